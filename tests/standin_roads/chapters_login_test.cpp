@@ -4,11 +4,14 @@
 
 #include "config/stage_data_db.h"
 #include "config/tables/chapter_tables.h"
+#include "config/tables/text_tables.h"
 #include "core/messenger.h"
 #include "core/notif.h"
+#include "game/notices/bulletin_sign_service.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/sweep_response.h"
 #include "tests/standin_roads/chapter_login_support.h"
+#include "tools/standin/player_state.h"
 
 namespace varel::game {
 namespace {
@@ -74,6 +77,42 @@ TEST_F(ChaptersLoginTest, SweepsAndBoughtAttemptsComeBackWithTheStagesPushes) {
   ASSERT_TRUE(Pump([&] { return bought != nullptr; }, 5000));
   EXPECT_EQ(bought->StageID, 102);
   EXPECT_EQ(updated, (std::vector<int>{101, 102, 102}));  // the push handler and the request's own
+}
+
+// A month card running at login: the stand-in's attempts of each stage are the limit the client counts them
+// against, a hard stage's DailyLimit and the Constant MonthCardExtraHardStageNum, a normal stage's DailyLimit.
+class CardChaptersLoginTest : public testing::ChapterLoginTest {
+ protected:
+  void SetUp() override {
+    ChapterLoginTest::SetUp();
+    StageDataDB::Create();
+    StageDataDB::gi()->Init(json{{"StageData", {{{"Id", 101}, {"Chapter", 1}, {"Diffculty", 1}},
+                                                {{"Id", 102}, {"Chapter", 1}, {"Diffculty", 2}, {"DailyLimit", 3}},
+                                                {{"Id", 103}, {"Chapter", 1}, {"Diffculty", 1}, {"DailyLimit", 3}}}}});
+    ConstantDB::Create();
+    ConstantDB::gi()->Init(testing::SampleConfigTable("Constant"));
+    BulletinSignService::Create();
+    json player = json::object();
+    standin::state::ExtendMonthCard(player, 1001);
+    ASSERT_TRUE(AddAccount("kai", player.dump()));
+    ASSERT_TRUE(LogIn("kai", [&] { return completed == 1; })) << "the login data completed";
+  }
+};
+
+TEST_F(CardChaptersLoginTest, TheStagesAttemptsAreTheLimitTheClientCountsAgainst) {
+  ASSERT_TRUE(Pump([] { return BulletinSignService::gi()->HasMonthCard; }, 5000)) << "the card known from the sign-in";
+  auto chapters = ChapterService::gi();
+  bool loaded = false;
+  chapters->InitChapterData(1, CallBack<>([&] { loaded = true; }));
+  ASSERT_TRUE(Pump([&] { return loaded; }, 5000)) << "the chapter's records, as its map asks for them";
+  for (int id : {102, 103}) {
+    auto stage = chapters->GetMainStageData(id);
+    ASSERT_TRUE(stage && stage->HasFightResult) << id;
+    auto row = stage->GetCfg<StageDataModel>();
+    ASSERT_TRUE(row) << id;
+    EXPECT_EQ(stage->FightResult.RemainingCount, row->DailyLimit + row->ExtraDailyLimit()) << id;
+  }
+  EXPECT_EQ(chapters->GetMainStageData(102)->FightResult.RemainingCount, 5);
 }
 
 }  // namespace

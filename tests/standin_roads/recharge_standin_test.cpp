@@ -52,7 +52,7 @@ class RechargeStandInTest : public varel::testing::LoginServicesTest {
     hub = QiafanService::gi();
     Messenger::AddEventListener(Notif::PURCHASE_UPDATE, this, CallBack<>([this] { ++goodsUpdates; }));
     BeforeLogIn();
-    ASSERT_TRUE(AddAccount("ria", R"({"initialize": {"name": "Ria"}})"));
+    ASSERT_TRUE(AddAccount("ria", account));
     ASSERT_TRUE(LogIn("ria", [&] { return completed == 1 && goodsUpdates == 1; }));
   }
   void TearDown() override {
@@ -82,6 +82,7 @@ class RechargeStandInTest : public varel::testing::LoginServicesTest {
   }
   std::shared_ptr<QiafanService> hub;
   int goodsUpdates = 0;
+  std::string account = R"({"initialize": {"name": "Ria"}})";  // the player's state at login
 };
 
 // The overseas build on a phone: the SDK bridge reaches the host app's store.
@@ -250,6 +251,23 @@ TEST_F(StoreBuyTest, TheAppStorePaysTheReceiptGoesInPagesAndTheTransactionIsFini
   EXPECT_TRUE(apple->AppleOrders.empty());
   EXPECT_EQ(Panels(PanelType::RewardPanel), 1u);
   EXPECT_FALSE(hub->IsDoubled(1));
+}
+
+// The login's recovery over what the account left: the transaction the server settled is finished at the
+// store and reported finished, and the order still open is reported failed.
+TEST_F(StoreBuyTest, TheAppStoreRecoveryFinishesWhatWasSettledAndFailsWhatIsOpen) {
+  account = R"({"initialize": {"name": "Ria"}, "recharge": {"orders": 2, "settled": ["apple-t0"],
+               "open": [{"no": 2, "product": 1, "store": "apple"}]}})";
+  StartOn("iOS", varel::testing::FakeStore::Kind::Apple);
+  ASSERT_FALSE(HasFatalFailure());
+  auto recharge = [&] { return nlohmann::json::parse(standIn->accounts.Find("ria")->player).value("recharge", nlohmann::json()); };
+  ASSERT_TRUE(Pump([&] {
+    const auto now = recharge();
+    return now.value("finished", nlohmann::json::array()).size() == 1 && now.value("open", nlohmann::json::array()).empty();
+  }, 5000));
+  EXPECT_EQ(store->finished(), std::vector<std::string>{"apple-t0"});
+  EXPECT_EQ(recharge()["failed"], nlohmann::json::array({{{"no", 2}, {"product", 1}, {"store", "apple"}}}));
+  EXPECT_EQ(Panels(PanelType::RewardPanel), 0u) << "nothing paid";
 }
 
 }  // namespace

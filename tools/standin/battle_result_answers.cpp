@@ -138,16 +138,42 @@ int64_t Today() {
   return std::chrono::duration_cast<std::chrono::hours>(std::chrono::system_clock::now().time_since_epoch()).count() / 24;
 }
 
+constexpr int kHard = 2;  // a StageData row's Diffculty
+
+// The attempts a month card adds to a stage's day: the Constant MonthCardExtraHardStageNum on a hard stage of
+// the story with a daily limit; an activity's stages get none.
+int CardExtra(const StageRow& row, bool activity) {
+  if (activity || row.difficulty != kHard || row.dailyLimit <= 0) return 0;
+  return static_cast<int>(tables::ConstantValue("MonthCardExtraHardStageNum"));
+}
+
+// A stage's attempts for a day begun now: its DailyLimit, with the card's extra while a month card runs.
+int DayLimit(const json& player, const StageRow& row, bool activity) {
+  return row.dailyLimit + (state::MonthCardRuns(player) ? CardExtra(row, activity) : 0);
+}
+
 json& Records(json& player, bool activity = false) {
   json& stages = player[RecordsKey(activity)];
   if (!stages.is_object()) stages = json::object();
   // A new day gives every stage with a daily limit its attempts again.
   const std::string day = std::string(RecordsKey(activity)) + "Day";
+  constexpr const char* carded = "stagesCarded";  // the story's month-card attempts given today
   if (player.value(day, int64_t{0}) != Today()) {
     for (auto& [id, record] : stages.items())
       if (const StageRow* row = RowOf(std::atoi(id.c_str()), activity); row && row->dailyLimit > 0)
         record["combateResult"]["limit"] = row->dailyLimit;
     player[day] = Today();
+    if (!activity) player[carded] = false;
+  }
+  // A month card running gives the hard stages their extra attempts for the day, once, from the day it is
+  // bought: on top of what is left of the day's, as the client counts them against its larger limit.
+  if (!activity && state::MonthCardRuns(player) && !player.value(carded, false)) {
+    for (auto& [id, record] : stages.items())
+      if (const StageRow* row = RowOf(std::atoi(id.c_str())); row && CardExtra(*row, false) > 0) {
+        json& limit = record["combateResult"]["limit"];
+        limit = (limit.is_number_integer() ? limit.get<int>() : row->dailyLimit) + CardExtra(*row, false);
+      }
+    player[carded] = true;
   }
   return stages;
 }
@@ -203,17 +229,18 @@ std::string ChapterPush(json& player, int chapter, int difficulty) {
   return record.SerializeAsString();
 }
 
-int AttemptsLeft(const json& stages, int stageId, const StageRow& row) {
+// `dayLimit`: the stage's DayLimit, what a stage without a record of its attempts has.
+int AttemptsLeft(const json& stages, int stageId, const StageRow& row, int dayLimit) {
   if (row.dailyLimit <= 0) return std::numeric_limits<int>::max();
   const json* record = RecordOf(stages, stageId);
-  if (!record || !record->contains("combateResult") || !(*record)["combateResult"].contains("limit")) return row.dailyLimit;
+  if (!record || !record->contains("combateResult") || !(*record)["combateResult"].contains("limit")) return dayLimit;
   return (*record)["combateResult"]["limit"].get<int>();
 }
 
-json NewRecord(int stageId, const StageRow& row, const char* state) {
+json NewRecord(int stageId, const StageRow& row, const char* state, int dayLimit) {
   json record = {{"stageId", stageId}, {"state", state}};
   if (!row.fronts.empty()) record["frontIds"] = row.fronts;
-  if (row.dailyLimit > 0) record["combateResult"]["limit"] = row.dailyLimit;
+  if (row.dailyLimit > 0) record["combateResult"]["limit"] = dayLimit;
   return record;
 }
 
@@ -293,13 +320,26 @@ json LogicServer::SeedStages(bool activity) {
 }
 
 bool LogicServer::AnswerStage(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  // The story's records a listing shows, null for a new account without a month card (the fixtures' records
+  // answer then); the attempts of a new day or a card are the account's from then on.
+  json shown;
+  auto listed = [&]() -> const json* {
+    accounts_.Update(accountId, [&](json& player) {
+      const json was = player;
+      if (!player.contains("stages") && state::MonthCardRuns(player)) player["stages"] = SeedStages(false);
+      if (player.contains("stages")) Records(player);
+      shown = player;
+      return player != was;
+    });
+    return shown.contains("stages") ? &shown["stages"] : nullptr;
+  };
   switch (envelope.id) {
     case LOGIC_MSG_C2L_STORY_STAGE_INIT: {
       c2l_story_stage_init request;
       if (!request.ParseFromString(envelope.msg)) return false;
-      json player = PlayerOf(accounts_, accountId);
-      if (!player.contains("stages")) return false;  // a new account: the fixtures' records
-      const json& stages = Records(player);
+      const json* listing = listed();
+      if (!listing) return false;
+      const json& stages = *listing;
       l2c_story_stage_init answer;
       for (int id : request.stage_ids())
         if (const json* record = RecordOf(stages, id))
@@ -311,9 +351,9 @@ bool LogicServer::AnswerStage(Connection& connection, const Envelope& envelope, 
       // A chapter's records as the account holds them (the prologue, stage 1, is on no chapter's map).
       c2l_story_init request;
       if (!request.ParseFromString(envelope.msg)) return false;
-      json player = PlayerOf(accounts_, accountId);
-      if (!player.contains("stages")) return false;  // a new account: the fixtures' records
-      const json& stages = Records(player);
+      const json* listing = listed();
+      if (!listing) return false;
+      const json& stages = *listing;
       l2c_story_init answer;
       for (const auto& [id, record] : stages.items()) {
         const StageRow* row = RowOf(std::atoi(id.c_str()));
@@ -429,7 +469,8 @@ bool LogicServer::AnswerStage(Connection& connection, const Envelope& envelope, 
       if (!activity && request.has_random_info() && request.random_info().stage_id() != 0)
         return AnswerRandomFight(connection, envelope, accountId);
       json player = PlayerOf(accounts_, accountId);
-      json stages = player.contains(RecordsKey(activity)) ? Records(player, activity) : SeedStages(activity);
+      if (!player.contains(RecordsKey(activity))) player[RecordsKey(activity)] = SeedStages(activity);
+      const json& stages = Records(player, activity);
       const StageRow* row = RowOf(request.stage_id(), activity);
       l2c_story_start start;
       start.set_stage_id(request.stage_id());
@@ -439,7 +480,7 @@ bool LogicServer::AnswerStage(Connection& connection, const Envelope& envelope, 
         start.set_result(STAGE_START_STAGE_NOT_OPEN);
       } else if (Held(player, GAME_ELE_T_VITALITY) < row->cost) {
         start.set_result(STAGE_START_VITALITY_NOT_ENOUGH);
-      } else if (AttemptsLeft(stages, request.stage_id(), *row) <= 0) {
+      } else if (AttemptsLeft(stages, request.stage_id(), *row, DayLimit(player, *row, activity)) <= 0) {
         start.set_result(STAGE_START_LIMIT_ZERO);
       }
       if (start.result() != STAGE_START_OK)
@@ -504,7 +545,7 @@ bool LogicServer::AnswerStage(Connection& connection, const Envelope& envelope, 
           if (!fault.empty()) return false;
           json& record = stages[key];
           record["buyCnts"] = left - 1;
-          record["combateResult"]["limit"] = row->dailyLimit;
+          record["combateResult"]["limit"] = DayLimit(player, *row, false);
           replies.emplace_back(LOGIC_MSG_L2C_STORY_UPD, Encoded<l2c_story_upd>(record));
           replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPushOf(player, name), true);
           return true;
@@ -573,7 +614,7 @@ bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& enve
         return false;
       }
       if (!request.combate_result().win()) return false;
-      if (AttemptsLeft(stages, stageId, *row) <= 0) {
+      if (AttemptsLeft(stages, stageId, *row, DayLimit(player, *row, activity)) <= 0) {
         fault = "no attempts left today";
         return false;
       }
@@ -583,12 +624,12 @@ bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& enve
       }
     }
     json& record = stages[key];
-    if (!record.is_object()) record = NewRecord(stageId, *row, "STAGE_STATE_OPEN");
+    if (!record.is_object()) record = NewRecord(stageId, *row, "STAGE_STATE_OPEN", DayLimit(player, *row, activity));
     bool passes = !HasFight(*row) || (fight && row->type != kStoryAndFight) ||
                   (!fight && row->type == kStoryAndFight && record.value("foughtWon", false));
     if (fight) {
       json& combat = record["combateResult"];
-      const int left = AttemptsLeft(stages, stageId, *row);
+      const int left = AttemptsLeft(stages, stageId, *row, DayLimit(player, *row, activity));
       const size_t best = combat.contains("stars") ? combat["stars"].size() : 0;
       if (static_cast<size_t>(request.combate_result().stars_size()) >= best) {
         combat["stars"] = json(std::vector<int>(request.combate_result().stars().begin(), request.combate_result().stars().end()));
@@ -616,7 +657,7 @@ bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& enve
         if (stages.contains(nextKey) || std::find(next.fronts.begin(), next.fronts.end(), stageId) == next.fronts.end() ||
             !Open(stages, id, next))
           continue;
-        stages[nextKey] = NewRecord(id, next, "STAGE_STATE_OPEN");
+        stages[nextKey] = NewRecord(id, next, "STAGE_STATE_OPEN", DayLimit(player, next, false));
         pushes.push_back(update(stages[nextKey]));
       }
     }
@@ -655,7 +696,8 @@ bool LogicServer::AnswerSweep(Connection& connection, const Envelope& envelope, 
         fault = "not passed with three stars";
         return false;
       }
-      if (AttemptsLeft(stages, stageId, *row) < request.times()) {
+      const int left = AttemptsLeft(stages, stageId, *row, DayLimit(player, *row, activity));
+      if (left < request.times()) {
         fault = "too few attempts left today";
         return false;
       }
@@ -669,7 +711,7 @@ bool LogicServer::AnswerSweep(Connection& connection, const Envelope& envelope, 
       }
       Gain(player, GAME_ELE_T_COIN, int64_t{row->coin} * request.times());
       json& kept = stages[std::to_string(stageId)];
-      if (row->dailyLimit > 0) kept["combateResult"]["limit"] = AttemptsLeft(stages, stageId, *row) - request.times();
+      if (row->dailyLimit > 0) kept["combateResult"]["limit"] = left - request.times();
       if (activity) {
         l2c_activity_story_fast swept;  // the same runs, in its own field
         *swept.mutable_reward() = runs.elements();

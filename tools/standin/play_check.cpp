@@ -106,9 +106,11 @@ std::optional<std::string> ChangeFault(const json& want, const std::vector<const
     if (!from && want.contains("default")) from = want["default"].get<double>();
     if (!to && want.contains("default")) to = want["default"].get<double>();  // spent to nothing: left out
     if (!from || !to || (std::string(way) == "decreased" ? *to >= *from : *to <= *from) ||
-        (want.contains("by") && std::abs(*to - *from) != want["by"].get<double>()))
+        (want.contains("by") && std::abs(*to - *from) != want["by"].get<double>()) ||
+        (want.contains("over") && std::abs(*to - *from) <= want["over"].get<double>()))
       return path + " went from " + (was ? was->dump() : "nothing") + " to " + (now ? now->dump() : "nothing") +
-             ", not " + way + (want.contains("by") ? " by " + want["by"].dump() : "");
+             ", not " + way + (want.contains("by") ? " by " + want["by"].dump() : "") +
+             (want.contains("over") ? " by over " + want["over"].dump() : "");
   }
   return std::nullopt;
 }

@@ -15,8 +15,8 @@
 //       parts of the account as the request left them (from the account's snapshot at the run's start and
 //       its changes): "{field}" in a path is the request's field; a part "equals" a value, has a "size",
 //       holds a list entry "contains", or "decreased"/"increased" from what it was before the request
-//       ("default": what it counts as when it is not there, before or after; "by": exactly this much), or
-//       was "from" a value before it (null: was not there)
+//       ("default": what it counts as when it is not there, before or after; "by": exactly this much;
+//       "over": by more than this much), or was "from" a value before it (null: was not there)
 //   "any": [fact, ...]                             instead of the above: one of these holds (a walk that
 //                                                  takes a returning player's way on a later run)
 #include <nlohmann/json_fwd.hpp>

@@ -47,10 +47,12 @@ std::string PlayerPush(const l2c_initialize& state, const std::string& accountNa
 // A purchase runs it kMonthCardDays more from its end, or from now when there is none or it has ended: the
 // tables mark the card's row (RechargeType 2) but give no length, so the server's is a month.
 inline constexpr int64_t kMonthCardDays = 30;
-void ExtendMonthCard(nlohmann::json& player, int rechargeId);
+int64_t Now();  // the server's clock (purse.h)
+void ExtendMonthCard(nlohmann::json& player, int rechargeId, int64_t now = Now());
 bool MonthCardRuns(const nlohmann::json& player);
 // Today on the server's calendar (its month and day) with the player's card while it runs: the sign-in
-// answer's state, and the push that tells the client of a card bought.
-void SignInToday(const nlohmann::json& player, l2c_sign_in_upd& info);
+// answer's state, and the push that tells the client of a card bought (given the purchase's `now`, so that
+// the card's seconds left are the month bought).
+void SignInToday(const nlohmann::json& player, l2c_sign_in_upd& info, int64_t now = Now());
 
 }  // namespace varel::standin::state

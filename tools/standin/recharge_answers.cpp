@@ -1,16 +1,19 @@
 // The logic stand-in's recharge in payment test mode, kept in the account ("recharge"): the products whose
 // first-purchase double is spent, the points recharged, the first-recharge award taken, the orders handed
-// out (one counter for every store) with those a store has yet to pay, the App Store transactions settled,
-// and the packages on offer with those bought. Every paid order is delivered alike: its diamonds, the double
+// out (one counter for every store) with those a store has yet to pay and the App Store's reported failed,
+// the App Store transactions settled and those of them finished at the store, and the packages on offer
+// with those bought. Every paid order is delivered alike: its diamonds, the double
 // for a top-up product not doubled yet (its ExtraDiamond after that), its points, and for the month card
 // (RechargeType 2) the card started or extended. The development order is paid at once; a Google Play order
 // once its purchase token is reported; an App Store order once a sound receipt's last page names it in a
-// transaction of its product. A token or receipt for an order not open (unknown, or delivered already) pays
-// nothing. The first-recharge award is the reward group of the Constant "FirstRechargeReward", claimable
-// once after a paid order. The packages on offer start, for an account with none, as the fixtures' login
-// answers with their deadlines kept; a package priced in game currency is paid at its TruePrice in its
-// Cost's currency, gives its reward group, and its offer ends with the purchase. What cannot be paid or
-// claimed is refused with l2c_error and changes nothing.
+// transaction of its product, also after its purchase was reported failed. A token or receipt for an order
+// not open (unknown, or delivered already) pays nothing. The App Store recovery after login names the
+// transactions settled but not finished and the orders still open. The first-recharge award is the reward
+// group of the Constant "FirstRechargeReward", claimable once after a paid order. The packages on offer
+// start, for an account with none, as the fixtures' login answers with their deadlines kept; a package priced
+// in game currency is paid at its TruePrice in its Cost's currency, gives its reward group, and its offer
+// ends with the purchase. What cannot be paid or claimed is refused with l2c_error and changes nothing; each
+// answer reads and changes the account in one step.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -37,13 +40,14 @@ bool Handles(int id) {
          id == LOGIC_MSG_C2L_RECHARGE_GET_SUM_AWARD || id == LOGIC_MSG_C2L_TIME_LIMIT_PACKAGE_INIT ||
          id == LOGIC_MSG_C2L_CHAPTER_PACKAGE_INIT || id == LOGIC_MSG_C2L_VALUE_PACKAGE_BUY ||
          id == LOGIC_MSG_C2L_GOOGLE_PURCHASE_CREATE || id == LOGIC_MSG_C2L_GOOGLE_PURCHASE_TOKEN ||
-         id == LOGIC_MSG_C2L_RECHARGE_COMMODITY_ASK || id == LOGIC_MSG_C2L_IOS_RECHARGE_FAIL;
+         id == LOGIC_MSG_C2L_RECHARGE_COMMODITY_ASK || id == LOGIC_MSG_C2L_IOS_RECHARGE_FAIL ||
+         id == LOGIC_MSG_C2L_IOS_RECHARGE_INIT || id == LOGIC_MSG_C2L_IOS_RECHARGE_CLOSED;
 }
 
 json& RechargeOf(json& player) {
   json& recharge = player["recharge"];
   if (!recharge.is_object()) recharge = json::object();
-  for (const char* list : {"doubled", "offers", "bought", "open", "settled"})
+  for (const char* list : {"doubled", "offers", "bought", "open", "failed", "settled", "finished"})
     if (!recharge.contains(list) || !recharge[list].is_array()) recharge[list] = json::array();
   return recharge;
 }
@@ -68,13 +72,15 @@ int OpenOrderFor(json& recharge, int product, const char* store) {
   return no;
 }
 
-// The open order of `store` numbered `no` (decimal text); the list's end when there is none.
-json::iterator OpenOrderNamed(json& recharge, const std::string& no, const char* store) {
-  json& open = recharge["open"];
-  return std::find_if(open.begin(), open.end(), [&](const json& o) {
+// The order of `store` numbered `no` (decimal text) in `list` ("open" or "failed"); the list's end when there is none.
+json::iterator OrderNamed(json& recharge, const std::string& no, const char* store, const char* list = "open") {
+  json& orders = recharge[list];
+  return std::find_if(orders.begin(), orders.end(), [&](const json& o) {
     return o.is_object() && o.value("store", "") == store && std::to_string(o.value("no", 0)) == no;
   });
 }
+
+bool HoldsText(const json& list, const std::string& text) { return std::find(list.begin(), list.end(), text) != list.end(); }
 
 // The Recharge row a decimal text names; null for any other text.
 const json* RowNamed(const std::string& text, int& id) {
@@ -125,9 +131,10 @@ state::Pushes DeliverPaid(json& player, json& recharge, int product, int orderNo
   for (auto& push : purse.TakePushes()) out.push_back(std::move(push));
   out.emplace_back(LOGIC_MSG_L2C_RECHARGE_GOODS_UPD, GoodsState(recharge).SerializeAsString());
   if (tables::Number(row, "RechargeType") == 2) {
-    state::ExtendMonthCard(player, product);
+    const int64_t now = state::Now();
+    state::ExtendMonthCard(player, product, now);
     l2c_sign_in_upd card;
-    state::SignInToday(player, card);
+    state::SignInToday(player, card, now);
     out.emplace_back(LOGIC_MSG_L2C_SIGN_IN_UPD, card.SerializeAsString());
   }
   return out;
@@ -151,218 +158,259 @@ std::optional<tables::Element> PackagePrice(const json* row) {
 
 bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelope, uint32_t accountId) {
   const int id = envelope.id;
-  if (!Handles(id)) return false;
-  std::optional<Account> account = accounts_.FindById(accountId);
-  if (!account) return false;
-  json player = account->player.empty() ? json::object() : json::parse(account->player);
-  json& recharge = RechargeOf(player);
-  auto refuse = [&](const std::string& why) {
-    engine::console::Warning("logicStandIn: " + why + ", refused");
-    AnswerError(connection, envelope);
-    return true;
-  };
-  // The packages on offer, those past their deadline dropped; an account with none yet gets the fixtures'.
-  auto offers = [&]() -> json& {
-    if (!recharge.value("offered", false)) {
-      recharge["offered"] = true;
-      for (int ask : {LOGIC_MSG_C2L_TIME_LIMIT_PACKAGE_INIT, LOGIC_MSG_C2L_CHAPTER_PACKAGE_INIT}) {
-        Envelope login;
-        login.id = ask;
-        auto fixture = fixtures.Find(login);
-        if (!fixture) continue;
-        for (const auto& reply : fixture->replies) {
-          std::vector<l2c_time_limit_package_init> entries;
-          l2c_time_limit_package_init one;
-          l2c_chapter_package_init many;
-          if (reply.id == LOGIC_MSG_L2C_TIME_LIMIT_PACKAGE_INIT && one.ParseFromString(reply.body)) entries.push_back(one);
-          if (reply.id == LOGIC_MSG_L2C_CHAPTER_PACKAGE_INIT && many.ParseFromString(reply.body))
-            entries.assign(many.infos().begin(), many.infos().end());
-          for (const auto& e : entries)
-            if (e.package_id() > 0 && tables::Row("ValuePackage", e.package_id()))
-              recharge["offers"].push_back({{"id", e.package_id()}, {"end", state::Now() + e.remain_time()}});
+  if (!Handles(id) || !accounts_.FindById(accountId)) return false;
+  const std::string name = NameOf(accountId);
+  FrameServer::Replies replies;
+  bool parsed = true;
+  std::optional<std::string> fault;  // why it is refused
+  // One read-change-write of the account: a refusal or a request that does not parse changes nothing.
+  accounts_.Update(accountId, [&](json& player) {
+    json& recharge = RechargeOf(player);
+    auto refuse = [&](const std::string& why) {
+      fault = why;
+      return false;
+    };
+    auto unparsed = [&] {
+      parsed = false;
+      return false;
+    };
+    // The packages on offer, those past their deadline dropped; an account with none yet gets the fixtures'.
+    auto offers = [&]() -> json& {
+      if (!recharge.value("offered", false)) {
+        recharge["offered"] = true;
+        for (int ask : {LOGIC_MSG_C2L_TIME_LIMIT_PACKAGE_INIT, LOGIC_MSG_C2L_CHAPTER_PACKAGE_INIT}) {
+          Envelope login;
+          login.id = ask;
+          auto fixture = fixtures.Find(login);
+          if (!fixture) continue;
+          for (const auto& reply : fixture->replies) {
+            std::vector<l2c_time_limit_package_init> entries;
+            l2c_time_limit_package_init one;
+            l2c_chapter_package_init many;
+            if (reply.id == LOGIC_MSG_L2C_TIME_LIMIT_PACKAGE_INIT && one.ParseFromString(reply.body)) entries.push_back(one);
+            if (reply.id == LOGIC_MSG_L2C_CHAPTER_PACKAGE_INIT && many.ParseFromString(reply.body))
+              entries.assign(many.infos().begin(), many.infos().end());
+            for (const auto& e : entries)
+              if (e.package_id() > 0 && tables::Row("ValuePackage", e.package_id()))
+                recharge["offers"].push_back({{"id", e.package_id()}, {"end", state::Now() + e.remain_time()}});
+          }
         }
       }
-    }
-    json& list = recharge["offers"];
-    const int64_t now = state::Now();
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [now](const json& o) { return !o.is_object() || o.value("end", int64_t{0}) <= now; }),
-               list.end());
-    return list;
-  };
-  auto offered = [&](int kind) {
-    std::vector<l2c_time_limit_package_init> out;
-    for (const auto& o : offers()) {
-      const int package = o.value("id", 0);
-      if (tables::Number(tables::Row("ValuePackage", package), "PackageType") != kind) continue;
-      l2c_time_limit_package_init e;
-      e.set_package_id(package);
-      e.set_remain_time(static_cast<int32_t>(o.value("end", int64_t{0}) - state::Now()));
-      out.push_back(e);
-    }
-    return out;
-  };
-  state::Purse purse(player, account->name);
-  FrameServer::Replies replies;
-  auto paid = [&] { AddPushes(replies, purse.TakePushes()); };
-  auto deliver = [&](int product, int orderNo) {
-    AddPushes(replies, DeliverPaid(player, recharge, product, orderNo, purse));
-  };
-  constexpr int kLimit = 1, kChapter = 2;  // the ValuePackage kinds the login asks for
-  switch (id) {
-    case LOGIC_MSG_C2L_RECHARGE_GOODS_INIT: {
-      l2c_recharge_goods_init init;
-      *init.mutable_goods() = GoodsState(recharge);
-      replies.emplace_back(LOGIC_MSG_L2C_RECHARGE_GOODS_INIT, init.SerializeAsString());
-      break;
-    }
-    case LOGIC_MSG_C2L_GENERATE_RECHARGE_ORDER: {
-      c2l_generate_recharge_order request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      const int product = request.commodity_id();
-      if (!tables::Row("Recharge", product)) return refuse("an order for product " + std::to_string(product) + ", no Recharge row");
-      const int orderNo = NextOrder(recharge);
-      l2c_generate_recharge_order order;
-      order.set_app_order_no(std::to_string(orderNo) + "|" + std::to_string(product));
-      order.set_is_test(true);
-      order.set_commodity_id(product);
-      replies.emplace_back(LOGIC_MSG_L2C_GENERATE_RECHARGE_ORDER, order.SerializeAsString());
-      deliver(product, orderNo);
-      break;
-    }
-    case LOGIC_MSG_C2L_GOOGLE_PURCHASE_CREATE: {
-      c2l_google_purchase_create request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      const int product = request.commodity_id();
-      if (!tables::Row("Recharge", product))
-        return refuse("a Google Play order for product " + std::to_string(product) + ", no Recharge row");
-      l2c_google_purchase_create created;
-      created.set_app_order_no(OpenOrderFor(recharge, product, kGooglePlay));
-      created.set_is_test(true);
-      created.set_commodity_id(product);
-      created.set_result(true);
-      replies.emplace_back(LOGIC_MSG_L2C_GOOGLE_PURCHASE_CREATE, created.SerializeAsString());
-      break;
-    }
-    case LOGIC_MSG_C2L_GOOGLE_PURCHASE_TOKEN: {
-      c2l_google_purchase_token request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      const std::string what = "the purchase token of Google Play order " + std::to_string(request.app_order_no());
-      auto open = OpenOrderNamed(recharge, std::to_string(request.app_order_no()), kGooglePlay);
-      if (open == recharge["open"].end()) return refuse(what + ", which is not open (unknown, or delivered)");
-      const int product = open->value("product", 0);
-      const std::string pid = tables::Text(tables::Row("Recharge", product), "PID");
-      if (request.token().empty()) return refuse(what + ", without a token");
-      if (request.product_id() != pid) return refuse(what + " for store product \"" + request.product_id() + "\", not " + pid);
-      recharge["open"].erase(open);
-      l2c_google_purchase_token verified;
-      verified.set_app_order_no(request.app_order_no());
-      verified.set_product_id(request.product_id());
-      verified.set_result(true);
-      replies.emplace_back(LOGIC_MSG_L2C_GOOGLE_PURCHASE_TOKEN, verified.SerializeAsString());
-      deliver(product, request.app_order_no());
-      break;
-    }
-    case LOGIC_MSG_C2L_RECHARGE_COMMODITY_ASK: {
-      // The App Store sells one at a time, under an order of the account's counter.
-      c2l_recharge_commodity_ask request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      l2c_recharge_commodity_rep order;
-      order.set_commodity_id(request.commodity_id());
-      order.set_qutity(request.qutity());
-      int product = 0;
-      if (!RowNamed(request.commodity_id(), product)) {
-        order.set_result(RECHARGE_ASK_NO_COMMODITY);
-      } else if (request.qutity() != 1) {
-        order.set_result(RECHARGE_ASK_NOT_ALLOW);
-      } else {
-        order.set_result(RECHARGE_ASK_SUCCESS);
-        order.set_order_index(std::to_string(OpenOrderFor(recharge, product, kAppStore)));
+      json& list = recharge["offers"];
+      const int64_t now = state::Now();
+      list.erase(std::remove_if(list.begin(), list.end(),
+                                [now](const json& o) { return !o.is_object() || o.value("end", int64_t{0}) <= now; }),
+                 list.end());
+      return list;
+    };
+    auto offered = [&](int kind) {
+      std::vector<l2c_time_limit_package_init> out;
+      for (const auto& o : offers()) {
+        const int package = o.value("id", 0);
+        if (tables::Number(tables::Row("ValuePackage", package), "PackageType") != kind) continue;
+        l2c_time_limit_package_init e;
+        e.set_package_id(package);
+        e.set_remain_time(static_cast<int32_t>(o.value("end", int64_t{0}) - state::Now()));
+        out.push_back(e);
       }
-      replies.emplace_back(LOGIC_MSG_L2C_RECHARGE_COMMODITY_REP, order.SerializeAsString());
-      break;
-    }
-    case LOGIC_MSG_C2L_IOS_RECHARGE_FAIL: {
-      // A purchase the store did not complete closes its order; the send awaits nothing.
-      c2l_ios_recharge_fail request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      auto open = OpenOrderNamed(recharge, request.order_index(), kAppStore);
-      if (open != recharge["open"].end()) recharge["open"].erase(open);
-      else engine::console::Warning("logicStandIn: App Store order \"" + request.order_index() + "\" failed, but is not open");
-      break;
-    }
-    case LOGIC_MSG_C2L_RECHARGE_GET_SUM_AWARD: {
-      c2l_recharge_get_sum_award request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      // The sample content runs no accumulated-recharge activity: only the first recharge's award is held.
-      if (request.active_id() != -1)
-        return refuse("the tier " + std::to_string(request.award_id()) + " of recharge activity " +
-                      std::to_string(request.active_id()) + ", which does not run");
-      if (Points(recharge) <= 0) return refuse("the first-recharge award before any recharge");
-      if (recharge.value("firstAwardTaken", false)) return refuse("the first-recharge award taken before");
-      const std::vector<tables::Element> award = tables::RewardGroup(tables::ConstantValue("FirstRechargeReward"));
-      if (award.empty()) return refuse("the first-recharge award, which its reward group does not hold");
-      l2c_recharge_get_sum_award reply;
-      reply.set_result(true);
-      for (const auto& e : award) {
-        purse.Give(e);
-        Fill(e, reply.add_awards());
+      return out;
+    };
+    state::Purse purse(player, name);
+    auto paid = [&] { AddPushes(replies, purse.TakePushes()); };
+    auto deliver = [&](int product, int orderNo) {
+      AddPushes(replies, DeliverPaid(player, recharge, product, orderNo, purse));
+    };
+    constexpr int kLimit = 1, kChapter = 2;  // the ValuePackage kinds the login asks for
+    switch (id) {
+      case LOGIC_MSG_C2L_RECHARGE_GOODS_INIT: {
+        l2c_recharge_goods_init init;
+        *init.mutable_goods() = GoodsState(recharge);
+        replies.emplace_back(LOGIC_MSG_L2C_RECHARGE_GOODS_INIT, init.SerializeAsString());
+        break;
       }
-      recharge["firstAwardTaken"] = true;
-      paid();
-      replies.emplace_back(LOGIC_MSG_L2C_RECHARGE_GET_SUM_AWARD, reply.SerializeAsString());
-      replies.emplace_back(LOGIC_MSG_L2C_RECHARGE_GOODS_UPD, GoodsState(recharge).SerializeAsString(), true);
-      break;
-    }
-    case LOGIC_MSG_C2L_TIME_LIMIT_PACKAGE_INIT: {
-      // The client holds one time-limited package at a time: the one ending last.
-      l2c_time_limit_package_init running;
-      for (const auto& e : offered(kLimit))
-        if (e.remain_time() > running.remain_time()) running = e;
-      replies.emplace_back(LOGIC_MSG_L2C_TIME_LIMIT_PACKAGE_INIT, running.SerializeAsString());
-      break;
-    }
-    case LOGIC_MSG_C2L_CHAPTER_PACKAGE_INIT: {
-      l2c_chapter_package_init chapters;
-      for (const auto& e : offered(kChapter)) *chapters.add_infos() = e;
-      replies.emplace_back(LOGIC_MSG_L2C_CHAPTER_PACKAGE_INIT, chapters.SerializeAsString());
-      break;
-    }
-    default: {  // a package bought with game currency
-      c2l_value_package_buy request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      const std::string what = "package " + std::to_string(request.id());
-      const json* row = tables::Row("ValuePackage", request.id());
-      if (!row) return refuse(what + ", no ValuePackage row");
-      if (tables::Number(row, "PurchaseType") == 1) return refuse(what + ", bought with money through its order");
-      if (tables::Number(row, "PackageType") != request.package_type())
-        return refuse(what + " named of kind " + std::to_string(request.package_type()));
-      json& list = offers();
-      auto offer = std::find_if(list.begin(), list.end(), [&](const json& o) { return o.value("id", 0) == request.id(); });
-      if (offer == list.end())
-        return refuse(what + (Holds(recharge["bought"], request.id()) ? ", bought before" : ", not on offer"));
-      const std::optional<tables::Element> price = PackagePrice(row);
-      if (!price) return refuse(what + ", whose price the table does not give");
-      if (price->count > 0 && !purse.Take({*price}))
-        return refuse(what + " for " + std::to_string(price->count) + " of " + std::to_string(price->type) + ", which the account cannot pay");
-      l2c_value_package_buy reply;
-      reply.set_result(true);
-      for (const auto& e : tables::RewardGroup(tables::Number(row, "Reward"))) {
-        purse.Give(e);
-        Fill(e, reply.add_reweards());
+      case LOGIC_MSG_C2L_GENERATE_RECHARGE_ORDER: {
+        c2l_generate_recharge_order request;
+        if (!request.ParseFromString(envelope.msg)) return unparsed();
+        const int product = request.commodity_id();
+        if (!tables::Row("Recharge", product)) return refuse("an order for product " + std::to_string(product) + ", no Recharge row");
+        const int orderNo = NextOrder(recharge);
+        l2c_generate_recharge_order order;
+        order.set_app_order_no(std::to_string(orderNo) + "|" + std::to_string(product));
+        order.set_is_test(true);
+        order.set_commodity_id(product);
+        replies.emplace_back(LOGIC_MSG_L2C_GENERATE_RECHARGE_ORDER, order.SerializeAsString());
+        deliver(product, orderNo);
+        break;
       }
-      list.erase(offer);
-      recharge["bought"].push_back(request.id());
-      paid();
-      replies.emplace_back(LOGIC_MSG_L2C_VALUE_PACKAGE_BUY, reply.SerializeAsString());
-      l2c_time_limit_package_upd ended;
-      ended.set_type(TIME_LIMIT_UPD_OPTION_END);
-      ended.set_package_id(request.id());
-      replies.emplace_back(LOGIC_MSG_L2C_TIME_LIMIT_PACKAGE_UPD, ended.SerializeAsString(), true);
-      break;
+      case LOGIC_MSG_C2L_GOOGLE_PURCHASE_CREATE: {
+        c2l_google_purchase_create request;
+        if (!request.ParseFromString(envelope.msg)) return unparsed();
+        const int product = request.commodity_id();
+        if (!tables::Row("Recharge", product))
+          return refuse("a Google Play order for product " + std::to_string(product) + ", no Recharge row");
+        l2c_google_purchase_create created;
+        created.set_app_order_no(OpenOrderFor(recharge, product, kGooglePlay));
+        created.set_is_test(true);
+        created.set_commodity_id(product);
+        created.set_result(true);
+        replies.emplace_back(LOGIC_MSG_L2C_GOOGLE_PURCHASE_CREATE, created.SerializeAsString());
+        break;
+      }
+      case LOGIC_MSG_C2L_GOOGLE_PURCHASE_TOKEN: {
+        c2l_google_purchase_token request;
+        if (!request.ParseFromString(envelope.msg)) return unparsed();
+        const std::string what = "the purchase token of Google Play order " + std::to_string(request.app_order_no());
+        auto open = OrderNamed(recharge, std::to_string(request.app_order_no()), kGooglePlay);
+        if (open == recharge["open"].end()) return refuse(what + ", which is not open (unknown, or delivered)");
+        const int product = open->value("product", 0);
+        const std::string pid = tables::Text(tables::Row("Recharge", product), "PID");
+        if (request.token().empty()) return refuse(what + ", without a token");
+        if (request.product_id() != pid) return refuse(what + " for store product \"" + request.product_id() + "\", not " + pid);
+        recharge["open"].erase(open);
+        l2c_google_purchase_token verified;
+        verified.set_app_order_no(request.app_order_no());
+        verified.set_product_id(request.product_id());
+        verified.set_result(true);
+        replies.emplace_back(LOGIC_MSG_L2C_GOOGLE_PURCHASE_TOKEN, verified.SerializeAsString());
+        deliver(product, request.app_order_no());
+        break;
+      }
+      case LOGIC_MSG_C2L_RECHARGE_COMMODITY_ASK: {
+        // The App Store sells one at a time, under an order of the account's counter.
+        c2l_recharge_commodity_ask request;
+        if (!request.ParseFromString(envelope.msg)) return unparsed();
+        l2c_recharge_commodity_rep order;
+        order.set_commodity_id(request.commodity_id());
+        order.set_qutity(request.qutity());
+        int product = 0;
+        if (!RowNamed(request.commodity_id(), product)) {
+          order.set_result(RECHARGE_ASK_NO_COMMODITY);
+        } else if (request.qutity() != 1) {
+          order.set_result(RECHARGE_ASK_NOT_ALLOW);
+        } else {
+          order.set_result(RECHARGE_ASK_SUCCESS);
+          order.set_order_index(std::to_string(OpenOrderFor(recharge, product, kAppStore)));
+        }
+        replies.emplace_back(LOGIC_MSG_L2C_RECHARGE_COMMODITY_REP, order.SerializeAsString());
+        break;
+      }
+      case LOGIC_MSG_C2L_IOS_RECHARGE_FAIL: {
+        // A purchase reported failed is no longer open (the recovery names it no more); the send awaits nothing.
+        c2l_ios_recharge_fail request;
+        if (!request.ParseFromString(envelope.msg)) return unparsed();
+        auto open = OrderNamed(recharge, request.order_index(), kAppStore);
+        if (open != recharge["open"].end()) {
+          recharge["failed"].push_back(*open);
+          recharge["open"].erase(open);
+        } else {
+          engine::console::Warning("logicStandIn: App Store order \"" + request.order_index() + "\" failed, but is not open");
+        }
+        break;
+      }
+      case LOGIC_MSG_C2L_IOS_RECHARGE_INIT: {
+        // The recovery after login: the transactions settled that the store has not been told to finish yet, and
+        // the orders still open, which the client reports failed.
+        c2l_ios_recharge_init request;
+        if (!request.ParseFromString(envelope.msg)) return unparsed();
+        l2c_ios_recharge_init recovery;
+        for (const auto& t : recharge["settled"])
+          if (t.is_string() && !HoldsText(recharge["finished"], t.get<std::string>())) recovery.add_id_to_close(t.get<std::string>());
+        for (const auto& o : recharge["open"])
+          if (o.is_object() && o.value("store", "") == kAppStore) recovery.add_order_index(std::to_string(o.value("no", 0)));
+        replies.emplace_back(LOGIC_MSG_L2C_IOS_RECHARGE_INIT, recovery.SerializeAsString());
+        break;
+      }
+      case LOGIC_MSG_C2L_IOS_RECHARGE_CLOSED: {
+        // Transactions finished at the store: the recovery names them no more; the send awaits nothing.
+        c2l_ios_recharge_closed request;
+        if (!request.ParseFromString(envelope.msg)) return unparsed();
+        for (const std::string& t : request.order_deleted()) {
+          if (!HoldsText(recharge["settled"], t))
+            engine::console::Warning("logicStandIn: App Store transaction \"" + t + "\" finished, but was never settled");
+          else if (!HoldsText(recharge["finished"], t))
+            recharge["finished"].push_back(t);
+        }
+        break;
+      }
+      case LOGIC_MSG_C2L_RECHARGE_GET_SUM_AWARD: {
+        c2l_recharge_get_sum_award request;
+        if (!request.ParseFromString(envelope.msg)) return unparsed();
+        // The sample content runs no accumulated-recharge activity: only the first recharge's award is held.
+        if (request.active_id() != -1)
+          return refuse("the tier " + std::to_string(request.award_id()) + " of recharge activity " +
+                        std::to_string(request.active_id()) + ", which does not run");
+        if (Points(recharge) <= 0) return refuse("the first-recharge award before any recharge");
+        if (recharge.value("firstAwardTaken", false)) return refuse("the first-recharge award taken before");
+        const std::vector<tables::Element> award = tables::RewardGroup(tables::ConstantValue("FirstRechargeReward"));
+        if (award.empty()) return refuse("the first-recharge award, which its reward group does not hold");
+        l2c_recharge_get_sum_award reply;
+        reply.set_result(true);
+        for (const auto& e : award) {
+          purse.Give(e);
+          Fill(e, reply.add_awards());
+        }
+        recharge["firstAwardTaken"] = true;
+        paid();
+        replies.emplace_back(LOGIC_MSG_L2C_RECHARGE_GET_SUM_AWARD, reply.SerializeAsString());
+        replies.emplace_back(LOGIC_MSG_L2C_RECHARGE_GOODS_UPD, GoodsState(recharge).SerializeAsString(), true);
+        break;
+      }
+      case LOGIC_MSG_C2L_TIME_LIMIT_PACKAGE_INIT: {
+        // The client holds one time-limited package at a time: the one ending last.
+        l2c_time_limit_package_init running;
+        for (const auto& e : offered(kLimit))
+          if (e.remain_time() > running.remain_time()) running = e;
+        replies.emplace_back(LOGIC_MSG_L2C_TIME_LIMIT_PACKAGE_INIT, running.SerializeAsString());
+        break;
+      }
+      case LOGIC_MSG_C2L_CHAPTER_PACKAGE_INIT: {
+        l2c_chapter_package_init chapters;
+        for (const auto& e : offered(kChapter)) *chapters.add_infos() = e;
+        replies.emplace_back(LOGIC_MSG_L2C_CHAPTER_PACKAGE_INIT, chapters.SerializeAsString());
+        break;
+      }
+      default: {  // a package bought with game currency
+        c2l_value_package_buy request;
+        if (!request.ParseFromString(envelope.msg)) return unparsed();
+        const std::string what = "package " + std::to_string(request.id());
+        const json* row = tables::Row("ValuePackage", request.id());
+        if (!row) return refuse(what + ", no ValuePackage row");
+        if (tables::Number(row, "PurchaseType") == 1) return refuse(what + ", bought with money through its order");
+        if (tables::Number(row, "PackageType") != request.package_type())
+          return refuse(what + " named of kind " + std::to_string(request.package_type()));
+        json& list = offers();
+        auto offer = std::find_if(list.begin(), list.end(), [&](const json& o) { return o.value("id", 0) == request.id(); });
+        if (offer == list.end())
+          return refuse(what + (Holds(recharge["bought"], request.id()) ? ", bought before" : ", not on offer"));
+        const std::optional<tables::Element> price = PackagePrice(row);
+        if (!price) return refuse(what + ", whose price the table does not give");
+        if (price->count > 0 && !purse.Take({*price}))
+          return refuse(what + " for " + std::to_string(price->count) + " of " + std::to_string(price->type) + ", which the account cannot pay");
+        l2c_value_package_buy reply;
+        reply.set_result(true);
+        for (const auto& e : tables::RewardGroup(tables::Number(row, "Reward"))) {
+          purse.Give(e);
+          Fill(e, reply.add_reweards());
+        }
+        list.erase(offer);
+        recharge["bought"].push_back(request.id());
+        paid();
+        replies.emplace_back(LOGIC_MSG_L2C_VALUE_PACKAGE_BUY, reply.SerializeAsString());
+        l2c_time_limit_package_upd ended;
+        ended.set_type(TIME_LIMIT_UPD_OPTION_END);
+        ended.set_package_id(request.id());
+        replies.emplace_back(LOGIC_MSG_L2C_TIME_LIMIT_PACKAGE_UPD, ended.SerializeAsString(), true);
+        break;
+      }
     }
+    return true;
+  });
+  if (!parsed) return false;
+  if (fault) {
+    engine::console::Warning("logicStandIn: " + *fault + ", refused");
+    AnswerError(connection, envelope);
+    return true;
   }
-  KeepPlayer(account->name, player);
   Answer(connection, envelope, std::move(replies));
   return true;
 }
@@ -371,38 +419,43 @@ std::string LogicServer::SettleReceipt(uint32_t accountId, const std::string& la
   l2c_ios_recharge_rep verdict;
   verdict.set_recharge_result(RECHARGE_ERROR);
   c2l_ios_recharge page;
-  std::optional<Account> account = accounts_.FindById(accountId);
-  if (!account || !page.ParseFromString(lastPage)) return verdict.SerializeAsString();
-  json player = account->player.empty() ? json::object() : json::parse(account->player);
-  json& recharge = RechargeOf(player);
-  state::Purse purse(player, account->name);
-  bool paid = false;
-  for (const auto& t : page.id_closed()) {
-    json& settled = recharge["settled"];
-    // Settled before (the verdict lost, or the store not told to finish it): closed again, not paid again.
-    if (std::find(settled.begin(), settled.end(), t.transaction_id()) != settled.end()) {
+  if (!page.ParseFromString(lastPage)) return verdict.SerializeAsString();
+  const std::string name = NameOf(accountId);
+  accounts_.Update(accountId, [&](json& player) {
+    json& recharge = RechargeOf(player);
+    state::Purse purse(player, name);
+    bool paid = false;
+    for (const auto& t : page.id_closed()) {
+      json& settled = recharge["settled"];
+      // Settled before (the verdict lost, or the store not told to finish it): closed again, not paid again.
+      if (std::find(settled.begin(), settled.end(), t.transaction_id()) != settled.end()) {
+        verdict.add_transaction_ids(t.transaction_id());
+        continue;
+      }
+      // An order reported failed is still paid by a sound receipt's transaction of it: the store took the money
+      // (a purchase the app lost before its receipt went out, failed by the recovery, comes back this way).
+      const char* list = "open";
+      auto open = OrderNamed(recharge, t.order_index(), kAppStore, list);
+      if (open == recharge[list].end()) open = OrderNamed(recharge, t.order_index(), kAppStore, list = "failed");
+      const int product = open != recharge[list].end() ? open->value("product", 0) : 0;
+      const std::string pid = tables::Text(tables::Row("Recharge", product), "PID");
+      if (!product || t.transaction_id().empty() || t.commodity_id() != pid || t.num() != 1) {
+        // Left open at the store: nothing of it is paid, and the client reports it again.
+        engine::console::Warning("logicStandIn: App Store transaction \"" + t.transaction_id() + "\" of order \"" +
+                                 t.order_index() + "\" names no open order of store product \"" + t.commodity_id() +
+                                 "\" bought once, not paid");
+        continue;
+      }
+      const int orderNo = open->value("no", 0);
+      recharge[list].erase(open);
+      settled.push_back(t.transaction_id());
+      AddPushes(pushes, DeliverPaid(player, recharge, product, orderNo, purse));
       verdict.add_transaction_ids(t.transaction_id());
-      continue;
+      paid = true;
     }
-    auto open = OpenOrderNamed(recharge, t.order_index(), kAppStore);
-    const int product = open != recharge["open"].end() ? open->value("product", 0) : 0;
-    const std::string pid = tables::Text(tables::Row("Recharge", product), "PID");
-    if (!product || t.transaction_id().empty() || t.commodity_id() != pid || t.num() != 1) {
-      // Left open at the store: nothing of it is paid, and the client reports it again.
-      engine::console::Warning("logicStandIn: App Store transaction \"" + t.transaction_id() + "\" of order \"" +
-                               t.order_index() + "\" names no open order of store product \"" + t.commodity_id() +
-                               "\" bought once, not paid");
-      continue;
-    }
-    const int orderNo = open->value("no", 0);
-    recharge["open"].erase(open);
-    settled.push_back(t.transaction_id());
-    AddPushes(pushes, DeliverPaid(player, recharge, product, orderNo, purse));
-    verdict.add_transaction_ids(t.transaction_id());
-    paid = true;
-  }
-  if (paid) verdict.set_recharge_result(RECHARGE_RECEIVE);
-  KeepPlayer(account->name, player);
+    if (paid) verdict.set_recharge_result(RECHARGE_RECEIVE);
+    return true;
+  });
   return verdict.SerializeAsString();
 }
 

@@ -127,10 +127,10 @@ std::string PlayerPush(const l2c_initialize& state, const std::string& accountNa
   return update.SerializeAsString();
 }
 
-void ExtendMonthCard(json& player, int rechargeId) {
+void ExtendMonthCard(json& player, int rechargeId, int64_t now) {
   json& card = player["monthCard"];
   const int64_t end = card.is_object() ? card.value("endTime", int64_t{0}) : 0;
-  card = {{"id", rechargeId}, {"endTime", std::max(end, Now()) + kMonthCardDays * 86400}};
+  card = {{"id", rechargeId}, {"endTime", std::max(end, now) + kMonthCardDays * 86400}};
 }
 
 bool MonthCardRuns(const json& player) {
@@ -138,17 +138,17 @@ bool MonthCardRuns(const json& player) {
   return card != player.end() && card->is_object() && card->value("endTime", int64_t{0}) > Now();
 }
 
-void SignInToday(const json& player, l2c_sign_in_upd& info) {
-  const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{Today()}}};
+void SignInToday(const json& player, l2c_sign_in_upd& info, int64_t now) {
+  const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{now / 86400}}};
   info.set_cur_month(static_cast<int>(static_cast<unsigned>(date.month())));
   info.set_cur_day(static_cast<int>(static_cast<unsigned>(date.day())));
-  if (!MonthCardRuns(player)) return;
-  const json& card = player["monthCard"];
-  const int64_t end = card.value("endTime", int64_t{0});
+  const auto card = player.find("monthCard");
+  const int64_t end = card != player.end() && card->is_object() ? card->value("endTime", int64_t{0}) : 0;
+  if (end <= now) return;
   auto* running = info.add_month_cards();
-  running->set_month_card_id(card.value("id", 0));
+  running->set_month_card_id(card->value("id", 0));
   running->set_month_card_end_time(end);
-  running->set_month_card_end_secs(static_cast<int32_t>(std::min<int64_t>(end - Now(), std::numeric_limits<int32_t>::max())));
+  running->set_month_card_end_secs(static_cast<int32_t>(std::min<int64_t>(end - now, std::numeric_limits<int32_t>::max())));
 }
 
 }  // namespace state

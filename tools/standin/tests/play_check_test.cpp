@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -97,6 +98,59 @@ TEST(PlayCheck, OneOfSeveralWaysIsEnough) {
   journal.push_back(Request(56301, "c2l_mail_list", json::object()));
   journal.push_back(Answer(56301, "l2c_mail_list"));
   EXPECT_TRUE(CheckPlay(table, journal, kBoth).empty());
+}
+
+// The play-through's month-card fact over a purchase of the card: each way a player sees holds (a card
+// extended from a running card's end, one started for an account without one, one started again from the
+// purchase after the old ran out); a card that lost days or gained too many, or paid no diamonds, does not.
+TEST(PlayCheck, TheMonthCardFactHoldsForEachWayAPlayerSees) {
+  std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/apps/varel/play/server_facts.json");
+  const json facts = json::parse(in);
+  json card;
+  for (const json& walk : facts["walks"])
+    for (const json& fact : walk["facts"])
+      if (fact.value("fact", "").rfind("the month card bought", 0) == 0) card = fact;
+  ASSERT_TRUE(card.is_object());
+  const json table = {{"walks", {{{"walk", "recharge"}, {"facts", {card}}}}}};
+
+  constexpr int64_t kNow = 1'800'000'000, kMonth = 2'592'000;
+  const json kNone = nullptr;
+  const struct {
+    const char* what;
+    json before;          // the card's end before the purchase, null: none
+    int64_t after, left;  // its end after, and the seconds left the push shows
+    int diamonds;
+    bool holds;
+  } cases[] = {
+      {"extended from a running card's end", kNow + 100, kNow + 100 + kMonth, 100 + kMonth, 300, true},
+      {"started for an account without one", kNone, kNow + kMonth, kMonth, 300, true},
+      {"started again, the old one run out", kNow - 5 * 86400, kNow + kMonth, kMonth, 300, true},
+      {"started again, the old one run out a second ago", kNow - 1, kNow + kMonth, kMonth, 300, true},
+      {"started from now while the old one ran", kNow + 100, kNow + kMonth, kMonth, 300, false},
+      {"a running card extended by a month and a day", kNow + 100, kNow + 100 + kMonth + 86400, 100 + kMonth + 86400, 300, false},
+      {"started again with a day too many", kNow - 5 * 86400, kNow + kMonth + 86400, kMonth + 86400, 300, false},
+      {"extended without its diamonds", kNow + 100, kNow + 100 + kMonth, 100 + kMonth, 0, false},
+  };
+  for (const auto& c : cases) {
+    json held = {{"initialize", {{"diamond", 0}}}};
+    if (!c.before.is_null()) held["monthCard"] = {{"id", 1001}, {"endTime", c.before}};
+    const json was = held.value("monthCard", json());
+    const std::vector<json> journal = {
+        {{"started", 1}},
+        {{"account", 1}, {"snapshot", held}},
+        Request(58101, "c2l_generate_recharge_order", {{"commodityId", 1001}}),
+        Change({{"monthCard", {{"id", 1001}, {"endTime", c.after}}}, {"initialize", {{"diamond", c.diamonds}}}},
+               {{"monthCard", was}, {"initialize", {{"diamond", 0}}}}),
+        {{"account", 1},
+         {"answer", 58101},
+         {"refused", false},
+         {"replies",
+          {{{"message", "l2c_generate_recharge_order"}},
+           {{"message", "l2c_sign_in_upd"},
+            {"fields", {{"monthCards", {{{"monthCardId", 1001}, {"monthCardEndTime", c.after}, {"monthCardEndSecs", c.left}}}}}}}}}},
+    };
+    EXPECT_EQ(CheckPlay(table, journal, {"recharge"}).empty(), c.holds) << c.what;
+  }
 }
 
 TEST(PlayCheck, TheWalksPlayedMustBeThePinnedList) {

@@ -571,13 +571,6 @@ TEST_F(LogicFixture, StoreOrdersArePaidOnceTheirStoreReportsThem) {
     receipt(k.transaction, k.order, k.product);
     EXPECT_EQ(verdict(), k.verdict) << "nothing delivered before it";
   }
-  // A failed purchase closes its order: its transaction reported later pays nothing.
-  c2l_ios_recharge_fail failed;
-  failed.set_order_index(other.order_index());
-  c->SendMessage(LOGIC_MSG_C2L_IOS_RECHARGE_FAIL, failed);
-  EXPECT_FALSE(c->Read(100ms)) << "a plain send";
-  receipt("t-y", other.order_index(), "bag6");
-  EXPECT_EQ(verdict(), "2:");
   EXPECT_EQ(paid(), 420);
 
   // A card bought while it runs goes on a month past its end.
@@ -594,6 +587,89 @@ TEST_F(LogicFixture, StoreOrdersArePaidOnceTheirStoreReportsThem) {
   EXPECT_EQ(renewed.month_cards(0).month_card_end_time(), end + 30 * 86400);
   EXPECT_EQ(player()["monthCard"]["endTime"].get<int64_t>(), end + 30 * 86400);
   EXPECT_EQ(paid(), 720);
+}
+
+// The App Store recovery after login names the transactions settled that the store has not finished and the
+// orders still open; a transaction finished or an order reported failed is named no more. A failed order's
+// transaction in a later sound receipt is paid once (the store took the money), under its own product only.
+TEST_F(LogicFixture, TheAppStoreRecoveryNamesWhatIsSettledUnfinishedAndWhatIsOpen) {
+  c->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
+  c->Expect(LOGIC_MSG_L2C_INITIALIZE);
+  auto recovery = [&] {
+    c->SendMessage(LOGIC_MSG_C2L_IOS_RECHARGE_INIT, c2l_ios_recharge_init(), "recover");
+    const auto r = c->ExpectMessage<l2c_ios_recharge_init>(LOGIC_MSG_L2C_IOS_RECHARGE_INIT);
+    std::string said;
+    for (const auto& id : r.id_to_close()) said += id + ",";
+    said += "|";
+    for (const auto& no : r.order_index()) said += no + ",";
+    return said;
+  };
+  auto ask = [&](const std::string& product) {
+    c2l_recharge_commodity_ask order;
+    order.set_commodity_id(product);
+    order.set_qutity(1);
+    c->SendMessage(LOGIC_MSG_C2L_RECHARGE_COMMODITY_ASK, order, "ask");
+    return c->ExpectMessage<l2c_recharge_commodity_rep>(LOGIC_MSG_L2C_RECHARGE_COMMODITY_REP).order_index();
+  };
+  int receipts = 0;
+  // The verdict's result and transactions, past the deliveries before it.
+  auto receipt = [&](const std::string& transaction, const std::string& order, const std::string& product) {
+    c2l_ios_recharge page;
+    page.set_total_package(1);
+    page.set_package_index(1);
+    page.set_pay_token("receipt " + std::to_string(++receipts));
+    auto* t = page.add_id_closed();
+    t->set_transaction_id(transaction);
+    t->set_commodity_id(product);
+    t->set_num(1);
+    t->set_order_index(order);
+    c->SendMessage(LOGIC_MSG_C2L_IOS_RECHARGE, page);
+    for (auto frame = c->Read(); frame; frame = c->Read()) {
+      if (frame->envelope.id != LOGIC_MSG_L2C_IOS_RECHARGE_REP) continue;
+      l2c_ios_recharge_rep v;
+      v.ParseFromString(frame->envelope.msg);
+      std::string said = std::to_string(v.recharge_result()) + ":";
+      for (const auto& id : v.transaction_ids()) said += id + ",";
+      return said;
+    }
+    return std::string("no verdict");
+  };
+  auto plain = [&](int id, const google::protobuf::Message& m) {
+    c->Send(id, m.SerializeAsString());
+    EXPECT_FALSE(c->Read(100ms)) << "a plain send";
+  };
+  auto closed = [&](const std::string& transaction) {
+    c2l_ios_recharge_closed done;
+    done.add_order_deleted(transaction);
+    plain(LOGIC_MSG_C2L_IOS_RECHARGE_CLOSED, done);
+  };
+  auto diamonds = [&] { return nlohmann::json::parse(s.accounts.Find("hal")->player)["initialize"].value("diamond", 0); };
+
+  EXPECT_EQ(recovery(), "|") << "a new account";
+  const std::string bag = ask("1"), card = ask("1001");
+  c2l_google_purchase_create google;
+  google.set_commodity_id(1);
+  c->SendMessage(LOGIC_MSG_C2L_GOOGLE_PURCHASE_CREATE, google, "google");
+  c->Expect(LOGIC_MSG_L2C_GOOGLE_PURCHASE_CREATE);
+  EXPECT_EQ(recovery(), "|" + bag + "," + card + ",") << "the App Store's open orders alone";
+  EXPECT_EQ(receipt("t-bag", bag, "bag6"), "0:t-bag,");
+  EXPECT_EQ(recovery(), "t-bag,|" + card + ",") << "settled, the store not told to finish it yet";
+  closed("t-unknown");
+  EXPECT_EQ(recovery(), "t-bag,|" + card + ",") << "a transaction never settled changes nothing";
+  closed("t-bag");
+  EXPECT_EQ(recovery(), "|" + card + ",");
+
+  c2l_ios_recharge_fail failed;
+  failed.set_order_index(card);
+  plain(LOGIC_MSG_C2L_IOS_RECHARGE_FAIL, failed);
+  EXPECT_EQ(recovery(), "|") << "reported failed";
+  const int before = diamonds();
+  EXPECT_EQ(receipt("t-card", card, "bag6"), "2:") << "another store product than the failed order's";
+  EXPECT_EQ(diamonds(), before);
+  EXPECT_EQ(receipt("t-card", card, "monthcard"), "0:t-card,") << "the failed order's own transaction";
+  EXPECT_EQ(diamonds(), before + 300);
+  EXPECT_EQ(receipt("t-card2", card, "monthcard"), "2:") << "paid once";
+  EXPECT_EQ(recovery(), "t-card,|");
 }
 
 // A kind of daily stage has its first row's attempts a day, and the month card's extra one while a card runs:
@@ -622,6 +698,87 @@ TEST_F(LogicFixture, TheMonthCardGivesTheDailyKindsTheirExtraAttempt) {
   player["daily"]["day"] = 0;
   ASSERT_TRUE(s.accounts.SetPlayer("hal", player.dump()));
   EXPECT_EQ(left(), 3) << "a new day with the card";
+}
+
+// A hard stage of the story has its DailyLimit a day and the Constant MonthCardExtraHardStageNum more while a
+// month card runs, given once on the day (also when the card is bought during it) and counted down by its
+// results and sweeps; a purchase of attempts gives the whole day's again. A normal stage gets no extra.
+TEST_F(LogicFixture, TheMonthCardGivesTheHardStagesTheirExtraAttempts) {
+  auto player = [&] { return nlohmann::json::parse(s.accounts.Find("hal")->player); };
+  auto set = [&](const nlohmann::json& held) { ASSERT_TRUE(s.accounts.SetPlayer("hal", held.dump())); };
+  auto limits = [&] {
+    c2l_story_stage_init ask;
+    ask.add_stage_ids(102);
+    ask.add_stage_ids(103);
+    c->SendMessage(LOGIC_MSG_C2L_STORY_STAGE_INIT, ask, "records");
+    std::map<int, int> left;
+    const auto records = c->ExpectMessage<l2c_story_stage_init>(LOGIC_MSG_L2C_STORY_STAGE_INIT);
+    for (const auto& r : records.stage_info())
+      left[r.stage_id()] = r.combate_result().limit();
+    return left;
+  };
+  auto start = [&] {
+    c2l_story_start request;
+    request.set_stage_id(102);
+    c->SendMessage(LOGIC_MSG_C2L_STORY_START, request, "start");
+    return c->ExpectMessage<l2c_story_start>(LOGIC_MSG_L2C_STORY_START).result();
+  };
+  using Left = std::map<int, int>;
+  EXPECT_EQ(limits(), (Left{{102, 3}, {103, 3}})) << "a new account's records";
+  nlohmann::json held = nlohmann::json::object();
+  state::ExtendMonthCard(held, 1001);
+  set(held);
+  EXPECT_EQ(limits(), (Left{{102, 5}, {103, 3}})) << "a new account's records, with a card";
+  EXPECT_EQ(player()["stages"]["102"]["combateResult"]["limit"], 5) << "kept";
+  EXPECT_EQ(limits(), (Left{{102, 5}, {103, 3}})) << "given once";
+
+  EXPECT_EQ(start(), STAGE_START_OK);
+  c2l_story_result won;
+  won.set_stage_id(102);
+  won.set_settlement(1);
+  won.mutable_combate_result()->set_win(true);
+  for (int star : {1, 2, 3}) won.mutable_combate_result()->add_stars(star);
+  for (int id : {1, 0, 0, 0, 0, 0}) won.mutable_combate_result()->add_phalanx(id);
+  c->SendMessage(LOGIC_MSG_C2L_STORY_RESULT, won, "result");
+  c->Expect(LOGIC_MSG_L2C_STORY_REWARD);
+  EXPECT_EQ(c->ExpectMessage<l2c_story_upd>(LOGIC_MSG_L2C_STORY_UPD).combate_result().limit(), 4);
+  c->Expect(LOGIC_MSG_L2C_UPD_PLAYER);
+  auto sweep = [&](int times) {
+    c2l_story_fast request;
+    request.set_stage_id(102);
+    request.set_times(times);
+    c->SendMessage(LOGIC_MSG_C2L_STORY_FAST, request, "sweep");
+  };
+  sweep(5);
+  EXPECT_EQ(c->Expect(60000).opId, "sweep") << "more runs than the attempts left";
+  sweep(4);
+  c->Expect(LOGIC_MSG_L2C_STORY_FAST);
+  EXPECT_EQ(c->ExpectMessage<l2c_story_upd>(LOGIC_MSG_L2C_STORY_UPD).combate_result().limit(), 0);
+  c->Expect(LOGIC_MSG_L2C_UPD_PLAYER);
+  EXPECT_EQ(start(), STAGE_START_LIMIT_ZERO);
+
+  c2l_story_add_cnts buy;
+  buy.set_story_id(102);
+  c->SendMessage(LOGIC_MSG_C2L_STORY_ADD_CNTS, buy, "buy");
+  EXPECT_EQ(c->ExpectMessage<l2c_story_upd>(LOGIC_MSG_L2C_STORY_UPD).combate_result().limit(), 5) << "the day's again";
+  c->Expect(LOGIC_MSG_L2C_UPD_PLAYER);
+
+  held = player();
+  held["stagesDay"] = 0;
+  set(held);
+  EXPECT_EQ(limits(), (Left{{102, 5}, {103, 3}})) << "a new day with the card";
+  // A card bought during the day adds to what is left of it.
+  held = player();
+  held.erase("monthCard");
+  held["stagesDay"] = 0;
+  set(held);
+  EXPECT_EQ(limits(), (Left{{102, 3}, {103, 3}})) << "a new day without a card";
+  held = player();
+  held["stages"]["102"]["combateResult"]["limit"] = 1;
+  state::ExtendMonthCard(held, 1001);
+  set(held);
+  EXPECT_EQ(limits(), (Left{{102, 3}, {103, 3}})) << "the card bought today";
+  EXPECT_EQ(limits(), (Left{{102, 3}, {103, 3}})) << "given once";
 }
 
 // The packages on offer are the account's: a new account's are the fixtures' login answers; a package priced
