@@ -281,9 +281,11 @@ void DataConfig::Start(ProgressHandler progressHandler, std::function<void(const
 namespace varel::game::resets {
 // Tests start clean: the run state goes with the engine's reset.
 void DataConfigRun() {
-  engine::loop::AddResetHandler([] {
-    Worker().Finish();
-    isParseCompleted = false;
-  });
+  engine::loop::AddResetHandler(
+      [] {
+        Worker().Finish();
+        isParseCompleted = false;
+      },
+      engine::loop::ResetStage::AfterObjects);
 }
 }  // namespace varel::game::resets

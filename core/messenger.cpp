@@ -362,6 +362,7 @@ void MessengerHelper::OnDisabled() { Messenger::Cleanup(); }
 }  // namespace varel::game
 
 namespace varel::game::resets {
-// The listeners go with the engine's reset, so a test's listeners never hear the next test.
-void Bus() { engine::loop::AddResetHandler(&ResetBus); }
+// The listeners go with the engine's reset, so a test's listeners never hear the next test; after the
+// objects, whose clean-up still removes theirs.
+void Bus() { engine::loop::AddResetHandler(&ResetBus, engine::loop::ResetStage::AfterObjects); }
 }  // namespace varel::game::resets

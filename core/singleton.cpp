@@ -38,6 +38,7 @@ void ResetSingletons() {
   for (auto* clear : Resets()) clear();
 }
 
-void resets::Singletons() { engine::loop::AddResetHandler(&ResetSingletons); }
+// After the objects: their clean-up may still ask a singleton.
+void resets::Singletons() { engine::loop::AddResetHandler(&ResetSingletons, engine::loop::ResetStage::AfterObjects); }
 
 }  // namespace varel::game

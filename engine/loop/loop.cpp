@@ -133,9 +133,9 @@ int AddFixedStepHandler(std::function<void()> fn) {
   return id;
 }
 
-int AddResetHandler(std::function<void()> fn) {
+int AddResetHandler(std::function<void()> fn, ResetStage stage) {
   int id = L().nextId++;
-  L().resets.push_back(Handler{id, 0, std::make_shared<std::function<void()>>(std::move(fn))});
+  L().resets.push_back(Handler{id, static_cast<int>(stage), std::make_shared<std::function<void()>>(std::move(fn))});
   return id;
 }
 
@@ -194,10 +194,15 @@ void ResetEngine() {
   // still exist.
   detail::ResetWaits();
   auto resets = L().resets;
-  for (auto& h : resets) (*h.fn)();
+  auto run = [&resets](loop::ResetStage stage) {
+    for (auto& h : resets)
+      if (h.order == static_cast<int>(stage)) (*h.fn)();
+  };
+  run(loop::ResetStage::BeforeObjects);
   Lifecycle::Reset();
   FrameLoop::Reset();
   SceneRegistry::Reset();
+  run(loop::ResetStage::AfterObjects);
 }
 
 void ManualDriver::Step(int frames) { StepDelta(delta_, frames); }

@@ -52,8 +52,12 @@ void RunFrame(float deltaSeconds);
 Phase CurrentPhase();
 bool InFrame();
 
+// When a reset handler runs in ResetEngine: before the objects are destroyed (a module's state that
+// touches them), or after every object and scene is gone (state that the objects' own clean-up still
+// uses, such as the game's event bus and singletons).
+enum class ResetStage { BeforeObjects, AfterObjects };
 // Called by ResetEngine so that modules drop their per-run state; persists like phase handlers.
-int AddResetHandler(std::function<void()> fn);
+int AddResetHandler(std::function<void()> fn, ResetStage stage = ResetStage::BeforeObjects);
 
 // The main thread is the one that started the engine (StartEngine, InstallEngineHooks), until then the
 // thread that ran static set-up. Frames, engine resets, routines and tasks run there only.

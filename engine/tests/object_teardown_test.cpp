@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/loop/loop.h"
 #include "engine/loop/time.h"
 #include "engine/object/game_object.h"
 #include "engine/scene/scene.h"
@@ -83,6 +84,27 @@ class TeardownTest : public varel::testing::EngineTest {
 
 // A child moved out of a dying subtree by a hook survives where it was moved, whichever hook moved it and
 // whether it went to the scene root or under a pool kept across scene loads.
+TEST_F(TeardownTest, AResetHandlerRunsBeforeTheObjectsGoOrAfterAsItAsks) {
+  // Reset handlers last the process: these two only record while a case of this test has armed them.
+  static bool armed = false;
+  static Ref<GameObject> held;
+  static const bool added = [] {
+    auto note = [](const char* stage) {
+      if (armed) g_teardownCalls.push_back(std::string(stage) + (IsAlive(held) ? ":alive" : ":gone"));
+    };
+    loop::AddResetHandler([note] { note("before"); });
+    loop::AddResetHandler([note] { note("after"); }, loop::ResetStage::AfterObjects);
+    return true;
+  }();
+  (void)added;
+  held = Ref<GameObject>(GameObject::Create("held"));
+  armed = true;
+  ResetEngine();
+  armed = false;
+  InstallEngineHooks();
+  EXPECT_EQ(Take(), (Calls{"before:alive", "after:gone"}));
+}
+
 TEST_F(TeardownTest, ChildMovedOutOfADyingSubtreeSurvivesWhereItWasMoved) {
   enum Where { kSceneRoot, kKeptPool };
   struct Case {

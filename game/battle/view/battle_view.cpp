@@ -544,5 +544,7 @@ ENGINE_REGISTER(varel::game::BattleViewController, varel::game::IUIController) {
 
 namespace varel::game::resets {
 // The open battle screen goes with the engine's reset, so that tests start clean.
-void OpenBattleView() { engine::loop::AddResetHandler([] { varel::game::OpenBattleView().reset(); }); }
+void OpenBattleView() {
+  engine::loop::AddResetHandler([] { varel::game::OpenBattleView().reset(); }, engine::loop::ResetStage::AfterObjects);
+}
 }  // namespace varel::game::resets
