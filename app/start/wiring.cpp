@@ -98,6 +98,7 @@ void WireJoins() {
   static bool wired = false;
   if (wired) return;
   wired = true;
+  RegisterAppTypes();
   AddAppResetHandlers();
   MakeJoins();
   WireConfigJoins();
