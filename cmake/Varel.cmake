@@ -311,17 +311,10 @@ ${resets}" @ONLY)
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
-# varel_link(target [PUBLIC] lib...): links our libraries whole. A file that only declares a class made by name
-# (a screen its template names) is referenced by nothing but its registration's entry in the type section
+# varel_link(target [PUBLIC] lib...): links our libraries, archives whole. A file that only declares a class made
+# by name (a screen its template names) is referenced by nothing but its registration's entry in the type section
 # (engine/reflect/type_section.h), which the linker does not follow, so an archive gives every member. A shared
-# library is kept a needed one as well (--no-as-needed), so that both builds load the same libraries.
-if(VAREL_SHARED_LIBS)
-  set(CMAKE_LINK_LIBRARY_USING_varel_needed "LINKER:--push-state,--no-as-needed" "<LINK_ITEM>" "LINKER:--pop-state")
-  set(CMAKE_LINK_LIBRARY_USING_varel_needed_SUPPORTED TRUE)
-  set(VAREL_WHOLE varel_needed)
-else()
-  set(VAREL_WHOLE WHOLE_ARCHIVE)
-endif()
+# library is linked as it is: loading it runs nothing, and its types come in through its walker, which refers to it.
 function(varel_link target)
   cmake_parse_arguments(ARG "PUBLIC" "" "" ${ARGN})
   set(scope PRIVATE)
@@ -329,7 +322,11 @@ function(varel_link target)
     set(scope PUBLIC)
   endif()
   foreach(lib ${ARG_UNPARSED_ARGUMENTS})
-    target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:${VAREL_WHOLE},${lib}>")
+    if(VAREL_SHARED_LIBS)
+      target_link_libraries(${target} ${scope} ${lib})
+    else()
+      target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    endif()
   endforeach()
 endfunction()
 
