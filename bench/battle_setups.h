@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app_resets.h"
+#include "app/start/wiring.h"
 #include "core/logger.h"
 #include "core/singleton.h"
 #include "engine/assets/resources.h"
@@ -29,6 +30,7 @@ struct BattleBenchScope {
     engine::ResetEngine();
     varel::game::ResetSingletons();
     engine::InstallEngineHooks();
+    varel::game::RegisterAppTypes();
     varel::game::Logger::Enable = false;
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
     varel::game::ResourceManager::Create(true);

@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/app_resets.h"
+#include "app/start/wiring.h"
 #include "bench/ui_screens.h"
 #include "engine/base/delegate.h"
 #include "engine/base/log.h"
@@ -174,6 +175,9 @@ BENCHMARK(BM_MulticastDispatch10);
 int main(int argc, char** argv) {
   engine::console::SetMinLevel(engine::LogLevel::Error);
   engine::InstallModules();
+  // The client's types and the benchmarks' own, as the client's start-up and the test executables register them.
+  varel::game::RegisterAppTypes();
+  ENGINE_REGISTER_MODULE_TYPES();
   // The benchmarks reset the engine and the singletons between runs, as the client's wiring registers them.
   varel::game::AddAppResetHandlers();
   benchmark::Initialize(&argc, argv);

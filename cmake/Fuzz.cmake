@@ -61,3 +61,5 @@ target_include_directories(fuzz_replay_tests PRIVATE ${PROJECT_SOURCE_DIR})
 varel_source_dir(fuzz_replay_tests)
 varel_warnings(fuzz_replay_tests)
 varel_gtest(fuzz_replay_tests)
+# The readers find the types of the libraries they read into registered, as in the client.
+cmake_language(DEFER CALL varel_test_environment fuzz_replay_tests)

@@ -136,7 +136,7 @@ endif()
 
 # varel_library(name DIR dir LIBS ... DEPS ... UNITY_SKIP ...): every .cpp under dir (except tests/) forms one
 # library. LIBS are our own libraries (taken whole, see varel_link), DEPS system ones; UNITY_SKIP names files
-# (relative to dir) kept out of the unity batches.
+# (relative to dir) kept out of the unity batches. The library gets the walker of its type registrations.
 function(varel_library name)
   cmake_parse_arguments(ARG "" "DIR" "LIBS;DEPS;UNITY_SKIP" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
@@ -167,6 +167,70 @@ function(varel_library name)
     string(SUBSTRING ${base} 1 -1 rest)
     set_property(GLOBAL PROPERTY VAREL_RESETS_${name} "${header}|Add${first}${rest}ResetHandlers")
   endif()
+  # The library's walker of its registrations (engine/reflect/type_section.h): the engine's is its own, every
+  # other library's is written once all libraries are declared.
+  if(name STREQUAL "engine")
+    set_property(GLOBAL PROPERTY VAREL_TYPES_${name} "engine::RegisterEngineTypes")
+  else()
+    varel_type_walker_name(${name} walker)
+    set_property(GLOBAL PROPERTY VAREL_TYPES_${name} "varel::game::${walker}")
+    set(args "[[${name}]]")
+    foreach(lib ${ARG_LIBS})
+      string(APPEND args " [[${lib}]]")
+    endforeach()
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL varel_type_walker ${args})")
+  endif()
+endfunction()
+
+# The walker of library `lib`'s registrations: Register<Name>Types, Name its directory's ("game_shop": Shop).
+function(varel_type_walker_name lib out)
+  string(REGEX REPLACE "^(game|ui)_" "" base ${lib})
+  string(SUBSTRING ${base} 0 1 first)
+  string(TOUPPER ${first} first)
+  string(SUBSTRING ${base} 1 -1 rest)
+  set(${out} "Register${first}${rest}Types" PARENT_SCOPE)
+endfunction()
+
+# The calls of the walkers of `libs` that have one (lowest given first), and the declarations they need.
+function(varel_type_walker_calls decls_out calls_out)
+  set(decls "")
+  set(calls "")
+  foreach(lib ${ARGN})
+    get_property(walker GLOBAL PROPERTY VAREL_TYPES_${lib})
+    if(NOT walker)
+      continue()
+    endif()
+    if(walker MATCHES "^varel::game::(.*)$")
+      string(APPEND decls "void ${CMAKE_MATCH_1}();\n")
+    endif()
+    string(APPEND calls "  ${walker}();\n")
+  endforeach()
+  set(${decls_out} "${decls}" PARENT_SCOPE)
+  set(${calls_out} "${calls}" PARENT_SCOPE)
+endfunction()
+
+# Writes library `name`'s walker: the types of the libraries it links, then its own, once per process. A shared
+# library's walker sees that library's registrations only, so each library has one compiled into it.
+function(varel_type_walker name)
+  get_property(walker GLOBAL PROPERTY VAREL_TYPES_${name})
+  string(REGEX REPLACE "^varel::game::" "" walker "${walker}")
+  varel_type_walker_calls(decls calls ${ARGN})
+  set(out ${PROJECT_BINARY_DIR}/types/${name}_types.cpp)
+  file(CONFIGURE OUTPUT ${out} CONTENT "// Written by varel_library (cmake/Varel.cmake): the reflected types of ${name} and of the libraries it links.
+#include \"engine/reflect/type_section.h\"
+
+namespace varel::game {
+${decls}
+void ${walker}() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+${calls}  ENGINE_REGISTER_MODULE_TYPES();
+}
+
+}  // namespace varel::game
+" @ONLY)
+  target_sources(${name} PRIVATE ${out})
 endfunction()
 
 # The libraries `target` links, directly or through others, in no particular order.
@@ -192,17 +256,24 @@ function(varel_linked_closure target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
-# Once every library is declared: the test executable registers, before its tests, the reset handlers of every
-# library it links, as the client's wiring does (an executable that links the top gets them from the wiring).
-function(varel_reset_environment target)
+# Once every library is declared: before its tests, the test executable registers the reflected types of every
+# library it links and of its own files, and (with RESETS) the reset handlers of every library it links, as the
+# client's start-up does (an executable that links the top gets the reset handlers from the wiring).
+function(varel_test_environment target)
+  cmake_parse_arguments(ARG "RESETS" "" "" ${ARGN})
   varel_linked_closure(${target} linked)
   set(includes "")
   set(adders "")
+  set(walked "")
   foreach(dir ${VAREL_LIBRARY_DIRS})
     foreach(lib ${linked})
-      get_property(entry GLOBAL PROPERTY VAREL_RESETS_${lib})
       get_target_property(libdir ${lib} SOURCE_DIR)
-      if(entry AND libdir STREQUAL "${PROJECT_SOURCE_DIR}/${dir}")
+      if(NOT libdir STREQUAL "${PROJECT_SOURCE_DIR}/${dir}")
+        continue()
+      endif()
+      list(APPEND walked ${lib})
+      get_property(entry GLOBAL PROPERTY VAREL_RESETS_${lib})
+      if(entry AND ARG_RESETS)
         string(REPLACE "|" ";" fields "${entry}")
         list(GET fields 0 header)
         list(GET fields 1 adder)
@@ -211,30 +282,39 @@ function(varel_reset_environment target)
       endif()
     endforeach()
   endforeach()
-  if(NOT adders)
+  # An executable without the engine has no registry to fill.
+  if(NOT "engine" IN_LIST walked)
     return()
   endif()
-  list(JOIN adders ", " adders)
-  set(out ${PROJECT_BINARY_DIR}/resets/${target}_resets.cpp)
-  file(CONFIGURE OUTPUT ${out} CONTENT "// Written by varel_tests (cmake/Varel.cmake): the reset handlers of the libraries this executable links.
-${includes}#include \"tests/support/wiring_environment.h\"
-
+  varel_type_walker_calls(decls calls ${walked})
+  set(resets "")
+  if(adders)
+    list(JOIN adders ", " adders)
+    set(resets "
 static void AddResets() { varel::game::AddResetHandlersOnce({${adders}}); }
 [[maybe_unused]] static ::testing::Environment* const kResets = varel::testing::WiredBefore<&AddResets>();
-" @ONLY)
+")
+  endif()
+  set(out ${PROJECT_BINARY_DIR}/environment/${target}_environment.cpp)
+  file(CONFIGURE OUTPUT ${out} CONTENT "// Written by cmake/Varel.cmake: what this executable's tests find set up, as the client's start-up sets it up.
+${includes}#include \"engine/reflect/type_section.h\"
+#include \"tests/support/wiring_environment.h\"
+
+namespace varel::game {
+${decls}}  // namespace varel::game
+
+static void RegisterTypes() {
+${calls}  ENGINE_REGISTER_MODULE_TYPES();
+}
+[[maybe_unused]] static ::testing::Environment* const kTypes = varel::testing::WiredBefore<&RegisterTypes>();
+${resets}" @ONLY)
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
-# varel_link(target [PUBLIC] lib...): links our libraries whole. Classes register themselves from static
-# initialisers that nothing references, so an archive gives every member, and a shared library is a needed
-# one even where the linker drops unreferenced ones (--as-needed): loading it runs them all.
-if(VAREL_SHARED_LIBS)
-  set(CMAKE_LINK_LIBRARY_USING_varel_needed "LINKER:--push-state,--no-as-needed" "<LINK_ITEM>" "LINKER:--pop-state")
-  set(CMAKE_LINK_LIBRARY_USING_varel_needed_SUPPORTED TRUE)
-  set(VAREL_WHOLE varel_needed)
-else()
-  set(VAREL_WHOLE WHOLE_ARCHIVE)
-endif()
+# varel_link(target [PUBLIC] lib...): links our libraries, archives whole. A file that only declares a class made
+# by name (a screen its template names) is referenced by nothing but its registration's entry in the type section
+# (engine/reflect/type_section.h), which the linker does not follow, so an archive gives every member. A shared
+# library is linked as it is: loading it runs nothing, and its types come in through its walker, which refers to it.
 function(varel_link target)
   cmake_parse_arguments(ARG "PUBLIC" "" "" ${ARGN})
   set(scope PRIVATE)
@@ -242,7 +322,11 @@ function(varel_link target)
     set(scope PUBLIC)
   endif()
   foreach(lib ${ARG_UNPARSED_ARGUMENTS})
-    target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:${VAREL_WHOLE},${lib}>")
+    if(VAREL_SHARED_LIBS)
+      target_link_libraries(${target} ${scope} ${lib})
+    else()
+      target_link_libraries(${target} ${scope} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    endif()
   endforeach()
 endfunction()
 
@@ -278,10 +362,12 @@ function(varel_tests name)
     # Nothing in the engine installs itself at load: the tests start it as the client does.
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/engine_start.cpp)
   endif()
-  if(NOT "app" IN_LIST ARG_LIBS)
-    # A deferred call's arguments are read when it runs: the name goes in now.
-    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL varel_reset_environment [[${name}]])")
+  set(resets RESETS)
+  if("app" IN_LIST ARG_LIBS)
+    set(resets "")
   endif()
+  # A deferred call's arguments are read when it runs: the name goes in now.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL varel_test_environment [[${name}]] ${resets})")
   varel_defer_unity(${name} ${tests} ${ARG_UNITY_SKIP})
   varel_link(${name} ${ARG_LIBS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${main} GTest::gmock)

@@ -101,6 +101,7 @@ void WireJoins() {
   static bool wired = false;
   if (wired) return;
   wired = true;
+  RegisterAppTypes();
   AddAppResetHandlers();
   MakeJoins();
   WireConfigJoins();

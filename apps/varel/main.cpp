@@ -30,6 +30,7 @@
 #include "app/start/game_start.h"
 #include "app/start/guide_summary.h"
 #include "app/start/stages_summary.h"
+#include "app/start/wiring.h"
 #include "game/recharge/recharge_summary.h"
 #include "account/login_service.h"
 #include "account/login_view.h"
@@ -176,6 +177,7 @@ int main(int argc, char** argv) {
 
   try {
     engine::StartEngine(options.settings);
+    varel::game::RegisterAppTypes();
   } catch (const std::exception& e) {
     return Fail(e.what());
   }

@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
   const std::string which = argc > 1 ? argv[1] : "label";
   const int count = argc > 2 ? std::max(1, std::atoi(argv[2])) : (which == "instantiate" ? 3 : 20);
   engine::InstallModules();
+  ENGINE_REGISTER_MODULE_TYPES();  // Linked, registered above
   engine::ResetEngine();
   int rc = ui_profile::Run(which, count);
   engine::ResetEngine();

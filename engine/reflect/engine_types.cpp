@@ -10,3 +10,7 @@ ENGINE_REGISTER(engine::GameObject, engine::Object) {}
 ENGINE_REGISTER(engine::Component, engine::Object) { t.NotCreatable(); }
 ENGINE_REGISTER(engine::Transform, engine::Component) { t.NotCreatable(); }
 ENGINE_REGISTER(engine::RectTransform, engine::Transform) { t.NotCreatable(); }
+
+// The engine's walker: every ENGINE_REGISTER of the engine library (in an executable over static libraries,
+// of the whole program, whose registrations share one section).
+void engine::RegisterEngineTypes() { ENGINE_REGISTER_MODULE_TYPES(); }

@@ -4,11 +4,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/base/math.h"
 #include "engine/reflect/register.h"
@@ -22,7 +22,7 @@ struct EnumData {
   std::vector<std::pair<std::string, int64_t>> values;
 };
 
-// Filled from static initialisers in any order, so it is built on first use.
+// Filled by the modules' walks (engine/reflect/type_section.h); empty until the engine's start runs.
 struct Registry {
   std::vector<std::unique_ptr<TypeInfo>> types;  // registration order
   std::unordered_map<std::type_index, TypeInfo*> byType;
@@ -31,6 +31,7 @@ struct Registry {
   std::unordered_map<const TypeInfo*, void* (*)(void*)> upcasts;
   std::unordered_map<std::type_index, detail::ObjectArgFn> objectArgs;
   std::unordered_map<std::type_index, EnumData> enums;
+  std::unordered_set<const TypeEntry*> taken;  // the section entries registered so far
 
   static Registry& Get() {
     static Registry r;
@@ -39,9 +40,7 @@ struct Registry {
 };
 
 [[noreturn]] void RegistrationFailure(const std::string& what) {
-  // Registration runs before main: there is no caller to throw to.
-  std::fprintf(stderr, "type registration failed: %s\n", what.c_str());
-  std::abort();
+  throw ReflectError("type registration failed: " + what);
 }
 
 }  // namespace
@@ -111,6 +110,18 @@ TypeInfo& detail_registry::Add(std::unique_ptr<TypeInfo> info, void* (*upcast)(v
 }
 
 void detail_registry::Fail(const std::string& what) { RegistrationFailure(what); }
+
+int registry::AddTypeEntries(const TypeEntry* begin, const TypeEntry* end) {
+  auto& r = Registry::Get();
+  int added = 0;
+  for (const TypeEntry* e = begin; e != end; ++e) {
+    if (r.taken.count(e)) continue;
+    e->add();
+    r.taken.insert(e);
+    ++added;
+  }
+  return added;
+}
 
 namespace detail {
 
@@ -272,6 +283,8 @@ const std::string* EnumName(std::type_index type) {
   auto it = r.enums.find(type);
   return it == r.enums.end() ? nullptr : &it->second.name;
 }
+
+size_t EnumCount() { return Registry::Get().enums.size(); }
 
 bool Invoke(Reflected& obj, std::string_view method, const std::any& arg) {
   const TypeInfo* type = obj.GetType();

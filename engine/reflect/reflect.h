@@ -129,6 +129,7 @@ void RegisterEnum(std::type_index type, std::string name, std::vector<std::pair<
 const std::vector<std::pair<std::string, int64_t>>* EnumValues(std::type_index type);
 // The registered enumeration's simple name; null when not registered.
 const std::string* EnumName(std::type_index type);
+size_t EnumCount();
 
 // Calls the named method (searched through the bases) on the object; false when it has none (or its class
 // is not registered). Visibility is not checked.

@@ -11,7 +11,9 @@
 //   }
 //   ENGINE_REGISTER_ENUM(varel::game::Tab, {{"Home", Tab::Home}, {"Shop", 1}});
 //
-// Both go at global namespace scope and run at static initialisation. Base is `void` for a root class.
+// Both go at global namespace scope. Nothing runs while the program loads: each leaves an entry that its
+// module's walker registers (engine/reflect/type_section.h), the engine's in the engine's start and every
+// other library's in the client's wiring. Base is `void` for a root class.
 // A class gets a factory (TypeInfo::Create) when it derives from Reflected, is not abstract and has a
 // public default constructor; a component's factory makes an unattached component.
 #include <any>
@@ -37,6 +39,7 @@
 #include "engine/reflect/persistent_event.h"
 #include "engine/reflect/reflect.h"
 #include "engine/reflect/serialize.h"
+#include "engine/reflect/type_section.h"
 
 namespace engine {
 
@@ -549,7 +552,7 @@ struct detail_registry {
   }
 
   template <class T, class Base>
-  static bool Register(const char* cppName, void (*fill)(TypeBuilder<T>&)) {
+  static void Register(const char* cppName, void (*fill)(TypeBuilder<T>&)) {
     static_assert(std::is_void_v<Base> || std::is_base_of_v<Base, T>, "Base is not a base class of T");
     auto info = std::make_unique<TypeInfo>();
     info->fullName_ = detail::CleanFullName(cppName);
@@ -570,7 +573,6 @@ struct detail_registry {
     TypeBuilder<T> builder(*info);
     fill(builder);
     Add(std::move(info), upcast);
-    return true;
   }
 };
 
@@ -753,11 +755,10 @@ struct EnumEntry {
   std::string name;
   int64_t value;
 };
-inline bool RegisterEnumEntries(std::type_index type, const char* name, std::initializer_list<EnumEntry> entries) {
+inline void RegisterEnumEntries(std::type_index type, const char* name, std::initializer_list<EnumEntry> entries) {
   std::vector<std::pair<std::string, int64_t>> values;
   for (const auto& e : entries) values.emplace_back(e.name, e.value);
   registry::RegisterEnum(type, name, std::move(values));
-  return true;
 }
 }  // namespace detail
 
@@ -766,15 +767,20 @@ inline bool RegisterEnumEntries(std::type_index type, const char* name, std::ini
 #define ENGINE_REFLECT_CONCAT2(a, b) a##b
 #define ENGINE_REFLECT_CONCAT(a, b) ENGINE_REFLECT_CONCAT2(a, b)
 
+// Each registration is an entry of the linker section "engine_types" (engine/reflect/type_section.h), made by
+// the compiler with nothing to run at load; the module's walker registers it when the start-up calls it.
+#define ENGINE_TYPE_ENTRY(name) \
+  __attribute__((used, retain, section("engine_types"))) static constinit const ::engine::TypeEntry name
+
 #define ENGINE_REGISTER(T, Base)                                                                     \
   template <>                                                                                        \
   struct engine::Registrar<T> {                                                                      \
     static void Fill(::engine::TypeBuilder<T>& t);                                                   \
   };                                                                                                 \
-  [[maybe_unused]] static const bool ENGINE_REFLECT_CONCAT(engine_registered_, __COUNTER__) =        \
-      ::engine::detail_registry::Register<T, Base>(#T, &::engine::Registrar<T>::Fill);               \
+  ENGINE_TYPE_ENTRY(ENGINE_REFLECT_CONCAT(engine_type_, __COUNTER__)){                               \
+      #T, +[] { ::engine::detail_registry::Register<T, Base>(#T, &::engine::Registrar<T>::Fill); }}; \
   void engine::Registrar<T>::Fill([[maybe_unused]] ::engine::TypeBuilder<T>& t)
 
-#define ENGINE_REGISTER_ENUM(Type, ...)                                                              \
-  [[maybe_unused]] static const bool ENGINE_REFLECT_CONCAT(engine_enum_registered_, __COUNTER__) =   \
-      ::engine::detail::RegisterEnumEntries(typeid(Type), #Type, __VA_ARGS__)
+#define ENGINE_REGISTER_ENUM(Type, ...)                                           \
+  ENGINE_TYPE_ENTRY(ENGINE_REFLECT_CONCAT(engine_enum_, __COUNTER__)){           \
+      #Type, +[] { ::engine::detail::RegisterEnumEntries(typeid(Type), #Type, __VA_ARGS__); }}

@@ -8,6 +8,7 @@
 #include "engine/object/lifecycle.h"
 #include "engine/assets/resources.h"
 #include "engine/platform/host.h"
+#include "engine/reflect/type_section.h"
 #include "engine/runtime/modules.h"
 #include "engine/templates/template.h"
 
@@ -32,6 +33,8 @@ void InstallModules() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+  // Before anything that reads the registry: templates, scene files and data assets name types.
+  RegisterEngineTypes();
   // The resource kinds: the built-in ones first, so a file type claimed twice reads as the built-in kind.
   modules::InstallResources();
   modules::InstallAudioKinds();

@@ -11,8 +11,9 @@ void StartEngine(const AppSettings& settings);
 // is freed.
 void StopEngine();
 
-// Installs every engine module (their loop handlers, reset handlers and resource kinds) in one stated order,
-// once per process; nothing in the engine registers itself at static set-up. InstallEngineHooks calls it.
+// Registers the engine's types, then installs every engine module (their loop handlers, reset handlers and
+// resource kinds) in one stated order, once per process; nothing in the engine registers itself at static
+// set-up. InstallEngineHooks calls it.
 void InstallModules();
 
 // Installs the modules, then binds the main thread to the caller; application pause, focus and quit reach

@@ -13,6 +13,7 @@
 namespace rtest {
 
 enum class Mood { Calm = 0, Angry = 5 };
+enum class Walked { One = 1 };
 
 class Shape : public engine::Reflected {
  public:
@@ -253,6 +254,40 @@ TEST_F(ReflectRegistry, InvokeConvertsArguments) {
   EXPECT_EQ(m->arg, engine::ArgKind::String);
   EXPECT_EQ(m->owner, Find("Probe"));
   EXPECT_EQ(Find("Probe")->FindMethod("Hidden")->visibility, engine::Visibility::Private);
+}
+
+// The walk of a module's registrations: each entry once, however many walkers meet it (an executable over
+// static libraries has one section for all of them), and a failed registration is the start-up's error.
+TEST(TypeEntries, AWalkRegistersEachEntryOnceAndThrowsOnAFailure) {
+  static int calls = 0;
+  static const engine::TypeEntry entries[] = {
+      {"rtest::Walked",
+       [] {
+         ++calls;
+         engine::registry::RegisterEnum(typeid(rtest::Walked), "rtest::Walked", {{"One", 1}});
+       }},
+      // Registered by this file's own entry already.
+      {"rtest::Mood",
+       [] {
+         ++calls;
+         engine::registry::RegisterEnum(typeid(rtest::Mood), "rtest::Mood", {});
+       }},
+  };
+  EXPECT_EQ(engine::registry::AddTypeEntries(nullptr, nullptr), 0);  // a module without registrations
+  const size_t enums = engine::registry::EnumCount();
+  EXPECT_EQ(engine::registry::AddTypeEntries(entries, entries + 1), 1);
+  ASSERT_NE(engine::registry::EnumName(typeid(rtest::Walked)), nullptr);
+  EXPECT_EQ(*engine::registry::EnumName(typeid(rtest::Walked)), "Walked");
+  EXPECT_EQ(engine::registry::AddTypeEntries(entries, entries + 1), 0);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(engine::registry::EnumCount(), enums + 1);
+  try {
+    engine::registry::AddTypeEntries(entries, entries + 2);
+    ADD_FAILURE() << "no error";
+  } catch (const ReflectError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("type registration failed: enum rtest::Mood is registered twice"));
+  }
+  EXPECT_EQ(calls, 2);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@ struct StaticSetup {
   int resetHandlers = -1;    // the engine loop's reset handlers
   int singletonTypes = -1;   // the singleton types that made an instance
   std::size_t skillNodeMakers = 0;
+  int types = -1;            // the reflection registry's classes
+  int enums = -1;            // and its enumerations
   std::vector<std::string> joinsDeclaredIn;  // the file of each join that exists already
 };
 

@@ -4,6 +4,7 @@
 #include "app/start/wiring.h"
 #include "core/core_resets.h"
 #include "engine/base/join.h"
+#include "engine/reflect/reflect.h"
 #include "engine/runtime/modules.h"
 #include "engine/runtime/runtime.h"
 #include "game/skills/skill_action_manager.h"
@@ -31,7 +32,10 @@ const StaticSetup& StaticSetupAtMain() { return g_atMain; }
 int main(int argc, char** argv) {
   varel::testing::g_atMain = {engine::modules::PhaseHandlerCount(), engine::modules::ResourceKindCount(),
                               engine::modules::ResetHandlerCount(), varel::game::SingletonTypesMade(),
-                              varel::game::SKillActionManager::NodeMakerCount(), {}};
+                              varel::game::SKillActionManager::NodeMakerCount(),
+                              static_cast<int>(engine::registry::All().size()),
+                              static_cast<int>(engine::registry::EnumCount()),
+                              {}};
   for (const engine::JoinBase* join : engine::joins::All())
     varel::testing::g_atMain.joinsDeclaredIn.push_back(join->declaredIn());
   testing::InitGoogleTest(&argc, argv);
