@@ -454,6 +454,22 @@ TEST_F(LogicFixture, RechargeOrdersAndTheFirstAwardAreTheAccounts) {
 // row's store product, an App Store order when a sound receipt's transaction does. The order numbers are the
 // account's, one counter for every store. A report for an order not open (unknown, another store product, or
 // delivered already) is refused, with the server's error or the receipt's error verdict, and pays nothing.
+// A one-page App Store receipt of one transaction; `token` is the receipt's text, its own for each so that
+// none reads as a resend.
+c2l_ios_recharge OneTransactionReceipt(const std::string& token, const std::string& transaction,
+                                       const std::string& order, const std::string& product) {
+  c2l_ios_recharge page;
+  page.set_total_package(1);
+  page.set_package_index(1);
+  page.set_pay_token(token);
+  auto* t = page.add_id_closed();
+  t->set_transaction_id(transaction);
+  t->set_commodity_id(product);
+  t->set_num(1);
+  t->set_order_index(order);
+  return page;
+}
+
 TEST_F(LogicFixture, StoreOrdersArePaidOnceTheirStoreReportsThem) {
   c->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
   c->Expect(LOGIC_MSG_L2C_INITIALIZE);
@@ -524,19 +540,10 @@ TEST_F(LogicFixture, StoreOrdersArePaidOnceTheirStoreReportsThem) {
   ASSERT_EQ(card.result(), RECHARGE_ASK_SUCCESS);
   EXPECT_EQ(card.commodity_id(), "1001");
   EXPECT_EQ(card.order_index(), "2") << "the account's next order";
-  // A one-page receipt of one transaction; each receipt's text its own, so that none is a resend.
   int receipts = 0;
   auto receipt = [&](const std::string& transaction, const std::string& order, const std::string& product) {
-    c2l_ios_recharge page;
-    page.set_total_package(1);
-    page.set_package_index(1);
-    page.set_pay_token("receipt " + std::to_string(++receipts));
-    auto* t = page.add_id_closed();
-    t->set_transaction_id(transaction);
-    t->set_commodity_id(product);
-    t->set_num(1);
-    t->set_order_index(order);
-    c->SendMessage(LOGIC_MSG_C2L_IOS_RECHARGE, page);
+    c->SendMessage(LOGIC_MSG_C2L_IOS_RECHARGE,
+                   OneTransactionReceipt("receipt " + std::to_string(++receipts), transaction, order, product));
   };
   auto verdict = [&] {
     const auto v = c->ExpectMessage<l2c_ios_recharge_rep>(LOGIC_MSG_L2C_IOS_RECHARGE_REP);
@@ -614,16 +621,8 @@ TEST_F(LogicFixture, TheAppStoreRecoveryNamesWhatIsSettledUnfinishedAndWhatIsOpe
   int receipts = 0;
   // The verdict's result and transactions, past the deliveries before it.
   auto receipt = [&](const std::string& transaction, const std::string& order, const std::string& product) {
-    c2l_ios_recharge page;
-    page.set_total_package(1);
-    page.set_package_index(1);
-    page.set_pay_token("receipt " + std::to_string(++receipts));
-    auto* t = page.add_id_closed();
-    t->set_transaction_id(transaction);
-    t->set_commodity_id(product);
-    t->set_num(1);
-    t->set_order_index(order);
-    c->SendMessage(LOGIC_MSG_C2L_IOS_RECHARGE, page);
+    c->SendMessage(LOGIC_MSG_C2L_IOS_RECHARGE,
+                   OneTransactionReceipt("receipt " + std::to_string(++receipts), transaction, order, product));
     for (auto frame = c->Read(); frame; frame = c->Read()) {
       if (frame->envelope.id != LOGIC_MSG_L2C_IOS_RECHARGE_REP) continue;
       l2c_ios_recharge_rep v;
