@@ -17,6 +17,7 @@ class l2c_multi_tower_result;
 namespace varel::game {
 
 class BattleView;
+class BuffManager;
 class Role;
 class Skill;
 
@@ -67,6 +68,8 @@ struct BattleJoins {
   // Whether a battle runs (the battle manager has its screen model): effects place themselves only then.
   // The skill system installs it; unset, no effect places itself.
   engine::RequiredJoin<bool()> effectInBattle{"BattleJoins::effectInBattle"};
+  // The buff system's manager (the skill system's); unset or null, the base one, whose hooks run no buffs.
+  engine::RequiredJoin<BuffManager*()> buffManager{"BattleJoins::buffManager"};
   // The skill system's maker of casts; a maker that returns null falls back to a cast without nodes.
   engine::RequiredJoin<std::shared_ptr<Skill>()> skillFactory{"BattleJoins::skillFactory"};
   // What the battle asks of the skill system's helpers: a skill's condition test and the target selection.

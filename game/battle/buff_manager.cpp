@@ -1,21 +1,15 @@
 #include "game/battle/buff_manager.h"
 
-namespace varel::game {
+#include "game/battle/battle_joins.h"
 
-namespace {
-std::unique_ptr<BuffManager>& Installed() {
-  static std::unique_ptr<BuffManager> manager;
-  return manager;
-}
-}  // namespace
+namespace varel::game {
 
 BuffManager& BuffManager::gi() {
   static BuffManager base;
-  auto& installed = Installed();
-  return installed ? *installed : base;
+  const auto& join = BattleJoins::Get().buffManager;
+  BuffManager* manager = join ? join() : nullptr;
+  return manager ? *manager : base;
 }
-
-void BuffManager::Install(std::unique_ptr<BuffManager> manager) { Installed() = std::move(manager); }
 
 engine::Task<void> BuffManager::SetBuff(std::shared_ptr<WaitRole>, std::shared_ptr<WaitRole>,
                                         std::shared_ptr<BuffModel>, std::shared_ptr<Skill>, bool, std::any) {

@@ -1,6 +1,7 @@
 #pragma once
-// The buff system's hooks at the moments of a battle. The buff system derives its manager from this one
-// and installs it when it starts; this base has no buffs to run, so each of its hooks completes at once.
+// The buff system's hooks at the moments of a battle. The buff system derives its manager from this one and
+// hands it over through BattleJoins::buffManager; this base has no buffs to run, so each of its hooks
+// completes at once.
 #include <any>
 #include <memory>
 
@@ -18,10 +19,8 @@ class BuffManager {
  public:
   virtual ~BuffManager() = default;
 
-  // The installed manager, or the base one.
+  // The buff system's manager, or the base one.
   static BuffManager& gi();
-  // Null puts the base back.
-  static void Install(std::unique_ptr<BuffManager> manager);
 
   // Puts a buff of the row's type on the target's fighter (unless a buff there vetoes it); completes when
   // its creation has run.

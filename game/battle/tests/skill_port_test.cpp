@@ -30,11 +30,11 @@ class SkillPortTest : public testing::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     Logger::Enable = true;
-    BuffManager::Install(nullptr);  // the battle's own, not the skills' that the client wires
+    // The battle's own, not the skills' that the client wires.
+    joins.Replace(BattleJoins::Get().buffManager, []() -> BuffManager* { return nullptr; });
   }
   void TearDown() override {
     Logger::Enable = false;
-    BuffManager::Install(nullptr);
     GameTest::TearDown();
   }
   // The seam as the battle has it without the skill system; each test's own makers go with the fixture.
@@ -95,16 +95,17 @@ TEST_F(SkillPortTest, BuffHooksCompleteAtOnceUntilAManagerIsInstalled) {
   base.OnAfterCalST(action, action, st);
   EXPECT_EQ(st, 7);
 
-  auto owned = std::make_unique<CountingBuffs>();
-  CountingBuffs* installed = owned.get();
-  BuffManager::Install(std::move(owned));
-  auto task = BuffManager::gi().OnRoundStart(action);
-  EXPECT_FALSE(task.IsCompleted());
-  driver.Step();
-  EXPECT_TRUE(task.IsCompleted());
-  EXPECT_EQ(installed->roundStarts, 1);
-  BuffManager::Install(nullptr);
-  EXPECT_EQ(&BuffManager::gi(), &base);
+  CountingBuffs counting;
+  {
+    varel::testing::JoinReplacements handedOver;
+    handedOver.Replace(BattleJoins::Get().buffManager, [&counting]() -> BuffManager* { return &counting; });
+    auto task = BuffManager::gi().OnRoundStart(action);
+    EXPECT_FALSE(task.IsCompleted());
+    driver.Step();
+    EXPECT_TRUE(task.IsCompleted());
+    EXPECT_EQ(counting.roundStarts, 1);
+  }
+  EXPECT_EQ(&BuffManager::gi(), &base) << "the fixture's empty manager again";
 }
 
 struct RestoringBuff : BuffHandler {

@@ -7,6 +7,7 @@
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "core/utils/cells.h"
+#include "game/battle/battle_joins.h"
 #include "game/battle/battle_unit_mgr.h"
 #include "game/battle/role.h"
 #include "game/battle/wait_role.h"
@@ -346,7 +347,10 @@ void WireBuffSystem() {
   SkillBuffManager::SetBuffKind<CreateOrb>(39);
   SkillBuffManager::SetBuffKind<SniperBuff>(46);
   SkillBuffManager::SetBuffKind<ChangeBuffRoundBuff>(55);
-  BuffManager::Install(std::make_unique<SkillBuffManager>());
+  BattleJoins::Get().buffManager = []() -> BuffManager* {
+    static SkillBuffManager manager;
+    return &manager;
+  };
   auto& skills = SkillsJoins::Get();
   skills.beforeSelectRoles = [](auto& roles, Role& self, int type, const std::string& param, Role* fire) {
     if (auto* mgr = SkillBuffManager::Get()) mgr->OnBeforeSeletRoles(roles, self, type, param, fire);
