@@ -158,37 +158,29 @@ function(varel_library name)
   endif()
   varel_link(${name} PUBLIC ${ARG_LIBS})
   varel_warnings(${name})
-  # A library with reset handlers has <dir>/<base>_resets.h declaring Add<Base>ResetHandlers.
+  # The library's functions are named after its directory: <dir>/shop -> Shop.
   get_filename_component(base ${ARG_DIR} NAME)
+  string(SUBSTRING ${base} 0 1 first)
+  string(TOUPPER ${first} first)
+  string(SUBSTRING ${base} 1 -1 rest)
+  set(title "${first}${rest}")
+  # A library with reset handlers has <dir>/<base>_resets.h declaring Add<Base>ResetHandlers.
   if(EXISTS ${ARG_DIR}/${base}_resets.h)
     file(RELATIVE_PATH header ${PROJECT_SOURCE_DIR} ${ARG_DIR}/${base}_resets.h)
-    string(SUBSTRING ${base} 0 1 first)
-    string(TOUPPER ${first} first)
-    string(SUBSTRING ${base} 1 -1 rest)
-    set_property(GLOBAL PROPERTY VAREL_RESETS_${name} "${header}|Add${first}${rest}ResetHandlers")
+    set_property(GLOBAL PROPERTY VAREL_RESETS_${name} "${header}|Add${title}ResetHandlers")
   endif()
   # The library's walker of its registrations (engine/reflect/type_section.h): the engine's is its own, every
   # other library's is written once all libraries are declared.
   if(name STREQUAL "engine")
     set_property(GLOBAL PROPERTY VAREL_TYPES_${name} "engine::RegisterEngineTypes")
   else()
-    varel_type_walker_name(${name} walker)
-    set_property(GLOBAL PROPERTY VAREL_TYPES_${name} "varel::game::${walker}")
+    set_property(GLOBAL PROPERTY VAREL_TYPES_${name} "varel::game::Register${title}Types")
     set(args "[[${name}]]")
     foreach(lib ${ARG_LIBS})
       string(APPEND args " [[${lib}]]")
     endforeach()
     cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL varel_type_walker ${args})")
   endif()
-endfunction()
-
-# The walker of library `lib`'s registrations: Register<Name>Types, Name its directory's ("game_shop": Shop).
-function(varel_type_walker_name lib out)
-  string(REGEX REPLACE "^(game|ui)_" "" base ${lib})
-  string(SUBSTRING ${base} 0 1 first)
-  string(TOUPPER ${first} first)
-  string(SUBSTRING ${base} 1 -1 rest)
-  set(${out} "Register${first}${rest}Types" PARENT_SCOPE)
 endfunction()
 
 # The calls of the walkers of `libs` that have one (lowest given first), and the declarations they need.
