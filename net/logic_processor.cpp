@@ -46,8 +46,7 @@ uint32_t ClientSeed() {
 }
 
 void FillDevice(c2l_logon_proof::operation_data& d) {
-  const auto& sdkJoin = ResourcesJoins::Get().sdk;
-  const ResourcesJoins::Sdk sdk = sdkJoin ? sdkJoin() : ResourcesJoins::Sdk{};
+  const ResourcesJoins::Sdk sdk = SdkParameters();
   auto network = NetworkManager::gi();
   d.set_open_id(network ? network->openId : "");
   d.set_cchid(std::to_string(sdk.cchId));

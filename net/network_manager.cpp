@@ -690,8 +690,7 @@ void NetworkManager::Gi_connect_callback() {
   StartRepeatedlyPing();
   auto auth = AuthProcessor::gi();
   if (!auth) return;
-  const auto& sdkJoin = ResourcesJoins::Get().sdk;
-  const ResourcesJoins::Sdk sdk = sdkJoin ? sdkJoin() : ResourcesJoins::Sdk{};
+  const ResourcesJoins::Sdk sdk = SdkParameters();
   switch (loginType) {
     case LoginType::Account: auth->Login(account, password); break;
     case LoginType::SDKToken:

@@ -117,7 +117,7 @@ void ResourceManager::LoadGameSetting(CallBack<> callBack) {
       ApplyGameSetting(text, true, callBack);
       return;
     }
-    const int cchId = ResourcesJoins::Get().sdk ? ResourcesJoins::Get().sdk().cchId : 0;
+    const int cchId = SdkParameters().cchId;
     engine::console::Log("cchid:" + std::to_string(cchId));
     const std::string url = engine::Trim(settings->CDN_ADDRESS) + "/" + NET_ASSETS + "/Settings/" +
                             engine::app::Version() + "/GameSetting.cch_" + std::to_string(cchId) + ".json";

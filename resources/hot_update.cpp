@@ -138,8 +138,7 @@ std::string ResourceManager::ResolveDownloadUrl(const std::string& text) {
     engine::console::Warning("下载链接为空");
     return store;
   }
-  const auto& sdkJoin = ResourcesJoins::Get().sdk;
-  const ResourcesJoins::Sdk sdk = sdkJoin ? sdkJoin() : ResourcesJoins::Sdk{};
+  const ResourcesJoins::Sdk sdk = SdkParameters();
   if (sdk.sdkType == ResourcesJoins::Sdk::kVarelOversea || sdk.cchId == 222) return text;
   const auto parts = engine::Split(text, '|');
   std::string link;

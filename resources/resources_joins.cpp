@@ -16,6 +16,11 @@ ResourcesJoins& ResourcesJoins::Get() {
   return joins;
 }
 
+ResourcesJoins::Sdk SdkParameters() {
+  const auto& sdk = ResourcesJoins::Get().sdk;
+  return sdk ? sdk() : ResourcesJoins::Sdk{};
+}
+
 void WireResourcesJoins() {
   const engine::joins::WiringStep step("WireResourcesJoins");
   // Core's audio manager and utilities load their assets through this library's manager.

@@ -77,6 +77,9 @@ struct ResourcesJoins {
   static ResourcesJoins& Get();
 };
 
+// The SDK bridge's parameters (ResourcesJoins::sdk), zero and empty while no bridge answers.
+ResourcesJoins::Sdk SdkParameters();
+
 // Fills the joins of the layers below that this library answers; called once by the client's wiring step.
 void WireResourcesJoins();
 

@@ -23,15 +23,10 @@ namespace varel::game {
 
 namespace {
 
-ResourcesJoins::Sdk SdkFacts() {
-  const auto& sdk = ResourcesJoins::Get().sdk;
-  return sdk ? sdk() : ResourcesJoins::Sdk{};
-}
-
 // The overseas publisher's own SDK: the server's switch alone then opens a function.
-bool OverseasSdk() { return SdkFacts().sdkType == ResourcesJoins::Sdk::kVarelOversea; }
+bool OverseasSdk() { return SdkParameters().sdkType == ResourcesJoins::Sdk::kVarelOversea; }
 
-int CurrentChannel() { return SdkFacts().cchId; }
+int CurrentChannel() { return SdkParameters().cchId; }
 
 void ShowInfo(const std::string& text) {
   if (auto& tip = NetJoins::Get().showTip) tip(text);
