@@ -229,11 +229,12 @@ std::string ChapterPush(json& player, int chapter, int difficulty) {
   return record.SerializeAsString();
 }
 
-// `dayLimit`: the stage's DayLimit, what a stage without a record of its attempts has.
-int AttemptsLeft(const json& stages, int stageId, const StageRow& row, int dayLimit) {
+// A stage without a record of its attempts has its whole DayLimit.
+int AttemptsLeft(const json& player, const json& stages, int stageId, const StageRow& row, bool activity) {
   if (row.dailyLimit <= 0) return std::numeric_limits<int>::max();
   const json* record = RecordOf(stages, stageId);
-  if (!record || !record->contains("combateResult") || !(*record)["combateResult"].contains("limit")) return dayLimit;
+  if (!record || !record->contains("combateResult") || !(*record)["combateResult"].contains("limit"))
+    return DayLimit(player, row, activity);
   return (*record)["combateResult"]["limit"].get<int>();
 }
 
@@ -480,7 +481,7 @@ bool LogicServer::AnswerStage(Connection& connection, const Envelope& envelope, 
         start.set_result(STAGE_START_STAGE_NOT_OPEN);
       } else if (Held(player, GAME_ELE_T_VITALITY) < row->cost) {
         start.set_result(STAGE_START_VITALITY_NOT_ENOUGH);
-      } else if (AttemptsLeft(stages, request.stage_id(), *row, DayLimit(player, *row, activity)) <= 0) {
+      } else if (AttemptsLeft(player, stages, request.stage_id(), *row, activity) <= 0) {
         start.set_result(STAGE_START_LIMIT_ZERO);
       }
       if (start.result() != STAGE_START_OK)
@@ -614,7 +615,7 @@ bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& enve
         return false;
       }
       if (!request.combate_result().win()) return false;
-      if (AttemptsLeft(stages, stageId, *row, DayLimit(player, *row, activity)) <= 0) {
+      if (AttemptsLeft(player, stages, stageId, *row, activity) <= 0) {
         fault = "no attempts left today";
         return false;
       }
@@ -629,7 +630,7 @@ bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& enve
                   (!fight && row->type == kStoryAndFight && record.value("foughtWon", false));
     if (fight) {
       json& combat = record["combateResult"];
-      const int left = AttemptsLeft(stages, stageId, *row, DayLimit(player, *row, activity));
+      const int left = AttemptsLeft(player, stages, stageId, *row, activity);
       const size_t best = combat.contains("stars") ? combat["stars"].size() : 0;
       if (static_cast<size_t>(request.combate_result().stars_size()) >= best) {
         combat["stars"] = json(std::vector<int>(request.combate_result().stars().begin(), request.combate_result().stars().end()));
@@ -696,7 +697,7 @@ bool LogicServer::AnswerSweep(Connection& connection, const Envelope& envelope, 
         fault = "not passed with three stars";
         return false;
       }
-      const int left = AttemptsLeft(stages, stageId, *row, DayLimit(player, *row, activity));
+      const int left = AttemptsLeft(player, stages, stageId, *row, activity);
       if (left < request.times()) {
         fault = "too few attempts left today";
         return false;
