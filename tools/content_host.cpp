@@ -17,6 +17,12 @@ namespace varel::tools {
 
 namespace {
 
+// A control byte in a path, once percent-decoded, is refused as a malformed request: a NUL would otherwise end the
+// name where the file system reads it, serving a file for a path that does not name it.
+bool HasControlByte(const std::string& path) {
+  return std::any_of(path.begin(), path.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+}
+
 // A request path names a file under the folder only without "..", "." or empty segments.
 bool SafePath(const std::string& path) {
   if (path.size() < 2 || path[0] != '/' || path.find('\\') != std::string::npos) return false;
@@ -53,15 +59,30 @@ bool ReadFile(const std::filesystem::path& file, std::string& out) {
 
 }  // namespace
 
-ContentHost::ContentHost(std::string folder) : folder_(std::move(folder)) {}
-
 ContentHost::~ContentHost() { Stop(); }
+
+ContentHost::ContentHost(std::string folder) : ContentHost(std::move(folder), LogBound{}) {}
+
+ContentHost::ContentHost(std::string folder, LogBound bound) : folder_(std::move(folder)), bound_(bound) {}
+
+size_t ContentHost::Logged::Size() const {
+  size_t size = method.size() + path.size() + range.size() + body.size() + target.size();
+  for (const auto& [name, value] : headers) size += name.size() + value.size();
+  return size;
+}
 
 void ContentHost::Record(const httplib::Request& req) {
   Logged entry{req.method, req.path, req.get_header_value("Range"), {}, req.body, req.target};
   for (const auto& [name, value] : req.headers) entry.headers.emplace_back(name, value);
   std::lock_guard<std::mutex> lock(mutex_);
+  logBytes_ += entry.Size();
   log_.push_back(std::move(entry));
+  // The newest entry stays whatever its size.
+  while (log_.size() > 1 && (log_.size() > bound_.entries || logBytes_ > bound_.bytes)) {
+    logBytes_ -= log_.front().Size();
+    log_.pop_front();
+    ++dropped_;
+  }
 }
 
 bool ContentHost::PlayStatusFault(Fault fault, httplib::Response& res) {
@@ -99,9 +120,12 @@ int ContentHost::Start() {
   server_ = NewPeerServer({std::chrono::milliseconds(2000), size_t{64} << 20});
   stopping_ = false;
   // A POST's body is read only after routing: it is logged by its handler.
-  server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
-    if (req.method != "POST") Record(req);
-    return httplib::Server::HandlerResponse::Unhandled;
+  server_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    const bool malformed = HasControlByte(req.path);
+    if (req.method != "POST" || malformed) Record(req);
+    if (!malformed) return httplib::Server::HandlerResponse::Unhandled;
+    res.status = 400;
+    return httplib::Server::HandlerResponse::Handled;
   });
   server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
     std::string body;
@@ -177,12 +201,19 @@ void ContentHost::SetFault(const std::string& path, Fault fault) {
 
 std::vector<ContentHost::Logged> ContentHost::Log() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return log_;
+  return {log_.begin(), log_.end()};
+}
+
+size_t ContentHost::Dropped() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return dropped_;
 }
 
 void ContentHost::ClearLog() {
   std::lock_guard<std::mutex> lock(mutex_);
   log_.clear();
+  logBytes_ = 0;
+  dropped_ = 0;
 }
 
 }  // namespace varel::tools

@@ -1,10 +1,13 @@
 #pragma once
-// A stand-in content host: serves the files of one folder over HTTP on 127.0.0.1 (a free port), logs every
-// request, and plays the faults tests need on chosen paths. A POST is taken (logged with its body) and
+// A stand-in content host: serves the files of one folder over HTTP on 127.0.0.1 (a free port), logs the latest
+// requests (a bounded log: the oldest go first, counted), and plays the faults tests need on chosen paths. A POST is taken (logged with its body) and
 // answered 200 with an empty body (up to 64 MiB; a larger one is answered 413). It is a peer server
 // (tools/peer_server.h): slow or idle connections hold up no other, and a request must be in within 2 s. A file
-// reached through a link that leads out of the folder is not found.
+// reached through a link that leads out of the folder is not found; a path holding a control byte (a NUL, say)
+// once percent-decoded is answered 400.
 #include <condition_variable>
+#include <cstddef>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,9 +42,18 @@ class ContentHost {
     // The request target as sent, query included.
     std::string target;
     std::string Header(const std::string& name) const;
+    // The bytes the entry holds, as the log's bound counts them.
+    size_t Size() const;
+  };
+  // How much of the latest requests the log keeps (a flood of requests or large uploads would grow it without
+  // end): at most `entries` of them and `bytes` in all, though always the newest.
+  struct LogBound {
+    size_t entries = 4096;
+    size_t bytes = size_t{256} << 20;
   };
 
   explicit ContentHost(std::string folder);
+  ContentHost(std::string folder, LogBound bound);
   ~ContentHost();
 
   // Binds a free port and serves in a thread of its own; returns the port.
@@ -53,7 +65,10 @@ class ContentHost {
 
   // The fault for a path (as requested, without the query); Fault::None clears it.
   void SetFault(const std::string& path, Fault fault);
+  // The logged requests, oldest first.
   std::vector<Logged> Log() const;
+  // How many requests the log let go since it was started or cleared.
+  size_t Dropped() const;
   void ClearLog();
   const std::string& folder() const { return folder_; }
 
@@ -66,7 +81,10 @@ class ContentHost {
   std::condition_variable stopped_;
   bool stopping_ = false;
   std::map<std::string, Fault> faults_;
-  std::vector<Logged> log_;
+  LogBound bound_;
+  std::deque<Logged> log_;
+  size_t logBytes_ = 0;
+  size_t dropped_ = 0;
   Fault FaultOf(const std::string& path) const;
   void Record(const httplib::Request& req);
   // Answers a Stall or ServerError fault; false for any other.

@@ -38,11 +38,18 @@ class ContentHostTest : public ::testing::Test {
     fs::remove_all(root);
   }
 
-  httplib::Result Get(const std::string& path) {
-    httplib::Client client("127.0.0.1", host->port());
+  httplib::Result Get(const std::string& path) { return Get(*host, path); }
+  static httplib::Result Get(const ContentHost& on, const std::string& path) {
+    httplib::Client client("127.0.0.1", on.port());
     client.set_connection_timeout(2s);
     client.set_read_timeout(2s);
     return client.Get(path.c_str());
+  }
+  static httplib::Result Post(const ContentHost& on, const std::string& path, const std::string& body) {
+    httplib::Client client("127.0.0.1", on.port());
+    client.set_connection_timeout(2s);
+    client.set_read_timeout(2s);
+    return client.Post(path.c_str(), body, "application/octet-stream");
   }
 
   // A connection that sends nothing.
@@ -83,6 +90,57 @@ TEST_F(ContentHostTest, LinksLeadingOutOfTheFolderAreNotFollowed) {
     }
     EXPECT_EQ(res->body.find("secret"), std::string::npos) << c.path;
   }
+}
+
+TEST_F(ContentHostTest, APathWithAControlByteIsRefused) {
+  // The bytes before the control byte name a file: it must not be served for the longer name.
+  const struct {
+    const char* path;
+    int status;
+  } cases[] = {
+      {"/plain.txt%00.png", 400}, {"/plain.txt%00", 400}, {"/plain.txt%01", 400}, {"/plain.txt%0a", 400},
+      {"/plain.txt%0D", 400},     {"/plain.txt%1f", 400}, {"/plain.txt%7f", 400}, {"/sub%00/../plain.txt", 400},
+      {"/plain.txt", 200},        {"/plain.txt%20", 404}, {"/plain.txt%80", 404},
+  };
+  for (const auto& c : cases) {
+    auto res = Get(c.path);
+    ASSERT_TRUE(res) << c.path;
+    EXPECT_EQ(res->status, c.status) << c.path;
+    EXPECT_EQ(res->body == "plain", c.status == 200) << c.path;
+    auto posted = Post(*host, c.path, "upload");
+    ASSERT_TRUE(posted) << c.path;
+    EXPECT_EQ(posted->status, c.status == 400 ? 400 : 200) << c.path;
+  }
+}
+
+TEST_F(ContentHostTest, TheLogKeepsTheLatestRequestsAndCountsTheRest) {
+  ContentHost few(folder.string(), {3, size_t{1} << 20});
+  few.Start();
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(Get(few, "/plain.txt?n=" + std::to_string(i)));
+  auto log = few.Log();
+  ASSERT_EQ(log.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(log[i].target, "/plain.txt?n=" + std::to_string(7 + i));
+  EXPECT_EQ(few.Dropped(), 7u);
+  few.ClearLog();
+  EXPECT_TRUE(few.Log().empty());
+  EXPECT_EQ(few.Dropped(), 0u);
+
+  // Uploads count by their bytes; one larger than the whole bound is still kept as the newest.
+  ContentHost small(folder.string(), {100, 2000});
+  small.Start();
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(Post(small, "/up", std::string(600, static_cast<char>('a' + i))));
+  log = small.Log();
+  size_t bytes = 0;
+  for (const auto& entry : log) bytes += entry.Size();
+  EXPECT_LE(bytes, 2000u);
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log.back().body, std::string(600, 'f'));
+  EXPECT_EQ(log.size() + small.Dropped(), 6u);
+  ASSERT_TRUE(Post(small, "/up", std::string(5000, 'z')));
+  log = small.Log();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log.front().body, std::string(5000, 'z'));
+  EXPECT_EQ(small.Dropped(), 6u);
 }
 
 TEST_F(ContentHostTest, IdleConnectionsHoldUpNoOtherRequest) {
