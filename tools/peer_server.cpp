@@ -4,18 +4,27 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <strings.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <list>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace varel::tools {
@@ -28,27 +37,27 @@ constexpr size_t kMaxHead = 64 * 1024;
 // How long a connection is read on (and what comes discarded) after its answer: a socket closed on bytes it has
 // not read is reset, and the reset could cost the client the answer it has not read yet.
 constexpr std::chrono::milliseconds kLinger{1000};
+constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
-// A worker per connection, up to a bound: a connection that sends nothing holds only its own thread, never one
-// that other requests wait for (a fixed pool was stopped by as many idle connections as it had threads). A
-// worker takes the connections queued past the bound before it ends; ended workers are joined at the next
-// connection, the rest at the server's stop.
-class ConnectionWorkers final : public httplib::TaskQueue {
+// A worker per request, up to a bound: a handler that waits holds only its own thread, never one that other
+// requests wait for. A worker takes the requests queued past the bound before it ends; ended workers are joined
+// at the next request, the rest at the server's stop.
+class Workers {
  public:
-  void enqueue(std::function<void()> fn) override {
+  void Enqueue(std::function<void()> fn) {
     std::unique_lock lock(mutex_);
     JoinEnded();
     jobs_.push_back(std::move(fn));
     if (live_ < kMaxWorkers && Spawn()) return;
     if (live_ > 0) return;
-    // No thread to be had and none running: the accepting thread serves this one itself.
+    // No thread to be had and none running: the caller serves this one itself.
     std::function<void()> job = std::move(jobs_.back());
     jobs_.pop_back();
     lock.unlock();
     job();
   }
 
-  void shutdown() override {
+  void Shutdown() {
     std::list<std::thread> workers;
     {
       std::lock_guard lock(mutex_);
@@ -101,6 +110,410 @@ class ConnectionWorkers final : public httplib::TaskQueue {
   size_t live_ = 0;
 };
 
+// How far a request has come in, told from its bytes as the library will read them: the head ends at the first
+// empty line after the request line; a body follows only for the methods that take one, in chunks, by its length,
+// or up to the close.
+class Framing {
+ public:
+  enum class State { Partial, Whole, HeadTooLarge, BodyTooLarge };
+
+  explicit Framing(size_t bodyBound) : bodyBound_(bodyBound) {}
+
+  State Scan(const std::string& bytes, bool closed) {
+    if (headEnd_ == 0 && !FindHead(bytes)) {
+      if (bytes.size() > kMaxHead) return State::HeadTooLarge;
+      return closed ? State::Whole : State::Partial;
+    }
+    if (headEnd_ > kMaxHead) return State::HeadTooLarge;
+    const size_t body = bytes.size() - headEnd_;
+    switch (body_) {
+      case Body::None:
+        return State::Whole;
+      case Body::Length:
+        if (length_ > bodyBound_) return State::BodyTooLarge;
+        return body >= length_ || closed ? State::Whole : State::Partial;
+      case Body::UntilClose:
+        if (body > bodyBound_) return State::BodyTooLarge;
+        return closed ? State::Whole : State::Partial;
+      case Body::Chunked:
+        break;
+    }
+    const State chunks = ScanChunks(bytes);
+    if (chunks != State::Partial) return chunks;
+    // The chunks' framing may take the bytes past the bound a little, never by the head's bound.
+    if (body > bodyBound_ + kMaxHead) return State::BodyTooLarge;
+    return closed ? State::Whole : State::Partial;
+  }
+
+  // Where the head ends, once it is in.
+  size_t HeadEnd() const { return headEnd_; }
+
+  // The head is in and asks to be told to go on with its body.
+  bool WantsContinue() const { return continue_; }
+
+ private:
+  enum class Body { None, Length, Chunked, UntilClose };
+
+  bool FindHead(const std::string& bytes) {
+    const size_t end = bytes.find("\n\r\n", searched_);
+    if (end == std::string::npos) {
+      searched_ = bytes.size() < 2 ? 0 : bytes.size() - 2;
+      return false;
+    }
+    headEnd_ = end + 3;
+    const std::string_view head(bytes.data(), headEnd_);
+    const std::string_view method = head.substr(0, head.find(' '));
+    const bool takesBody =
+        method == "POST" || method == "PUT" || method == "PATCH" || method == "PRI" || method == "DELETE";
+    std::string_view encoding, length, expect;
+    bool hasLength = false;
+    // Only lines ending in CRLF are headers to the library; the first of a name counts.
+    for (size_t at = head.find('\n') + 1; at < headEnd_;) {
+      const size_t eol = head.find('\n', at);
+      std::string_view line = head.substr(at, eol - at);
+      at = eol + 1;
+      if (line.empty() || line.back() != '\r') continue;
+      line.remove_suffix(1);
+      while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+      const size_t colon = line.find(':');
+      if (colon == std::string_view::npos) continue;
+      const std::string_view name = line.substr(0, colon);
+      std::string_view value = line.substr(colon + 1);
+      while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+      if (value.empty()) continue;  // a header without a value is none
+      auto is = [&](std::string_view key) {
+        return name.size() == key.size() && ::strncasecmp(name.data(), key.data(), key.size()) == 0;
+      };
+      if (is("Transfer-Encoding") && encoding.empty()) encoding = value;
+      if (is("Content-Length") && !hasLength) {
+        hasLength = true;
+        length = value;
+      }
+      if (is("Expect") && expect.empty()) expect = value;
+    }
+    if (!takesBody) return true;
+    if (encoding.size() == 7 && ::strncasecmp(encoding.data(), "chunked", 7) == 0) {
+      body_ = Body::Chunked;
+      chunkAt_ = headEnd_;
+    } else if (hasLength) {
+      body_ = Body::Length;
+      length_ = std::strtoull(std::string(length).c_str(), nullptr, 10);
+    } else {
+      body_ = Body::UntilClose;
+    }
+    continue_ = expect == "100-continue";
+    return true;
+  }
+
+  // Walks the chunks that are in, from where the last walk stopped. What the library would refuse is whole: it
+  // reads no further than that.
+  State ScanChunks(const std::string& bytes) {
+    for (;;) {
+      const size_t eol = bytes.find('\n', chunkAt_);
+      if (eol == std::string::npos) return State::Partial;
+      const char* start = bytes.data() + chunkAt_;
+      char* end = nullptr;
+      const unsigned long long size = std::strtoull(start, &end, 16);
+      if (end == start || size == ULLONG_MAX) return State::Whole;
+      if (size > bodyBound_ - std::min(chunked_, bodyBound_)) return State::BodyTooLarge;
+      if (size == 0) return bytes.find('\n', eol + 1) == std::string::npos ? State::Partial : State::Whole;
+      const size_t after = eol + 1 + size;
+      if (bytes.size() < after + 1) return State::Partial;
+      const size_t next = bytes.find('\n', after);
+      if (next == std::string::npos) return State::Partial;
+      if (next != after + 1 || bytes[after] != '\r') return State::Whole;
+      chunkAt_ = next + 1;
+      chunked_ += size;
+    }
+  }
+
+  const size_t bodyBound_;
+  size_t searched_ = 0;
+  size_t headEnd_ = 0;
+  Body body_ = Body::None;
+  unsigned long long length_ = 0;
+  size_t chunkAt_ = 0;
+  size_t chunked_ = 0;  // the bytes of the chunks walked
+  bool continue_ = false;
+};
+
+// A request whose bytes are in (or that went past a bound, or whose sender closed), for a worker to serve.
+struct Arrived {
+  socket_t sock;
+  Clock::time_point deadline;
+  std::string bytes;
+  int refusal = 0;  // 413 or 431 when a bound was passed: nothing past `bytes` is read
+  bool continued = false;  // the 100 Continue is sent already
+};
+
+// The server's connections while they cost no worker: one thread accepts their bytes (epoll) until a request is
+// whole, then hands it to a worker, and takes the connection back after the answer to linger on it. A connection
+// whose request is not in by its deadline is closed unanswered. Should the descriptors run short, the oldest
+// unfinished connection makes room for a new one. It stands in the library's task queue, whose jobs (the
+// accepted connections) it runs at once, on the accepting thread, to take them in.
+class Connections final : public httplib::TaskQueue {
+ public:
+  Connections(PeerLimits limits, std::function<void(Arrived&)> serve)
+      : limits_(limits), serve_(std::move(serve)), cap_(OpenCap()) {
+    epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+    wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    epoll_event e{};
+    e.events = EPOLLIN;
+    e.data.fd = wake_;
+    if (epoll_ < 0 || wake_ < 0 || ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &e) != 0) {
+      Release();
+      return;
+    }
+    try {
+      thread_ = std::thread([this] { Run(); });
+      started_ = true;
+    } catch (const std::system_error&) {
+      Release();
+    }
+  }
+
+  ~Connections() override {
+    if (thread_.joinable()) shutdown();
+    Release();
+  }
+
+  void enqueue(std::function<void()> fn) override { fn(); }
+
+  void shutdown() override {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    Wake();
+    if (thread_.joinable()) thread_.join();
+    workers_.Shutdown();
+  }
+
+  // Takes an accepted connection in.
+  void Adopt(socket_t sock) { Hand(sock, false); }
+
+ private:
+  struct Open {
+    socket_t sock;
+    uint64_t serial;
+    Clock::time_point deadline;
+    bool lingering;
+    std::string bytes;
+    Framing framing;
+    bool continued = false;
+  };
+  struct Due {
+    Clock::time_point when;
+    socket_t sock;
+    uint64_t serial;
+  };
+
+  // What the descriptors allow: room is kept for the files the handlers open and the process's other sockets.
+  static size_t OpenCap() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1 << 20;
+    const size_t soft = static_cast<size_t>(limit.rlim_cur);
+    return std::max<size_t>(64, soft - std::max<size_t>(64, soft / 8));
+  }
+
+  void Release() {
+    if (epoll_ >= 0) ::close(epoll_);
+    if (wake_ >= 0) ::close(wake_);
+    epoll_ = wake_ = -1;
+  }
+
+  void Wake() {
+    if (wake_ < 0) return;
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof one);
+  }
+
+  // A connection for the thread to take: a new one, or one back from its worker to linger on.
+  void Hand(socket_t sock, bool linger) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!stopping_ && started_) {
+        inbox_.push_back({sock, linger});
+        if (inbox_.size() == 1) {
+          Wake();
+        }
+        return;
+      }
+    }
+    ::close(sock);
+  }
+
+  void Run() {
+    std::vector<epoll_event> events(256);
+    for (;;) {
+      std::vector<std::pair<socket_t, bool>> arrived;
+      {
+        std::lock_guard lock(mutex_);
+        if (stopping_) break;
+        arrived.swap(inbox_);
+      }
+      for (auto [sock, linger] : arrived) Take(sock, linger);
+      Expire();
+      const int n = ::epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), WaitMs());
+      for (int i = 0; i < n; ++i) {
+        if (events[i].data.fd == wake_) {
+          uint64_t count;
+          [[maybe_unused]] const ssize_t r = ::read(wake_, &count, sizeof count);
+          continue;
+        }
+        Readable(events[i].data.fd);
+      }
+    }
+    for (auto& [sock, open] : open_) ::close(sock);
+    open_.clear();
+    std::lock_guard lock(mutex_);
+    for (auto [sock, linger] : inbox_) ::close(sock);
+    inbox_.clear();
+  }
+
+  void Take(socket_t sock, bool linger) {
+    if (!linger)
+      while (open_.size() >= cap_ && EvictOldest()) {
+      }
+    const auto now = Clock::now();
+    const uint64_t serial = ++serial_;
+    const auto deadline = now + (linger ? kLinger : limits_.request);
+    epoll_event e{};
+    e.events = EPOLLIN | EPOLLRDHUP;
+    e.data.fd = sock;
+    if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, sock, &e) != 0) {
+      ::close(sock);
+      return;
+    }
+    open_.emplace(sock, Open{sock, serial, deadline, linger, {}, Framing(limits_.body)});
+    (linger ? lingering_ : reading_).push_back({deadline, sock, serial});
+  }
+
+  // The oldest connection still sending its request is closed unanswered; false when there is none.
+  bool EvictOldest() {
+    while (!reading_.empty()) {
+      const Due due = reading_.front();
+      reading_.pop_front();
+      if (Current(due)) {
+        Close(due.sock);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool Current(const Due& due) const {
+    auto it = open_.find(due.sock);
+    return it != open_.end() && it->second.serial == due.serial;
+  }
+
+  void Close(socket_t sock) {
+    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, sock, nullptr);
+    ::close(sock);
+    open_.erase(sock);
+  }
+
+  void Expire() {
+    const auto now = Clock::now();
+    for (auto* queue : {&reading_, &lingering_})
+      while (!queue->empty() && (queue->front().when <= now || !Current(queue->front()))) {
+        const Due due = queue->front();
+        queue->pop_front();
+        if (Current(due)) Close(due.sock);
+      }
+  }
+
+  int WaitMs() const {
+    auto next = Clock::time_point::max();
+    for (const auto* queue : {&reading_, &lingering_})
+      if (!queue->empty()) next = std::min(next, queue->front().when);
+    if (next == Clock::time_point::max()) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
+  }
+
+  void Readable(socket_t sock) {
+    auto it = open_.find(sock);
+    if (it == open_.end()) return;
+    Open& open = it->second;
+    char buffer[16384];
+    if (open.lingering) {
+      for (;;) {
+        const ssize_t n = ::recv(sock, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+        Close(sock);
+        return;
+      }
+    }
+    // Past the bounds (with room for a chunked body's framing), a request is too large whatever it holds.
+    const size_t budget = 2 * kMaxHead + limits_.body + 1;
+    bool closed = false;
+    while (open.bytes.size() < budget) {
+      const ssize_t n =
+          ::recv(sock, buffer, std::min(sizeof buffer, budget - open.bytes.size()), MSG_DONTWAIT);
+      if (n > 0) {
+        open.bytes.append(buffer, static_cast<size_t>(n));
+        continue;
+      }
+      if (n == 0) {
+        closed = true;
+        break;
+      }
+      if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+      if (errno == EINTR) continue;
+      Close(sock);
+      return;
+    }
+    if (closed && open.bytes.empty()) {  // a connect and a close, nothing asked
+      Close(sock);
+      return;
+    }
+    const Framing::State state = open.framing.Scan(open.bytes, closed);
+    if (state == Framing::State::Partial) {
+      if (open.framing.WantsContinue() && !open.continued) {
+        open.continued = true;
+        ::send(sock, kContinue.data(), kContinue.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+      }
+      return;
+    }
+    // A request past its bound is cut there, so that the library does not serve it however it ends.
+    if (state == Framing::State::HeadTooLarge) open.bytes.resize(std::min(open.bytes.size(), kMaxHead));
+    if (state == Framing::State::BodyTooLarge)
+      open.bytes.resize(std::min(open.bytes.size(), open.framing.HeadEnd() + limits_.body));
+    auto request = std::make_shared<Arrived>(Arrived{sock, open.deadline, std::move(open.bytes),
+                                                     state == Framing::State::HeadTooLarge   ? 431
+                                                     : state == Framing::State::BodyTooLarge ? 413
+                                                                                              : 0,
+                                                     open.continued});
+    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, sock, nullptr);
+    open_.erase(it);
+    workers_.Enqueue([this, request] {
+      serve_(*request);
+      ::shutdown(request->sock, SHUT_WR);
+      Hand(request->sock, true);
+    });
+  }
+
+  const PeerLimits limits_;
+  const std::function<void(Arrived&)> serve_;
+  const size_t cap_;
+  int epoll_ = -1;
+  int wake_ = -1;
+  std::thread thread_;
+  bool started_ = false;
+  Workers workers_;
+
+  std::mutex mutex_;
+  bool stopping_ = false;
+  std::vector<std::pair<socket_t, bool>> inbox_;
+
+  // The thread's own.
+  std::unordered_map<socket_t, Open> open_;
+  std::deque<Due> reading_, lingering_;  // in deadline order, each: their spans are fixed
+  uint64_t serial_ = 0;
+};
+
 // Whether the socket is ready for `events` before `until`. Waits in short slices, so that the server's stop
 // (its listener closed) ends the wait.
 bool Ready(socket_t sock, short events, Clock::time_point until, const std::atomic<socket_t>& listener) {
@@ -115,26 +528,56 @@ bool Ready(socket_t sock, short events, Clock::time_point until, const std::atom
   }
 }
 
-// One connection's request as the server reads it: no read waits past the deadline, and reading stops at the
-// byte budget (the head's and the body's bounds together).
+// One connection's request as a worker reads it: the bytes already in, then (should the library want more than
+// they hold) the socket, with no read past the deadline and none past the byte budget. A request that passed a
+// bound reads nothing past its bytes.
 class RequestStream final : public httplib::Stream {
  public:
-  RequestStream(socket_t sock, Clock::time_point deadline, size_t budget, const std::atomic<socket_t>& listener,
+  RequestStream(Arrived& request, size_t budget, const std::atomic<socket_t>& listener,
                 std::chrono::seconds writeTimeout)
-      : sock_(sock), deadline_(deadline), budget_(budget), listener_(listener), writeTimeout_(writeTimeout) {}
+      : sock_(request.sock),
+        deadline_(request.deadline),
+        bytes_(std::move(request.bytes)),
+        refusal_(request.refusal),
+        continued_(request.continued),
+        budget_(budget > bytes_.size() ? budget - bytes_.size() : 0),
+        listener_(listener),
+        writeTimeout_(writeTimeout) {}
 
-  bool is_readable() const override { return next_ < end_ || Ready(sock_, POLLIN, deadline_, listener_); }
+  bool is_readable() const override {
+    return next_ < bytes_.size() || (refusal_ == 0 && Ready(sock_, POLLIN, deadline_, listener_));
+  }
   bool is_writable() const override { return Ready(sock_, POLLOUT, Clock::now() + writeTimeout_, listener_); }
 
   ssize_t read(char* ptr, size_t size) override {
-    if (next_ == end_ && !Fill()) return -1;
-    const size_t n = std::min(size, end_ - next_);
-    std::memcpy(ptr, buffer_ + next_, n);
-    next_ += n;
-    return static_cast<ssize_t>(n);
+    if (next_ < bytes_.size()) {
+      const size_t n = std::min(size, bytes_.size() - next_);
+      std::memcpy(ptr, bytes_.data() + next_, n);
+      next_ += n;
+      return static_cast<ssize_t>(n);
+    }
+    if (refusal_ != 0) {
+      overrun_ = true;
+      return -1;
+    }
+    if (budget_ == 0) {
+      overrun_ = true;
+      refusal_ = 413;
+      return -1;
+    }
+    if (!Ready(sock_, POLLIN, deadline_, listener_)) return -1;
+    const ssize_t n = ::recv(sock_, ptr, std::min(size, budget_), 0);
+    if (n < 0) return -1;
+    budget_ -= static_cast<size_t>(n);
+    return n;  // 0 at the sender's close: the end of a body that runs up to it
   }
 
   ssize_t write(const char* ptr, size_t size) override {
+    // The connection's thread told the client to go on already.
+    if (continued_ && std::string_view(ptr, size) == kContinue) {
+      continued_ = false;
+      return static_cast<ssize_t>(size);
+    }
     if (!is_writable()) return -1;
     return ::send(sock_, ptr, size, MSG_NOSIGNAL);
   }
@@ -143,24 +586,10 @@ class RequestStream final : public httplib::Stream {
   void get_local_ip_and_port(std::string& ip, int& port) const override { Address(false, ip, port); }
   socket_t socket() const override { return sock_; }
 
-  // The request went on past the budget.
-  bool Overrun() const { return overrun_; }
+  // The status for a request that went on past a bound, once the library ran into it; 0 otherwise.
+  int Refusal() const { return overrun_ ? refusal_ : 0; }
 
  private:
-  bool Fill() {
-    if (budget_ == 0) {
-      overrun_ = true;
-      return false;
-    }
-    if (!Ready(sock_, POLLIN, deadline_, listener_)) return false;
-    const ssize_t n = ::recv(sock_, buffer_, std::min(sizeof buffer_, budget_), 0);
-    if (n <= 0) return false;
-    budget_ -= static_cast<size_t>(n);
-    next_ = 0;
-    end_ = static_cast<size_t>(n);
-    return true;
-  }
-
   void Address(bool peer, std::string& ip, int& port) const {
     sockaddr_storage address{};
     socklen_t length = sizeof address;
@@ -181,11 +610,13 @@ class RequestStream final : public httplib::Stream {
 
   const socket_t sock_;
   const Clock::time_point deadline_;
+  const std::string bytes_;
+  int refusal_;
+  bool continued_;
   size_t budget_;
   const std::atomic<socket_t>& listener_;
   const std::chrono::seconds writeTimeout_;
-  char buffer_[4096];
-  size_t next_ = 0, end_ = 0;
+  size_t next_ = 0;
   bool overrun_ = false;
 };
 
@@ -195,11 +626,15 @@ thread_local const RequestStream* tServing = nullptr;
 class PeerServer final : public httplib::Server {
  public:
   explicit PeerServer(PeerLimits limits) : limits_(limits) {
-    new_task_queue = [] { return new ConnectionWorkers; };
+    new_task_queue = [this] {
+      connections_ = new Connections(limits_, [this](Arrived& request) { Serve(request); });
+      return connections_;
+    };
     set_payload_max_length(limits.body);
-    // A body past its bound that announced no length (chunked, or up to the close) is refused as one that did.
+    // A bound passed where the library sees only a request it could not read (a body without a length, or in
+    // chunks; a head too long) is answered for the bound.
     set_error_handler(HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-      if (tServing && tServing->Overrun()) res.status = 413;
+      if (tServing && tServing->Refusal() != 0 && res.status == 400) res.status = tServing->Refusal();
       return HandlerResponse::Unhandled;
     }));
   }
@@ -208,27 +643,22 @@ class PeerServer final : public httplib::Server {
   void RaiseBacklog() { ::listen(svr_sock_, SOMAXCONN); }
 
  private:
+  // Runs on the accepting thread, inside the task queue's enqueue: the connection is taken in, not served yet.
   bool process_and_close_socket(socket_t sock) override {
-    RequestStream stream(sock, Clock::now() + limits_.request, kMaxHead + limits_.body, svr_sock_,
-                         std::chrono::seconds(write_timeout_sec_));
-    tServing = &stream;
-    bool closed = false;
-    const bool served = process_request(stream, true, closed, nullptr);
-    tServing = nullptr;
-    Linger(sock);
-    ::close(sock);
-    return served;
+    connections_->Adopt(sock);
+    return true;
   }
 
-  void Linger(socket_t sock) {
-    ::shutdown(sock, SHUT_WR);
-    const auto until = Clock::now() + kLinger;
-    char sink[16384];
-    while (Ready(sock, POLLIN, until, svr_sock_) && ::recv(sock, sink, sizeof sink, 0) > 0) {
-    }
+  void Serve(Arrived& request) {
+    RequestStream stream(request, kMaxHead + limits_.body, svr_sock_, std::chrono::seconds(write_timeout_sec_));
+    tServing = &stream;
+    bool closed = false;
+    process_request(stream, true, closed, nullptr);
+    tServing = nullptr;
   }
 
   const PeerLimits limits_;
+  Connections* connections_ = nullptr;  // the running listen's, owned by it
 };
 
 }  // namespace

@@ -1,9 +1,11 @@
 #pragma once
 // The HTTP server the test peers (the content host, the stand-in's web API) are built on, so that no client,
-// however slow or large its requests, holds up or fills a peer: each connection gets a worker of its own (up
-// to 1,024, the rest queued) and carries one request, which must arrive whole (line, headers and body) within
-// a deadline counted from the connection's start; its head may take 64 KiB, its body `body` bytes, and a
-// larger body is answered 413 without being kept.
+// however slow or large its requests, holds up or fills a peer: a connection carries one request, which must
+// arrive whole (line, headers and body) within a deadline counted from the connection's start, or the
+// connection is closed unanswered; its head may take 64 KiB (a longer one is answered 431), its body `body`
+// bytes (a larger one is answered 413 without being kept). Connections cost no worker while their request comes
+// in or after their answer: one thread reads them all, and a whole request gets a worker (up to 1,024, the rest
+// queued).
 #include <chrono>
 #include <cstddef>
 #include <memory>
