@@ -313,7 +313,8 @@ class Connections final : public httplib::TaskQueue {
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1 << 20;
     const size_t soft = static_cast<size_t>(limit.rlim_cur);
-    return std::max<size_t>(64, soft - std::max<size_t>(64, soft / 8));
+    const size_t kept = std::max<size_t>(64, soft / 8);
+    return soft > kept + 64 ? soft - kept : 64;
   }
 
   void Release() {
