@@ -469,10 +469,12 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
     if (std::string body = script().BodyFor(id); !body.empty()) replies.emplace_back(id, std::move(body));
   // A test may script the answer's bodies; anything else unanswered is a gap in the server, said loudly.
   if (replies.size() == replyIds.size()) return Answer(connection, envelope, std::move(replies));
-  std::string type;
-  MessageJson(envelope.id, envelope.msg, &type);
-  engine::console::Error("logicStandIn: request " + std::to_string(envelope.id) + " (" +
-                         (type.empty() ? "no message of that id" : type) + ") has no answer: refused");
+  if (connection.FirstOf("no answer " + std::to_string(envelope.id))) {
+    std::string type;
+    MessageJson(envelope.id, envelope.msg, &type);
+    engine::console::Error("logicStandIn: request " + std::to_string(envelope.id) + " (" +
+                           (type.empty() ? "no message of that id" : type) + ") has no answer: refused");
+  }
   AnswerError(connection, envelope);
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -125,7 +126,7 @@ class RefusalsSession : public ::testing::Test {
 };
 
 // Where a row's request goes: which server, and how far the connection has come before it.
-enum class Where { LogicBeforeLogon, LogicLoggedOn, AuthFresh, AuthLoggedOn };
+enum class Where { LogicBeforeLogon, LogicLoggedOn, AuthFresh };
 
 std::string Big(size_t bytes) { return std::string(bytes, 'x'); }
 
@@ -183,7 +184,6 @@ TEST_F(RefusalsSession, WhatASessionDoesNotAllowIsRefusedAndChangesNothing) {
       c = LoggedOn();
     } else {
       c = std::make_unique<RawClient>(standIn->auth.Port());
-      if (row.where == Where::AuthLoggedOn) AuthLogon(*c);
     }
     const std::string fileBefore = ReadFile(path_);
     c->Send(row.request, row.body, row.opId);
