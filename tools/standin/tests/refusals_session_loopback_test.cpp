@@ -187,7 +187,14 @@ TEST_F(RefusalsSession, WhatASessionDoesNotAllowIsRefusedAndChangesNothing) {
     }
     const std::string fileBefore = ReadFile(path_);
     c->Send(row.request, row.body, row.opId);
-    const game::Envelope answer = c->Expect(row.reply);
+    game::Envelope answer;
+    try {
+      answer = c->Expect(row.reply);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << row.what << ": not refused (" << e.what() << ")";
+      standIn->logic.pageSize = 50;
+      continue;
+    }
     if (row.reply == LOGIC_MSG_L2C_ERROR) {
       l2c_error error;
       ASSERT_TRUE(error.ParseFromString(answer.msg));
