@@ -37,8 +37,10 @@ content=$(sed 's|^http://||' "$state/content_host.url" 2>/dev/null)
 # signed with. The web API takes a free port.
 settings="$assets/Resources/ScriptableObjects/GameSetting.asset"
 # The stand-in journals each run's requests, answers and account changes in journal.jsonl.
+# A development run: the client without a store's SDK pays its recharges in the test mode, which only the
+# development doors allow.
 standin_flags=(--accounts "$state/accounts.json" --avatar-host "$content/avatars" --web-api-port 0
-  --settings "$settings" --journal "$state/journal.jsonl")
+  --settings "$settings" --journal "$state/journal.jsonl" --development)
 if [ ! -s "$state/accounts.json" ]; then
   # A new player has cleared no stage, so the login goes on into stage 1's story, read to its end.
   echo "first run: the account is registered, its character created, and stage 1's story read"

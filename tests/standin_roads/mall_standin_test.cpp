@@ -29,6 +29,7 @@ class MallStandInTest : public varel::testing::LoginServicesTest {
  protected:
   void SetUp() override {
     LoginServicesTest::SetUp();
+    standIn->SetDevelopment(true);  // the recharge's payment test mode
     PopupMessageManager::needShows.clear();
     StoreDB::Create();
     StoreDB::gi()->Init(varel::testing::SampleConfigTable("Store"));

@@ -37,6 +37,7 @@ class RechargeStandInTest : public varel::testing::LoginServicesTest {
  protected:
   void SetUp() override {
     LoginServicesTest::SetUp();
+    standIn->SetDevelopment(true);  // the recharge's payment test mode
     RechargeDB::Create();
     RechargeDB::gi()->Init(varel::testing::SampleConfigTable("Recharge"));
     ValuePackageDB::Create();

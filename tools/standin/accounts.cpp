@@ -8,6 +8,7 @@
 #include <cctype>
 #include <csignal>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/platform/error.h"
@@ -53,7 +55,62 @@ void RemoveStaleTemps(const std::string& path) {
   }
 }
 
+// How deep `value` nests (a scalar is 0), walked without recursion.
+int DepthOf(const json& value) {
+  int deepest = 0;
+  std::vector<std::pair<const json*, int>> open{{&value, 0}};
+  while (!open.empty()) {
+    auto [node, depth] = open.back();
+    open.pop_back();
+    if (!node->is_structured()) continue;
+    deepest = std::max(deepest, depth + 1);
+    if (deepest > kMaxStateDepth) return deepest;  // deep enough to refuse: no need to walk on
+    for (const json& child : *node) open.emplace_back(&child, depth + 1);
+  }
+  return deepest;
+}
+
+// An id of the accounts file: a whole number from `least` to 2^32 - 1.
+uint32_t IdOf(const json& account, const char* key, const std::string& name, uint32_t least) {
+  const json& value = account.at(key);
+  const bool whole = value.is_number_integer();
+  const bool inRange = whole && (value.is_number_unsigned()
+                                     ? value.get<uint64_t>() >= least && value.get<uint64_t>() <= UINT32_MAX
+                                     : value.get<int64_t>() >= static_cast<int64_t>(least) &&
+                                           value.get<int64_t>() <= static_cast<int64_t>(UINT32_MAX));
+  if (!inRange)
+    throw std::runtime_error("the " + std::string(key) + " " + value.dump() + " of " + name + " is out of range (" +
+                             std::to_string(least) + " to " + std::to_string(UINT32_MAX) + ")");
+  return static_cast<uint32_t>(value.get<uint64_t>());
+}
+
 }  // namespace
+
+std::string CheckedPlayerState(const json& player, const std::string& whose) {
+  if (!player.is_object()) throw AccountFileError("the player's state of " + whose + " is no JSON object");
+  // Before it is written out: the writing recurses as deep as the state nests.
+  if (DepthOf(player) > kMaxStateDepth)
+    throw AccountFileError("the player's state of " + whose + " nests deeper than " + std::to_string(kMaxStateDepth));
+  std::string text = player.dump();
+  if (text.size() > kMaxStateBytes)
+    throw AccountFileError("the player's state of " + whose + " takes " + std::to_string(text.size()) + " bytes, over " +
+                           std::to_string(kMaxStateBytes));
+  return text;
+}
+
+json ParseBounded(const std::string& text, const std::string& what, int maxDepth, size_t maxBytes) {
+  if (text.size() > maxBytes)
+    throw AccountFileError(what + " takes " + std::to_string(text.size()) + " bytes, over " + std::to_string(maxBytes));
+  try {
+    return json::parse(text, [&](int depth, json::parse_event_t event, json&) {
+      if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) && depth >= maxDepth)
+        throw AccountFileError(what + " nests deeper than " + std::to_string(maxDepth));
+      return true;
+    });
+  } catch (const json::exception& e) {
+    throw AccountFileError(what + " is no JSON: " + e.what());
+  }
+}
 
 Journal::Journal(std::string path) : path_(std::move(path)) {}
 
@@ -72,25 +129,44 @@ void Journal::Write(json entry) {
 AccountStore::AccountStore(std::string path) : path_(std::move(path)) {
   if (path_.empty()) return;
   RemoveStaleTemps(path_);
+  // Only a file that is not there is a first run (the file comes with the first registration): one that
+  // cannot be read would be replaced by the first registration, taking every account with it.
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0) {
+    if (errno == ENOENT) return;
+    throw AccountFileError("cannot read the accounts file " + path_ + ": " + std::strerror(errno));
+  }
+  if (!S_ISREG(st.st_mode)) throw AccountFileError("the accounts file " + path_ + " is no regular file");
+  if (static_cast<uintmax_t>(st.st_size) > kMaxAccountsFileBytes)
+    throw AccountFileError("the accounts file " + path_ + " takes " + std::to_string(st.st_size) + " bytes, over " +
+                           std::to_string(kMaxAccountsFileBytes));
   std::ifstream in(path_, std::ios::binary);
-  if (!in) return;  // a first run: the file comes with the first registration
+  if (!in) throw AccountFileError("cannot read the accounts file " + path_ + ": " + std::strerror(errno));
   std::stringstream text;
   text << in.rdbuf();
+  if (in.bad() || text.bad()) throw AccountFileError("cannot read the accounts file " + path_ + ": a read error");
   try {
-    const json doc = json::parse(text.str());
+    // Each state's depth counts from its account: the file's object, its list and the account around it.
+    const json doc = ParseBounded(text.str(), path_, kMaxStateDepth + 3, kMaxAccountsFileBytes);
     for (const json& a : doc.at("accounts")) {
       Account account;
       account.name = a.at("name").get<std::string>();
       account.salt = SRP6::Parse(a.at("salt").get<std::string>());
       account.verifier = SRP6::Parse(a.at("verifier").get<std::string>());
-      account.id = a.at("id").get<uint32_t>();
-      account.guid = a.at("guid").get<uint32_t>();
+      account.id = IdOf(a, "id", account.name, 1);
+      account.guid = IdOf(a, "guid", account.name, 0);
       if (a.contains("player")) {
-        if (!a["player"].is_object()) throw std::runtime_error("\"player\" of " + account.name + " is no object");
-        account.player = a["player"].dump();
+        account.player = CheckedPlayerState(a["player"], account.name);
       }
       account.resident = a.value("resident", false);
-      if (!account.resident) nextId_ = std::max(nextId_, account.id + 1);
+      if (accounts_.count(account.name)) throw std::runtime_error("the name " + account.name + " is there twice");
+      for (const auto& [name, other] : accounts_)
+        if (other.id == account.id)
+          throw std::runtime_error("the id " + std::to_string(account.id) + " is both " + name + "'s and " + account.name + "'s");
+      if (!account.resident) {
+        if (account.id == UINT32_MAX) throw std::runtime_error("the id of " + account.name + " leaves no id for the next");
+        nextId_ = std::max(nextId_, account.id + 1);
+      }
       accounts_[account.name] = std::move(account);
     }
   } catch (const std::exception& e) {
@@ -126,7 +202,11 @@ bool AccountStore::AddResident(uint32_t id, const std::string& name, const std::
   if (accounts_.count(name) ||
       std::any_of(accounts_.begin(), accounts_.end(), [id](const auto& a) { return a.second.id == id; }))
     return false;
-  Account account{name, game::BigInt(), game::BigInt(), id, 0, player.empty() ? "" : json::parse(player).dump(), true};
+  std::string kept;
+  if (!player.empty()) {
+    kept = CheckedPlayerState(ParseBounded(player, "the player's state of " + name), name);
+  }
+  Account account{name, game::BigInt(), game::BigInt(), id, 0, std::move(kept), true};
   accounts_[name] = std::move(account);
   try {
     Save();
@@ -138,17 +218,11 @@ bool AccountStore::AddResident(uint32_t id, const std::string& name, const std::
 }
 
 bool AccountStore::SetPlayer(const std::string& name, const std::string& player) {
-  json parsed;
-  try {
-    parsed = json::parse(player);
-  } catch (const std::exception& e) {
-    throw AccountFileError("the player's state of " + name + " is no JSON: " + e.what());
-  }
-  if (!parsed.is_object()) throw AccountFileError("the player's state of " + name + " is no JSON object");
+  const std::string kept = CheckedPlayerState(ParseBounded(player, "the player's state of " + name), name);
   std::lock_guard lock(mutex_);
   auto it = accounts_.find(name);
   if (it == accounts_.end()) return false;
-  std::string before = std::exchange(it->second.player, parsed.dump());
+  std::string before = std::exchange(it->second.player, kept);
   try {
     Save();
   } catch (...) {
@@ -165,8 +239,7 @@ bool AccountStore::Update(uint32_t id, const std::function<bool(json& player)>& 
   if (it == accounts_.end()) return false;
   json player = it->second.player.empty() ? json::object() : json::parse(it->second.player);
   if (!change(player)) return false;
-  if (!player.is_object()) throw AccountFileError("the player's state of " + it->first + " is no JSON object");
-  std::string before = std::exchange(it->second.player, player.dump());
+  std::string before = std::exchange(it->second.player, CheckedPlayerState(player, it->first));
   if (before == it->second.player) return false;
   try {
     Save();

@@ -16,11 +16,24 @@
 
 namespace varel::standin {
 
-// The accounts file cannot be read or written.
+// The accounts file cannot be read or written, or a player's state is not one the store keeps.
 class AccountFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// What the store keeps of one player's state, and reads of its file: deeper or larger is refused (a state
+// nested without end would take the server down as it is written out).
+constexpr int kMaxStateDepth = 64;
+constexpr size_t kMaxStateBytes = 4 * 1024 * 1024;
+constexpr uintmax_t kMaxAccountsFileBytes = 256 * 1024 * 1024;
+// `player` written out as the store keeps it; AccountFileError naming `whose` state when it is no object,
+// nests deeper than kMaxStateDepth or takes more than kMaxStateBytes.
+std::string CheckedPlayerState(const nlohmann::json& player, const std::string& whose);
+// `text` parsed, refused (AccountFileError naming `what`) when it nests deeper than `maxDepth` or is larger than
+// `maxBytes`, before any of it is built.
+nlohmann::json ParseBounded(const std::string& text, const std::string& what, int maxDepth = kMaxStateDepth,
+                            size_t maxBytes = kMaxStateBytes);
 
 struct Account {
   std::string name;
@@ -54,8 +67,11 @@ class Journal {
 
 class AccountStore {
  public:
-  // Empty path: in memory only. Otherwise loads the file if it exists (AccountFileError when it is not an
-  // accounts file, which is then left untouched) and rewrites it after each registration.
+  // Empty path: in memory only. Otherwise loads the file if it exists, and rewrites it after each
+  // registration. Only a missing file starts empty: one that cannot be read (its permissions, a directory, a
+  // read error), that is not an accounts file, or that names an account twice, holds an id out of range or a
+  // player's state deeper or larger than the store keeps, throws AccountFileError with its reason and is
+  // left untouched.
   explicit AccountStore(std::string path = "");
 
   // The account logged on to by `name`; the stand-in's own players are never found here.
@@ -67,15 +83,17 @@ class AccountStore {
   // when the id or the name is taken. Its id does not move the ids handed to registrations.
   bool AddResident(uint32_t id, const std::string& name, const std::string& player);
   // Sets the player's state of an existing account and keeps it on file; false when there is no such
-  // account. AccountFileError when `player` is no JSON object.
+  // account. AccountFileError when `player` is no JSON object or one the store does not keep (too deep, too
+  // large).
   bool SetPlayer(const std::string& name, const std::string& player);
   std::optional<Account> FindById(uint32_t id) const;
   std::vector<Account> All() const;
   // Changes the player's state of the account `id` in one step under the store's lock (no other change comes
   // between the read and the write): `change` gets the state (an empty object for a new player) and returns
   // whether it changed it; a change is kept on file and journaled. False when there is no such account or
-  // nothing changed. AccountFileError when the file cannot be written (the change is then undone). `change`
-  // runs under the store's lock: it must not call the store.
+  // nothing changed. AccountFileError when the file cannot be written or the state changed is one the store
+  // does not keep (too deep, too large); the change is then undone. `change` runs under the store's lock: it
+  // must not call the store.
   bool Update(uint32_t id, const std::function<bool(nlohmann::json& player)>& change);
   // The journal the changes are recorded in (null: none); it must outlive the store's use.
   void SetJournal(Journal* journal) { journal_ = journal; }

@@ -85,43 +85,47 @@ Experience ExperienceOf(const Consumables& consumables) {
 bool LogicServer::AnswerCard(Connection& connection, const Envelope& envelope, uint32_t accountId) {
   using R = l2c_up_memory_power_cg;
   c2l_up_memory_power_cg request;
-  std::optional<Account> account = accounts_.FindById(accountId);
-  if (!account || account->player.empty() || !request.ParseFromString(envelope.msg)) return false;
-  json player = json::parse(account->player);
-  l2c_memory_power_rep memory;
-  if (!player.contains("memory") || !state::ReadMessage(player["memory"], memory)) return false;
-  auto held = std::find_if(memory.mutable_cg_infos()->begin(), memory.mutable_cg_infos()->end(),
-                           [&](const auto& c) { return c.cgid() == request.cgid(); });
-  const json* row = tables::Row("MemoryPower", request.cgid());
+  if (!request.ParseFromString(envelope.msg)) return false;
+  const std::string name = NameOf(accountId);
+  bool held_record = false;  // the account holds its cards' record
   R reply;
   reply.set_cgid(request.cgid());
-  const auto [spent, gained, sound] = ExperienceOf(request.consumables());
-  const int64_t top = row ? CardTopExp(*row) : 0;
-  state::Purse purse(player, account->name);
-  if (held == memory.mutable_cg_infos()->end()) {
-    reply.set_result(R::MEMORY_POWER_CG_UPLEVEL_CG);
-  } else if (!row) {
-    reply.set_result(R::MEMORY_POWER_CG_UPLEVEL_CFG);
-  } else if (held->sum_exp() >= top) {
-    reply.set_result(R::MEMORY_POWER_CG_UPLEVEL_MAX_LEVEL);
-  } else if (!sound) {
-    reply.set_result(R::MEMORY_POWER_CG_UPLEVEL_CONSUMABLES);
-  } else if (!purse.Take(spent)) {
-    reply.set_result(R::MEMORY_POWER_CG_UPLEVEL_CONSUMABLES_DEFICIENCY);
-  }
   FrameServer::Replies replies;
-  if (reply.result() == R::MEMORY_POWER_CG_UPLEVEL_SUCCEED) {
+  // One read-change-write of the account: a refusal changes nothing.
+  accounts_.Update(accountId, [&](json& player) {
+    l2c_memory_power_rep memory;
+    if (player.empty() || !player.contains("memory") || !state::ReadMessage(player["memory"], memory)) return false;
+    held_record = true;
+    auto held = std::find_if(memory.mutable_cg_infos()->begin(), memory.mutable_cg_infos()->end(),
+                             [&](const auto& c) { return c.cgid() == request.cgid(); });
+    const json* row = tables::Row("MemoryPower", request.cgid());
+    const auto [spent, gained, sound] = ExperienceOf(request.consumables());
+    const int64_t top = row ? CardTopExp(*row) : 0;
+    state::Purse purse(player, name);
+    if (held == memory.mutable_cg_infos()->end()) {
+      reply.set_result(R::MEMORY_POWER_CG_UPLEVEL_CG);
+    } else if (!row) {
+      reply.set_result(R::MEMORY_POWER_CG_UPLEVEL_CFG);
+    } else if (held->sum_exp() >= top) {
+      reply.set_result(R::MEMORY_POWER_CG_UPLEVEL_MAX_LEVEL);
+    } else if (!sound) {
+      reply.set_result(R::MEMORY_POWER_CG_UPLEVEL_CONSUMABLES);
+    } else if (!purse.Take(spent)) {
+      reply.set_result(R::MEMORY_POWER_CG_UPLEVEL_CONSUMABLES_DEFICIENCY);
+    }
+    if (reply.result() != R::MEMORY_POWER_CG_UPLEVEL_SUCCEED) return false;
     held->set_sum_exp(static_cast<int32_t>(std::min(top, int64_t{held->sum_exp()} + gained)));
     player["memory"] = state::WriteMessage(memory, true);
     AddPushes(replies, purse.TakePushes());
     l2c_unlock_memory_power_cg card;
     *card.add_cg_infos() = *held;
     replies.emplace_back(LOGIC_MSG_L2C_UNLOCK_MEMORY_POWER_CG, card.SerializeAsString(), true);
-    KeepPlayer(account->name, player);
-  } else {
+    return true;
+  });
+  if (!held_record) return false;
+  if (reply.result() != R::MEMORY_POWER_CG_UPLEVEL_SUCCEED)
     engine::console::Warning("logicStandIn: the level-up of memory card " + std::to_string(request.cgid()) +
                              " refused with " + R::Result_Name(reply.result()));
-  }
   replies.emplace_back(LOGIC_MSG_L2C_UP_MEMORY_POWER_CG, reply.SerializeAsString());
   Answer(connection, envelope, std::move(replies));
   return true;
@@ -131,52 +135,71 @@ bool LogicServer::AnswerCharacter(Connection& connection, const Envelope& envelo
   if (envelope.id == LOGIC_MSG_C2L_UP_MEMORY_POWER_CG) return AnswerCard(connection, envelope, accountId);
   if (envelope.id != LOGIC_MSG_C2L_CHARACTER_UPLEVEL) return false;
   c2l_character_uplevel request;
-  std::optional<Account> account = accounts_.FindById(accountId);
-  if (!account || account->player.empty() || !request.ParseFromString(envelope.msg)) return false;
-  json player = json::parse(account->player);
-  json* entry = state::CharacterEntry(player, request.character_id());
-  if (!entry) {
-    engine::console::Warning("logicStandIn: the level-up of character " + std::to_string(request.character_id()) +
-                             ", not held, refused");
-    AnswerError(connection, envelope);
-    return true;
-  }
-  l2c_upd_character record = state::CharacterRecord(*entry);
-  const int cap = request.character_id() == kPlayerCharacter
-                      ? TopLevel()
-                      : std::max(1, [&] {
-                          json* own = state::CharacterEntry(player, kPlayerCharacter);
-                          return own ? state::CharacterRecord(*own).level() : 1;
-                        }());
+  if (!request.ParseFromString(envelope.msg)) return false;
+  const std::string name = NameOf(accountId);
+  enum class Outcome { NoState, NotHeld, AtCap, Short, Raised } outcome = Outcome::NoState;
+  int cap = 0;
   l2c_character_uplevel reply;
   reply.set_character_id(request.character_id());
-  const auto [spent, gained, sound] = ExperienceOf(request.consumables());
-  const int64_t full = ExpBefore(cap) + Need(cap);
-  if (record.level() >= cap && record.level_exp() >= full) {
-    engine::console::Warning("logicStandIn: the level-up of character " + std::to_string(request.character_id()) +
-                             " at its cap " + std::to_string(cap) + ", refused");
-    AnswerError(connection, envelope);
-    return true;
-  }
-  state::Purse purse(player, account->name);
   FrameServer::Replies replies;
-  if (!sound || !purse.Take(spent)) {
-    reply.set_result(l2c_character_uplevel::CHARACTER_UPLEVEL_CONSUMABLES_DEFICIENCY);
-    Answer(connection, envelope, {{LOGIC_MSG_L2C_CHARACTER_UPLEVEL, reply.SerializeAsString()}});
+  // One read-change-write of the account: a refusal changes nothing.
+  accounts_.Update(accountId, [&](json& player) {
+    if (player.empty()) return false;
+    json* entry = state::CharacterEntry(player, request.character_id());
+    if (!entry) {
+      outcome = Outcome::NotHeld;
+      return false;
+    }
+    l2c_upd_character record = state::CharacterRecord(*entry);
+    cap = request.character_id() == kPlayerCharacter ? TopLevel() : std::max(1, [&] {
+      json* own = state::CharacterEntry(player, kPlayerCharacter);
+      return own ? state::CharacterRecord(*own).level() : 1;
+    }());
+    const auto [spent, gained, sound] = ExperienceOf(request.consumables());
+    const int64_t full = ExpBefore(cap) + Need(cap);
+    if (record.level() >= cap && record.level_exp() >= full) {
+      outcome = Outcome::AtCap;
+      return false;
+    }
+    state::Purse purse(player, name);
+    if (!sound || !purse.Take(spent)) {
+      outcome = Outcome::Short;
+      return false;
+    }
+    const int64_t exp = std::min(full, int64_t{record.level_exp()} + gained);
+    int level = std::max(1, record.level());
+    while (level < cap && Need(level) > 0 && exp >= ExpBefore(level + 1)) ++level;
+    record.set_level(level);
+    record.set_level_exp(static_cast<int32_t>(exp));
+    (*entry)["level"] = level;
+    (*entry)["levelExp"] = exp;
+    entry->erase("level_exp");
+    AddPushes(replies, purse.TakePushes());
+    replies.emplace_back(LOGIC_MSG_L2C_UPD_CHARACTER, record.SerializeAsString(), true);
+    outcome = Outcome::Raised;
     return true;
+  });
+  switch (outcome) {
+    case Outcome::NoState:
+      return false;
+    case Outcome::NotHeld:
+      engine::console::Warning("logicStandIn: the level-up of character " + std::to_string(request.character_id()) +
+                               ", not held, refused");
+      AnswerError(connection, envelope);
+      return true;
+    case Outcome::AtCap:
+      engine::console::Warning("logicStandIn: the level-up of character " + std::to_string(request.character_id()) +
+                               " at its cap " + std::to_string(cap) + ", refused");
+      AnswerError(connection, envelope);
+      return true;
+    case Outcome::Short:
+      reply.set_result(l2c_character_uplevel::CHARACTER_UPLEVEL_CONSUMABLES_DEFICIENCY);
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_CHARACTER_UPLEVEL, reply.SerializeAsString()}});
+      return true;
+    case Outcome::Raised:
+      break;
   }
-  const int64_t exp = std::min(full, int64_t{record.level_exp()} + gained);
-  int level = std::max(1, record.level());
-  while (level < cap && Need(level) > 0 && exp >= ExpBefore(level + 1)) ++level;
-  record.set_level(level);
-  record.set_level_exp(static_cast<int32_t>(exp));
-  (*entry)["level"] = level;
-  (*entry)["levelExp"] = exp;
-  entry->erase("level_exp");
-  AddPushes(replies, purse.TakePushes());
-  replies.emplace_back(LOGIC_MSG_L2C_UPD_CHARACTER, record.SerializeAsString(), true);
   replies.emplace_back(LOGIC_MSG_L2C_CHARACTER_UPLEVEL, reply.SerializeAsString());
-  KeepPlayer(account->name, player);
   Answer(connection, envelope, std::move(replies));
   return true;
 }

@@ -1,8 +1,8 @@
 // The logic stand-in's answers to the two lists of things unlocked and read: the encyclopedia's entries and the
 // voice review's lines. Each is the account's record ({"values": [...], "readValues": [...]} under
 // "encyclopedia" or "voiceReview"), which a new account starts as the fixtures' login pages. The login's list
-// goes out in pages of the server's page size, the read ones on the first; a read (a plain send, answered with
-// nothing) marks what it names that the account has unlocked.
+// goes out in pages of the server's page size, the read ones paged alongside; a read (a plain send, answered
+// with nothing) marks what it names that the account has unlocked.
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -79,32 +79,34 @@ bool LogicServer::AnswerCollection(Connection& connection, const Envelope& envel
     if (envelope.id == l.init || envelope.id == l.read) list = &l;
   if (!list) return false;
   const bool encyclopedia = list->init == LOGIC_MSG_C2L_ENCYCLOPEDIA_INIT;
-  std::optional<Account> account = accounts_.FindById(accountId);
-  if (!account || account->player.empty()) return false;
-  json player = json::parse(account->player);
-  auto keep = [&] { KeepPlayer(account->name, player); };
-  if (!player.contains(list->key)) {
-    // A new account's list: the fixtures' login pages joined. A read before any list has nothing to mark.
-    auto fixture = envelope.id == list->init ? fixtures.Find(envelope) : nullptr;
-    if (!fixture) return false;
-    std::vector<int> values, read;
-    for (const auto& reply : fixture->replies) {
-      if (reply.id != list->reply) continue;
-      if (encyclopedia)
-        AddPage<l2c_encyclopedia_init>(reply.body, values, read);
-      else
-        AddPage<l2c_voice_review_init>(reply.body, values, read);
-    }
-    player[list->key] = {{"values", values}, {"readValues", read}};
-    keep();
-  }
-  json& record = player[list->key];
-  const std::vector<int> values = Ids(record, "values");
-  std::vector<int> read = Ids(record, "readValues");
-  if (envelope.id == list->read) {
-    const auto named = ReadOf(*list, envelope.msg);
-    if (!named) return false;
+  std::optional<std::vector<int>> named;
+  if (envelope.id == list->read && !(named = ReadOf(*list, envelope.msg))) return false;
+  bool answered = false;
+  std::vector<int> values, read;
+  // One read-change-write of the account: the list seeded for a new account and what a read marks.
+  accounts_.Update(accountId, [&](json& player) {
+    if (player.empty()) return false;
     bool changed = false;
+    if (!player.contains(list->key)) {
+      // A new account's list: the fixtures' login pages joined. A read before any list has nothing to mark.
+      auto fixture = envelope.id == list->init ? fixtures.Find(envelope) : nullptr;
+      if (!fixture) return false;
+      std::vector<int> seeded, seededRead;
+      for (const auto& reply : fixture->replies) {
+        if (reply.id != list->reply) continue;
+        if (encyclopedia)
+          AddPage<l2c_encyclopedia_init>(reply.body, seeded, seededRead);
+        else
+          AddPage<l2c_voice_review_init>(reply.body, seeded, seededRead);
+      }
+      player[list->key] = {{"values", seeded}, {"readValues", seededRead}};
+      changed = true;
+    }
+    answered = true;
+    json& record = player[list->key];
+    values = Ids(record, "values");
+    read = Ids(record, "readValues");
+    if (!named) return changed;
     for (int id : *named) {
       if (std::find(values.begin(), values.end(), id) == values.end()) {
         engine::console::Warning(std::string("logicStandIn: a read of ") + list->what + " " + std::to_string(id) +
@@ -115,23 +117,27 @@ bool LogicServer::AnswerCollection(Connection& connection, const Envelope& envel
       read.push_back(id);
       changed = true;
     }
-    if (changed) {
-      record["readValues"] = read;
-      keep();
-    }
+    if (changed) record["readValues"] = read;
+    return changed;
+  });
+  if (!answered) return false;
+  if (named) {
     Answer(connection, envelope, {});
     return true;
   }
+  // The read ones are paged alongside the list (the client joins both from every page), so that no page
+  // outgrows a frame.
   const size_t size = static_cast<size_t>(std::max(1, pageSize.load()));
-  const int total = static_cast<int>(std::max<size_t>(1, (values.size() + size - 1) / size));
+  const size_t longest = std::max(values.size(), read.size());
+  const int total = static_cast<int>(std::max<size_t>(1, (longest + size - 1) / size));
+  auto slice = [&](const std::vector<int>& ids, int p) {
+    return std::vector<int>(ids.begin() + std::min(ids.size(), p * size), ids.begin() + std::min(ids.size(), (p + 1) * size));
+  };
   FrameServer::Replies replies;
-  for (int p = 0; p < total; ++p) {
-    const std::vector<int> slice(values.begin() + std::min(values.size(), p * size),
-                                 values.begin() + std::min(values.size(), (p + 1) * size));
-    const std::vector<int> readHere = p == 0 ? read : std::vector<int>();
-    replies.emplace_back(list->reply, encyclopedia ? PageOf<l2c_encyclopedia_init>(p + 1, total, slice, readHere)
-                                                   : PageOf<l2c_voice_review_init>(p + 1, total, slice, readHere));
-  }
+  for (int p = 0; p < total; ++p)
+    replies.emplace_back(list->reply,
+                         encyclopedia ? PageOf<l2c_encyclopedia_init>(p + 1, total, slice(values, p), slice(read, p))
+                                      : PageOf<l2c_voice_review_init>(p + 1, total, slice(values, p), slice(read, p)));
   Answer(connection, envelope, std::move(replies));
   return true;
 }

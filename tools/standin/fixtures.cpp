@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "proto/logic.pb.h"
+#include "tools/standin/accounts.h"
 
 namespace varel::standin {
 
@@ -309,6 +310,9 @@ bool Matches(const pb::Message& when, const game::Envelope& request) {
   return parsed->SerializeAsString() == when.SerializeAsString();
 }
 
+// A fixture file's entries: its list, an entry, a reply and a player's state within.
+constexpr int kMaxFixtureDepth = kMaxStateDepth + 8;
+
 }  // namespace
 
 json MessageJson(int id, const std::string& body, std::string* type, const std::string& named) {
@@ -325,7 +329,8 @@ json MessageJson(int id, const std::string& body, std::string* type, const std::
 void FixtureTable::LoadText(const std::string& text, const std::string& name, bool overriding) {
   json doc;
   try {
-    doc = json::parse(text);
+    // Bounded like the accounts: an entry nested without end would take the server down as it is written out.
+    doc = ParseBounded(text, name, kMaxFixtureDepth, kMaxAccountsFileBytes);
   } catch (const std::exception& e) {
     throw FixtureError(name + ": no JSON: " + e.what());
   }
@@ -377,7 +382,7 @@ void FixtureTable::LoadDirectory(const std::string& directory) {
 void FixtureTable::Override(const std::string& entryJson) {
   std::shared_ptr<const Fixture> fixture;
   try {
-    fixture = ParseEntry(json::parse(entryJson), "override", true);
+    fixture = ParseEntry(ParseBounded(entryJson, "override", kMaxFixtureDepth, kMaxAccountsFileBytes), "override", true);
   } catch (const std::exception& e) {
     throw FixtureError(std::string("override: ") + e.what());
   }

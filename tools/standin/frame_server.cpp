@@ -10,6 +10,23 @@ using Clock = std::chrono::steady_clock;
 using engine::sys::SocketError;
 using engine::sys::StopFlag;
 
+namespace {
+
+// The envelope's bytes around a body: the id (tag and varint), the op id of at most kMaxOpIdBytes (tag,
+// length, bytes), its part index (tag and varint) and the body's tag and length.
+constexpr size_t kEnvelopeBytes = 1 + 5 + 1 + 1 + kMaxOpIdBytes + 1 + 5 + 1 + 3;
+
+bool EnvelopeFits(int id, const std::string& body, const std::string& opId, int opIdIdx) {
+  Envelope envelope{id, opId, opIdIdx, body};
+  return game::EncodeEnvelope(envelope).size() <= static_cast<size_t>(game::GameMessage::max_body_length);
+}
+
+}  // namespace
+
+bool FitsFrame(size_t bytes) {
+  return bytes + kEnvelopeBytes <= static_cast<size_t>(game::GameMessage::max_body_length);
+}
+
 // ---- Script
 
 void Script::Add(int requestId, Rule rule) {
@@ -117,17 +134,38 @@ void Connection::Send(int id, std::string msg, const std::string& opId, int opId
   envelope.opId = opId;
   envelope.opIdIdx = opIdIdx;
   envelope.msg = std::move(msg);
-  Queue(game::EncodeEnvelope(envelope), delay, false);
+  std::string body = game::EncodeEnvelope(envelope);
+  // A message over a frame cannot go out; left out, it costs the connection nothing else (an answer's
+  // replies are checked before they get here and refused whole).
+  if (body.size() > static_cast<size_t>(game::GameMessage::max_body_length)) {
+    engine::console::Error(server_.Name() + ": message " + std::to_string(id) + " of " + std::to_string(body.size()) +
+                           " bytes is over a frame: not sent");
+    return;
+  }
+  Queue(std::move(body), delay, Ending::None);
 }
 
-void Connection::SendBody(std::string body, Millis delay) { Queue(std::move(body), delay, false); }
+void Connection::SendBody(std::string body, Millis delay) { Queue(std::move(body), delay, Ending::None); }
 
-void Connection::SendHalfThenClose(std::string body, Millis delay) { Queue(std::move(body), delay, true); }
+void Connection::SendHalfThenClose(std::string body, Millis delay) {
+  Queue(std::move(body), delay, Ending::HalfThenClose);
+}
 
-void Connection::Queue(std::string body, Millis delay, bool halfThenClose) {
+void Connection::SendThenClose(int id, std::string msg) {
+  Queue(game::EncodeEnvelope(Envelope{id, "", 0, std::move(msg)}), Millis(0), Ending::ThenClose);
+}
+
+bool Connection::FirstOf(const std::string& kind) {
+  std::lock_guard lock(mutex_);
+  if (std::find(logged_.begin(), logged_.end(), kind) != logged_.end()) return false;
+  logged_.push_back(kind);
+  return true;
+}
+
+void Connection::Queue(std::string body, Millis delay, Ending ending) {
   {
     std::lock_guard lock(mutex_);
-    outgoing_.push_back({Clock::now() + delay, order_++, std::move(body), halfThenClose});
+    outgoing_.push_back({Clock::now() + delay, order_++, std::move(body), ending});
   }
   wake_.notify_all();
 }
@@ -186,12 +224,16 @@ void Connection::WriteLoop(StopFlag& stop) {
     lock.unlock();
     try {
       const std::string frame = game::EncodeFrame(sendIdx_, item.body);
-      if (item.halfThenClose) {
+      if (item.ending == Ending::HalfThenClose) {
         socket_.WriteAll(frame.data(), std::max<size_t>(1, frame.size() / 2));
         Close();
         return;
       }
       socket_.WriteAll(frame.data(), frame.size());
+      if (item.ending == Ending::ThenClose) {
+        Close();
+        return;
+      }
     } catch (const std::exception& e) {
       if (socket_.IsOpen()) engine::console::Warning(server_.Name() + ": write failed: " + e.what());
       Close();
@@ -286,6 +328,12 @@ bool FrameServer::Push(int id, const std::string& msg) {
   return any;
 }
 
+void FrameServer::ForEachOtherConnection(const Connection& except, const std::function<void(Connection&)>& visit) {
+  std::lock_guard lock(mutex_);
+  for (auto& c : connections_)
+    if (c.get() != &except && c->Open()) visit(*c);
+}
+
 void FrameServer::CloseConnections() {
   std::lock_guard lock(mutex_);
   for (auto& c : connections_) c->Close();
@@ -337,10 +385,23 @@ void FrameServer::ClearReceived() {
 }
 
 void FrameServer::Dispatch(Connection& connection, const Envelope& envelope) {
+  // An op id this long would leave no answer room in a frame.
+  if (envelope.opId.size() > kMaxOpIdBytes) {
+    const Envelope shortened{envelope.id, envelope.opId.substr(0, kMaxOpIdBytes), envelope.opIdIdx, ""};
+    return RefuseLogged(connection, shortened, "long op id",
+                        "request " + std::to_string(envelope.id) + " with an op id of " +
+                            std::to_string(envelope.opId.size()) + " bytes (at most " + std::to_string(kMaxOpIdBytes) +
+                            "): refused");
+  }
   try {
     OnMessage(connection, envelope);
   } catch (const std::exception& e) {
-    engine::console::Error(name_ + ": message " + std::to_string(envelope.id) + ": " + e.what());
+    // The request is not left unanswered: the client would wait for it.
+    engine::console::Error(name_ + ": message " + std::to_string(envelope.id) + ": " + e.what() + ": refused");
+    try {
+      AnswerError(connection, envelope);
+    } catch (const std::exception&) {
+    }
   }
 }
 
@@ -348,12 +409,37 @@ void FrameServer::AnswerError(Connection& connection, const Envelope& request) {
   Answer(connection, request, {{kErrorId, ErrorBody(request.id)}});
 }
 
+void FrameServer::RefuseLogged(Connection& connection, const Envelope& request, const std::string& kind,
+                               const std::string& why) {
+  if (connection.FirstOf(kind))
+    engine::console::Warning(name_ + ": " + why + " (further ones on connection " + std::to_string(connection.Number()) +
+                             " are refused unlogged)");
+  AnswerError(connection, request);
+}
+
 void FrameServer::Answer(Connection& connection, const Envelope& request, Replies replies) {
+  // An answer that does not fit a frame would close the connection at its write: refused whole instead.
+  auto fit = [&](Replies& answer) {
+    int part = 0;
+    for (const Reply& r : answer) {
+      if (EnvelopeFits(r.id, r.body, r.push ? "" : request.opId, r.push ? 0 : part)) {
+        if (!r.push) ++part;
+        continue;
+      }
+      engine::console::Error(name_ + ": the answer to request " + std::to_string(request.id) + " holds message " +
+                             std::to_string(r.id) + " of " + std::to_string(r.body.size()) +
+                             " bytes, over a frame: refused");
+      answer = {{kErrorId, ErrorBody(request.id)}};
+      return;
+    }
+  };
+  fit(replies);
   Answered(connection, request, replies);
   std::optional<Rule> rule = script_.Take(request.id);
   if (auto pages = script_.PagesFor(request.id)) {
     replies.clear();
     for (auto& body : pages->bodies) replies.emplace_back(pages->replyId, body);
+    fit(replies);
   }
   Millis delay(0);
   int copies = 1;

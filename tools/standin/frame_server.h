@@ -24,6 +24,14 @@ namespace varel::standin {
 using game::Envelope;
 using Millis = std::chrono::milliseconds;
 
+// The longest op id a request may carry; one longer is refused, so that every answer's envelope is known
+// to fit around a body that FitsFrame passes.
+constexpr size_t kMaxOpIdBytes = 64;
+// Whether a message body of `bytes` fits one frame as part of any answer (its envelope, with the longest op
+// id, included). An answer that would not fit is refused before anything of it changes the account.
+bool FitsFrame(size_t bytes);
+inline bool FitsFrame(const std::string& body) { return FitsFrame(body.size()); }
+
 // What a test asks of the next answers to one request id. Each rule applies `times` times (-1: always),
 // then falls away; the default answer follows.
 struct Rule {
@@ -102,7 +110,11 @@ class Connection {
   void SendBody(std::string body, Millis delay = Millis(0));
   // Queues the first half of a frame for `body`, after which the connection closes.
   void SendHalfThenClose(std::string body, Millis delay = Millis(0));
+  // Queues a message that is the connection's last: once it is written, the connection closes.
+  void SendThenClose(int id, std::string msg);
   void Close();
+  // True the first time `kind` is asked for on this connection: what a client repeats is logged once.
+  bool FirstOf(const std::string& kind);
 
   // Per-connection state the servers keep between messages.
   std::shared_ptr<void> state;
@@ -113,15 +125,16 @@ class Connection {
   bool Ended() const;
 
  private:
+  enum class Ending { None, HalfThenClose, ThenClose };
   struct Outgoing {
     std::chrono::steady_clock::time_point due;
     uint64_t order;
     std::string body;
-    bool halfThenClose;
+    Ending ending;
   };
   void ReadLoop(engine::sys::StopFlag& stop);
   void WriteLoop(engine::sys::StopFlag& stop);
-  void Queue(std::string body, Millis delay, bool halfThenClose);
+  void Queue(std::string body, Millis delay, Ending ending);
 
   FrameServer& server_;
   engine::sys::TcpSocket socket_;
@@ -132,6 +145,7 @@ class Connection {
   std::condition_variable wake_;
   std::vector<Outgoing> outgoing_;
   uint64_t order_ = 0;
+  std::vector<std::string> logged_;  // the kinds FirstOf has seen
   engine::sys::Thread reader_, writer_;
 };
 
@@ -188,6 +202,12 @@ class FrameServer {
   virtual std::string ErrorBody(int requestId) const = 0;
   // Answers `request` with l2c_error naming it (through Answer, so a test's rules still apply).
   void AnswerError(Connection& connection, const Envelope& request);
+  // Refuses `request` with l2c_error and logs `why` the first time a refusal of `kind` comes on the
+  // connection (a client that repeats it fills no log).
+  void RefuseLogged(Connection& connection, const Envelope& request, const std::string& kind, const std::string& why);
+  // Calls `visit` for every open connection but `except` (under the server's lock: it must not call back
+  // into the server's connection list).
+  void ForEachOtherConnection(const Connection& except, const std::function<void(Connection&)>& visit);
   // The answer the server decided on, before a test's rules act on it.
   virtual void Answered(const Connection&, const Envelope& /*request*/, const Replies& /*replies*/) {}
 

@@ -25,7 +25,7 @@ constexpr const char* kUsage =
     "usage: varel-standin [--auth-port N] [--logic-port N] [--accounts FILE] [--settings FILE]\n"
     "                     [--fixtures DIR] [--seconds N] [--no-character]\n"
     "                     [--avatar-host HOST:PORT/PATH] [--web-api] [--web-api-port N]\n"
-    "                     [--journal FILE]\n"
+    "                     [--journal FILE] [--development]\n"
     "  --auth-port, --logic-port  ports on 127.0.0.1 (default 0: any free port)\n"
     "  --accounts FILE            keep the accounts in FILE (default: in memory)\n"
     "  --settings FILE            the client's game settings asset, for the SRP-6 group and the\n"
@@ -39,7 +39,9 @@ constexpr const char* kUsage =
     "                             (a loopback address; when its port is taken, it is left out)\n"
     "  --web-api-port N           serve the web API on 127.0.0.1:N instead (0: a free port), or fail\n"
     "  --journal FILE             append the requests, answers and account changes to FILE, one JSON\n"
-    "                             object a line (default: none)\n";
+    "                             object a line (default: none)\n"
+    "  --development              open the development doors: the name-only logon, binding without a\n"
+    "                             logon and the recharge's test mode (delivery without a payment)\n";
 
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
@@ -81,7 +83,7 @@ std::unique_ptr<varel::standin::WebApi> StartWebApi(const std::string& settingsF
 
 int main(int argc, char** argv) {
   long authPort = 0, logicPort = 0, seconds = 0;
-  bool noCharacter = false, webApi = false;
+  bool noCharacter = false, webApi = false, development = false;
   std::optional<uint16_t> webApiPort;
   std::string accounts, journal;
   std::string avatarHost;
@@ -103,6 +105,8 @@ int main(int argc, char** argv) {
       value(1000000, seconds);
     } else if (flag == "--no-character") {
       noCharacter = true;
+    } else if (flag == "--development") {
+      development = true;
     } else if (flag == "--web-api") {
       webApi = true;
     } else if (flag == "--web-api-port") {
@@ -138,6 +142,7 @@ int main(int argc, char** argv) {
   try {
     varel::standin::StandIn standIn(accounts, varel::standin::GroupFromSettingsFile(settings), fixtures, journal);
     standIn.logic.noCharacter = noCharacter;
+    standIn.SetDevelopment(development);
     standIn.auth.httpDownload = avatarHost;
     standIn.Start(static_cast<uint16_t>(authPort), static_cast<uint16_t>(logicPort));
     std::unique_ptr<varel::standin::WebApi> web;

@@ -233,6 +233,9 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
         if (!request.ParseFromString(envelope.msg)) return unparsed();
         const int product = request.commodity_id();
         if (!tables::Row("Recharge", product)) return refuse("an order for product " + std::to_string(product) + ", no Recharge row");
+        if (!development)
+          return refuse("a test-mode order for product " + std::to_string(product) +
+                        ", delivered without a payment: open only with --development");
         const int orderNo = NextOrder(recharge);
         l2c_generate_recharge_order order;
         order.set_app_order_no(std::to_string(orderNo) + "|" + std::to_string(product));

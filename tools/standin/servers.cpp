@@ -39,6 +39,7 @@ Bytes NameOnlySessionKey(const Account& account) {
 struct AuthState {
   std::optional<Account> account;
   SRP6::Challenge challenge;
+  bool loggedOn = false;  // a logon was accepted on this connection
 };
 
 AuthState& AuthOf(Connection& c) {
@@ -48,9 +49,11 @@ AuthState& AuthOf(Connection& c) {
 
 struct LogicState {
   uint32_t keySeed = 0;
-  bool loggedOn = false;
+  // Read by the reader of a later logon's connection, which may end this one's.
+  std::atomic<bool> loggedOn{false};
+  std::atomic<bool> ended{false};  // a later logon of the account ended this one
   bool waitingForCharacter = false;
-  uint32_t accountId = 0;
+  std::atomic<uint32_t> accountId{0};
   std::string name;
   LogicServer::VerifyState verify;
 };
@@ -61,6 +64,11 @@ LogicState& LogicOf(Connection& c) {
 }
 
 constexpr size_t kMaxNameBytes = 64;
+
+// A request of the logic protocol: an id it names as one the client sends.
+bool IsRequest(int id) {
+  return LogicMsgID_IsValid(id) && LogicMsgID_Name(static_cast<LogicMsgID>(id)).rfind("LOGIC_MSG_C2L_", 0) == 0;
+}
 
 }  // namespace
 
@@ -95,6 +103,7 @@ void AuthServer::Challenge(Connection& connection, const Envelope& request, cons
 
 void AuthServer::Accept(Connection& connection, const Envelope& request, const Account& account, Bytes key) {
   sessions_.Put(account.id, {account.name, std::move(key)});
+  AuthOf(connection).loggedOn = true;
   a2c_logon_rep rep;
   rep.set_result(AOR_OK);
   rep.set_username(account.name);
@@ -109,10 +118,14 @@ void AuthServer::Accept(Connection& connection, const Envelope& request, const A
 }
 
 void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
+  auto unreadable = [&] {
+    RefuseLogged(connection, envelope, "unreadable",
+                 "message " + std::to_string(envelope.id) + " does not parse: refused");
+  };
   switch (envelope.id) {
     case AUTH_MSG_C2A_REGISTER_REQ: {
       c2a_register_req req;
-      if (!Decode(envelope, req)) return;
+      if (!Decode(envelope, req)) return unreadable();
       a2c_register_rep rep;
       const std::string& name = req.username();
       std::optional<Account> created;
@@ -141,14 +154,14 @@ void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
     }
     case AUTH_MSG_C2A_LOGON_CHALLENGE: {
       c2a_logon_challenge req;
-      if (!Decode(envelope, req)) return;
+      if (!Decode(envelope, req)) return unreadable();
       std::optional<Account> account = accounts_.Find(req.username());
       if (!account) return Refuse(connection, envelope, AOR_NAME_NOT_EXIST);
       return Challenge(connection, envelope, *account);
     }
     case AUTH_MSG_C2A_LOGON_PROOF: {
       c2a_logon_proof req;
-      if (!Decode(envelope, req)) return;
+      if (!Decode(envelope, req)) return unreadable();
       AuthState& state = AuthOf(connection);
       if (!state.account) return Refuse(connection, envelope, AOR_NAME_NOT_EXIST);
       const Account account = *state.account;
@@ -167,7 +180,13 @@ void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
     }
     case AUTH_MSG_C2A_LOGON_SUPER: {
       c2a_logon_super req;
-      if (!Decode(envelope, req)) return;
+      if (!Decode(envelope, req)) return unreadable();
+      // A logon by the name alone takes any account: a door of development runs only.
+      if (!development) {
+        if (connection.FirstOf("name-only logon"))
+          engine::console::Warning("authStandIn: a name-only logon, open only with --development: refused");
+        return Refuse(connection, envelope, AOR_PASS_WRONG_ERROR);
+      }
       std::optional<Account> account = accounts_.Find(req.username());
       if (!account) return Refuse(connection, envelope, AOR_NAME_NOT_EXIST);
       return Accept(connection, envelope, *account, NameOnlySessionKey(*account));
@@ -180,12 +199,20 @@ void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
       engine::console::Warning("authStandIn: platform logon " + std::to_string(envelope.id) + " refused");
       return Refuse(connection, envelope, AOR_BIND_SDK_ILLEGAL);
     case AUTH_MSG_C2A_BIND_REQ: {
+      c2a_bind_req req;
+      if (!Decode(envelope, req)) return unreadable();
       a2c_bind_rep rep;
-      rep.set_result(AOR_OK);
+      // A binding names the account it binds by the logon before it on the connection; without one it
+      // would bind nothing, and only a development run lets it through.
+      const bool allowed = AuthOf(connection).loggedOn || development;
+      if (!allowed && connection.FirstOf("binding without a logon"))
+        engine::console::Warning("authStandIn: a binding without a logon, open only with --development: refused");
+      rep.set_result(allowed ? AOR_OK : AOR_NAME_NOT_EXIST);
       return Answer(connection, envelope, {{AUTH_MSG_A2C_BIND_REP, Encode(rep)}});
     }
     default:
-      engine::console::Warning("authStandIn: unknown message " + std::to_string(envelope.id));
+      RefuseLogged(connection, envelope, "unknown id",
+                   "message " + std::to_string(envelope.id) + ", no request of the auth protocol: refused");
   }
 }
 
@@ -349,7 +376,8 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
   LogicState& state = LogicOf(connection);
   if (envelope.id == LOGIC_MSG_C2L_LOGON_PROOF) {
     c2l_logon_proof req;
-    if (!Decode(envelope, req)) return;
+    if (!Decode(envelope, req))
+      return RefuseLogged(connection, envelope, "unreadable", "a logon proof that does not parse: refused");
     std::optional<SessionStore::Session> session = sessions_.Get(req.account_id());
     l2c_logon_rep rep;
     const bool good = session && SRP6::LogicProof(session->name, req.client_seed(), state.keySeed, session->key) ==
@@ -357,9 +385,11 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
     rep.set_result(good ? COR_OK : COR_PASS_WRONG_ERROR);
     FrameServer::Replies replies{{LOGIC_MSG_L2C_LOGON_REP, Encode(rep)}};
     if (good) {
-      state.loggedOn = true;
       state.accountId = req.account_id();
       state.name = session->name;
+      state.ended = false;
+      state.loggedOn = true;
+      EndEarlierLogons(connection, req.account_id());
       if (noCharacter) {
         state.waitingForCharacter = true;
         replies.emplace_back(LOGIC_MSG_L2C_NO_CHARACTER, "");
@@ -370,9 +400,15 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
     return;
   }
   if (!state.loggedOn) {
-    engine::console::Warning("logicStandIn: message " + std::to_string(envelope.id) + " before the logon, ignored");
-    return;
+    const bool ended = state.ended;
+    return RefuseLogged(connection, envelope, ended ? "after the logon" : "before the logon",
+                        "request " + std::to_string(envelope.id) +
+                            (ended ? " after the logon ended (the account logged on again)" : " before the logon") +
+                            ": refused");
   }
+  if (!IsRequest(envelope.id))
+    return RefuseLogged(connection, envelope, "unknown id",
+                        "message " + std::to_string(envelope.id) + ", no request of the protocol: refused");
   if (journal && journal->On()) {
     std::string type;
     nlohmann::json fields = MessageJson(envelope.id, envelope.msg, &type);
@@ -433,16 +469,37 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
     if (std::string body = script().BodyFor(id); !body.empty()) replies.emplace_back(id, std::move(body));
   // A test may script the answer's bodies; anything else unanswered is a gap in the server, said loudly.
   if (replies.size() == replyIds.size()) return Answer(connection, envelope, std::move(replies));
-  std::string type;
-  MessageJson(envelope.id, envelope.msg, &type);
-  engine::console::Error("logicStandIn: request " + std::to_string(envelope.id) + " (" +
-                         (type.empty() ? "no message of that id" : type) + ") has no answer: refused");
+  if (connection.FirstOf("no answer " + std::to_string(envelope.id))) {
+    std::string type;
+    MessageJson(envelope.id, envelope.msg, &type);
+    engine::console::Error("logicStandIn: request " + std::to_string(envelope.id) + " (" +
+                           (type.empty() ? "no message of that id" : type) + ") has no answer: refused");
+  }
   AnswerError(connection, envelope);
+}
+
+void LogicServer::EndEarlierLogons(const Connection& connection, uint32_t accountId) {
+  int ended = 0;
+  ForEachOtherConnection(connection, [&](Connection& other) {
+    auto* state = static_cast<LogicState*>(other.state.get());
+    if (!state || !state->loggedOn || state->accountId != accountId) return;
+    // Its requests from now on are refused; the logon's refusal unasked is what the client takes for
+    // "logged in elsewhere", and its reconnect's proof, over the session replaced, is refused alike.
+    state->ended = true;
+    state->loggedOn = false;
+    l2c_logon_rep rep;
+    rep.set_result(COR_PASS_WRONG_ERROR);
+    other.SendThenClose(LOGIC_MSG_L2C_LOGON_REP, Encode(rep));
+    ++ended;
+  });
+  if (ended)
+    engine::console::Log("logicStandIn: account " + std::to_string(accountId) + " logged on again: " +
+                         std::to_string(ended) + " earlier connection(s) ended");
 }
 
 void LogicServer::KeepPlayer(const std::string& name, const nlohmann::json& player) {
   try {
-    accounts_.SetPlayer(name, player.dump());
+    accounts_.SetPlayer(name, CheckedPlayerState(player, name));
   } catch (const AccountFileError& e) {
     engine::console::Error("logicStandIn: " + std::string(e.what()));
   }
@@ -451,7 +508,7 @@ void LogicServer::KeepPlayer(const std::string& name, const nlohmann::json& play
 void LogicServer::Record(const Connection& connection, nlohmann::json entry) {
   if (!journal || !journal->On()) return;
   const auto* state = static_cast<const LogicState*>(connection.state.get());
-  entry["account"] = state ? state->accountId : 0;
+  entry["account"] = state ? state->accountId.load() : 0u;
   try {
     journal->Write(std::move(entry));
   } catch (const AccountFileError& e) {

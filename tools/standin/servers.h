@@ -19,11 +19,15 @@ namespace varel::standin {
 
 // The server side of the auth logon: registration into the account store, the SRP-6 challenge and the check
 // of the client's proof, then the logic server's address. Logons with a platform's token are refused: the
-// stand-in cannot check such a token.
+// stand-in cannot check such a token. The name-only logon and a binding on a connection not logged on are
+// development doors, open only with `development`.
 class AuthServer : public FrameServer {
  public:
   AuthServer(AccountStore& accounts, SessionStore& sessions, game::Srp6Group group);
   ~AuthServer() override { Stop(); }  // before the members the connection threads use go
+
+  // The development doors are open (varel-standin --development).
+  std::atomic<bool> development{false};
 
   // What a2c_logon_region names.
   std::string logicHost = "127.0.0.1";
@@ -49,11 +53,18 @@ class AuthServer : public FrameServer {
 // l2c_initialize, and an answer to every request. The account's player state answers first, then the
 // fixtures (tests' overrides before the files), then the server's own answers (team and outfit changes
 // answered per character, App Store receipts). A request nothing answers is logged as an error and
-// refused with l2c_error, unless a test scripted the bodies of its replies; plain sends get nothing.
+// refused with l2c_error, unless a test scripted the bodies of its replies; plain sends get nothing. A
+// request before the logon, after it ended or of an id that is no request of the protocol is refused with
+// l2c_error. A logon of an account ends its earlier connections, each told its logon was refused (the
+// client's "logged in elsewhere").
 class LogicServer : public FrameServer {
  public:
   LogicServer(AccountStore& accounts, SessionStore& sessions);
   ~LogicServer() override { Stop(); }
+
+  // The development doors are open (varel-standin --development): the recharge's test mode delivers an
+  // order without a payment.
+  std::atomic<bool> development{false};
 
   // The account has no character yet: l2c_no_character follows the logon and l2c_ready waits for the
   // character creation request.
@@ -113,6 +124,8 @@ class LogicServer : public FrameServer {
 
  private:
   void Record(const Connection& connection, nlohmann::json entry);
+  // Ends the other connections logged on to `accountId`, as a server does when the account logs on again.
+  void EndEarlierLogons(const Connection& connection, uint32_t accountId);
   // Keeps `player` as the state of the account `name`; a file that cannot be written is logged as an error
   // (the answer already made stands, as a server that lost its disk would answer).
   void KeepPlayer(const std::string& name, const nlohmann::json& player);
@@ -264,6 +277,12 @@ class StandIn {
   ~StandIn();
   void Start(uint16_t authPort = 0, uint16_t logicPort = 0);
   void Stop();
+  // Opens (or shuts) the development doors of both servers: the name-only logon, binding without a logon and
+  // the recharge's test mode.
+  void SetDevelopment(bool open) {
+    auth.development = open;
+    logic.development = open;
+  }
 
   Journal journal;
   AccountStore accounts;

@@ -381,6 +381,7 @@ TEST_F(LogicFixture, DeliveredDiamondsAreKeptAndAnnouncedAfterTheOrder) {
 // a top-up product doubled on its first purchase only; the first-recharge award (the Constant's reward group)
 // is refused before a recharge and the second time; the state survives the next login.
 TEST_F(LogicFixture, RechargeOrdersAndTheFirstAwardAreTheAccounts) {
+  s.SetDevelopment(true);  // the recharge's test mode
   c->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
   c->Expect(LOGIC_MSG_L2C_INITIALIZE);
   auto goods = [&] {
@@ -471,6 +472,7 @@ c2l_ios_recharge OneTransactionReceipt(const std::string& token, const std::stri
 }
 
 TEST_F(LogicFixture, StoreOrdersArePaidOnceTheirStoreReportsThem) {
+  s.SetDevelopment(true);  // the recharge's test mode
   c->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
   c->Expect(LOGIC_MSG_L2C_INITIALIZE);
   auto player = [&] { return nlohmann::json::parse(s.accounts.Find("hal")->player); };
@@ -1621,7 +1623,9 @@ TEST_F(StandInLogic, RequestsBeforeTheLogonAreNotServed) {
   RawClient c(s.logic.Port());
   c.Expect(LOGIC_MSG_L2C_LOGON_ASK);
   c.Send(57303, "", "early");
-  EXPECT_FALSE(c.Read(100ms));
+  // Refused with the server's error at its op id (the client waits for an answer).
+  const game::Envelope refused = c.Expect(LOGIC_MSG_L2C_ERROR);
+  EXPECT_EQ(refused.opId, "early");
 }
 
 // The process's soft limit of open handles lowered to the handles in use now plus `spare`, put back at the end.

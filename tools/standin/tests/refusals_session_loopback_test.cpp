@@ -1,0 +1,416 @@
+// What a cheating or broken client asks of the stand-ins outside a session's rules is refused with the
+// protocol's answer, never met with silence or a closed connection, and leaves the accounts file as it was:
+// requests before the logon or of ids the protocol does not have, the development doors without
+// --development, an answer too large for a frame. A second logon of an account ends the first as the client
+// expects of a logon elsewhere. An accounts file the stand-in cannot take stops its start and stays as it is.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "engine/sys/socket.h"
+#include "net/srp6.h"
+#include "proto/auth.pb.h"
+#include "proto/logic.pb.h"
+#include "tests/support/standin_session.h"
+#include "tools/standin/raw_client.h"
+#include "tools/standin/servers.h"
+
+namespace varel::standin {
+namespace {
+
+using namespace std::chrono_literals;
+using game::SRP6;
+namespace fs = std::filesystem;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The warnings logged while it lives.
+class Warnings {
+ public:
+  Warnings()
+      : id_(engine::console::AddListener([this](const engine::LogEntry& e) {
+          std::lock_guard lock(mutex_);
+          if (e.level == engine::LogLevel::Warning || e.level == engine::LogLevel::Error) texts_.push_back(e.text);
+        })) {}
+  ~Warnings() { engine::console::RemoveListener(id_); }
+  // How many name `part`.
+  size_t Naming(const std::string& part) {
+    std::lock_guard lock(mutex_);
+    return static_cast<size_t>(std::count_if(texts_.begin(), texts_.end(),
+                                             [&](const std::string& t) { return t.find(part) != std::string::npos; }));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> texts_;
+  int id_;
+};
+
+// A stand-in on an accounts file with one registered account, "eve" (password "pw"), whose state holds a
+// little of everything; the client's SRP-6 group of the game settings.
+class RefusalsSession : public ::testing::Test {
+ protected:
+  RefusalsSession() {
+    SRP6::SetGroup(GroupFromSettingsFile(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/ScriptableObjects/GameSetting.asset"));
+    path_ = ::testing::TempDir() + "refusals_accounts_" + std::to_string(getpid()) + ".json";
+    fs::remove(path_);
+    standIn = std::make_unique<StandIn>(path_);
+    const auto reg = SRP6::Register(SRP6::Group(), "pw");
+    EXPECT_TRUE(standIn->accounts.Add("eve", reg.salt, reg.verifier));
+    EXPECT_TRUE(standIn->accounts.SetPlayer(
+        "eve", R"({"initialize": {"money": "100", "freeDiamond": 30}, "items": [{"id": 104001, "count": 3}]})"));
+    standIn->Start();
+  }
+  ~RefusalsSession() override {
+    standIn.reset();
+    fs::remove(path_);
+    SRP6::ClearGroup();
+  }
+
+  // The SRP-6 logon of "eve" on `c`, as the client's auth processor makes it; the session key is SRP6::K.
+  void AuthLogon(RawClient& c) {
+    c2a_logon_challenge challenge;
+    challenge.set_username("eve");
+    c.SendMessage(AUTH_MSG_C2A_LOGON_CHALLENGE, challenge);
+    const auto ask = c.ExpectMessage<a2c_logon_ask>(AUTH_MSG_A2C_LOGON_ASK);
+    const auto proof = SRP6::Logon("eve", "pw", ask.public_key(), ask.s());
+    c2a_logon_proof p;
+    p.set_a(proof.AText);
+    p.set_m1(proof.M1Text);
+    c.SendMessage(AUTH_MSG_C2A_LOGON_PROOF, p);
+    ASSERT_EQ(c.ExpectMessage<a2c_logon_rep>(AUTH_MSG_A2C_LOGON_REP).result(), AOR_OK);
+    c.Expect(AUTH_MSG_A2C_LOGON_REGION);
+  }
+  uint32_t Id() const { return standIn->accounts.Find("eve")->id; }
+  // A logic connection logged on over the last auth logon's session, left after l2c_ready.
+  std::unique_ptr<RawClient> LogicLogon() {
+    auto c = std::make_unique<RawClient>(standIn->logic.Port());
+    const auto ask = c->ExpectMessage<l2c_logon_ask>(LOGIC_MSG_L2C_LOGON_ASK);
+    c2l_logon_proof proof;
+    proof.set_account_id(Id());
+    proof.set_username("eve");
+    proof.set_client_seed(7);
+    proof.set_proof(SRP6::LogicProof("eve", 7, ask.key_seed(), SRP6::ToBytes(SRP6::K)));
+    c->SendMessage(LOGIC_MSG_C2L_LOGON_PROOF, proof);
+    EXPECT_EQ(c->ExpectMessage<l2c_logon_rep>(LOGIC_MSG_L2C_LOGON_REP).result(), COR_OK);
+    c->Expect(LOGIC_MSG_L2C_READY);
+    return c;
+  }
+  // A fresh auth logon and a logic connection over it.
+  std::unique_ptr<RawClient> LoggedOn() {
+    RawClient auth(standIn->auth.Port());
+    AuthLogon(auth);
+    return LogicLogon();
+  }
+
+  std::unique_ptr<StandIn> standIn;
+  std::string path_;
+};
+
+// Where a row's request goes: which server, and how far the connection has come before it.
+enum class Where { LogicBeforeLogon, LogicLoggedOn, AuthFresh };
+
+std::string Big(size_t bytes) { return std::string(bytes, 'x'); }
+
+TEST_F(RefusalsSession, WhatASessionDoesNotAllowIsRefusedAndChangesNothing) {
+  c2a_logon_super nameOnly;
+  nameOnly.set_username("eve");
+  c2a_bind_req bind;
+  bind.set_platform_userid("someone");
+  bind.set_platform_token("made-up");
+  c2l_generate_recharge_order order;
+  order.set_commodity_id(1001);
+  // 800 items: one page of them, when a page may hold them all, is larger than a frame.
+  nlohmann::json stocked = nlohmann::json::parse(standIn->accounts.Find("eve")->player);
+  for (int i = 0; i < 800; ++i) stocked["items"].push_back({{"id", 200000 + i}, {"count", 1}});
+  struct Row {
+    std::string what;
+    Where where;
+    int request;
+    std::string body;
+    std::string opId;
+    // The refusal: l2c_error naming the request, or this reply id with this result.
+    int reply = LOGIC_MSG_L2C_ERROR;
+    int result = 0;
+    std::function<void()> before = {};
+  };
+  const std::vector<Row> rows = {
+      {"a request before the logic logon", Where::LogicBeforeLogon, LOGIC_MSG_C2L_STORY_STAGE_INIT, "", "early"},
+      {"a logon proof that does not parse", Where::LogicBeforeLogon, LOGIC_MSG_C2L_LOGON_PROOF, "\xff\xff", "proof"},
+      {"an id the protocol does not have", Where::LogicLoggedOn, 12345, "", "unknown"},
+      {"a server's message sent as a request", Where::LogicLoggedOn, LOGIC_MSG_L2C_INITIALIZE, "", "reply-id"},
+      {"the server's error sent as a request", Where::LogicLoggedOn, LOGIC_MSG_L2C_ERROR, "", "error-id"},
+      {"an op id no answer would fit around", Where::LogicLoggedOn, LOGIC_MSG_C2L_STORY_STAGE_INIT, "", Big(3000)},
+      {"the recharge's test mode without --development", Where::LogicLoggedOn, LOGIC_MSG_C2L_GENERATE_RECHARGE_ORDER,
+       order.SerializeAsString(), "order"},
+      {"an answer larger than a frame", Where::LogicLoggedOn, LOGIC_MSG_C2L_INITIALIZE_ITEM, "", "items",
+       LOGIC_MSG_L2C_ERROR, 0,
+       [&] {
+         ASSERT_TRUE(standIn->accounts.SetPlayer("eve", stocked.dump()));
+         standIn->logic.pageSize = 100000;
+       }},
+      {"an id the auth protocol does not have", Where::AuthFresh, 61999, "", "auth-unknown"},
+      {"a name-only logon without --development", Where::AuthFresh, AUTH_MSG_C2A_LOGON_SUPER,
+       nameOnly.SerializeAsString(), "super", AUTH_MSG_A2C_LOGON_REP, AOR_PASS_WRONG_ERROR},
+      {"a binding without a logon", Where::AuthFresh, AUTH_MSG_C2A_BIND_REQ, bind.SerializeAsString(), "bind",
+       AUTH_MSG_A2C_BIND_REP, AOR_NAME_NOT_EXIST},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (row.before) row.before();
+    std::unique_ptr<RawClient> c;
+    if (row.where == Where::LogicBeforeLogon) {
+      c = std::make_unique<RawClient>(standIn->logic.Port());
+      c->Expect(LOGIC_MSG_L2C_LOGON_ASK);
+    } else if (row.where == Where::LogicLoggedOn) {
+      c = LoggedOn();
+    } else {
+      c = std::make_unique<RawClient>(standIn->auth.Port());
+    }
+    const std::string fileBefore = ReadFile(path_);
+    c->Send(row.request, row.body, row.opId);
+    game::Envelope answer;
+    try {
+      answer = c->Expect(row.reply);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << row.what << ": not refused (" << e.what() << ")";
+      standIn->logic.pageSize = 50;
+      continue;
+    }
+    if (row.reply == LOGIC_MSG_L2C_ERROR) {
+      l2c_error error;
+      ASSERT_TRUE(error.ParseFromString(answer.msg));
+      EXPECT_EQ(static_cast<int>(error.id()), row.request);
+      EXPECT_EQ(answer.opId, row.opId.substr(0, kMaxOpIdBytes));
+    } else {
+      a2c_logon_rep rep;  // a2c_bind_rep has the same form: the result, field 1
+      ASSERT_TRUE(rep.ParseFromString(answer.msg));
+      EXPECT_EQ(static_cast<int>(rep.result()), row.result);
+    }
+    EXPECT_EQ(ReadFile(path_), fileBefore) << "the accounts file changed";
+    // The connection goes on: it answers what it is asked next.
+    c->SendRaw("");
+    EXPECT_TRUE(c->Read(2s)) << "the connection was closed";
+    standIn->logic.pageSize = 50;
+  }
+}
+
+// The same doors open in a development run.
+TEST_F(RefusalsSession, TheDevelopmentDoorsOpenWithTheFlag) {
+  standIn->SetDevelopment(true);
+  {
+    RawClient auth(standIn->auth.Port());
+    c2a_logon_super nameOnly;
+    nameOnly.set_username("eve");
+    auth.SendMessage(AUTH_MSG_C2A_LOGON_SUPER, nameOnly);
+    EXPECT_EQ(auth.ExpectMessage<a2c_logon_rep>(AUTH_MSG_A2C_LOGON_REP).result(), AOR_OK);
+    auth.Expect(AUTH_MSG_A2C_LOGON_REGION);
+  }
+  {
+    RawClient auth(standIn->auth.Port());
+    auth.SendMessage(AUTH_MSG_C2A_BIND_REQ, c2a_bind_req());
+    EXPECT_EQ(auth.ExpectMessage<a2c_bind_rep>(AUTH_MSG_A2C_BIND_REP).result(), AOR_OK);
+  }
+  auto c = LoggedOn();
+  c2l_generate_recharge_order order;
+  order.set_commodity_id(1001);
+  c->SendMessage(LOGIC_MSG_C2L_GENERATE_RECHARGE_ORDER, order, "order");
+  EXPECT_EQ(c->ExpectMessage<l2c_generate_recharge_order>(LOGIC_MSG_L2C_GENERATE_RECHARGE_ORDER).commodity_id(), 1001);
+  // A binding after a logon needs no door.
+  standIn->SetDevelopment(false);
+  RawClient auth(standIn->auth.Port());
+  AuthLogon(auth);
+  auth.SendMessage(AUTH_MSG_C2A_BIND_REQ, c2a_bind_req());
+  EXPECT_EQ(auth.ExpectMessage<a2c_bind_rep>(AUTH_MSG_A2C_BIND_REP).result(), AOR_OK);
+}
+
+// A client that repeats what is refused is answered every time and logged once per connection.
+TEST_F(RefusalsSession, RepeatedRefusalsAreLoggedOncePerConnection) {
+  Warnings warnings;
+  for (int connection = 0; connection < 2; ++connection) {
+    RawClient c(standIn->logic.Port());
+    c.Expect(LOGIC_MSG_L2C_LOGON_ASK);
+    for (int i = 0; i < 20; ++i) {
+      c.Send(LOGIC_MSG_C2L_STORY_STAGE_INIT, "", "early");
+      c.Expect(LOGIC_MSG_L2C_ERROR);
+    }
+  }
+  auto c = LoggedOn();
+  for (int i = 0; i < 20; ++i) {
+    c->Send(54321, "", "unknown");
+    c->Expect(LOGIC_MSG_L2C_ERROR);
+  }
+  EXPECT_EQ(warnings.Naming("before the logon"), 2u);
+  EXPECT_EQ(warnings.Naming("54321"), 1u) << "an unknown id is logged, once";
+}
+
+// A second logon of the account ends the first connection: its logon is refused unasked, it is closed, and
+// what it still sends is not served; the second goes on. Nothing of it is kept in the file.
+TEST_F(RefusalsSession, ASecondLogonEndsTheFirstConnection) {
+  auto first = LoggedOn();
+  const std::string file = ReadFile(path_);
+  auto second = LoggedOn();
+  EXPECT_EQ(first->ExpectMessage<l2c_logon_rep>(LOGIC_MSG_L2C_LOGON_REP).result(), COR_PASS_WRONG_ERROR);
+  // Then closed by the server: the read finds the end, and nothing more is served to it.
+  EXPECT_THROW(first->Read(2s), engine::sys::SocketError);
+  EXPECT_EQ(standIn->logic.OpenConnections(), 1u);
+  second->SendRaw("");
+  EXPECT_TRUE(second->Read(2s)) << "the second logon goes on";
+  EXPECT_EQ(ReadFile(path_), file);
+}
+
+// The real client, logged on, told by the stand-in that the account logged on elsewhere.
+class SecondLogonClient : public testing::StandInTest {};
+
+TEST_F(SecondLogonClient, TheFirstClientSaysItLoggedInElsewhere) {
+  ASSERT_TRUE(AddAccount("ann"));
+  ASSERT_TRUE(LogInWithoutServices("ann")) << "logged on";
+  dialogs.clear();
+  // Another device's logon: its SRP-6 logon replaces the session, then its logic logon ends the first.
+  RawClient auth(standIn->auth.Port());
+  c2a_logon_challenge challenge;
+  challenge.set_username("ann");
+  auth.SendMessage(AUTH_MSG_C2A_LOGON_CHALLENGE, challenge);
+  const auto ask = auth.ExpectMessage<a2c_logon_ask>(AUTH_MSG_A2C_LOGON_ASK);
+  const auto proof = SRP6::Logon("ann", "pw", ask.public_key(), ask.s());
+  c2a_logon_proof p;
+  p.set_a(proof.AText);
+  p.set_m1(proof.M1Text);
+  auth.SendMessage(AUTH_MSG_C2A_LOGON_PROOF, p);
+  ASSERT_EQ(auth.ExpectMessage<a2c_logon_rep>(AUTH_MSG_A2C_LOGON_REP).result(), AOR_OK);
+  RawClient logic(standIn->logic.Port());
+  const auto key = logic.ExpectMessage<l2c_logon_ask>(LOGIC_MSG_L2C_LOGON_ASK);
+  c2l_logon_proof logon;
+  logon.set_account_id(standIn->accounts.Find("ann")->id);
+  logon.set_client_seed(9);
+  logon.set_proof(SRP6::LogicProof("ann", 9, key.key_seed(), SRP6::ToBytes(SRP6::K)));
+  logic.SendMessage(LOGIC_MSG_C2L_LOGON_PROOF, logon);
+  ASSERT_EQ(logic.ExpectMessage<l2c_logon_rep>(LOGIC_MSG_L2C_LOGON_REP).result(), COR_OK);
+  ASSERT_TRUE(Pump([&] { return !dialogs.empty(); }, 10000)) << "the first client was not told";
+  EXPECT_EQ(dialogs.back().text, game::LogicProcessor::kLoggedInElsewhere);
+}
+
+// An accounts file the stand-in cannot take stops its start with the reason, and is left as it was; only a
+// missing one starts empty.
+TEST(StandInAccountsFile, OnlyAMissingFileStartsEmptyAnyOtherFaultStopsTheStart) {
+  const std::string dir = ::testing::TempDir() + "refusals_files_" + std::to_string(getpid());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string file = dir + "/accounts.json";
+  auto account = [](const std::string& name, const std::string& id, const std::string& player = "{}") {
+    return R"({"name": ")" + name + R"(", "salt": "01", "verifier": "02", "id": )" + id + R"(, "guid": 5, "player": )" +
+           player + "}";
+  };
+  auto accounts = [](const std::vector<std::string>& list) {
+    std::string out = R"({"accounts": [)";
+    for (size_t i = 0; i < list.size(); ++i) out += (i ? ", " : "") + list[i];
+    return out + "]}";
+  };
+  std::string deep = R"({"a": )";
+  for (int i = 0; i < 200000; ++i) deep += "[";
+  for (int i = 0; i < 200000; ++i) deep += "]";
+  deep += "}";
+  std::string sixtyFive = "{\"a\": ";
+  for (int i = 0; i < kMaxStateDepth; ++i) sixtyFive += "[";
+  for (int i = 0; i < kMaxStateDepth; ++i) sixtyFive += "]";
+  sixtyFive += "}";
+  struct Row {
+    std::string what;
+    std::function<std::string()> make;  // the path, the file made
+    std::string reason;                // what the refusal names; empty: it loads
+  };
+  const std::vector<Row> rows = {
+      {"a file under a path that is no folder",
+       [&] {
+         std::ofstream(dir + "/plain") << "x";
+         return dir + "/plain/accounts.json";
+       },
+       "cannot read the accounts file"},
+      {"a folder", [&] { fs::create_directories(file); return file; }, "is no regular file"},
+      {"a name twice", [&] { std::ofstream(file) << accounts({account("eve", "10001"), account("eve", "10002")}); return file; },
+       "the name eve is there twice"},
+      {"an id twice", [&] { std::ofstream(file) << accounts({account("eve", "10001"), account("ann", "10001")}); return file; },
+       "is both"},
+      {"an id beyond 32 bits", [&] { std::ofstream(file) << accounts({account("eve", "4294977297")}); return file; },
+       "out of range"},
+      {"a negative id", [&] { std::ofstream(file) << accounts({account("eve", "-3")}); return file; }, "out of range"},
+      {"a state nested 200,000 deep", [&] { std::ofstream(file) << accounts({account("eve", "10001", deep)}); return file; },
+       "nests deeper"},
+      {"a state nested one deeper than kept", [&] { std::ofstream(file) << accounts({account("eve", "10001", sixtyFive)}); return file; },
+       "nests deeper"},
+      {"a sound file", [&] { std::ofstream(file) << accounts({account("eve", "10001", R"({"a": [[1]]})")}); return file; }, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    fs::remove_all(file);
+    const std::string path = row.make();
+    const std::string before = fs::is_regular_file(path) ? ReadFile(path) : "";
+    if (row.reason.empty()) {
+      EXPECT_EQ(AccountStore(path).Size(), 1u);
+      continue;
+    }
+    try {
+      AccountStore store(path);
+      ADD_FAILURE() << "started";
+    } catch (const AccountFileError& e) {
+      EXPECT_NE(std::string(e.what()).find(row.reason), std::string::npos) << e.what();
+    }
+    if (fs::is_regular_file(path)) EXPECT_EQ(ReadFile(path), before) << "the file changed";
+  }
+  // Unreadable by its permissions (meaningful only when not run by the superuser, who reads any file).
+  if (::geteuid() != 0) {
+    fs::remove_all(file);
+    std::ofstream(file) << accounts({account("eve", "10001")});
+    ::chmod(file.c_str(), 0);
+    EXPECT_THROW(AccountStore{file}, AccountFileError);
+    ::chmod(file.c_str(), 0600);
+  }
+  fs::remove_all(file);
+  EXPECT_EQ(AccountStore(file).Size(), 0u) << "a missing file is a first run";
+  fs::remove_all(dir);
+}
+
+// What the store is asked to keep is held to the same limits, and the account stays as it was.
+TEST(StandInAccountsFile, AStateTooDeepOrTooLargeIsNotKept) {
+  AccountStore store;
+  ASSERT_TRUE(store.Add("eve", game::BigInt(1), game::BigInt(2)));
+  ASSERT_TRUE(store.SetPlayer("eve", R"({"money": 1})"));
+  const uint32_t id = store.Find("eve")->id;
+  std::string deep = R"({"a": )" + std::string(200000, '[') + std::string(200000, ']') + "}";
+  EXPECT_THROW(store.SetPlayer("eve", deep), AccountFileError);
+  EXPECT_THROW(store.Update(id,
+                            [](nlohmann::json& player) {
+                              nlohmann::json* at = &player;
+                              for (int i = 0; i < 200000; ++i) at = &((*at)["a"] = nlohmann::json::object());
+                              return true;
+                            }),
+               AccountFileError);
+  EXPECT_THROW(store.Update(id,
+                            [](nlohmann::json& player) {
+                              player["big"] = std::string(kMaxStateBytes, 'x');
+                              return true;
+                            }),
+               AccountFileError);
+  EXPECT_EQ(store.Find("eve")->player, R"({"money":1})");
+}
+
+}  // namespace
+}  // namespace varel::standin
