@@ -2,6 +2,7 @@
 // instead of logging a missing key. Read straight from the files, so one broken link names its cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -136,8 +137,9 @@ TEST(SampleTableLinksTest, EveryNamedRowIsThere) {
   }
 }
 
-// Items as the item views read them: an item element names an Item row, an outfit has its ItemEquip row,
-// and every item's type and kind have the tag row that labels them.
+// Items as the item views read them: an item element names an Item row, an outfit has its ItemEquip row and
+// a skill at each of its skill levels ("level_skill" pieces joined by "|"), and every item's type and kind
+// have the tag row that labels them.
 TEST(SampleTableLinksTest, ItemsHaveTheirOutfitAndTagRows) {
   for (const char* table : {"Reward", "Drop"})
     for (const json& row : Rows(table)) {
@@ -151,6 +153,18 @@ TEST(SampleTableLinksTest, ItemsHaveTheirOutfitAndTagRows) {
     }
     const int tag = item.value("Type", 0) * 100 + item.value("Kind", 0);
     EXPECT_TRUE(Ids("ItemTag").count(std::to_string(tag))) << "item " << id << " has no ItemTag row " << tag;
+  }
+  for (const json& outfit : Rows("ItemEquip")) {
+    const std::string skills = outfit.value("SkillId", std::string());
+    EXPECT_FALSE(skills.empty()) << "outfit " << outfit["Id"] << " has no skill";
+    for (size_t start = 0; start < skills.size();) {
+      const size_t bar = std::min(skills.find('|', start), skills.size());
+      const std::string piece = skills.substr(start, bar - start);
+      const size_t cut = piece.find('_');
+      EXPECT_TRUE(cut != std::string::npos && Ids("Skill").count(piece.substr(cut + 1)))
+          << "outfit " << outfit["Id"] << " names skill \"" << piece << "\"";
+      start = bar + 1;
+    }
   }
 }
 
