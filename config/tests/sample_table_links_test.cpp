@@ -192,7 +192,21 @@ TEST(SampleTableLinksTest, DerivedKeysAndScriptsResolve) {
     EXPECT_TRUE(previewed) << "gacha pool " << pool.value("Id", 0) << " has no preview row listing pieces";
   }
 
-  // A fight (Type 0) of the stage tables, the stages a map offers, brings its enemies.
+  // Each character of the roster (Role Type 1 or 2) has its wardrobe cut-in and its eight memory-card slots.
+  for (const json& role : Rows("Role")) {
+    const int id = role.value("Id", 0), type = role.value("Type", 0);
+    if (type != 1 && type != 2) continue;
+    bool cutIn = false;
+    for (const json& row : Rows("CutInConfig")) cutIn = cutIn || row.value("RoleId", 0) == id;
+    EXPECT_TRUE(cutIn) << "character " << id << " has no CutInConfig row";
+    std::set<int> slots;
+    for (const json& row : Rows("MemoryPowerPosition"))
+      if (row.value("RoleId", 0) == id) slots.insert(row.value("Position", 0));
+    EXPECT_EQ(slots, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8})) << "character " << id << "'s memory-card slots";
+  }
+
+  // A fight (Type 0) of the stage tables, the stages a map offers, brings its enemies; stage 1, the
+  // prologue, is read as its story.
   for (const char* table : {"StageData", "ActivityStageData"})
     for (const json& stage : Rows(table)) {
       if (stage.value("Type", 0) != 0 || !stage.contains("Chapter") || stage.value("Id", 0) == 1) continue;
