@@ -27,6 +27,10 @@ PICTURES = {
     "Atlas/UI/WeChat/NewUI/soundcall/Buttons/自动1.png": (120, 120, 120),
     "Atlas/UI/WeChat/NewUI/soundcall/Buttons/自动3.png": (60, 170, 230),
     "Atlas/UI/Activity/ActivitySign7.png": (230, 120, 140),
+    # The help pages of Help row 1 (the memory cards' and the fates' help): two pages, then one.
+    "Atlas/UI/CommonTips/Images/help_1_1.png": (90, 130, 190),
+    "Atlas/UI/CommonTips/Images/help_1_2.png": (190, 130, 90),
+    "Atlas/UI/CommonTips/Images/help_1_3.png": (130, 190, 90),
 }
 
 

@@ -1,0 +1,219 @@
+// The shipped sample tables hold every row their own cells name: a screen that follows a link finds the row
+// instead of logging a missing key. Read straight from the files, so one broken link names its cell.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace varel::game {
+namespace {
+
+using nlohmann::json;
+
+const std::string& ResourcesDir() {
+  static const std::string dir = std::string(VAREL_SOURCE_DIR) + "/assets/Resources/";
+  return dir;
+}
+
+const json& Rows(const std::string& table) {
+  static std::map<std::string, json> loaded;
+  auto it = loaded.find(table);
+  if (it == loaded.end()) {
+    std::ifstream in(ResourcesDir() + "Config/" + table + ".json");
+    json file = json::parse(in, nullptr, false);
+    it = loaded.emplace(table, file.is_object() && file.contains(table) ? file[table] : json::array()).first;
+  }
+  return it->second;
+}
+
+std::string IdText(const json& id) { return id.is_string() ? id.get<std::string>() : id.dump(); }
+
+const std::set<std::string>& Ids(const std::string& table) {
+  static std::map<std::string, std::set<std::string>> sets;
+  auto it = sets.find(table);
+  if (it == sets.end()) {
+    std::set<std::string> ids;
+    for (const json& row : Rows(table)) ids.insert(IdText(row.value("Id", json())));
+    it = sets.emplace(table, std::move(ids)).first;
+  }
+  return it->second;
+}
+
+// The ids a cell names: a number, or numbers joined by "|"; 0 and empty pieces name nothing. A cell of any
+// other shape is no id list.
+std::vector<std::string> NamedIds(const json& cell) {
+  std::vector<std::string> ids;
+  if (cell.is_number_integer()) {
+    if (cell.get<long long>() != 0) ids.push_back(cell.dump());
+    return ids;
+  }
+  if (!cell.is_string()) return ids;
+  const std::string text = cell.get<std::string>();
+  std::string piece;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == '|') {
+      if (!piece.empty() && piece != "0") ids.push_back(piece);
+      piece.clear();
+    } else if (std::isdigit(static_cast<unsigned char>(text[i]))) {
+      piece += text[i];
+    } else {
+      return {};
+    }
+  }
+  return ids;
+}
+
+std::string Where(const std::string& table, const json& row, const std::string& column) {
+  return table + " " + IdText(row.value("Id", json())) + " " + column;
+}
+
+json RowById(const std::string& table, int id) {
+  for (const json& row : Rows(table))
+    if (row.value("Id", 0) == id) return row;
+  return nullptr;
+}
+
+TEST(SampleTableLinksTest, EveryNamedRowIsThere) {
+  struct Link {
+    const char* table;
+    const char* column;
+    const char* target;
+  };
+  const Link links[] = {
+      {"Item", "Name", "Text"},
+      {"Item", "Desc", "Text"},
+      {"ItemTag", "Tag", "Text"},
+      {"Npc", "Name", "Text"},
+      {"Role", "Name", "Text"},
+      {"Skill", "Name", "Text"},
+      {"StageData", "Title", "Text"},
+      {"StageData", "Desc", "Text"},
+      {"ActivityStageData", "Title", "Text"},
+      {"ActivityStageData", "Desc", "Text"},
+      {"Help", "TabText", "Text"},
+      {"ItemEquip", "Id", "Item"},
+      {"ItemEquip", "SuitId", "EquipSuit"},
+      {"StageData", "NpcSet", "NpcSet"},
+      {"StageData", "NpcDisplay", "Npc"},
+      {"ActivityStageData", "NpcSet", "NpcSet"},
+      {"ActivityStageData", "NpcDisplay", "Npc"},
+      {"NpcSet", "Npc1", "Npc"},
+      {"NpcSet", "Npc2", "Npc"},
+      {"NpcSet", "Npc3", "Npc"},
+      {"NpcSet", "Npc4", "Npc"},
+      {"NpcSet", "Npc5", "Npc"},
+      {"NpcSet", "Npc6", "Npc"},
+      {"StageData", "StoryId", "Story"},
+      {"ActivityStageData", "StoryId", "Story"},
+      {"ActivityChapterInfo", "FirstStageId", "ActivityStageData"},
+      {"ActivityChapterInfo", "LastStageId", "ActivityStageData"},
+      {"WeChatMessage", "StoryId", "Story"},
+      {"WeChatMessage", "ListId", "WeChatList"},
+      {"WeChatVoice", "StoryId", "Story"},
+      {"GachaPreview", "PoolId", "GachaPoolInfo"},
+      {"GachaPreview", "EquipId", "ItemEquip"},
+      {"GachaPreview", "UpEquipId", "ItemEquip"},
+      {"RewardGroup", "RewardId", "Reward"},
+      {"DropGroup", "DropId", "Drop"},
+      {"DiscoveryEvent", "DropDisplay", "Drop"},
+      {"StageReward", "Reward", "RewardGroup"},
+      {"StoreGroup", "StoreId", "Store"},
+      {"FunctionOpen", "StageId", "StageData"},
+  };
+  for (const Link& link : links) {
+    ASSERT_FALSE(Rows(link.table).empty()) << link.table;
+    for (const json& row : Rows(link.table))
+      for (const std::string& id : NamedIds(row.value(link.column, json())))
+        EXPECT_TRUE(Ids(link.target).count(id)) << Where(link.table, row, link.column) << " names " << link.target
+                                                << " " << id;
+  }
+}
+
+// Items as the item views read them: an item element names an Item row, an outfit has its ItemEquip row and
+// a skill at each of its skill levels ("level_skill" pieces joined by "|"), and every item's type and kind
+// have the tag row that labels them.
+TEST(SampleTableLinksTest, ItemsHaveTheirOutfitAndTagRows) {
+  for (const char* table : {"Reward", "Drop"})
+    for (const json& row : Rows(table)) {
+      if (row.value("Type", 0) != 1) continue;
+      EXPECT_TRUE(Ids("Item").count(IdText(row.value("ItemId", json())))) << Where(table, row, "ItemId");
+    }
+  for (const json& item : Rows("Item")) {
+    const std::string id = IdText(item["Id"]);
+    if (item.value("Type", 0) == 1) {
+      EXPECT_TRUE(Ids("ItemEquip").count(id)) << "outfit " << id << " has no ItemEquip row";
+    }
+    const int tag = item.value("Type", 0) * 100 + item.value("Kind", 0);
+    EXPECT_TRUE(Ids("ItemTag").count(std::to_string(tag))) << "item " << id << " has no ItemTag row " << tag;
+  }
+  for (const json& outfit : Rows("ItemEquip")) {
+    const std::string skills = outfit.value("SkillId", std::string());
+    EXPECT_FALSE(skills.empty()) << "outfit " << outfit["Id"] << " has no skill";
+    for (size_t start = 0; start < skills.size();) {
+      const size_t bar = std::min(skills.find('|', start), skills.size());
+      const std::string piece = skills.substr(start, bar - start);
+      const size_t cut = piece.find('_');
+      EXPECT_TRUE(cut != std::string::npos && Ids("Skill").count(piece.substr(cut + 1)))
+          << "outfit " << outfit["Id"] << " names skill \"" << piece << "\"";
+      start = bar + 1;
+    }
+  }
+}
+
+// Rows found by a key worked out from other cells, and the files rows name.
+TEST(SampleTableLinksTest, DerivedKeysAndScriptsResolve) {
+  for (const json& row : Rows("FavorabilityAward"))
+    EXPECT_EQ(row.value("Id", 0), row.value("RoleId", 0) * 1000 + row.value("FavorabilityLevel", 0))
+        << "favour award " << row.value("Id", 0) << " is not keyed by its role and level";
+
+  const std::pair<const char*, const char*> scripts[] = {{"WeChatMessage", "WechatData/Messages/"},
+                                                         {"WeChatVoice", "WechatData/SoundCalls/"}};
+  for (const auto& [table, folder] : scripts)
+    for (const json& row : Rows(table)) {
+      const json story = RowById("Story", row.value("StoryId", 0));
+      ASSERT_TRUE(story.is_object()) << Where(table, row, "StoryId");
+      const std::string path = ResourcesDir() + folder + story.value("StoryFile", std::string()) + ".asset";
+      EXPECT_TRUE(std::filesystem::exists(path)) << Where(table, row, "StoryId") << ": no script " << path;
+    }
+
+  for (const json& pool : Rows("GachaPoolInfo")) {
+    bool previewed = false;
+    for (const json& preview : Rows("GachaPreview"))
+      previewed = previewed || (preview.value("PoolId", 0) == pool.value("Id", 0) &&
+                                !NamedIds(preview.value("EquipId", json())).empty());
+    EXPECT_TRUE(previewed) << "gacha pool " << pool.value("Id", 0) << " has no preview row listing pieces";
+  }
+
+  // Each character of the roster (Role Type 1 or 2) has its wardrobe cut-in and its eight memory-card slots.
+  for (const json& role : Rows("Role")) {
+    const int id = role.value("Id", 0), type = role.value("Type", 0);
+    if (type != 1 && type != 2) continue;
+    bool cutIn = false;
+    for (const json& row : Rows("CutInConfig")) cutIn = cutIn || row.value("RoleId", 0) == id;
+    EXPECT_TRUE(cutIn) << "character " << id << " has no CutInConfig row";
+    std::set<int> slots;
+    for (const json& row : Rows("MemoryPowerPosition"))
+      if (row.value("RoleId", 0) == id) slots.insert(row.value("Position", 0));
+    EXPECT_EQ(slots, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8})) << "character " << id << "'s memory-card slots";
+  }
+
+  // A fight (Type 0) of the stage tables, the stages a map offers, brings its enemies; stage 1, the
+  // prologue, is read as its story.
+  for (const char* table : {"StageData", "ActivityStageData"})
+    for (const json& stage : Rows(table)) {
+      if (stage.value("Type", 0) != 0 || !stage.contains("Chapter") || stage.value("Id", 0) == 1) continue;
+      EXPECT_FALSE(NamedIds(stage.value("NpcSet", json())).empty()) << Where(table, stage, "NpcSet");
+      EXPECT_FALSE(NamedIds(stage.value("NpcDisplay", json())).empty()) << Where(table, stage, "NpcDisplay");
+    }
+}
+
+}  // namespace
+}  // namespace varel::game
