@@ -208,5 +208,15 @@ TEST_F(CharacterViewTest, TheSkillDetailsOpenFromTheSkillButtonAndCloseOnTheirBa
   EXPECT_FALSE(group->blocksRaycasts());
 }
 
+TEST_F(CharacterViewTest, TheFavourRewardsOpenFromTheirButtonAndCloseOnTheirBackground) {
+  Open(2);
+  input.Tap(view->transform()->Find("MalePanel/Org/Reward")->gameObject());
+  ASSERT_TRUE(Shown(Male()->RewardPanel.get()));
+  input.Tap(engine::Vector2{540, 100});  // the dimmed ground above the window
+  EXPECT_FALSE(Shown(Male()->RewardPanel.get()));
+  input.Tap(view->transform()->Find("MalePanel/Org/Reward")->gameObject());
+  EXPECT_TRUE(Shown(Male()->RewardPanel.get())) << "and opens again";
+}
+
 }  // namespace
 }  // namespace varel::game
