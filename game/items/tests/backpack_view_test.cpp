@@ -231,7 +231,9 @@ TEST_F(BackpackViewTest, TapsOpenTheOutfitTipsTheSelectPanelOrACountSelector) {
   // Its dimmed ground is the way back to the list.
   engine::Transform* ground = backpack->ClothingTipsPanel->transform()->Find("BlackBg");
   ASSERT_NE(ground, nullptr);
-  ASSERT_TRUE(ground->GetComponent<engine::Button>()->Press());
+  auto* mask = ground->GetComponent<engine::Button>();
+  ASSERT_NE(mask, nullptr) << "nothing closes the tips";
+  ASSERT_TRUE(mask->Press());
   EXPECT_FALSE(backpack->ClothingTipsPanel->activeSelf());
   Tap(Cell(backpack->ClothScrollView.get(), 0));
   EXPECT_TRUE(backpack->ClothingTipsPanel->activeSelf()) << "and it opens again";
