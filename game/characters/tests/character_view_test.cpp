@@ -168,14 +168,20 @@ TEST_F(CharacterViewTest, ARoleThatHasNotJoinedGetsATipInsteadOfTheLevelUp) {
 }
 
 TEST_F(CharacterViewTest, TheHomeScreenRoleIsStoredOnceAndAgainGivesATip) {
+  // Through the panels' buttons.
+  auto press = [&](const char* path) {
+    engine::Transform* at = view->transform()->Find(path);
+    ASSERT_NE(at, nullptr) << path;
+    ASSERT_TRUE(at->gameObject()->GetComponent<engine::Button>()->Press()) << path;
+  };
   Open(2);
-  Male()->OnShowAtMainBtnClicked();
+  press("MalePanel/Org/ShowAtMain");
   EXPECT_EQ(NativeDataManager::gi()->GetInt(NativeDataManager::RoleAtMain, 0), 2);
   Open(1);
   EXPECT_EQ(view->femaleCharacterPanelControl->roleAtMain, 2);
-  view->femaleCharacterPanelControl->OnShowAtMainBtnClicked();
+  press("FemalePanel/ShowAtMain");
   EXPECT_EQ(NativeDataManager::gi()->GetInt(NativeDataManager::RoleAtMain, 0), 1);
-  view->femaleCharacterPanelControl->OnShowAtMainBtnClicked();  // already: a tip, nothing else
+  press("FemalePanel/ShowAtMain");  // already: a tip, nothing else
   EXPECT_EQ(NativeDataManager::gi()->GetInt(NativeDataManager::RoleAtMain, 0), 1);
 }
 
