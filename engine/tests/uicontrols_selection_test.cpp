@@ -18,9 +18,23 @@ class Counter : public engine::Component {
   void Ping() { ++pings; }
 };
 
+// A screen that chooses its tab when it is shown, as the help screens do: every tab off, then the chosen one
+// on. Its enable hook runs before its toggles' own.
+class TabOpener : public engine::Component {
+ public:
+  std::vector<engine::Ref<engine::Toggle>> tabs;
+  engine::Ref<engine::Toggle> chosen;
+  void OnEnabled() override {
+    for (auto& tab : tabs)
+      if (tab) tab->isOn(false);
+    if (chosen) chosen->isOn(true);
+  }
+};
+
 }  // namespace uicontrols_test
 
 ENGINE_REGISTER(uicontrols_test::Counter, engine::Component) { t.Method("Ping", &uicontrols_test::Counter::Ping); }
+ENGINE_REGISTER(uicontrols_test::TabOpener, engine::Component) {}
 
 namespace uicontrols_test {
 namespace {
@@ -196,6 +210,32 @@ TEST_F(ToggleTest, GroupKeepsOneOnAndSwitchesOffOnlyWhenAllowed) {
   EXPECT_EQ(events, (std::vector<std::string>{"A-"}));
 
   EXPECT_THROW(group->NotifyToggleOn(nullptr), std::invalid_argument);
+}
+
+// Shown again, a screen turns a toggle on before the toggle's own enable hook has joined it to its group:
+// it is a member already, every time the screen is shown.
+TEST_F(ToggleTest, AToggleTurnedOnBeforeItsEnableHookIsInItsGroupEveryTimeItsScreenIsShown) {
+  GameObject* screen = Stretch("Tips", canvas);
+  screen->SetActive(false);
+  GameObject* tabs = Stretch("ContentTgls", screen);
+  auto* group = tabs->AddComponent<ToggleGroup>();
+  Toggle* a = MakeToggle("A", 200, group);
+  Toggle* b = MakeToggle("B", 540, group);
+  for (Toggle* t : {a, b}) t->transform()->SetParent(tabs->transform(), false);
+  auto* opener = screen->AddComponent<TabOpener>();
+  opener->tabs = {Ref<Toggle>(a), Ref<Toggle>(b)};
+  opener->chosen = b;
+  for (int shown = 1; shown <= 3; ++shown) {
+    SCOPED_TRACE(shown);
+    log.Clear();
+    screen->SetActive(true);
+    driver.Step();
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_EQ(group->ActiveToggles(), std::vector<Toggle*>{b});
+    input.Tap("Canvas/Tips/ContentTgls/A");
+    EXPECT_EQ(group->ActiveToggles(), std::vector<Toggle*>{a}) << "the tabs still switch";
+    screen->SetActive(false);
+  }
 }
 
 TEST_F(ToggleTest, GraphicFadesWithTheValue) {

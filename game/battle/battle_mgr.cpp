@@ -156,12 +156,18 @@ void BattleMgr::EnterFight(int stageId, int fightType) {
   e->fightType = fightType;
   e->previousScene = SceneTransition::sceneName();
   entry = e;
+  e->data = std::make_shared<BattleData>(static_cast<FightType>(fightType), stageId);
+  if (!HasWaves(*e->data)) {
+    Abandon(e, "Battle has no waves: " + std::to_string(fightType) + " " + std::to_string(stageId));
+    return;
+  }
   auto transition = SceneTransition::gi();
   if (!transition) {
     Abandon(e, "EnterFight: no scene transition");
     return;
   }
   engine::Ref<BattleMgr> self(this);
+  e->leaving = true;
   transition->StartLoading(CallBack<>([self, e, effects] {
     if (!self || self->entry != e) return;
     auto transition = SceneTransition::gi();
@@ -247,13 +253,32 @@ engine::Routine BattleMgr::AwaitTemplate(std::shared_ptr<Entry> e) {
   Initialize(e->fightType, e->stageId);
 }
 
+bool BattleMgr::HasWaves(const BattleData& data) {
+  return data.CfgData.RoundEnemys && !data.CfgData.RoundEnemys->empty() && data.CfgData.MaxRound >= 1;
+}
+
 void BattleMgr::Abandon(const std::shared_ptr<Entry>& e, const std::string& why) {
   engine::console::Error(why);
   if (entry == e) entry.reset();
-  if (auto transition = SceneTransition::gi()) {
-    transition->Completed();
+  // Nothing has left the screen yet: the player stays where the start was pressed.
+  if (!e->leaving) return;
+  auto transition = SceneTransition::gi();
+  if (!transition) return;
+  transition->Completed();
+  if (!e->sceneLoaded) {
     if (!e->previousScene.empty()) SceneTransition::sceneName(e->previousScene);
+    return;
   }
+  // The switch has cleared every screen: back to the scene the battle was entered from, on the stage's
+  // pre-battle screen, so that a finger has somewhere to go.
+  const std::string back = e->previousScene.empty() || e->previousScene == SceneMgr::BATTLE ? std::string("MainStage")
+                                                                                           : e->previousScene;
+  const auto type = static_cast<FightType>(e->fightType);
+  const int stageId = e->stageId;
+  transition->ToScene(back, engine::LoadSceneMode::Single, {},
+                      SceneTransition::SceneCallBack([type, stageId](engine::Scene*, std::any) {
+                        if (auto& open = BattleJoins::Get().openPrebattle) open(type, stageId, false);
+                      }));
 }
 
 void BattleMgr::DestroyLastBattle() {
@@ -279,8 +304,8 @@ void BattleMgr::Initialize(int fightType, int stageId) {
     StartRoutine(AwaitTemplate(e));
     return;
   }
-  auto data = std::make_shared<BattleData>(static_cast<FightType>(fightType), stageId);
-  if (!data->CfgData.RoundEnemys || data->CfgData.RoundEnemys->empty() || data->CfgData.MaxRound < 1) {
+  auto data = e->data ? e->data : std::make_shared<BattleData>(static_cast<FightType>(fightType), stageId);
+  if (!HasWaves(*data)) {
     Abandon(e, "Battle has no waves: " + std::to_string(fightType) + " " + std::to_string(stageId));
     return;
   }

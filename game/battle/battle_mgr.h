@@ -19,6 +19,8 @@ class l2c_story_start;
 
 namespace varel::game {
 
+class BattleData;
+
 class BattleMgr : public SingleMonoBehaviour<BattleMgr> {
  public:
   static constexpr const char* kBattleScenePrefab = "Prefabs/Battle/BattleScene.prefab";
@@ -69,7 +71,9 @@ class BattleMgr : public SingleMonoBehaviour<BattleMgr> {
   static std::string GetAssistantString(int stageId, int fightType);
 
   // Builds the battle once the scene and the effects are ready. Without a template it waits for one that is
-  // loading (or starts loading it); a battle without a template or without waves goes back where it came from.
+  // loading (or starts loading it); a battle without a template or without waves goes back where it came from:
+  // one without waves never leaves the screen it was started from, one that has left it returns to its
+  // scene and the stage's pre-battle screen.
   void Initialize(int fightType, int stageId);
 
   // The copy of the template the running battle is built in.
@@ -86,6 +90,10 @@ class BattleMgr : public SingleMonoBehaviour<BattleMgr> {
     bool sceneLoaded = false;
     bool effectsLoaded = false;
     bool initialised = false;
+    // The screen has started to go (the cover is coming); sceneLoaded: the battle's scene has replaced it.
+    bool leaving = false;
+    // Read from the stage's tables before anything leaves the screen the player is on.
+    std::shared_ptr<BattleData> data;
   };
   std::shared_ptr<Entry> entry;
 
@@ -95,6 +103,7 @@ class BattleMgr : public SingleMonoBehaviour<BattleMgr> {
   void TryInitialize(const std::shared_ptr<Entry>& e);
   engine::Routine AwaitTemplate(std::shared_ptr<Entry> e);
   void Abandon(const std::shared_ptr<Entry>& e, const std::string& why);
+  static bool HasWaves(const BattleData& data);
   void DestroyLastBattle();
 };
 

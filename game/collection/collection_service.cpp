@@ -324,12 +324,13 @@ void CollectionService::OnSuitUpd(TcpClientEventArgs e) {
 
 void CollectionService::GetSuitReward(int suitID, CallBack<> SuccessCallBack) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  const std::string key = std::to_string(suitID);
+  if (!network || !suitClaims.Enter(key)) return;
   c2l_suit_reward request;
   request.set_suit_id(suitID);
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_SUIT_REWARD, request, LOGIC_MSG_L2C_SUIT_REWARD,
-      NetworkManager::Handler([suitID, SuccessCallBack](TcpClientEventArgs args) {
+      NetworkManager::Handler(suitClaims.Answered(key, [suitID, SuccessCallBack](TcpClientEventArgs args) {
         auto self = CollectionService::gi();
         if (!self) return;
         l2c_suit_reward reply;
@@ -355,7 +356,7 @@ void CollectionService::GetSuitReward(int suitID, CallBack<> SuccessCallBack) {
         if (anyActive) Messenger::DispatchEvent("NEW_COLLECTION_RECEIVED");
         Messenger::DispatchEvent("COLLECTION_GET_REWARD_SUCCESS");
         if (SuccessCallBack) SuccessCallBack();
-      }));
+      })));
 }
 
 bool CollectionService::NeedShowOverAllRedDot() const {

@@ -9,6 +9,7 @@
 #include "core/callback.h"
 #include "core/singleton.h"
 #include "engine/base/ordered_map.h"
+#include "ui/widgets/claim_gate.h"
 
 class EquipSuitInfo;
 
@@ -70,6 +71,7 @@ class CollectionService : public BaseService<CollectionService> {
   engine::OrderedMap<int, bool> RedDot;
   // Reward row id to whether its attribute bonus counts (active or claimed).
   engine::OrderedMap<int, bool> SortRewardReceived;
+  ClaimGate suitClaims;  // a suit's reward: once until its answer
 
   // A login's start. Reports "MODULE_INIT_FINISHED" once the reply is in (also, logged, when it fails:
   // the login must go on).

@@ -339,12 +339,13 @@ void EngagementService::AskGetDateFateReward(std::shared_ptr<EngagementFateInfo>
     return;
   }
   auto network = NetworkManager::gi();
-  if (!network) return;
+  const std::string key = std::to_string(info->id);
+  if (!network || !fateClaims.Enter(key)) return;
   engine::console::Log("fateID:" + std::to_string(info->id));
   c2l_destiny_reward req;
   req.set_id(info->id);
   network->SendPktWithCallback(LOGIC_MSG_C2L_DESTINY_REWARD, req, LOGIC_MSG_L2C_DESTINY_REWARD,
-                               NetworkManager::Handler([info, callBack](TcpClientEventArgs e) {
+                               NetworkManager::Handler(fateClaims.Answered(key, [info, callBack](TcpClientEventArgs e) {
                                  l2c_destiny_reward reply;
                                  // The error flag first: an error's body may read as a granted claim.
                                  if (e.hasErrors || !reply.ParseFromString(e.msg)) {
@@ -363,7 +364,7 @@ void EngagementService::AskGetDateFateReward(std::shared_ptr<EngagementFateInfo>
                                                                                 ele.ncount(), ele.nid()));
                                  if (!granted.empty()) PopupMessageManager::ShowInfo(PanelType::RewardPanel, {granted});
                                  if (callBack) callBack();
-                               }));
+                               })));
 }
 
 int EngagementService::ExpWithinLevel(int totalExp) {

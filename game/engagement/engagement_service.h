@@ -10,6 +10,7 @@
 #include "engine/base/ordered_map.h"
 #include "game/engagement/engagement_info.h"
 #include "game/engagement/engagement_joins.h"
+#include "ui/widgets/claim_gate.h"
 
 class l2c_engagement_upd;
 class l2c_ends_engagement;
@@ -32,6 +33,7 @@ class EngagementService : public BaseService<EngagementService> {
   static constexpr int ROLE_MAX = kLastRole + 1;  // one past the last role with dates
   // The top favourability level, where the settlement's level count stops.
   static constexpr int FAVORABILITYMAXLEVEL = 100;
+  ClaimGate fateClaims;  // a fate's reward: once until its answer
 
   // The selected character's favourability level and experience saved when the current date started.
   int oldFavorabilityLevel = 0;

@@ -119,6 +119,7 @@ void ExploreService::ResetData() {
   DoingTaskRoles.clear();
   earliestFinish = -1;
   HasRedDot = false;
+  ends.Clear();
 }
 
 void ExploreService::InitializeData() {
@@ -215,19 +216,20 @@ void ExploreService::StartTask(int index, int64_t refreshTime, int roleID, const
 
 void ExploreService::EndTask(int index, int endType, CallBack<std::vector<PTGameElement>> onBack) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  const std::string key = "task:" + std::to_string(index);
+  if (!network || !ends.Enter(key)) return;
   c2l_exploration_award req;
   req.set_index(index);
   req.set_oper_type(endType);
   network->SendPktWithCallback(LOGIC_MSG_C2L_EXPLORATION_AWARD, req, LOGIC_MSG_L2C_EXPLORATION_AWARD,
-                               NetworkManager::Handler([onBack](TcpClientEventArgs e) {
+                               NetworkManager::Handler(ends.Answered(key, [onBack](TcpClientEventArgs e) {
                                  auto self = ExploreService::gi();
                                  l2c_exploration_award reply;
                                  if (!self || e.hasErrors || !reply.ParseFromString(e.msg)) return;
                                  engine::console::Warning("ExplorationEndTask:" + ExploreJson(reply));
                                  if (reply.has_mission()) self->PlaceTask(reply.mission());
                                  if (onBack) onBack(std::vector<PTGameElement>(reply.items().begin(), reply.items().end()));
-                               }));
+                               })));
 }
 
 void ExploreService::LogicMsgL2CExplorationUpd(TcpClientEventArgs e) {

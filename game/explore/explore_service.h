@@ -12,6 +12,7 @@
 #include "core/callback.h"
 #include "core/singleton.h"
 #include "proto/logic_fwd.h"
+#include "ui/widgets/claim_gate.h"
 
 class PTGameElement;
 
@@ -35,6 +36,7 @@ class ExploreService : public BaseService<ExploreService> {
   bool HasRedDot = false;
   // "{mission_id}_{refresh_time}" of an offer: true once opened. Kept for the life of the process.
   std::map<std::string, bool> TaskRedDotCheckState;
+  ClaimGate ends;
 
   // Once per login: the tasks, then the two push handlers (each replacing any other of its id).
   void InitializeData();
@@ -47,7 +49,8 @@ class ExploreService : public BaseService<ExploreService> {
   // `onResult` gets the server's result (1 started) whatever it is.
   void StartTask(int index, int64_t refreshTime, int roleID, const std::vector<int>& usingCards,
                  CallBack<int> onResult = {});
-  // `endType` 1 cancels a running task, 2 collects a finished one; `onBack` gets what was received.
+  // `endType` 1 cancels a running task, 2 collects a finished one; `onBack` gets what was received. While
+  // an end of the same task is awaited nothing is sent.
   void EndTask(int index, int endType, CallBack<std::vector<PTGameElement>> onBack = {});
 
   bool TaskHasRedDot(const ExplorationInfo& task) const;

@@ -192,6 +192,11 @@ void GachaPopUps::Cancel() {
   ResetType_1();
 }
 
+void GachaPopUps::CloseInfo() {
+  if (engine::GameObject* info = Info()) info->SetActive(false);
+  Cancel();
+}
+
 void GachaPopUps::OpenPreview() {
   if (infoTap_L) infoTap_L->SetActive(true);
   if (infoTap_R) infoTap_R->SetActive(false);
@@ -270,4 +275,5 @@ ENGINE_REGISTER(varel::game::GachaPopUps, engine::Component) {
   t.Method("Cancel", &P::Cancel);
   t.Method("OpenPreview", &P::OpenPreview);
   t.Method("OpenInfo", &P::OpenInfo);
+  t.Method("CloseInfo", &P::CloseInfo);
 }

@@ -46,6 +46,8 @@ class GachaPopUps : public engine::Component {
   void Cancel();
   void OpenPreview();
   void OpenInfo();
+  // The information popup's close: it covers the whole screen, so this is its only way out.
+  void CloseInfo();
 
   void SetType_1(const std::string& text1, const std::string& text2, int diamondCount);
   void SetText(const std::string& str, engine::Transform* root);

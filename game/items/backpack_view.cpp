@@ -171,7 +171,8 @@ void BackpackView::ShowBackpackSelectItemPanel(int itemId) {
 }
 
 void BackpackView::ItemUpdateRefreshBackpack(std::shared_ptr<Materials> /*oldmat*/, std::shared_ptr<Materials> /*newmat*/) {
-  if (refreshing) return;
+  // A hidden backpack rebuilds its lists when it is shown again.
+  if (refreshing || !gameObject()->activeInHierarchy()) return;
   refreshing = true;
   StartRoutine(RefreshNextFrame());
 }

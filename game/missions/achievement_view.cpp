@@ -85,6 +85,8 @@ void AchievementItemRender::RefreshView(bool withAnimation) {
   if (rewardItem && model->reward)
     rewardItem->WithRewardId(model->reward->Id)->WithoutName()->WithoutClothinTipsView()->WithCircleBg()->WithRoundMask();
   const int state = record.status;
+  if (state != AchievementStatus::kClaimable)
+    if (auto screen = engine::FindObjectOfType<AchievementView>()) screen->claims.Leave(std::to_string(record.id));
   Show(collectStatus.get(), state == AchievementStatus::kClaimed || state == AchievementStatus::kClaimable);
   if (collectStatus) collectStatus->sprite(state == AchievementStatus::kClaimed ? collected.get() : unCollected.get());
   Show(blinkEF.get(), state == AchievementStatus::kClaimable);
@@ -133,10 +135,12 @@ void AchievementItemRender::OnDisabled() {
 }
 
 void AchievementItemRender::GetReward() {
-  if (!model || !model->status) return;
+  if (!model || !model->status || model->status->status != AchievementStatus::kClaimable) return;
   const int id = model->status->id;
+  auto screen = engine::FindObjectOfType<AchievementView>();
+  if (screen && !screen->claims.Enter(std::to_string(id))) return;
   engine::console::Log("正在试图领取奖励 Id：" + std::to_string(id));
-  if (auto screen = engine::FindObjectOfType<AchievementView>()) screen->RecordOffset();
+  if (screen) screen->RecordOffset();
   if (auto achievements = AchievementService::gi()) achievements->GetRewardById(id);
 }
 
@@ -158,6 +162,7 @@ void AchievementView::OnCreated() {
 
 void AchievementView::OnEnabled() {
   View::OnEnabled();
+  claims.Clear();
   Messenger::DispatchEvent("SHOW_VIEW", std::string(ViewMap::AchievementView));
   ShowModel(0, Live2DCapture::BGType::empty);
   needAnimation = true;

@@ -11,6 +11,7 @@
 #include "frame/view/ui_controller.h"
 #include "frame/view/view.h"
 #include "game/missions/achievement_service.h"
+#include "ui/widgets/claim_gate.h"
 #include "ui/widgets/item_renderer.h"
 
 namespace engine {
@@ -98,6 +99,9 @@ class AchievementView : public View {
   std::array<int, kTabs> scrollRecord{};
   std::vector<engine::Ref<AchievementTap>> taps;
   int currentTap = -1;
+  // Achievements whose claim is awaited: one claim a row until its record comes back claimed (or the
+  // screen is opened again).
+  ClaimGate claims;
   bool needAnimation = false;
   bool needToRefreash = false;
   std::shared_ptr<AchievementViewModel> model;

@@ -388,59 +388,71 @@ void MissionService::ActivityEnd(std::vector<std::shared_ptr<ActivityInfo>> list
 }
 
 void MissionService::GetDailyReward(int id) {
+  const std::string key = "task:" + std::to_string(id);
+  if (!claims.Enter(key)) return;
   c2l_daily_task_get_reward request;
   request.set_task_id(id);
   Ask<l2c_daily_task_get_reward>(LOGIC_MSG_C2L_DAILY_TASK_GET_REWARD, request, LOGIC_MSG_L2C_DAILY_TASK_GET_REWARD,
-                                 "任务系统领取奖励失败", [](const l2c_daily_task_get_reward* reply) {
+                                 "任务系统领取奖励失败", claims.Answered(key, [](const l2c_daily_task_get_reward* reply) {
                                    if (!reply) return;
                                    ShowRewards(Elements(reply->rewards().begin(), reply->rewards().end()));
                                    Messenger::DispatchEvent("MISSION_UPDATE");
-                                 });
+                                 }));
 }
 
 void MissionService::GetActivityReward(int id) {
+  const std::string key = "activity task:" + std::to_string(id);
+  if (!claims.Enter(key)) return;
   c2l_task_activity_get_reward_progress request;
   request.set_task_id(id);
   Ask<l2c_task_activity_get_reward_progress>(LOGIC_MSG_C2L_TASK_ACTIVITY_GET_REWARD_PROGRESS, request,
                                              LOGIC_MSG_L2C_TASK_ACTIVITY_GET_REWARD_PROGRESS, "任务系统领取奖励失败",
-                                             [](const l2c_task_activity_get_reward_progress* reply) {
+                                             claims.Answered(key, [](const l2c_task_activity_get_reward_progress* reply) {
                                                if (!reply) return;
                                                ShowRewards(Elements(reply->rewards().begin(), reply->rewards().end()));
                                                Messenger::DispatchEvent("MISSION_UPDATE");
-                                             });
+                                             }));
 }
 
 void MissionService::GetActiveValueReward_Daily(int id) {
+  const std::string key = "box:" + std::to_string(id);
+  if (!claims.Enter(key)) return;
   c2l_daily_task_get_active_value_reward request;
   request.set_reward_id(id);
   Ask<l2c_daily_task_get_active_value_reward>(LOGIC_MSG_C2L_DAILY_TASK_GET_ACTIVE_VALUE_REWARD, request,
                                               LOGIC_MSG_L2C_DAILY_TASK_GET_ACTIVE_VALUE_REWARD,
                                               "MissionService: the activeness claim was refused",
-                                              [](const l2c_daily_task_get_active_value_reward* reply) {
+                                              claims.Answered(key, [](const l2c_daily_task_get_active_value_reward* reply) {
                                                 if (reply)
                                                   ShowRewards(Elements(reply->rewards().begin(), reply->rewards().end()));
-                                              });
+                                              }));
 }
 
 void MissionService::GetActiveValueReward_Activity(int id) {
+  const std::string key = "activity box:" + std::to_string(id);
+  if (!claims.Enter(key)) return;
   c2l_task_activity_get_reward_active_value request;
   request.set_reward_id(id);
   Ask<l2c_task_activity_get_reward_active_value>(LOGIC_MSG_C2L_TASK_ACTIVITY_GET_REWARD_ACTIVE_VALUE, request,
                                                  LOGIC_MSG_L2C_TASK_ACTIVITY_GET_REWARD_ACTIVE_VALUE,
                                                  "MissionService: the activity activeness claim was refused",
-                                                 [](const l2c_task_activity_get_reward_active_value* reply) {
+                                                 claims.Answered(key, [](const l2c_task_activity_get_reward_active_value* reply) {
                                                    if (reply)
                                                      ShowRewards(
                                                          Elements(reply->rewards().begin(), reply->rewards().end()));
-                                                 });
+                                                 }));
 }
 
 void MissionService::GetAllReward_Daily(CallBack<> callback) {
+  const std::string key = "all";
+  if (!claims.Enter(key)) return;
   c2l_daily_task_get_all_reward request;
   for (const auto& entry : viewModel->modelList_1)
     if (entry->status == TASK_STATUS_UNAWARD) request.add_task_id(entry->Id);
   auto join = std::make_shared<Join>();
-  join->done = std::move(callback);
+  join->done = CallBack<>(claims.Answered(key, [callback] {
+    if (callback) callback();
+  }));
   Ask<l2c_daily_task_get_all_reward>(LOGIC_MSG_C2L_DAILY_TASK_GET_ALL_REWARD, request,
                                      LOGIC_MSG_L2C_DAILY_TASK_GET_ALL_REWARD, "任务系统领取奖励失败",
                                      [join](const l2c_daily_task_get_all_reward* reply) {
@@ -465,11 +477,15 @@ void MissionService::GetAllReward_Daily(CallBack<> callback) {
 }
 
 void MissionService::GetAllReward_Activity(CallBack<> callback, int activityId) {
+  const std::string key = "all:" + std::to_string(activityId);
+  if (!claims.Enter(key)) return;
   c2l_task_activity_get_all_reward_progress request;
   for (const auto& entry : viewModel->modelList_3)
     if (entry->activityId == activityId && entry->status == TASK_ACTIVITY_STATUS_UNAWARD) request.add_task_id(entry->Id);
   auto join = std::make_shared<Join>();
-  join->done = std::move(callback);
+  join->done = CallBack<>(claims.Answered(key, [callback] {
+    if (callback) callback();
+  }));
   Ask<l2c_task_activity_get_all_reward_progress>(
       LOGIC_MSG_C2L_TASK_ACTIVITY_GET_ALL_REWARD_PROGRESS, request, LOGIC_MSG_L2C_TASK_ACTIVITY_GET_ALL_REWARD_PROGRESS,
       "任务系统领取奖励失败", [join](const l2c_task_activity_get_all_reward_progress* reply) {

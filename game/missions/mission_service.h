@@ -12,6 +12,7 @@
 #include "engine/base/ordered_map.h"
 #include "frame/view/vmodel.h"
 #include "proto/logic_fwd.h"
+#include "ui/widgets/claim_gate.h"
 
 class l2c_daily_task_upd;
 class TaskActivityProgressInfo;
@@ -104,7 +105,8 @@ class MissionService : public BaseService<MissionService> {
   const std::shared_ptr<ui::MissionModel>& SharedModel() const { return viewModel; }
   void CheckRedDot();
 
-  // Single claims show their rewards; the state follows with the server's pushes.
+  // Single claims show their rewards; the state follows with the server's pushes. Each claim, single or
+  // all, is sent once until its answer comes (`claims`).
   void GetDailyReward(int id);
   void GetActivityReward(int id);
   // Every claimable task of the page, then its activeness boxes: one panel of the rewards of both replies
@@ -120,6 +122,7 @@ class MissionService : public BaseService<MissionService> {
 
  private:
   std::shared_ptr<ui::MissionModel> viewModel;
+  ClaimGate claims;
   void Store(const l2c_daily_task_upd& msg);
   void Store(const TaskActivityProgressInfo& msg);
   void HandleUpdate(TcpClientEventArgs e);

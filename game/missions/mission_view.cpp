@@ -170,6 +170,8 @@ void MissionTips::UpdateData(int activityId, int activeNum, const std::vector<in
     box->transform()->GetChild(0)->gameObject()->SetActive(claimed);
     box->transform()->GetChild(1)->gameObject()->SetActive(reached && !claimed);
     box->transform()->GetChild(2)->gameObject()->SetActive(!reached);
+    // Only a box that can be claimed takes the tap: a claimed one is not claimed again, nor one not reached.
+    if (auto* button = box->GetComponent<engine::Button>()) button->interactable(reached && !claimed);
     if (auto* target = On<engine::Text>(ChildAt(box, "target")))
       target->color(Utils::GetColorByHex(reached ? kReachedColor : kNotReachedColor));
   }
@@ -180,6 +182,8 @@ void MissionTips::TryCollect(int index) {
   if (index < 0 || index >= static_cast<int>(cfgs.size())) return;
   auto missions = MissionService::gi();
   if (!missions) return;
+  if (index < static_cast<int>(rewards.size()) && rewards[index])
+    if (auto* button = rewards[index]->GetComponent<engine::Button>(); button && !button->interactable()) return;
   if (id != 0)
     missions->GetActiveValueReward_Activity(cfgs[index]->Id);
   else

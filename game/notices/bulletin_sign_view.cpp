@@ -157,6 +157,7 @@ void BulletinSignView::OnEnabled() {
 
 void BulletinSignView::OnDisabled() {
   PlayBulletinSound("sound_effect_Cancel.ogg");
+  ClearTabs();
   View::OnDisabled();
 }
 
@@ -266,6 +267,13 @@ void BulletinSignView::LoadPrefab(TabType type) {
 }
 
 void BulletinSignView::Shut() {
+  ClearTabs();
+  Close();
+}
+
+// Every way the screen goes (its own close, a jump to another screen, a scene change) takes its tabs down,
+// which the next opening's BuildToggles needs.
+void BulletinSignView::ClearTabs() {
   for (auto& toggle : toggles)
     if (toggle) toggle->SetIsOnWithoutNotify(false);
   toggles.clear();
@@ -283,7 +291,6 @@ void BulletinSignView::Shut() {
       engine::Object::Destroy(tab);
     }
   }
-  Close();
 }
 
 void BulletinSignView::TryClse() {

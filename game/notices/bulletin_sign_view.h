@@ -167,6 +167,7 @@ class BulletinSignView : public View {
   void LoadPrefab(TabType type);
   // Every tab off, the strip emptied, the screen closed: the next opening builds its tabs anew.
   void Shut();
+  void ClearTabs();
   void OnMask();
   void OnNewBulletin(int type);
   void SetActivitySignItem(engine::GameObject* cell, int index, const ContinuityActivityModel& row, int state);

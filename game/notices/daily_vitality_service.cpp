@@ -78,9 +78,9 @@ void DailyVitalityService::OnUpdate(TcpClientEventArgs e) {
 
 void DailyVitalityService::TryReceivingVitality(CallBack<> successCallBack, CallBack<> failCallBack) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  if (!network || !receiving.Enter("vitality")) return;
   network->SendPktWithCallback(LOGIC_MSG_C2L_ONTIME_VIT_RECV, c2l_ontime_vit_recv(), LOGIC_MSG_L2C_ONTIME_VIT_RECV,
-                               NetworkManager::Handler([successCallBack, failCallBack](TcpClientEventArgs e) {
+                               NetworkManager::Handler(receiving.Answered("vitality", [successCallBack, failCallBack](TcpClientEventArgs e) {
                                  l2c_ontime_vit_recv msg;
                                  if (e.hasErrors || !msg.ParseFromString(e.msg)) {
                                    engine::console::Error("领取定时体力返回错误");
@@ -92,7 +92,7 @@ void DailyVitalityService::TryReceivingVitality(CallBack<> successCallBack, Call
                                  } else if (failCallBack) {
                                    failCallBack();
                                  }
-                               }));
+                               })));
 }
 
 void DailyVitalityService::RandomALive2DForView() {

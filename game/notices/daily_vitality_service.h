@@ -3,6 +3,7 @@
 // and the character row the timed-vitality screen shows.
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "ui/widgets/claim_gate.h"
 
 namespace varel::game {
 
@@ -15,6 +16,7 @@ class DailyVitalityService : public BaseService<DailyVitalityService> {
   OntimeVitUpdateType m_timePeriodState = OntimeVitUpdateType::OntimeVitTypeMorningOpen;
   int NumOfVitalityCanReceive = -1;  // -1 until the server has answered
   int Live2DShowThisTime = 1;        // DailyVitality row shown on the screen
+  ClaimGate receiving;               // a meal's vitality is asked for once until the answer
 
   void InitializeData();
   OntimeVitUpdateType GetCurTimePeriod() const { return m_timePeriodState; }

@@ -163,13 +163,18 @@ void Send(MailOptType opt, int id, std::function<void(MailService&, const l2c_ma
     engine::console::Error("MailService: no network, the mail operation is not sent");
     return;
   }
+  auto self = MailService::gi();
+  const std::string key = std::to_string(static_cast<int>(opt)) + ":" + std::to_string(id);
+  if (self && !self->operations.Enter(key)) return;
   c2l_mail_read req;
   req.set_opt_type(opt);
   req.set_id(id);
+  auto answered = [onReply](const TcpClientEventArgs& e) {
+    WithReply<l2c_mail_read>(e, "a mail operation", onReply);
+  };
   network->SendPktWithCallback(LOGIC_MSG_C2L_MAIL_READ, req, LOGIC_MSG_L2C_MAIL_READ,
-                               NetworkManager::Handler([onReply](const TcpClientEventArgs& e) {
-                                 WithReply<l2c_mail_read>(e, "a mail operation", onReply);
-                               }));
+                               self ? NetworkManager::Handler(self->operations.Answered(key, answered))
+                                    : NetworkManager::Handler(answered));
 }
 
 }  // namespace
@@ -208,6 +213,8 @@ void MailService::UnCollectSelectMail(int id, CallBack<> successCallBack) {
 }
 
 void MailService::GetSelectMailItems(int id, CallBack<> successCallBack) {
+  // Attachments already taken are not asked for again.
+  if (auto* held = My_MailDic.Find(id); held && *held && (*held)->is_hold) return;
   Send(MAIL_OPT_HOLD_ONE, id, [id, successCallBack](MailService& self, const l2c_mail_read& reply) {
     if (reply.opt_type() != MAIL_OPT_HOLD_ONE || !Names(reply, id)) return;
     if (self.My_MailDic.Contains(id)) self.updateLocalMailAfterGetItem(id);

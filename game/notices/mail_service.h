@@ -9,6 +9,7 @@
 #include "core/callback.h"
 #include "core/singleton.h"
 #include "engine/base/ordered_map.h"
+#include "ui/widgets/claim_gate.h"
 
 class MailInfo;
 class PTGameElement;
@@ -46,6 +47,8 @@ class MailService : public BaseService<MailService> {
   // Some mail that has not expired is unread or still holds attachments.
   bool hasValidMail = false;
   engine::OrderedMap<int, std::shared_ptr<MailObject>> My_MailDic;
+  // One operation of a kind on a mail at a time: a second tap while the first is awaited sends nothing.
+  ClaimGate operations;
 
   // A login's start. Reports "MODULE_INIT_FINISHED" once the mailbox is in, and also, logged, when its load
   // fails, so that the login never stalls on it.

@@ -171,16 +171,17 @@ void ShareService::EndShare() {
 
 void ShareService::GetReward(int rewardType) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  const std::string key = std::to_string(rewardType);
+  if (!network || !rewardClaims.Enter(key)) return;
   c2l_share_reward req;
   req.set_id(rewardType);
   network->SendPktWithCallback(LOGIC_MSG_C2L_SHARE_REWARD, req, LOGIC_MSG_L2C_SHARE_REWARD,
-                               NetworkManager::Handler([](TcpClientEventArgs e) {
+                               NetworkManager::Handler(rewardClaims.Answered(key, [](TcpClientEventArgs e) {
                                  l2c_share_reward reply;
                                  if (e.hasErrors || !reply.ParseFromString(e.msg) || !reply.result()) return;
                                  std::vector<PTGameElement> awards(reply.awards().begin(), reply.awards().end());
                                  PopupMessageManager::ShowInfo(PanelType::RewardPanel, {Resource::GetResource(awards)});
-                               }));
+                               })));
 }
 
 }  // namespace varel::game

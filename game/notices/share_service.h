@@ -7,6 +7,7 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "ui/widgets/claim_gate.h"
 
 namespace engine {
 class Transform;
@@ -19,6 +20,7 @@ class SharePanel;
 
 class ShareService : public BaseService<ShareService> {
  public:
+  ClaimGate rewardClaims;  // a share's reward: once until its answer
   enum class ShareSource : int {
     CG = 1, STORY = 2, GACHA = 3, FISH = 4, TAILOR = 5, JIAWAWA = 6, BATTLE = 7, PHOTO = 8, FIRST_TIME_GET = 9,
     CGUNLOCK = 10,

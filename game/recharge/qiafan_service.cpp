@@ -297,11 +297,13 @@ void QiafanService::CollectRechargeReward(int activityID, int rewardId, AwardCal
     engine::console::Error("QiafanService: no network manager, recharge reward not claimed");
     return;
   }
+  const std::string key = std::to_string(activityID) + ":" + std::to_string(rewardId);
+  if (!awardClaims.Enter(key)) return;
   c2l_recharge_get_sum_award request;
   request.set_active_id(activityID);
   request.set_award_id(rewardId);
   network->SendPktWithCallback(LOGIC_MSG_C2L_RECHARGE_GET_SUM_AWARD, request, LOGIC_MSG_L2C_RECHARGE_GET_SUM_AWARD,
-                               NetworkManager::Handler([callback](TcpClientEventArgs args) {
+                               NetworkManager::Handler(awardClaims.Answered(key, [callback](TcpClientEventArgs args) {
                                  if (args.hasErrors) {
                                    engine::console::Error("领取累充奖励回调出错");
                                    return;
@@ -309,7 +311,7 @@ void QiafanService::CollectRechargeReward(int activityID, int rewardId, AwardCal
                                  l2c_recharge_get_sum_award reply;
                                  reply.ParseFromString(args.msg);
                                  if (callback) callback(reply.result(), reply);
-                               }));
+                               })));
 }
 
 // ---- order-opening proxies

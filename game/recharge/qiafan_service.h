@@ -13,6 +13,7 @@
 #include "core/callback.h"
 #include "core/singleton.h"
 #include "proto/logic_fwd.h"
+#include "ui/widgets/claim_gate.h"
 
 class l2c_recharge_goods_upd;
 class l2c_recharge_get_sum_award;
@@ -49,6 +50,7 @@ class QiafanService : public BaseService<QiafanService> {
   static constexpr int kLockedTip = 2802;
   // The claim's `result` and the reply carrying its `awards`.
   using AwardCallback = CallBack<bool, const l2c_recharge_get_sum_award&>;
+  ClaimGate awardClaims;  // a recharge total's award: once until its answer
 
   bool isCost = false;
   bool firstCanCollect = false;

@@ -460,14 +460,15 @@ void ChapterService::MaxHardChapter(int value) { engine::Prefs::SetInt(StoredKey
 
 void ChapterService::CollectReward(int chapter, int diff, const std::vector<int>& rewards) {
   auto* network = Network();
-  if (!network) return;
+  const std::string key = std::to_string(chapter) + "/" + std::to_string(diff);
+  if (!network || !treasureClaims.Enter(key)) return;
   c2l_star_treasure request;
   request.set_chapter(chapter);
   request.set_diffcultly(diff);
   for (int num : rewards) request.add_treasure_num(num);
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_STORY_STAR_TREASURE, request, LOGIC_MSG_L2C_STORY_STAR_TREASURE,
-      NetworkManager::Handler([chapter, diff](TcpClientEventArgs e) {
+      NetworkManager::Handler(treasureClaims.Answered(key, [chapter, diff](TcpClientEventArgs e) {
         l2c_star_treasure reply;
         if (e.hasErrors || !reply.ParseFromString(e.msg)) {
           engine::console::Error("ChapterService: the star treasure of chapter " + std::to_string(chapter) + "/" +
@@ -476,7 +477,7 @@ void ChapterService::CollectReward(int chapter, int diff, const std::vector<int>
         }
         std::vector<std::shared_ptr<Resource>> granted = Resource::GetResource(reply.eles());
         if (!granted.empty()) PopupMessageManager::ShowInfo(PanelType::RewardPanel, {granted});
-      }));
+      })));
 }
 
 void ChapterService::SweepMainStage(int stateId, int sweepNum, CallBack<std::shared_ptr<SweepResponseData>> callback,

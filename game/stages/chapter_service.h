@@ -16,6 +16,7 @@
 #include "game/stages/stage_data.h"
 #include "net/frame.h"
 #include "proto/logic_fwd.h"
+#include "ui/widgets/claim_gate.h"
 
 namespace varel::game {
 
@@ -85,7 +86,9 @@ class ChapterService : public BaseService<ChapterService> {
   void MaxHardChapter(int value);
 
   // ---- actions
+  // A chapter's star treasure: one claim of a chapter and difficulty until its answer comes.
   void CollectReward(int chapter, int diff, const std::vector<int>& rewards);
+  ClaimGate treasureClaims;
   // `onFailed`, when given, runs when the sweep is refused or its reply can't be read.
   void SweepMainStage(int stateId, int sweepNum, CallBack<std::shared_ptr<SweepResponseData>> callback,
                       bool showSweepView, CallBack<> onFailed = {});

@@ -267,6 +267,9 @@ void PhotographView::OnTakePhotoBtnClick() {
   Show(ShowOptionBtn.get(), false);
   Show(Options.get(), false);
   Show(PhotoCheckUIs.get(), true);
+  // Without a close-up (no model of the character on the stage to frame) there is no avatar to offer.
+  if (engine::Transform* avatarBtn = PhotoCheckUIs ? PhotoCheckUIs->transform()->Find("AvatarBtn") : nullptr)
+    avatarBtn->gameObject()->SetActive(static_cast<bool>(tmpAvatar));
   Show(RetakeBackBtn.get(), true);
   if (takingphotoTimeline) takingphotoTimeline->Play();
   if (auto audio = AudioManager::gi(); audio && effectsound)

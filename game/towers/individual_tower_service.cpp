@@ -186,12 +186,12 @@ void IndividualTowerService::StartStageBattle(int stageId, CallBack<> onBack) {
 void IndividualTowerService::GerRolesLastWeekRewards(const std::vector<int>& roleIds,
                                                      CallBack<std::vector<std::shared_ptr<PTGameElement>>> onRewards) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  if (!network || !rewardClaims.Enter("week")) return;
   c2l_single_reward req;
   for (int id : roleIds) req.add_role_id(id);
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_SINGLE_REWARD, req, LOGIC_MSG_L2C_SINGLE_REWARD,
-      NetworkManager::Handler([this, onRewards](TcpClientEventArgs e) {
+      NetworkManager::Handler(rewardClaims.Answered("week", [this, onRewards](TcpClientEventArgs e) {
         l2c_single_reward reply;
         // An error answer would read as an empty claim: the rewards stay claimable and no empty panel opens.
         if (e.hasErrors || !reply.ParseFromString(e.msg)) {
@@ -205,7 +205,7 @@ void IndividualTowerService::GerRolesLastWeekRewards(const std::vector<int>& rol
         std::vector<std::shared_ptr<PTGameElement>> awards;
         for (const auto& element : reply.awards()) awards.push_back(std::make_shared<PTGameElement>(element));
         onRewards(awards);
-      }));
+      })));
 }
 
 bool IndividualTowerService::CanGetRewards() const {

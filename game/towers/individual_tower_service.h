@@ -9,6 +9,7 @@
 #include "game/towers/tower_records.h"
 #include "net/network_manager.h"
 #include "proto/logic_fwd.h"
+#include "ui/widgets/claim_gate.h"
 
 class PTGameElement;
 class l2c_single_combat_init;
@@ -46,6 +47,7 @@ class IndividualTowerService : public BaseService<IndividualTowerService> {
   std::vector<int> SelectRoleIds;                  // in the order they became chosen
   ArrivalMap<int, std::vector<TowerEnhancedEquip>> RoleEnhancedEquipDict;  // highest ratio first
   bool ShowConfirmTips = true;
+  ClaimGate rewardClaims;  // last week's rewards: once until the answer
 
   // Once per login: the stage push's handler and the logout reset.
   void InitializeData();

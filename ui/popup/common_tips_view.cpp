@@ -42,6 +42,17 @@ void CommonTipsView::OnSetData(std::any value) {
   model = VModel::CopyData<CommonTipsViewModel>(this, value);
 }
 
+// The way out is wired once with the screen: help that has no row to build from must still close.
+void CommonTipsView::OnCreated() {
+  View::OnCreated();
+  if (!btnBack) return;
+  UIExtension::AddSound(btnBack.get(), UISoundName::Cancle);
+  engine::Ref<CommonTipsView> self(this);
+  btnBack->onClick.AddListener([self] {
+    if (self) self->Close();
+  });
+}
+
 void CommonTipsView::InitTipsView(int id) {
   auto table = HelpDB::gi();
   if (!table) {
@@ -87,13 +98,6 @@ void CommonTipsView::BuildTips(const std::string& pic, const std::string& tabTex
     // A tab without its own title id keeps the template's text.
     if (i < titles.size())
       for (TextLocalization* label : tabGo->GetComponentsInChildren<TextLocalization>(true)) label->SetAndRefreshText(titles[i]);
-  }
-  if (btnBack) {
-    UIExtension::AddSound(btnBack.get(), UISoundName::Cancle);
-    engine::Ref<CommonTipsView> self(this);
-    btnBack->onClick.AddListener([self] {
-      if (self) self->Close();
-    });
   }
   if (slidePanel) {
     EventListener* swipe = EventListener::Get(slidePanel.get());

@@ -46,6 +46,7 @@ class CommonTipsView : public View {
   void SetSwitchBtns();
 
   void OnSetData(std::any value) override;
+  void OnCreated() override;
   void OnEnabled() override;
   void OnDisabled() override;
 

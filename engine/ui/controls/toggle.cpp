@@ -35,6 +35,9 @@ void Toggle::Set(bool on, bool sendCallback) {
   isOn_ = on;
   ToggleGroup* g = group_.get();
   if (g && g->isActiveAndEnabled() && IsActive()) {
+    // Active, it belongs to its group even before its own enable hook has run: a parent's hook (a screen
+    // choosing its tab) runs first when the parent is shown again.
+    g->RegisterToggle(this);
     if (isOn_ || (!g->AnyTogglesOn() && !g->allowSwitchOff())) {
       isOn_ = true;
       g->NotifyToggleOn(this, sendCallback);

@@ -32,6 +32,8 @@
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "frame/tests/transition_support.h"
+#include "game/battle/battle_joins.h"
+#include "tests/support/replace_join.h"
 #include "tests/support/game_fixture.h"
 #include "ui/popup/popup_message_manager.h"
 
@@ -212,6 +214,34 @@ TEST_F(BattleEntryTest, NoBattleWithoutWavesOrTemplate) {
   }
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Battle has no waves: 0 102"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "battle prefab is load failed."));
+}
+
+// A battle that cannot start leaves the player on a screen they can use: a stage without waves is refused
+// before the screen goes; one that fails after the switch comes back to its scene on its pre-battle screen.
+TEST_F(BattleEntryTest, ABattleThatCannotStartPutsTheScreenItCameFromBack) {
+  std::vector<std::pair<FightType, int>> reopened;
+  testing::ReplaceJoin prebattle(BattleJoins::Get().openPrebattle, [&](FightType type, int stageId, bool) {
+    reopened.emplace_back(type, stageId);
+  });
+  engine::InstallSceneSource({[](std::string_view name) { return name == "MainStage"; },
+                              [](std::string_view, engine::Scene&) {}});
+  fs::remove(root / "Prefabs/Battle/BattleScene.prefab");
+  engine::Ref<engine::GameObject> screen(engine::GameObject::Create("UIPreBattle", true));
+  mgr->EnterFight(102, static_cast<int>(FightType::Story));
+  for (int i = 0; i < 25; ++i) driver.Step();
+  EXPECT_TRUE(screen) << "no waves: the scene never switched";
+  EXPECT_FALSE(overlay->MaskGo->activeSelf());
+  EXPECT_TRUE(reopened.empty());
+  EXPECT_EQ(mgr->entry, nullptr);
+
+  // Without the template the scene has gone by the time the battle fails.
+  mgr->EnterFight(101, static_cast<int>(FightType::Story));
+  for (int i = 0; i < 60 && reopened.empty(); ++i) driver.Step();
+  EXPECT_FALSE(screen);
+  EXPECT_FALSE(mgr->battle);
+  EXPECT_EQ(SceneTransition::sceneName(), "MainStage");
+  EXPECT_EQ(reopened, (std::vector<std::pair<FightType, int>>{{FightType::Story, 101}}));
+  EXPECT_TRUE(overlay->recordMap.empty()) << "the cover is lifted";
 }
 
 TEST_F(BattleEntryTest, ATemplateStillLoadingIsAwaited) {

@@ -168,14 +168,20 @@ TEST_F(CharacterViewTest, ARoleThatHasNotJoinedGetsATipInsteadOfTheLevelUp) {
 }
 
 TEST_F(CharacterViewTest, TheHomeScreenRoleIsStoredOnceAndAgainGivesATip) {
+  // Through the panels' buttons.
+  auto press = [&](const char* path) {
+    engine::Transform* at = view->transform()->Find(path);
+    ASSERT_NE(at, nullptr) << path;
+    ASSERT_TRUE(at->gameObject()->GetComponent<engine::Button>()->Press()) << path;
+  };
   Open(2);
-  Male()->OnShowAtMainBtnClicked();
+  press("MalePanel/Org/ShowAtMain");
   EXPECT_EQ(NativeDataManager::gi()->GetInt(NativeDataManager::RoleAtMain, 0), 2);
   Open(1);
   EXPECT_EQ(view->femaleCharacterPanelControl->roleAtMain, 2);
-  view->femaleCharacterPanelControl->OnShowAtMainBtnClicked();
+  press("FemalePanel/ShowAtMain");
   EXPECT_EQ(NativeDataManager::gi()->GetInt(NativeDataManager::RoleAtMain, 0), 1);
-  view->femaleCharacterPanelControl->OnShowAtMainBtnClicked();  // already: a tip, nothing else
+  press("FemalePanel/ShowAtMain");  // already: a tip, nothing else
   EXPECT_EQ(NativeDataManager::gi()->GetInt(NativeDataManager::RoleAtMain, 0), 1);
 }
 
@@ -206,6 +212,16 @@ TEST_F(CharacterViewTest, TheSkillDetailsOpenFromTheSkillButtonAndCloseOnTheirBa
   press("SkillDetail/BlackBg");
   EXPECT_EQ(group->alpha(), 0.0f);
   EXPECT_FALSE(group->blocksRaycasts());
+}
+
+TEST_F(CharacterViewTest, TheFavourRewardsOpenFromTheirButtonAndCloseOnTheirBackground) {
+  Open(2);
+  input.Tap(view->transform()->Find("MalePanel/Org/Reward")->gameObject());
+  ASSERT_TRUE(Shown(Male()->RewardPanel.get()));
+  input.Tap(engine::Vector2{540, 100});  // the dimmed ground above the window
+  EXPECT_FALSE(Shown(Male()->RewardPanel.get()));
+  input.Tap(view->transform()->Find("MalePanel/Org/Reward")->gameObject());
+  EXPECT_TRUE(Shown(Male()->RewardPanel.get())) << "and opens again";
 }
 
 }  // namespace

@@ -168,6 +168,18 @@ TEST_F(ExploreProcessViewTest, AnOfferChoosesTheFirstFreeCharacterWithTwoAsTheFa
   }
 }
 
+// A character's button in the carousel chooses that character.
+TEST_F(ExploreProcessViewTest, ATappedCharacterButtonChoosesItsCharacter) {
+  Own({2, 3, 4});
+  auto* view = Open(Task(0), false);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->bottomRoleBtns[4]->GetComponent<engine::Button>()->Press());
+  EXPECT_EQ(view->Model()->CurRoleID, 4);
+  driver.Step(30);  // the carousel takes no tap while it slides
+  ASSERT_TRUE(view->bottomRoleBtns[2]->GetComponent<engine::Button>()->Press());
+  EXPECT_EQ(view->Model()->CurRoleID, 2);
+}
+
 TEST_F(ExploreProcessViewTest, CardsAndCharactersRaiseTheDropsTheyMatch) {
   Own({2, 3});
   auto task = Task(0);

@@ -148,14 +148,19 @@ TEST_F(ExploreTest, RecordsReplaceTheirSlotOnlyWhenTheIndexIsInTheList) {
   EXPECT_EQ(service->Tasks[0]->character_id(), 3);
 
   std::vector<int> awards;
-  service->EndTask(0, 2, CallBack<std::vector<PTGameElement>>([&](std::vector<PTGameElement> got) {
-                     for (const auto& a : got) awards.push_back(a.nid());
-                   }));
+  // A double tap on the collect: one request until its answer comes.
+  for (int tap = 0; tap < 2; ++tap)
+    service->EndTask(0, 2, CallBack<std::vector<PTGameElement>>([&](std::vector<PTGameElement> got) {
+                       for (const auto& a : got) awards.push_back(a.nid());
+                     }));
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_EXPLORATION_AWARD), 1);
   l2c_exploration_award award;
   *award.mutable_mission() = Slot(0, 3);
   award.add_items()->set_nid(6);
   Push(LOGIC_MSG_L2C_EXPLORATION_AWARD, award);
   EXPECT_EQ(awards, (std::vector<int>{6}));
+  service->EndTask(0, 2);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_EXPLORATION_AWARD), 2) << "answered: the next is sent";
   EXPECT_EQ(service->Tasks[0]->status(), 3);
   EXPECT_EQ(service->DoingTaskRoles, (std::set<int>{7}));
 

@@ -11,6 +11,8 @@
 #include "engine/assets/resources.h"
 #include "engine/object/transform.h"
 #include "engine/ui/controls/button.h"
+#include "engine/render/material.h"
+#include "engine/ui/events/hit_test.h"
 #include "engine/ui/text.h"
 #include "frame/frame_joins.h"
 #include "game/gacha/gacha_pop_ups.h"
@@ -348,6 +350,24 @@ TEST_F(GachaViewTest, AnEndedPoolsTipLeavesForHome) {
   int tips = 0;
   for (const auto& r : PopupMessageManager::needShows) tips += r->type == PanelType::SmallTip;
   EXPECT_EQ(tips, 1);
+}
+
+TEST_F(GachaViewTest, TheInformationPopupCoversTheScreenAndItsCloseLeadsBackToIt) {
+  Pools(1);
+  Open(1);
+  engine::GameObject* info = view->popups->Info();
+  engine::GameObject* back = view->transform()->Find("Top/Back")->gameObject();
+  engine::Canvas::ForceUpdateCanvases();
+  ASSERT_TRUE(engine::CheckTouch(back).reached);
+  input.Tap(view->transform()->Find("Top/InfoBtn")->gameObject());
+  ASSERT_TRUE(info->activeSelf());
+  engine::Canvas::ForceUpdateCanvases();
+  EXPECT_FALSE(engine::CheckTouch(back).reached) << "the popup lies over the top bar";
+  input.Tap(info->transform()->Find("Close")->gameObject());
+  EXPECT_FALSE(info->activeSelf());
+  EXPECT_NEAR(view->popups->matSR->GetColor(GachaPopUps::kTint).b, 0.16f, 1e-6) << "the glows are restored";
+  engine::Canvas::ForceUpdateCanvases();
+  EXPECT_TRUE(engine::CheckTouch(back).reached);
 }
 
 }  // namespace

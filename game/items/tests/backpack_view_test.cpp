@@ -228,6 +228,15 @@ TEST_F(BackpackViewTest, TapsOpenTheOutfitTipsTheSelectPanelOrACountSelector) {
   Tap(Cell(backpack->ClothScrollView.get(), 1));
   EXPECT_TRUE(backpack->ClothingTipsPanel->activeSelf());
   EXPECT_EQ(backpack->m_CollectionClothingTips->resData.id, kCloth53);
+  // Its dimmed ground is the way back to the list.
+  engine::Transform* ground = backpack->ClothingTipsPanel->transform()->Find("BlackBg");
+  ASSERT_NE(ground, nullptr);
+  auto* mask = ground->GetComponent<engine::Button>();
+  ASSERT_NE(mask, nullptr) << "nothing closes the tips";
+  ASSERT_TRUE(mask->Press());
+  EXPECT_FALSE(backpack->ClothingTipsPanel->activeSelf());
+  Tap(Cell(backpack->ClothScrollView.get(), 0));
+  EXPECT_TRUE(backpack->ClothingTipsPanel->activeSelf()) << "and it opens again";
 }
 
 TEST_F(BackpackViewTest, SeveralItemPushesInOneFrameRebuildTheListsOnceAFrameLater) {
@@ -248,6 +257,22 @@ TEST_F(BackpackViewTest, SeveralItemPushesInOneFrameRebuildTheListsOnceAFrameLat
   EXPECT_EQ(g::BackpackManager::gi()->WupinList.size(), 6u);
   EXPECT_EQ(backpack->WupinScrollView->ShownCells().size(), 6u);
   EXPECT_TRUE(g::BackpackManager::gi()->TailorCailiaoList.empty());
+}
+
+TEST_F(BackpackViewTest, AnItemPushWhileTheBackpackIsHiddenWaitsForItsReturn) {
+  auto* backpack = Open();
+  ASSERT_NE(backpack, nullptr);
+  backpack->gameObject()->SetActive(false);
+  log.Clear();
+  g::InventoryService::MaterialInventory[kUsable] = 0;
+  g::Messenger::DispatchEvent("ITEM_INFO_UPDATED", std::make_shared<g::Materials>(kUsable, 1),
+                              std::make_shared<g::Materials>(kUsable, 0));
+  driver.Step();
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+  EXPECT_FALSE(backpack->refreshing);
+  backpack->gameObject()->SetActive(true);
+  driver.Step();
+  EXPECT_EQ(backpack->WupinScrollView->ShownCells().size(), 6u) << "the list is rebuilt on the way back";
 }
 
 }  // namespace

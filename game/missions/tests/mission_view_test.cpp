@@ -250,7 +250,15 @@ TEST_F(MissionTipsTest, BoxesSitByTheirShareOfTheLastValueAndShowTheirState) {
   EXPECT_EQ(Marks(tips->rewards[2].get()), (std::vector<int>{0, 0, 1}));
   EXPECT_EQ(tips->numberText->text(), "60");
 
+  // Only the claimable box takes a tap, and it claims once until the answer comes.
+  auto takesTaps = [&](int box) { return tips->rewards[box]->GetComponent<engine::Button>()->interactable(); };
+  EXPECT_FALSE(takesTaps(0)) << "claimed";
+  EXPECT_TRUE(takesTaps(1));
+  EXPECT_FALSE(takesTaps(2)) << "not reached";
   tips->TryCollect(1);
+  tips->TryCollect(1);
+  tips->TryCollect(0);
+  tips->TryCollect(2);
   tips->TryCollect(7);
   int sent = 0;
   for (const auto& p : net->sentPackets) sent += p.proto == LOGIC_MSG_C2L_DAILY_TASK_GET_ACTIVE_VALUE_REWARD;

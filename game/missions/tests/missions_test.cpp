@@ -1,5 +1,6 @@
 // Achievements and tasks against the network manager: paged loads, pushes, claims and joined claims.
 #include <array>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -580,6 +581,44 @@ TEST_F(TasksTest, ASingleClaimShowsItsRewardsAndAnErrorNothing) {
   Reply(LOGIC_MSG_L2C_TASK_ACTIVITY_GET_REWARD_PROGRESS, reply);
   EXPECT_EQ(Panels(), std::vector<size_t>{1});
   EXPECT_EQ(updates, 1);
+}
+
+// A double tap asks once: every claim waits for its answer, accepted or refused, before it is sent again.
+TEST_F(TasksTest, EachClaimIsSentOnceUntilItsAnswerComes) {
+  auto sent = [&](int proto) {
+    int n = 0;
+    for (const auto& p : net->sentPackets) n += p.proto == proto;
+    return n;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> claim;
+    std::vector<int> protos;  // what the claim sends; the first is counted
+  };
+  const Case cases[] = {
+      {"task", [&] { service->GetDailyReward(1); }, {LOGIC_MSG_C2L_DAILY_TASK_GET_REWARD}},
+      {"activity task", [&] { service->GetActivityReward(40); }, {LOGIC_MSG_C2L_TASK_ACTIVITY_GET_REWARD_PROGRESS}},
+      {"box", [&] { service->GetActiveValueReward_Daily(1); }, {LOGIC_MSG_C2L_DAILY_TASK_GET_ACTIVE_VALUE_REWARD}},
+      {"activity box", [&] { service->GetActiveValueReward_Activity(1); },
+       {LOGIC_MSG_C2L_TASK_ACTIVITY_GET_REWARD_ACTIVE_VALUE}},
+      {"all", [&] { service->GetAllReward_Daily(); },
+       {LOGIC_MSG_C2L_DAILY_TASK_GET_ALL_REWARD, LOGIC_MSG_C2L_DAILY_TASK_GET_ALL_ACTIVE_VALUE_REWARD}},
+      {"all of an activity", [&] { service->GetAllReward_Activity({}, 7); },
+       {LOGIC_MSG_C2L_TASK_ACTIVITY_GET_ALL_REWARD_PROGRESS, LOGIC_MSG_C2L_TASK_ACTIVITY_GET_ALL_REWARD_ACTIVE_VALUE}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = sent(c.protos[0]);
+    c.claim();
+    c.claim();
+    EXPECT_EQ(sent(c.protos[0]), before + 1);
+    for (int proto : c.protos) net->ReceiveError(proto);
+    driver.Step();
+    c.claim();
+    EXPECT_EQ(sent(c.protos[0]), before + 2) << "answered: a new claim goes";
+    for (int proto : c.protos) net->ReceiveError(proto);
+    driver.Step();
+  }
 }
 
 }  // namespace

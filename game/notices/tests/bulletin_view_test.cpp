@@ -194,6 +194,22 @@ TEST_F(BulletinViewTest, ATapOutsideWalksThePagesWithSomethingNewThenCloses) {
   EXPECT_EQ(Screen(), nullptr);
 }
 
+// Closed by another screen's jump rather than its own close, it opens again with its tabs.
+TEST_F(BulletinViewTest, ClosedFromOutsideItOpensAgainWithItsTabs) {
+  auto* view = Open();
+  ASSERT_NE(view, nullptr);
+  const size_t tabs = view->toggles.size();
+  ASSERT_GT(tabs, 0u);
+  ViewMgr::CloseView(std::string("BulletinSignView"));
+  driver.Step();
+  log.Clear();
+  view = Open();
+  ASSERT_NE(view, nullptr) << "hidden again by a second build of its tabs";
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "toggle 初始化出现错误"));
+  EXPECT_EQ(view->toggles.size(), tabs);
+  EXPECT_EQ(On(*view), 0);
+}
+
 TEST_F(BulletinViewTest, NewDataClosesTheOpenScreen) {
   auto* view = Open();
   ASSERT_NE(view, nullptr);

@@ -161,6 +161,28 @@ TEST_F(NoticesTest, MailOperationsChangeOnlyTheMailTheReplyNames) {
   EXPECT_EQ(net->sentPackets.size(), sent);
 }
 
+// A double tap asks once: a mail's attachments are asked for once until the answer, and never once taken.
+TEST_F(NoticesTest, AMailsAttachmentsAreAskedForOnceAndNotAgainOnceTaken) {
+  MailService::Create();
+  auto mail = MailService::gi();
+  mail->InitializeData();
+  Push(LOGIC_MSG_L2C_MAIL_INIT, MailPage(0, 0, {Mail(3, 100, false, 1)}));
+  const int before = SentCount(LOGIC_MSG_C2L_MAIL_READ);
+  mail->GetSelectMailItems(3);
+  mail->GetSelectMailItems(3);
+  EXPECT_EQ(SentCount(LOGIC_MSG_C2L_MAIL_READ), before + 1);
+  l2c_mail_read reply;
+  reply.set_opt_type(MAIL_OPT_HOLD_ONE);
+  reply.add_id(3);
+  Push(LOGIC_MSG_L2C_MAIL_READ, reply);
+  ASSERT_TRUE((*mail->My_MailDic.Find(3))->is_hold);
+  mail->GetSelectMailItems(3);
+  EXPECT_EQ(SentCount(LOGIC_MSG_C2L_MAIL_READ), before + 1) << "already taken";
+  // Another operation on the same mail is its own request.
+  mail->CollectSelectMail(3);
+  EXPECT_EQ(SentCount(LOGIC_MSG_C2L_MAIL_READ), before + 2);
+}
+
 TEST_F(NoticesTest, TakingAllGathersTheNamedMailsRewardsAndTheServerPushesFollow) {
   MailService::Create();
   auto mail = MailService::gi();

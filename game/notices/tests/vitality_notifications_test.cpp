@@ -81,8 +81,10 @@ TEST_F(VitalityTest, ThePeriodAndAmountFollowTheServerAndARowIsChosenWhenAPeriod
   // Collecting changes nothing here; the answer picks the callback.
   std::vector<std::string> results;
   for (int flag : {1, 0}) {
-    vitality->TryReceivingVitality(CallBack<>([&] { results.push_back("ok"); }),
-                                   CallBack<>([&] { results.push_back("fail"); }));
+    // A double tap: one request, one answer, one callback.
+    for (int tap = 0; tap < 2; ++tap)
+      vitality->TryReceivingVitality(CallBack<>([&] { results.push_back("ok"); }),
+                                     CallBack<>([&] { results.push_back("fail"); }));
     l2c_ontime_vit_recv recv;
     recv.set_success_flag(flag);
     Push(LOGIC_MSG_L2C_ONTIME_VIT_RECV, recv);

@@ -18,6 +18,9 @@
 #include "frame/view/view_mgr.h"
 #include "game/items/inventory_service.h"
 #include "game/models/live2_d_capture.h"
+#include "game/models/voice_setting.h"
+#include "engine/ui/controls/dropdown.h"
+#include "engine/ui/controls/toggle.h"
 #include "game/settings/avatar_set_view.h"
 #include "game/settings/bind_setting.h"
 #include "game/settings/common_setting.h"
@@ -423,6 +426,29 @@ TEST_F(SettingsScreenTest, QualityPreviewAppliesAtOnceAndClosingRestores) {
   EXPECT_EQ(panel->curLevel, 2);
   EXPECT_TRUE(Active(panel->qualityImgs[1].icon.get()));
   EXPECT_FALSE(Active(panel->qualityImgs[2].icon.get()));
+}
+
+// The voice language's list opens from the template it carries and its items choose.
+TEST_F(SettingsScreenTest, TheVoiceLanguageListOpensAndAnItemChooses) {
+  auto* view = OpenSettings();
+  ASSERT_NE(view, nullptr);
+  auto* voice = Panel<g::VoiceSetting>(view, "Voice");
+  ASSERT_NE(voice, nullptr);
+  engine::Dropdown* languages = voice->VoiceDropdown.get();
+  ASSERT_NE(languages, nullptr);
+  languages->ClearOptions();
+  languages->AddOptions(std::vector<std::string>{"Chinese", "Japanese"});
+  log.Clear();
+  languages->Show();
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+  ASSERT_TRUE(languages->IsExpanded());
+  std::vector<engine::Toggle*> items;
+  for (auto* item : languages->listObject()->GetComponentsInChildren<engine::Toggle>())
+    if (item->gameObject()->activeInHierarchy()) items.push_back(item);
+  ASSERT_EQ(items.size(), 2u);
+  items[1]->isOn(true);
+  EXPECT_EQ(languages->value(), 1);
+  EXPECT_EQ(languages->captionText()->text(), "Japanese");
 }
 
 }  // namespace

@@ -118,6 +118,10 @@ TEST_F(StageTreasureTest, SlotsFollowTheStarsAndClaimsAndClaimAllSendsTheOpenOne
   EXPECT_FALSE(panel->items[1].items[1]->gameObject()->activeSelf());
 
   panel->CollectAll();
+  panel->CollectAll();  // a double tap while the claim is awaited
+  int claims = 0;
+  for (const auto& p : net->sentPackets) claims += p.proto == LOGIC_MSG_C2L_STORY_STAR_TREASURE;
+  EXPECT_EQ(claims, 1);
   ASSERT_FALSE(net->sentPackets.empty());
   c2l_star_treasure sent;
   sent.ParseFromString(net->sentPackets.back().bytes);

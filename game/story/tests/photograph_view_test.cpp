@@ -207,6 +207,8 @@ TEST_F(PhotographViewTest, TheAvatarNeedsACloseUpAndIsKeptOnlyOnceUploaded) {
   driver.Step();
   ASSERT_NE(view->tmpAvatar, nullptr) << "the face close-up taken with the photo";
   EXPECT_TRUE(view->PhotoCheckUIs->activeSelf());
+  engine::GameObject* avatarBtn = view->PhotoCheckUIs->transform()->Find("AvatarBtn")->gameObject();
+  EXPECT_TRUE(avatarBtn->activeSelf());
   view->OnSetAsAvatarBtnClicked();
   EXPECT_TRUE(view->AvatarComfirmWindow->gameObject()->activeSelf());
   EXPECT_EQ(view->Avatar->sprite(), view->tmpAvatar.get());
@@ -220,6 +222,7 @@ TEST_F(PhotographViewTest, TheAvatarNeedsACloseUpAndIsKeptOnlyOnceUploaded) {
   stage->customAvatarTaker = nullptr;
   view->OnTakePhotoBtnClick();
   EXPECT_EQ(view->tmpAvatar, nullptr);
+  EXPECT_FALSE(avatarBtn->activeSelf()) << "no close-up: no avatar offered";
   view->OnSetAsAvatarBtnClicked();
   EXPECT_FALSE(view->AvatarComfirmWindow->gameObject()->activeSelf());
 }

@@ -391,6 +391,20 @@ TEST_F(StoryCoreTest, AVoicedLineWhoseClipIsMissingPlaysWithoutVoice) {
   EXPECT_FALSE(window->CurDialog()->voiceTip->activeSelf());
 }
 
+// The history's button and its background are bound to their handlers in the window's template.
+TEST_F(StoryCoreTest, TheHistoryOpensAndClosesByItsControls) {
+  Build({{1, {2}, StoryActionType::Dialog, "one"}, {2, {}}});
+  Start();
+  Frames(6);
+  ASSERT_NE(window->historyBtn, nullptr);
+  ASSERT_TRUE(window->historyBtn->Press());
+  EXPECT_TRUE(window->historyRoot->gameObject()->activeSelf());
+  auto* close = window->histroyBackground ? window->histroyBackground->GetComponent<engine::Button>() : nullptr;
+  ASSERT_NE(close, nullptr);
+  ASSERT_TRUE(close->Press());
+  EXPECT_FALSE(window->historyRoot->gameObject()->activeSelf());
+}
+
 TEST_F(StoryCoreTest, HistoryListsTheLinesReadWithoutEventsAndOpensAtTheBottom) {
   Build({{1, {2}, StoryActionType::Dialog, "one"}, {2, {3}, StoryActionType::Event}, {3, {4}, StoryActionType::Dialog, "two"},
          {4, {}}});

@@ -292,6 +292,22 @@ TEST_F(TowerScreensTest, FanButtonsRevealOnceAndLockAtThreeChoices) {
   EXPECT_FALSE(g::NativeDataManager::gi()->GetBool("ChooseFirstShow8", false)) << "8 cannot battle";
 }
 
+// A character's button in the carousel brings that character's ladder.
+TEST_F(TowerScreensTest, ATappedCharacterButtonShowsItsLadder) {
+  Role(2, 4, false);
+  Role(3, 2, false);
+  auto* screen = Screen();
+  ASSERT_NE(screen, nullptr);
+  screen->SwitchToLevels(2);
+  ASSERT_EQ(screen->Model()->CurRoleID, 2);
+  engine::Transform* button = screen->transform()->Find("View/Port/UI/RoleView/Viewport/Content/3");
+  ASSERT_NE(button, nullptr);
+  driver.Step(30);  // the carousel takes no tap while it slides into place
+  ASSERT_TRUE(button->gameObject()->activeInHierarchy());
+  ASSERT_TRUE(button->GetComponent<engine::Button>()->Press());
+  EXPECT_EQ(screen->Model()->CurRoleID, 3);
+}
+
 TEST_F(TowerScreensTest, ARefreshForAnotherRoleLeavesTheLadder) {
   Role(2, 4, false);
   Role(3, 2, false);

@@ -157,6 +157,15 @@ TEST_F(ClothingViewTest, ACharacterOutsideTheWardrobeShowsThePlayersOwn) {
   }
 }
 
+// The camera button does nothing: the template shows it as not taking a tap rather than a dead one.
+TEST_F(ClothingViewTest, TheInertCameraButtonTakesNoTap) {
+  auto* view = Open(2, false);
+  ASSERT_NE(view, nullptr);
+  engine::Transform* camera = view->transform()->Find("CameraBtn");
+  ASSERT_NE(camera, nullptr);
+  EXPECT_FALSE(camera->GetComponent<engine::Button>()->interactable());
+}
+
 TEST_F(ClothingViewTest, APartOfTheListBarListsTheCharactersOutfitsAndATapWearsOne) {
   ItemEquipDB::Create();
   ItemEquipDB::gi()->Init(json{{"ItemEquip",

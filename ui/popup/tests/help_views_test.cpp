@@ -116,6 +116,23 @@ TEST_F(HelpViewTest, HelpRowsBuildTheirTabsAndAnUnknownRowChangesNothing) {
   game::HelpDB::gi()->Reset();
 }
 
+// Opened for a row the table lacks, or built twice, the help still closes by its back button.
+TEST_F(HelpViewTest, TheBackClosesTheHelpWhateverItWasBuiltFrom) {
+  for (bool built : {false, true}) {
+    SCOPED_TRACE(built ? "built twice" : "no row");
+    help = game::ViewMgr::ShowView<CommonTipsView>();
+    ASSERT_NE(help, nullptr);
+    if (built) {
+      help->BuildTips("a;b", "100");
+      help->BuildTips("a", "100");
+    } else {
+      help->InitTipsView(5);
+    }
+    Click(help->btnBack.get());
+    EXPECT_FALSE(help->gameObject()->activeInHierarchy());
+  }
+}
+
 TEST_F(HelpViewTest, RulesViewShowsTheRowsTextsAndClosesOnTheMask) {
   game::TextDB::gi()->Reset();
   game::TextDB::Create();
