@@ -3,7 +3,9 @@
 // the real server keeps the player's progress. Reports get no answer, as on the real server.
 #include <algorithm>
 
+#include "engine/base/log.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/sample_tables.h"
 #include "tools/standin/servers.h"
 
 namespace varel::standin {
@@ -31,6 +33,17 @@ Record* FindRecord(std::vector<Page>& pages, int id) {
   return nullptr;
 }
 
+// The table whose rows a report or a rename names: chats, calls and articles by their own rows, nicknames by
+// the contact's WeChatList row.
+const char* NamedTable(int request) {
+  switch (request) {
+    case LOGIC_MSG_C2L_WECHAT_MSG_UPD: return "WeChatMessage";
+    case LOGIC_MSG_C2L_WECHAT_VOICE_UPD: return "WeChatVoice";
+    case LOGIC_MSG_C2L_WECHAT_OFFICIAL_ACCOUNT_UPD: return "WeChatOfficialAccounts";
+    default: return "WeChatList";
+  }
+}
+
 }  // namespace
 
 bool LogicServer::AnswerMessenger(Connection& connection, const Envelope& envelope, uint32_t accountId) {
@@ -38,6 +51,13 @@ bool LogicServer::AnswerMessenger(Connection& connection, const Envelope& envelo
     case LOGIC_MSG_C2L_WECHAT_MSG_UPD:
     case LOGIC_MSG_C2L_WECHAT_VOICE_UPD:
     case LOGIC_MSG_C2L_WECHAT_OFFICIAL_ACCOUNT_UPD: {
+      // The three reports carry the record's id as their first field; one no table holds is not kept.
+      c2l_wechat_msg_upd named;
+      if (!named.ParseFromString(envelope.msg) || !tables::Row(NamedTable(envelope.id), named.id())) {
+        engine::console::Warning("logicStandIn: messenger report " + std::to_string(envelope.id) + " of record " +
+                                 std::to_string(named.id()) + ", which no table holds, not kept");
+        return true;
+      }
       std::lock_guard lock(messengerMutex_);
       messengerReports_[accountId].push_back({envelope.id, envelope.msg});
       return true;
@@ -45,6 +65,14 @@ bool LogicServer::AnswerMessenger(Connection& connection, const Envelope& envelo
     case LOGIC_MSG_C2L_WECHAT_NICKNAME_RENAME: {
       c2l_wechat_nickname_rename req;
       if (!req.ParseFromString(envelope.msg)) return false;
+      if (!tables::Row(NamedTable(envelope.id), req.id())) {
+        engine::console::Warning("logicStandIn: a nickname for contact " + std::to_string(req.id()) +
+                                 ", which no table holds, refused");
+        l2c_wechat_nickname_rename rep;
+        rep.set_id(req.id());
+        Answer(connection, envelope, {{LOGIC_MSG_L2C_WECHAT_NICKNAME_RENAME, rep.SerializeAsString()}});
+        return true;
+      }
       auto fixture = fixtures.Find(envelope);
       if (fixture && fixture->Answers()) {
         // Scripted results; only a success is kept.
