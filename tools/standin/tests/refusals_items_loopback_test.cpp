@@ -401,5 +401,20 @@ TEST_F(RefusalsItemsLoopback, TheSoundRequestsBesideTheRefusedArePaidByTheTables
   EXPECT_EQ(Diamonds(), 120);
 }
 
+// A friend's signature kept long before its length was checked still lets the friend list go out in frames.
+TEST_F(RefusalsItemsLoopback, AFriendsLongSignatureIsCutInTheFriendList) {
+  const uint32_t ada = standIn->accounts.Find("ada")->id, bea = standIn->accounts.Find("bea")->id;
+  json mine = json::parse(standIn->accounts.Find("ada")->player);
+  mine["friends"] = {{"friends", {{{"with", bea}}}}};
+  ASSERT_TRUE(standIn->accounts.SetPlayer("ada", mine.dump()));
+  json theirs = json::parse(standIn->accounts.Find("bea")->player);
+  theirs["friends"] = {{"friends", {{{"with", ada}}}}, {"signature", std::string(2500, 's')}};
+  ASSERT_TRUE(standIn->accounts.SetPlayer("bea", theirs.dump()));
+  auto list = ReplyOf<l2c_friend_init>(Send(LOGIC_MSG_C2L_FRIEND_INIT, c2l_friend_init(), LOGIC_MSG_L2C_FRIEND_INIT));
+  ASSERT_TRUE(list) << "the list did not come";
+  ASSERT_EQ(list->friend_data_size(), 1);
+  EXPECT_EQ(list->friend_data(0).data().signature(), std::string(60, 's'));
+}
+
 }  // namespace
 }  // namespace varel::standin
