@@ -527,7 +527,7 @@ void LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope
                                 const Fixture* fixture) {
   constexpr int kPageUnits = 2000;
   constexpr int kMaxPages = 1024;  // a receipt of two million text units
-  constexpr size_t kKeptReceipts = 8;
+  constexpr size_t kKeptReceipts = 4;
   const std::string digest = engine::crypto::Md5Hex(envelope.msg);
   c2l_ios_recharge page;
   if (!page.ParseFromString(envelope.msg)) {
