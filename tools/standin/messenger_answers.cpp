@@ -33,6 +33,14 @@ Record* FindRecord(std::vector<Page>& pages, int id) {
   return nullptr;
 }
 
+// The longest nickname kept, in characters: the nicknames of every contact go out in one page of the login's
+// answer, and with nicknames of this length they fit a frame.
+constexpr size_t kNicknameCharacters = 64;
+
+size_t NicknameCharacters(const std::string& text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
 // The table whose rows a report or a rename names: chats, calls and articles by their own rows, nicknames by
 // the contact's WeChatList row.
 const char* NamedTable(int request) {
@@ -65,9 +73,9 @@ bool LogicServer::AnswerMessenger(Connection& connection, const Envelope& envelo
     case LOGIC_MSG_C2L_WECHAT_NICKNAME_RENAME: {
       c2l_wechat_nickname_rename req;
       if (!req.ParseFromString(envelope.msg)) return false;
-      if (!tables::Row(NamedTable(envelope.id), req.id())) {
-        engine::console::Warning("logicStandIn: a nickname for contact " + std::to_string(req.id()) +
-                                 ", which no table holds, refused");
+      if (!tables::Row(NamedTable(envelope.id), req.id()) || NicknameCharacters(req.nickname()) > kNicknameCharacters) {
+        engine::console::Warning("logicStandIn: a nickname of " + std::to_string(NicknameCharacters(req.nickname())) +
+                                 " characters for contact " + std::to_string(req.id()) + " refused");
         l2c_wechat_nickname_rename rep;
         rep.set_id(req.id());
         Answer(connection, envelope, {{LOGIC_MSG_L2C_WECHAT_NICKNAME_RENAME, rep.SerializeAsString()}});

@@ -287,6 +287,14 @@ TEST_F(RefusalsItemsLoopback, EveryRequestNamingWhatIsNotHeldOrNotThereIsRefused
          return Send(LOGIC_MSG_C2L_WECHAT_NICKNAME_RENAME, m, LOGIC_MSG_L2C_WECHAT_NICKNAME_RENAME);
        },
        ReplyThat<l2c_wechat_nickname_rename>([](const auto& m) { return m.result() != 1; })},
+      {"a nickname of 2,500 characters",
+       [&] {
+         c2l_wechat_nickname_rename m;
+         m.set_id(101);
+         m.set_nickname(std::string(2500, 'n'));
+         return Send(LOGIC_MSG_C2L_WECHAT_NICKNAME_RENAME, m, LOGIC_MSG_L2C_WECHAT_NICKNAME_RENAME);
+       },
+       ReplyThat<l2c_wechat_nickname_rename>([](const auto& m) { return m.result() != 1; })},
       {"an outfit swapped into one no table holds", [&] { return swap(30101, 39999); }, notSwapped},
       {"an outfit not owned swapped", [&] { return swap(31202, 31201); }, notSwapped},
       {"an outfit not owned grown", [&] { return grow(31202); }, kError},
