@@ -4,7 +4,8 @@
 // length (42, or 60 for a critical hook), 10 or 20 fishing experience and 50 gold, pushing the fish's record
 // first, the account's gold (kept in its player state) with the answer, and the new experience after; a lost fish (result 0) gets nothing. A random stage's outcome (58719)
 // is pushed back as 58720, 100 gold for a win. The activity (58730) is in its first of three rounds with an
-// hour left, one counted task and one timed task.
+// hour left, one counted task and one timed task. A start or a catch at a space the FishingSpace table does not
+// hold is refused, and tools no table holds, or a companion the account does not hold, are not taken up.
 #include <algorithm>
 #include <map>
 #include <mutex>

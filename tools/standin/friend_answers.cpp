@@ -2,7 +2,9 @@
 // sides at once), likes and the own signature and background. A search finds every account the stand-in
 // knows; an application to oneself is refused (7), to a stranger 4, to a friend 5, to a full inbox (10) 6;
 // an answer to an application that is not there is 51; a like is 20 once a day and friend, 21 again, 23
-// for a non-friend; a deletion of a non-friend is 11. Accepting an application pushes the new friendship
+// for a non-friend; a deletion of a non-friend is 11; an application answered with an option there is not,
+// 52; a profile change with a signature too long to keep 41, a background no table holds or not owned 42, a
+// badge not owned 43; a badge change to one not owned gets the failure. Accepting an application pushes the new friendship
 // to the one who accepted. The lists go in pages of four. Titles, badges and packages keep the default
 // answers; a test's own entries answer first. Each account's book is kept in its player state ("friends")
 // and so survives a restart; a like lasts its day. The stand-in's own players start from the fixtures'

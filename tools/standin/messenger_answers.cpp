@@ -1,6 +1,7 @@
 // The logic stand-in's messenger: the progress reports (chats, calls, articles) and renames are kept per
 // account and laid over the login answer of the fixtures the next time the account asks for it, the way
-// the real server keeps the player's progress. Reports get no answer, as on the real server.
+// the real server keeps the player's progress. Reports get no answer, as on the real server. A report or rename
+// naming a record no table holds is not kept, and a rename of one, or a nickname too long to keep, is refused.
 #include <algorithm>
 
 #include "engine/base/log.h"

@@ -13,7 +13,8 @@
 // start, for an account with none, as the fixtures' login answers with their deadlines kept; a package priced
 // in game currency is paid at its TruePrice in its Cost's currency, gives its reward group, and its offer
 // ends with the purchase. What cannot be paid or claimed is refused with l2c_error and changes nothing; each
-// answer reads and changes the account in one step.
+// answer reads and changes the account in one step. A transaction or purchase token pays once across the
+// server: one that paid another account, or an order before, pays nothing.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>

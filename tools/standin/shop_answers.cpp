@@ -5,7 +5,8 @@
 // row's price in gold), its start (a ticket spent; the fixtures' machine deals the dolls) and its result (the
 // prizes of the dolls caught among those dealt, once a game). Where each pool stands is the account's
 // ("lotteryPools", laid over the fixtures' pool list). A purchase the account cannot pay, or a draw or result
-// that names what it may not, is refused with l2c_error and changes nothing; a closed or unknown pool answers
+// that names what it may not (a draw of more than the screen's ten among them), is refused with l2c_error and
+// changes nothing; a closed or unknown pool answers
 // as closed.
 #include <google/protobuf/util/json_util.h>
 

@@ -1,5 +1,7 @@
-// The logic stand-in's answers that change the account: a choice package opened, an item used, vitality or gold
-// bought or vitality items used, a memory-power card set into a slot (or taken off for the Constant table's
+// The logic stand-in's answers that change the account: a package opened (paid by its ItemPackage row: one
+// entry at random per package, the entry chosen, or every entry, by its Item row's Kind; an entry the request
+// names must be one its row lists, for a package with a choice only), an item used, vitality or gold bought or
+// vitality items used (the Constant table's two vitality items, each its Item row's Parm1), a memory-power card set into a slot (or taken off for the Constant table's
 // MemoryPowerDismountCost), a suit's nodes claimed, the timed vitality collected. Each change is kept
 // in the account's player state and brings the pushes a server sends for it (items 59804, the player 59801,
 // slots 54607, the suit 59615) before the reply. A suit's claim pays each claimed node's reward group
