@@ -350,7 +350,7 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
           engine::console::Warning("logicStandIn: the unlock of date " + std::to_string(request.id()) + ", " + why +
                                    ", ignored");
           replies.clear();
-          return unhandled();
+          return false;
         };
         const json* row = tables::Row("Engagement", request.id());
         if (!row) return ignore("not one");
