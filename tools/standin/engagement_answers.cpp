@@ -295,269 +295,273 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
     case LOGIC_MSG_C2L_DESTINY_REWARD_STATUS: break;
     default: return false;
   }
-  std::optional<Account> account = accounts_.FindById(accountId);
-  if (!account) return false;
-  json player = account->player.empty() ? json::object() : json::parse(account->player);
-  json& book = Book(player);
-  state::Purse purse(player, account->name);
+  const std::string name = NameOf(accountId);
+  if (name.empty()) return false;
+  enum class Outcome { Unhandled, Refused, Answered } outcome = Outcome::Answered;
   FrameServer::Replies replies;
-  auto refuse = [&](const std::string& why) {
-    engine::console::Warning("logicStandIn: " + why + ", refused");
-    AnswerError(connection, envelope);
-    return true;
-  };
-  auto keep = [&] { KeepPlayer(account->name, player); };
-  auto push = [&](int id, std::string body) { replies.emplace_back(id, std::move(body), true); };
-  auto pushPurse = [&] {
-    for (auto& [id, body] : purse.TakePushes()) push(id, std::move(body));
-  };
-  auto underWay = [&] { return book.value("underWay", 0); };
+  const state::Kept kept = state::Change(accounts_, accountId, [&](json& player) -> bool {
+    json& book = Book(player);
+    state::Purse purse(player, name);
+    bool changed = false;
+    auto unhandled = [&] {
+      outcome = Outcome::Unhandled;
+      return false;
+    };
+    auto refuse = [&](const std::string& why) {
+      engine::console::Warning("logicStandIn: " + why + ", refused");
+      outcome = Outcome::Refused;
+      return false;
+    };
+    auto keep = [&] { changed = true; };
+    auto push = [&](int id, std::string body) { replies.emplace_back(id, std::move(body), true); };
+    auto pushPurse = [&] {
+      for (auto& [id, body] : purse.TakePushes()) push(id, std::move(body));
+    };
+    auto underWay = [&] { return book.value("underWay", 0); };
 
-  switch (envelope.id) {
-    case LOGIC_MSG_C2L_ENGAGEMENT_INIT: {
-      c2l_engagement_init request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      const bool opened = request.role() > 0 && !OpenDue(player, book, request.role()).empty();
-      std::vector<l2c_engagement_upd> records;
-      for (const auto& record : book["dates"]) {
-        l2c_engagement_upd upd = RecordOf(record);
-        if (tables::Number(tables::Row("Engagement", upd.id()), "RoleId") == request.role()) records.push_back(upd);
-      }
-      const size_t size = static_cast<size_t>(std::max(1, pageSize.load()));
-      const int total = static_cast<int>(std::max<size_t>(1, (records.size() + size - 1) / size));
-      for (int p = 0; p < total; ++p) {
-        l2c_engagement_init page;
-        page.set_role(request.role());
-        page.set_total_page(total);
-        page.set_page_num(p + 1);
-        for (size_t i = p * size; i < std::min(records.size(), (p + 1) * size); ++i) *page.add_engagement() = records[i];
-        replies.emplace_back(LOGIC_MSG_L2C_ENGAGEMENT_INIT, page.SerializeAsString());
-      }
-      if (opened) keep();
-      Answer(connection, envelope, std::move(replies));
-      return true;
-    }
-    case LOGIC_MSG_C2L_ENGAGEMENT_UNLOCK: {
-      c2l_engagement_unlock request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      // A plain send: a refusal is only logged, and the date stays as it was.
-      auto ignore = [&](const std::string& why) {
-        engine::console::Warning("logicStandIn: the unlock of date " + std::to_string(request.id()) + ", " + why +
-                                 ", ignored");
-        Answer(connection, envelope, {});
-        return true;
-      };
-      const json* row = tables::Row("Engagement", request.id());
-      if (!row) return ignore("not one");
-      if (DateRecord(book, request.id())) return ignore("open already");
-      const auto cost = ItemCost(row);
-      if (cost.empty()) return ignore("not one bought");
-      const auto& ele = request.ele();
-      if (ele.etype() != GAME_ELE_T_ITEM || ele.nid() != cost[0].id || ele.ncount() != cost[0].count)
-        return ignore("with a price that is not its own");
-      if (!RoleHeld(player, row) || !AdvanceHolds(player, book, row)) return ignore("its conditions not met");
-      if (!purse.Take(cost)) return ignore("its price not held");
-      pushPurse();
-      push(LOGIC_MSG_L2C_ENGAGEMENT_UPD, RecordOf(Open(book, request.id())).SerializeAsString());
-      keep();
-      Answer(connection, envelope, std::move(replies));
-      return true;
-    }
-    case LOGIC_MSG_C2L_START_ENGAGEMENT: {
-      c2l_start_engagement request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      const int id = request.engagement_id();
-      const std::string what = "the start of date " + std::to_string(id);
-      const json* row = tables::Row("Engagement", id);
-      if (!row) return refuse(what + ", not one,");
-      // A date whose conditions came due since the role's list was sent opens now.
-      json* record = DateRecord(book, id);
-      if (!record && OpensNow(player, book, row)) record = &Open(book, id);
-      if (!record) return refuse(what + ", not open,");
-      l2c_engagement_upd upd = RecordOf(*record);
-      const int64_t cost = tables::Number(row, "Cost");
-      const bool paysVitality = tables::Number(row, "Type") == 1 || upd.state() < ENGA_FINISHED;
-      if (paysVitality && cost > 0 && !purse.Take({{GAME_ELE_T_VITALITY, 0, cost}}))
-        return refuse(what + " without its " + std::to_string(cost) + " vitality");
-      pushPurse();
-      if (upd.state() == ENGA_NULL) {
-        upd.set_state(ENGA_ACCESSED);
-        *record = state::WriteMessage(upd);
-        push(LOGIC_MSG_L2C_ENGAGEMENT_UPD, upd.SerializeAsString());
-      }
-      book["underWay"] = id;
-      book["given"] = json::array();
-      keep();
-      l2c_start_engagement start;
-      start.set_engagement_id(id);
-      start.set_result(true);
-      replies.emplace_back(LOGIC_MSG_L2C_START_ENGAGEMENT, start.SerializeAsString());
-      Answer(connection, envelope, std::move(replies));
-      return true;
-    }
-    case LOGIC_MSG_C2L_ENGAGEMENT_PRESENT: {
-      c2l_engagement_present request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      const std::string what = "a gift of " + std::to_string(request.item_cnts()) + " of item " +
-                               std::to_string(request.item_id()) + " in date " + std::to_string(request.engagement_id());
-      if (request.item_cnts() < 1 || request.item_cnts() > kMaxCount) return refuse(what + ", a count out of range,");
-      const json* row = tables::Row("Engagement", request.engagement_id());
-      if (!row || underWay() != request.engagement_id()) return refuse(what + ", not under way,");
-      const int64_t role = tables::Number(row, "RoleId");
-      if (request.charater_id() != role) return refuse(what + " to role " + std::to_string(request.charater_id()) + ", not the date's,");
-      const json* present = PresentFor(request.item_id(), role);
-      if (!present) return refuse(what + ", no present for its role,");
-      json* character = state::CharacterEntry(player, static_cast<int>(role));
-      if (!character) return refuse(what + ", its role not held,");
-      if (!purse.Take({{GAME_ELE_T_ITEM, request.item_id(), request.item_cnts()}})) return refuse(what + ", not held,");
-      pushPurse();
-      const int64_t favour = tables::Number(present, "FavorNum") * request.item_cnts();
-      l2c_upd_character record = state::CharacterRecord(*character);
-      const int64_t total = std::min<int64_t>(int64_t{record.favourite_exp()} + std::max<int64_t>(0, favour), INT32_MAX);
-      record.set_favourite_exp(static_cast<int32_t>(total));
-      record.set_favourite(FavourLevel(total));
-      (*character)["favourite"] = record.favourite();
-      (*character)["favouriteExp"] = total;
-      character->erase("favourite_exp");
-      push(LOGIC_MSG_L2C_UPD_CHARACTER, record.SerializeAsString());
-      for (int i = 0; i < request.item_cnts(); ++i) book["given"].push_back(request.item_id());
-      l2c_return_present back;
-      if (favour > 0) AddElements(*back.mutable_rewards(), {{GAME_ELE_T_FAVOURITE, static_cast<int>(role), favour}});
-      if (const json* answer = ReturnFor(role, record.favourite())) {
-        back.set_role_stage_id(static_cast<int>(tables::Number(answer, "Id")));
-        std::vector<tables::Element> returned;
-        for (const auto& e : tables::RewardGroup(tables::Number(answer, "RewardGroupId")))
-          if (purse.Give(e)) returned.push_back(e);
-        back.set_is_stage_present(!returned.empty());
-        AddElements(*back.mutable_rewards(), returned);
-        pushPurse();
-      }
-      keep();
-      replies.emplace_back(LOGIC_MSG_L2C_RETURN_PRESENT, back.SerializeAsString());
-      Answer(connection, envelope, std::move(replies));
-      return true;
-    }
-    case LOGIC_MSG_C2L_ENDS_ENGAGEMENT: {
-      c2l_ends_engagement request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      const int id = request.engagement_id();
-      const std::string what = "the end of date " + std::to_string(id);
-      if (!InRange(request.finish_count())) return refuse(what + " with " + std::to_string(request.finish_count()) + " nodes read,");
-      const json* row = tables::Row("Engagement", id);
-      if (!row) return refuse(what + ", not one,");
-      if (underWay() != id) return refuse(what + ", not under way,");
-      // The gifts it names must have been given in it, unit by unit.
-      std::vector<int> given;
-      for (const auto& g : book["given"])
-        if (g.is_number_integer()) given.push_back(g.get<int>());
-      for (const auto& gift : request.gifts()) {
-        for (int unit = 0; unit < gift.count(); ++unit) {
-          auto it = std::find(given.begin(), given.end(), gift.id());
-          if (it == given.end() || gift.count() > kMaxCount)
-            return refuse(what + " with gift " + std::to_string(gift.id()) + ", not given in it,");
-          given.erase(it);
+    switch (envelope.id) {
+      case LOGIC_MSG_C2L_ENGAGEMENT_INIT: {
+        c2l_engagement_init request;
+        if (!request.ParseFromString(envelope.msg)) return unhandled();
+        const bool opened = request.role() > 0 && !OpenDue(player, book, request.role()).empty();
+        std::vector<l2c_engagement_upd> records;
+        for (const auto& record : book["dates"]) {
+          l2c_engagement_upd upd = RecordOf(record);
+          if (tables::Number(tables::Row("Engagement", upd.id()), "RoleId") == request.role()) records.push_back(upd);
         }
+        const size_t size = static_cast<size_t>(std::max(1, pageSize.load()));
+        const int total = static_cast<int>(std::max<size_t>(1, (records.size() + size - 1) / size));
+        for (int p = 0; p < total; ++p) {
+          l2c_engagement_init page;
+          page.set_role(request.role());
+          page.set_total_page(total);
+          page.set_page_num(p + 1);
+          for (size_t i = p * size; i < std::min(records.size(), (p + 1) * size); ++i) *page.add_engagement() = records[i];
+          replies.emplace_back(LOGIC_MSG_L2C_ENGAGEMENT_INIT, page.SerializeAsString());
+        }
+        if (opened) keep();
+        return changed;
       }
-      json* record = DateRecord(book, id);
-      if (!record) return refuse(what + ", not open,");
-      l2c_engagement_upd upd = RecordOf(*record);
-      for (uint32_t node : request.choosed_nodes()) {
-        const int mark = static_cast<int>(node);
-        if (mark > 0 && std::find(upd.nodes().begin(), upd.nodes().end(), mark) == upd.nodes().end()) upd.add_nodes(mark);
-      }
-      const bool firstFinish = upd.state() < ENGA_FINISHED;
-      if (firstFinish) upd.set_state(ENGA_FINISHED);
-      *record = state::WriteMessage(upd);
-      book.erase("underWay");
-      book.erase("given");
-      push(LOGIC_MSG_L2C_ENGAGEMENT_UPD, upd.SerializeAsString());
-      l2c_ends_engagement settled;
-      settled.set_engagement_id(id);
-      if (firstFinish) {
-        AddElements(*settled.mutable_rewards(), Pay(purse, row));
-        pushPurse();
-        for (const auto& opened : OpenDue(player, book, 0, id)) push(LOGIC_MSG_L2C_ENGAGEMENT_UPD, opened.SerializeAsString());
-      }
-      json* character = state::CharacterEntry(player, static_cast<int>(tables::Number(row, "RoleId")));
-      const l2c_upd_character role = character ? state::CharacterRecord(*character) : l2c_upd_character();
-      settled.set_favor_level(std::max(1, role.favourite()));
-      settled.set_favor_exp(role.favourite_exp());
-      keep();
-      replies.emplace_back(LOGIC_MSG_L2C_ENDS_ENGAGEMENT, settled.SerializeAsString());
-      Answer(connection, envelope, std::move(replies));
-      return true;
-    }
-    case LOGIC_MSG_C2L_UNLOCK_ENGAGEMENT_NODE: {
-      c2l_unlock_engagement_node request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      const int id = request.engagement_id();
-      const std::string what = "the choice " + std::to_string(request.node_id()) + " of date " + std::to_string(id);
-      if (!tables::Row("Engagement", id)) return refuse(what + ", not one,");
-      json* record = DateRecord(book, id);
-      if (!record || underWay() != id) return refuse(what + ", its date not under way,");
-      const json* row = ChoiceRow(id, request.node_id());
-      if (!row) return refuse(what + ", not one of its choices,");
-      l2c_engagement_upd upd = RecordOf(*record);
-      l2c_unlock_engagement_node unlocked;
-      const auto& held = upd.unlock_nodes();
-      if (std::find(held.begin(), held.end(), request.node_id()) != held.end()) {
-        unlocked.set_retcode(1);
-      } else {
-        // Its Limit (UnlockType kinds) must hold, and its price be paid.
-        bool met = true;
-        const std::string limit = tables::Text(row, "Limit");
-        if (!limit.empty())
-          for (const std::string& group : tables::Split(limit, '|')) {
-            std::vector<std::string> parts = tables::Split(group, '_');
-            auto kind = Int(parts[0]);
-            auto a = parts.size() > 1 ? Int(parts[1]) : std::nullopt;
-            auto b = parts.size() > 2 ? Int(parts[2]) : std::optional<int>(0);
-            met = met && kind && a && b && Meets(player, book, *kind, *a, *b);
-          }
+      case LOGIC_MSG_C2L_ENGAGEMENT_UNLOCK: {
+        c2l_engagement_unlock request;
+        if (!request.ParseFromString(envelope.msg)) return unhandled();
+        // A plain send: a refusal is only logged, and the date stays as it was.
+        auto ignore = [&](const std::string& why) {
+          engine::console::Warning("logicStandIn: the unlock of date " + std::to_string(request.id()) + ", " + why +
+                                   ", ignored");
+          replies.clear();
+          return false;
+        };
+        const json* row = tables::Row("Engagement", request.id());
+        if (!row) return ignore("not one");
+        if (DateRecord(book, request.id())) return ignore("open already");
         const auto cost = ItemCost(row);
-        if (!met || (!cost.empty() && !purse.Take(cost))) {
-          engine::console::Warning("logicStandIn: " + what + ", its conditions or price not met, refused");
-          unlocked.set_retcode(2);
-        } else {
-          pushPurse();
-          upd.add_unlock_nodes(request.node_id());
-          *record = state::WriteMessage(upd);
-          keep();
-        }
+        if (cost.empty()) return ignore("not one bought");
+        const auto& ele = request.ele();
+        if (ele.etype() != GAME_ELE_T_ITEM || ele.nid() != cost[0].id || ele.ncount() != cost[0].count)
+          return ignore("with a price that is not its own");
+        if (!RoleHeld(player, row) || !AdvanceHolds(player, book, row)) return ignore("its conditions not met");
+        if (!purse.Take(cost)) return ignore("its price not held");
+        pushPurse();
+        push(LOGIC_MSG_L2C_ENGAGEMENT_UPD, RecordOf(Open(book, request.id())).SerializeAsString());
+        keep();
+        return changed;
       }
-      replies.emplace_back(LOGIC_MSG_L2C_UNLOCK_ENGAGEMENT_NODE, unlocked.SerializeAsString());
-      Answer(connection, envelope, std::move(replies));
-      return true;
+      case LOGIC_MSG_C2L_START_ENGAGEMENT: {
+        c2l_start_engagement request;
+        if (!request.ParseFromString(envelope.msg)) return unhandled();
+        const int id = request.engagement_id();
+        const std::string what = "the start of date " + std::to_string(id);
+        const json* row = tables::Row("Engagement", id);
+        if (!row) return refuse(what + ", not one,");
+        // A date whose conditions came due since the role's list was sent opens now.
+        json* record = DateRecord(book, id);
+        if (!record && OpensNow(player, book, row)) record = &Open(book, id);
+        if (!record) return refuse(what + ", not open,");
+        l2c_engagement_upd upd = RecordOf(*record);
+        const int64_t cost = tables::Number(row, "Cost");
+        const bool paysVitality = tables::Number(row, "Type") == 1 || upd.state() < ENGA_FINISHED;
+        if (paysVitality && cost > 0 && !purse.Take({{GAME_ELE_T_VITALITY, 0, cost}}))
+          return refuse(what + " without its " + std::to_string(cost) + " vitality");
+        pushPurse();
+        if (upd.state() == ENGA_NULL) {
+          upd.set_state(ENGA_ACCESSED);
+          *record = state::WriteMessage(upd);
+          push(LOGIC_MSG_L2C_ENGAGEMENT_UPD, upd.SerializeAsString());
+        }
+        book["underWay"] = id;
+        book["given"] = json::array();
+        keep();
+        l2c_start_engagement start;
+        start.set_engagement_id(id);
+        start.set_result(true);
+        replies.emplace_back(LOGIC_MSG_L2C_START_ENGAGEMENT, start.SerializeAsString());
+        return changed;
+      }
+      case LOGIC_MSG_C2L_ENGAGEMENT_PRESENT: {
+        c2l_engagement_present request;
+        if (!request.ParseFromString(envelope.msg)) return unhandled();
+        const std::string what = "a gift of " + std::to_string(request.item_cnts()) + " of item " +
+                                 std::to_string(request.item_id()) + " in date " + std::to_string(request.engagement_id());
+        if (request.item_cnts() < 1 || request.item_cnts() > kMaxCount) return refuse(what + ", a count out of range,");
+        const json* row = tables::Row("Engagement", request.engagement_id());
+        if (!row || underWay() != request.engagement_id()) return refuse(what + ", not under way,");
+        const int64_t role = tables::Number(row, "RoleId");
+        if (request.charater_id() != role) return refuse(what + " to role " + std::to_string(request.charater_id()) + ", not the date's,");
+        const json* present = PresentFor(request.item_id(), role);
+        if (!present) return refuse(what + ", no present for its role,");
+        json* character = state::CharacterEntry(player, static_cast<int>(role));
+        if (!character) return refuse(what + ", its role not held,");
+        if (!purse.Take({{GAME_ELE_T_ITEM, request.item_id(), request.item_cnts()}})) return refuse(what + ", not held,");
+        pushPurse();
+        const int64_t favour = tables::Number(present, "FavorNum") * request.item_cnts();
+        l2c_upd_character record = state::CharacterRecord(*character);
+        const int64_t total = std::min<int64_t>(int64_t{record.favourite_exp()} + std::max<int64_t>(0, favour), INT32_MAX);
+        record.set_favourite_exp(static_cast<int32_t>(total));
+        record.set_favourite(FavourLevel(total));
+        (*character)["favourite"] = record.favourite();
+        (*character)["favouriteExp"] = total;
+        character->erase("favourite_exp");
+        push(LOGIC_MSG_L2C_UPD_CHARACTER, record.SerializeAsString());
+        for (int i = 0; i < request.item_cnts(); ++i) book["given"].push_back(request.item_id());
+        l2c_return_present back;
+        if (favour > 0) AddElements(*back.mutable_rewards(), {{GAME_ELE_T_FAVOURITE, static_cast<int>(role), favour}});
+        if (const json* answer = ReturnFor(role, record.favourite())) {
+          back.set_role_stage_id(static_cast<int>(tables::Number(answer, "Id")));
+          std::vector<tables::Element> returned;
+          for (const auto& e : tables::RewardGroup(tables::Number(answer, "RewardGroupId")))
+            if (purse.Give(e)) returned.push_back(e);
+          back.set_is_stage_present(!returned.empty());
+          AddElements(*back.mutable_rewards(), returned);
+          pushPurse();
+        }
+        keep();
+        replies.emplace_back(LOGIC_MSG_L2C_RETURN_PRESENT, back.SerializeAsString());
+        return changed;
+      }
+      case LOGIC_MSG_C2L_ENDS_ENGAGEMENT: {
+        c2l_ends_engagement request;
+        if (!request.ParseFromString(envelope.msg)) return unhandled();
+        const int id = request.engagement_id();
+        const std::string what = "the end of date " + std::to_string(id);
+        if (!InRange(request.finish_count())) return refuse(what + " with " + std::to_string(request.finish_count()) + " nodes read,");
+        const json* row = tables::Row("Engagement", id);
+        if (!row) return refuse(what + ", not one,");
+        if (underWay() != id) return refuse(what + ", not under way,");
+        // The gifts it names must have been given in it, unit by unit.
+        std::vector<int> given;
+        for (const auto& g : book["given"])
+          if (g.is_number_integer()) given.push_back(g.get<int>());
+        for (const auto& gift : request.gifts()) {
+          for (int unit = 0; unit < gift.count(); ++unit) {
+            auto it = std::find(given.begin(), given.end(), gift.id());
+            if (it == given.end() || gift.count() > kMaxCount)
+              return refuse(what + " with gift " + std::to_string(gift.id()) + ", not given in it,");
+            given.erase(it);
+          }
+        }
+        json* record = DateRecord(book, id);
+        if (!record) return refuse(what + ", not open,");
+        l2c_engagement_upd upd = RecordOf(*record);
+        for (uint32_t node : request.choosed_nodes()) {
+          const int mark = static_cast<int>(node);
+          if (mark > 0 && std::find(upd.nodes().begin(), upd.nodes().end(), mark) == upd.nodes().end()) upd.add_nodes(mark);
+        }
+        const bool firstFinish = upd.state() < ENGA_FINISHED;
+        if (firstFinish) upd.set_state(ENGA_FINISHED);
+        *record = state::WriteMessage(upd);
+        book.erase("underWay");
+        book.erase("given");
+        push(LOGIC_MSG_L2C_ENGAGEMENT_UPD, upd.SerializeAsString());
+        l2c_ends_engagement settled;
+        settled.set_engagement_id(id);
+        if (firstFinish) {
+          AddElements(*settled.mutable_rewards(), Pay(purse, row));
+          pushPurse();
+          for (const auto& opened : OpenDue(player, book, 0, id)) push(LOGIC_MSG_L2C_ENGAGEMENT_UPD, opened.SerializeAsString());
+        }
+        json* character = state::CharacterEntry(player, static_cast<int>(tables::Number(row, "RoleId")));
+        const l2c_upd_character role = character ? state::CharacterRecord(*character) : l2c_upd_character();
+        settled.set_favor_level(std::max(1, role.favourite()));
+        settled.set_favor_exp(role.favourite_exp());
+        keep();
+        replies.emplace_back(LOGIC_MSG_L2C_ENDS_ENGAGEMENT, settled.SerializeAsString());
+        return changed;
+      }
+      case LOGIC_MSG_C2L_UNLOCK_ENGAGEMENT_NODE: {
+        c2l_unlock_engagement_node request;
+        if (!request.ParseFromString(envelope.msg)) return unhandled();
+        const int id = request.engagement_id();
+        const std::string what = "the choice " + std::to_string(request.node_id()) + " of date " + std::to_string(id);
+        if (!tables::Row("Engagement", id)) return refuse(what + ", not one,");
+        json* record = DateRecord(book, id);
+        if (!record || underWay() != id) return refuse(what + ", its date not under way,");
+        const json* row = ChoiceRow(id, request.node_id());
+        if (!row) return refuse(what + ", not one of its choices,");
+        l2c_engagement_upd upd = RecordOf(*record);
+        l2c_unlock_engagement_node unlocked;
+        const auto& held = upd.unlock_nodes();
+        if (std::find(held.begin(), held.end(), request.node_id()) != held.end()) {
+          unlocked.set_retcode(1);
+        } else {
+          // Its Limit (UnlockType kinds) must hold, and its price be paid.
+          bool met = true;
+          const std::string limit = tables::Text(row, "Limit");
+          if (!limit.empty())
+            for (const std::string& group : tables::Split(limit, '|')) {
+              std::vector<std::string> parts = tables::Split(group, '_');
+              auto kind = Int(parts[0]);
+              auto a = parts.size() > 1 ? Int(parts[1]) : std::nullopt;
+              auto b = parts.size() > 2 ? Int(parts[2]) : std::optional<int>(0);
+              met = met && kind && a && b && Meets(player, book, *kind, *a, *b);
+            }
+          const auto cost = ItemCost(row);
+          if (!met || (!cost.empty() && !purse.Take(cost))) {
+            engine::console::Warning("logicStandIn: " + what + ", its conditions or price not met, refused");
+            unlocked.set_retcode(2);
+          } else {
+            pushPurse();
+            upd.add_unlock_nodes(request.node_id());
+            *record = state::WriteMessage(upd);
+            keep();
+          }
+        }
+        replies.emplace_back(LOGIC_MSG_L2C_UNLOCK_ENGAGEMENT_NODE, unlocked.SerializeAsString());
+        return changed;
+      }
+      case LOGIC_MSG_C2L_DESTINY_REWARD: {
+        c2l_destiny_reward request;
+        if (!request.ParseFromString(envelope.msg)) return unhandled();
+        const std::string what = "the claim of fate " + std::to_string(request.id());
+        const json* row = tables::Row("Destiny", request.id());
+        if (!row) return refuse(what + ", not one,");
+        for (const auto& claimed : book["fates"])
+          if (claimed == request.id()) return refuse(what + ", claimed before,");
+        for (int date : DatesOfFate(row))
+          if (StateOf(book, date) < ENGA_FINISHED) return refuse(what + " before date " + std::to_string(date) + " is finished,");
+        l2c_destiny_reward reward;
+        reward.set_result(true);
+        AddElements(*reward.mutable_reward(), Pay(purse, row));
+        pushPurse();
+        book["fates"].push_back(request.id());
+        keep();
+        replies.emplace_back(LOGIC_MSG_L2C_DESTINY_REWARD, reward.SerializeAsString());
+        return changed;
+      }
+      case LOGIC_MSG_C2L_DESTINY_REWARD_STATUS: {
+        l2c_destiny_reward_status status;
+        for (const auto& claimed : book["fates"])
+          if (claimed.is_number_integer()) status.add_id(claimed.get<int>());
+        replies.emplace_back(LOGIC_MSG_L2C_DESTINY_REWARD_STATUS, status.SerializeAsString());
+        return changed;
+      }
+      default: return unhandled();
     }
-    case LOGIC_MSG_C2L_DESTINY_REWARD: {
-      c2l_destiny_reward request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      const std::string what = "the claim of fate " + std::to_string(request.id());
-      const json* row = tables::Row("Destiny", request.id());
-      if (!row) return refuse(what + ", not one,");
-      for (const auto& claimed : book["fates"])
-        if (claimed == request.id()) return refuse(what + ", claimed before,");
-      for (int date : DatesOfFate(row))
-        if (StateOf(book, date) < ENGA_FINISHED) return refuse(what + " before date " + std::to_string(date) + " is finished,");
-      l2c_destiny_reward reward;
-      reward.set_result(true);
-      AddElements(*reward.mutable_reward(), Pay(purse, row));
-      pushPurse();
-      book["fates"].push_back(request.id());
-      keep();
-      replies.emplace_back(LOGIC_MSG_L2C_DESTINY_REWARD, reward.SerializeAsString());
-      Answer(connection, envelope, std::move(replies));
-      return true;
-    }
-    case LOGIC_MSG_C2L_DESTINY_REWARD_STATUS: {
-      l2c_destiny_reward_status status;
-      for (const auto& claimed : book["fates"])
-        if (claimed.is_number_integer()) status.add_id(claimed.get<int>());
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_DESTINY_REWARD_STATUS, status.SerializeAsString()}});
-      return true;
-    }
-    default: return false;
-  }
+  });
+  if (outcome == Outcome::Unhandled) return false;
+  if (outcome == Outcome::Refused || kept == state::Kept::Lost) AnswerError(connection, envelope);
+  else Answer(connection, envelope, std::move(replies));
+  return true;
 }
 
 }  // namespace varel::standin

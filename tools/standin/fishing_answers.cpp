@@ -4,7 +4,8 @@
 // length (42, or 60 for a critical hook), 10 or 20 fishing experience and 50 gold, pushing the fish's record
 // first, the account's gold (kept in its player state) with the answer, and the new experience after; a lost fish (result 0) gets nothing. A random stage's outcome (58719)
 // is pushed back as 58720, 100 gold for a win. The activity (58730) is in its first of three rounds with an
-// hour left, one counted task and one timed task.
+// hour left, one counted task and one timed task. A start or a catch at a space the FishingSpace table does not
+// hold is refused, and tools no table holds, or a companion the account does not hold, are not taken up.
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -14,6 +15,8 @@
 #include "engine/base/log.h"
 #include "proto/logic.pb.h"
 #include "tools/standin/player_state.h"
+#include "tools/standin/purse.h"
+#include "tools/standin/sample_tables.h"
 #include "tools/standin/servers.h"
 
 namespace varel::standin {
@@ -44,6 +47,8 @@ PTGameElement* Reward(google::protobuf::RepeatedPtrField<PTGameElement>* list, G
   reward->set_ncount(count);
   return reward;
 }
+
+bool KnownSpace(int space) { return tables::Row("FishingSpace", space) != nullptr; }
 
 }  // namespace
 
@@ -94,16 +99,38 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
     case LOGIC_MSG_C2L_UPD_FISHING_EQUIPMENTS: {
       c2l_upd_fishing_equipments request;
       if (!request.ParseFromString(envelope.msg)) return false;
-      *account.state.mutable_fishing_equipments() = request.fishing_equipments();
+      // A rod or bait no table holds, or a companion the account does not hold, is not taken up: the state
+      // goes back as it was.
+      const auto& tools = request.fishing_equipments();
+      const int companion = tools.character_id();
+      bool holdsCompanion = companion == 0;
+      if (!holdsCompanion)
+        accounts_.Update(accountId, [&](nlohmann::json& player) {
+          holdsCompanion = state::CharacterEntry(player, companion) != nullptr;
+          return false;
+        });
+      if ((tools.fishing_rod() != 0 && !tables::Row("FishingRod", tools.fishing_rod())) ||
+          (tools.bait() != 0 && !tables::Row("FishingBait", tools.bait())) || !holdsCompanion)
+        engine::console::Warning("logicStandIn: fishing tools (rod " + std::to_string(tools.fishing_rod()) + ", bait " +
+                                 std::to_string(tools.bait()) + ", companion " + std::to_string(companion) +
+                                 ") refused");
+      else
+        *account.state.mutable_fishing_equipments() = tools;
       connection.Send(LOGIC_MSG_L2C_FISH_INFO, account.state.SerializeAsString());
       return true;
     }
     case LOGIC_MSG_C2L_START_FISHING: {
       c2l_start_fishing request;
       if (!request.ParseFromString(envelope.msg)) return false;
-      account.lastFish = FishOf(request.fishing_space());
       l2c_start_fishing reply;
       reply.set_fishing_space(request.fishing_space());
+      if (!KnownSpace(request.fishing_space())) {
+        engine::console::Warning("logicStandIn: fishing at space " + std::to_string(request.fishing_space()) +
+                                 ", which no table holds, refused");
+        Answer(connection, envelope, {{LOGIC_MSG_L2C_START_FISHING, reply.SerializeAsString()}});
+        return true;
+      }
+      account.lastFish = FishOf(request.fishing_space());
       reply.set_result(true);
       reply.set_fish_id(account.lastFish);
       if (request.has_random_info()) reply.set_remain_secs(600);
@@ -114,6 +141,12 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
       c2l_fishing_success request;
       // A lost fish is reported without waiting for anything.
       if (!request.ParseFromString(envelope.msg) || request.result() < 1) return false;
+      if (!KnownSpace(request.fishing_space()) || request.result() > 2) {
+        engine::console::Warning("logicStandIn: a catch at space " + std::to_string(request.fishing_space()) +
+                                 " (result " + std::to_string(request.result()) + ") refused");
+        AnswerError(connection, envelope);
+        return true;
+      }
       const int fish = account.lastFish ? account.lastFish : FishOf(request.fishing_space());
       const int length = request.result() == 2 ? 60 : 42;
       const int exp = request.result() == 2 ? 20 : 10;
@@ -140,18 +173,13 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
       *upd.mutable_records() = *record;
       connection.Send(LOGIC_MSG_L2C_FISH_RECORD_UPD, upd.SerializeAsString());
       FrameServer::Replies replies;
-      if (std::optional<Account> owner = accounts_.FindById(accountId)) {
-        nlohmann::json player = owner->player.empty() ? nlohmann::json::object() : nlohmann::json::parse(owner->player);
-        l2c_initialize purse = state::PlayerState(player);
-        purse.set_money(purse.money() + kCatchGold);
-        state::KeepPlayerState(player, purse);
-        try {
-          accounts_.SetPlayer(owner->name, player.dump());
-          replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, state::PlayerPush(purse, owner->name), true);
-        } catch (const AccountFileError& e) {
-          engine::console::Error("logicStandIn: " + std::string(e.what()));
-        }
-      }
+      const std::string name = NameOf(accountId);
+      state::Change(accounts_, accountId, [&](nlohmann::json& player) {
+        state::Purse purse(player, name);
+        if (!purse.Give({GAME_ELE_T_COIN, 0, kCatchGold})) return false;
+        AddPushes(replies, purse.TakePushes());
+        return true;
+      });
       replies.emplace_back(LOGIC_MSG_L2C_FISHING_SUCCESS, reply.SerializeAsString());
       Answer(connection, envelope, std::move(replies));
       account.state.set_fishing_exp(account.state.fishing_exp() + exp);

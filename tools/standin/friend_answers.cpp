@@ -2,7 +2,9 @@
 // sides at once), likes and the own signature and background. A search finds every account the stand-in
 // knows; an application to oneself is refused (7), to a stranger 4, to a friend 5, to a full inbox (10) 6;
 // an answer to an application that is not there is 51; a like is 20 once a day and friend, 21 again, 23
-// for a non-friend; a deletion of a non-friend is 11. Accepting an application pushes the new friendship
+// for a non-friend; a deletion of a non-friend is 11; an application answered with an option there is not,
+// 52; a profile change with a signature too long to keep 41, a background no table holds or not owned 42, a
+// badge not owned 43; a badge change to one not owned gets the failure. Accepting an application pushes the new friendship
 // to the one who accepted. The lists go in pages of four. Titles, badges and packages keep the default
 // answers; a test's own entries answer first. Each account's book is kept in its player state ("friends")
 // and so survives a restart; a like lasts its day. The stand-in's own players start from the fixtures'
@@ -16,7 +18,9 @@
 
 #include "engine/base/log.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/player_state.h"
 #include "tools/standin/purse.h"
+#include "tools/standin/sample_tables.h"
 #include "tools/standin/servers.h"
 
 namespace varel::standin {
@@ -100,6 +104,44 @@ namespace {
 
 constexpr size_t kApplyLimit = 10;
 constexpr size_t kFriendPage = 4;
+// The longest signature kept, in characters: a page of the friend list carries eight profiles, and with
+// signatures of this length it still fits a frame.
+constexpr size_t kSignatureCharacters = 60;
+
+// The characters of UTF-8 `text`.
+size_t Characters(const std::string& text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// `text` cut to its first `most` characters.
+std::string FirstCharacters(const std::string& text, size_t most) {
+  size_t seen = 0;
+  for (size_t i = 0; i < text.size(); ++i)
+    if ((text[i] & 0xC0) != 0x80 && seen++ == most) return text.substr(0, i);
+  return text;
+}
+
+// A background setting, "type_id_offset": type 0 a BackgroundImage row, any other a CGList row; the offset a
+// number. Empty: none chosen.
+bool KnownBackground(const std::string& setting, const std::vector<int>& ownedImages) {
+  if (setting.empty()) return true;
+  const auto parts = tables::Split(setting, '_');
+  if (parts.size() != 3) return false;
+  try {
+    size_t used = 0;
+    const int type = std::stoi(parts[0], &used);
+    if (used != parts[0].size()) return false;
+    const int id = std::stoi(parts[1], &used);
+    if (used != parts[1].size()) return false;
+    (void)std::stod(parts[2], &used);
+    if (used != parts[2].size()) return false;
+    if (type != 0) return tables::Row("CGList", id) != nullptr;
+    return tables::Row("BackgroundImage", id) != nullptr &&
+           std::find(ownedImages.begin(), ownedImages.end(), id) != ownedImages.end();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 
 }  // namespace
 
@@ -169,7 +211,8 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
       if (level && level->is_number_integer()) data.set_level(level->get<uint32_t>());
     }
     const auto& book = all.Of(id, accounts_);
-    data.set_signature(book.signature);
+    // A signature kept before its length was checked still goes out within a frame's page.
+    data.set_signature(FirstCharacters(book.signature, kSignatureCharacters));
     data.set_background(book.background);
     data.set_thumb_num(book.thumbs);
     return data;
@@ -180,6 +223,38 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
     r.set_today_thumb(tie.LikedToday());
     *r.mutable_data() = profile(id);
     return r;
+  };
+  // The badges the account owns: the badge list's answer, badges the Badge table holds.
+  const auto ownedBadges = [&] {
+    std::vector<int> owned;
+    const Envelope asked{LOGIC_MSG_C2L_BADGE_INIT, "", 0, ""};
+    if (auto fixture = fixtures.Find(asked))
+      for (const auto& reply : FixtureTable::RepliesFor(*fixture, asked)) {
+        l2c_badge_init badges;
+        if (reply.id != LOGIC_MSG_L2C_BADGE_INIT || !badges.ParseFromString(reply.body)) continue;
+        for (int id : badges.own_badge_ids())
+          if (tables::Row("Badge", id)) owned.push_back(id);
+      }
+    return owned;
+  };
+  // The background images the account owns: its profile options, or a new account's from the options' answer.
+  const auto ownedBackgrounds = [&] {
+    std::vector<int> owned;
+    l2c_options_upd options;
+    const auto account = accounts_.FindById(accountId);
+    const auto player = nlohmann::json::parse(account && !account->player.empty() ? account->player : "{}", nullptr, false);
+    if (player.is_object() && player.contains("options")) {
+      if (!state::ReadMessage(player["options"], options)) options.Clear();
+    } else {
+      const Envelope asked{LOGIC_MSG_C2L_OPTIONS_INIT, "", 0, ""};
+      if (auto fixture = fixtures.Find(asked))
+        for (const auto& reply : FixtureTable::RepliesFor(*fixture, asked)) {
+          l2c_options_init init;
+          if (reply.id == LOGIC_MSG_L2C_OPTIONS_INIT && init.ParseFromString(reply.body)) options = init.infos();
+        }
+    }
+    owned.assign(options.own_background().begin(), options.own_background().end());
+    return owned;
   };
   const auto answerType = [&](auto reply, int type, int replyId) {
     reply.set_type(static_cast<FriendRetType>(type));
@@ -199,6 +274,19 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
   std::lock_guard lock(all.mutex);
   auto& mine = all.Of(accountId, accounts_);
   switch (envelope.id) {
+    case LOGIC_MSG_C2L_BADGE_CHANGED: {
+      // Only badges owned may be shown; a change of those is the fixtures' answer.
+      c2l_badge_changed req;
+      if (!req.ParseFromString(envelope.msg)) return false;
+      const std::vector<int> badges = ownedBadges();
+      for (int id : req.changed_ids())
+        if (std::find(badges.begin(), badges.end(), id) == badges.end()) {
+          engine::console::Warning("logicStandIn: badge " + std::to_string(id) + " shown, not owned: refused");
+          Answer(connection, envelope, {{LOGIC_MSG_L2C_BADGE_CHANGED, l2c_badge_changed().SerializeAsString()}});
+          return true;
+        }
+      return false;
+    }
     case LOGIC_MSG_C2L_FRIEND_PERSONAL_DATA_INIT: {
       l2c_friend_personal_data_init rep;
       *rep.mutable_data() = profile(accountId);
@@ -269,6 +357,12 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
       c2l_friend_opt_apply req;
       if (!req.ParseFromString(envelope.msg)) return false;
       const uint32_t from = req.account_id();
+      if (req.type() != ENM_FRIEND_APPLY_OPT_AGREE && req.type() != ENM_FRIEND_APPLY_OPT_IGNORE) {
+        engine::console::Warning("logicStandIn: an application answered with option " + std::to_string(req.type()) +
+                                 ", refused");
+        answerType(l2c_friend_opt_apply(), ENM_APPLY_FRIEND_ERR_WRONG_OPT, LOGIC_MSG_L2C_FRIEND_OPT_APPLY);
+        return true;
+      }
       if (!FriendBooks::In(mine.applies, from)) {
         answerType(l2c_friend_opt_apply(), ENM_APPLY_FRIEND_ERR_NO_THIS_APPLY, LOGIC_MSG_L2C_FRIEND_OPT_APPLY);
         return true;
@@ -324,6 +418,23 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
     case LOGIC_MSG_C2L_FRIEND_PERSONAL_DATA_MODIFY: {
       c2l_friend_personal_data_modify req;
       if (!req.ParseFromString(envelope.msg)) return false;
+      // Refused before anything changes: a signature longer than is kept, a background no table holds or
+      // one not owned, a badge not owned.
+      int refusal = 0;
+      const std::vector<int> badges = ownedBadges();
+      if (Characters(req.signature()) > kSignatureCharacters) refusal = ENM_MODIFY_PERSONAL_DATA_ERR_SENSITIVE_WORD;
+      else if (!KnownBackground(req.background(), ownedBackgrounds()))
+        refusal = ENM_MODIFY_PERSONAL_DATA_ERR_NO_BACKGROUND;
+      else if (std::any_of(req.show_badge().begin(), req.show_badge().end(), [&](int b) {
+                 return std::find(badges.begin(), badges.end(), b) == badges.end();
+               }))
+        refusal = ENM_MODIFY_PERSONAL_DATA_ERR_BADGE_NO_GAIN;
+      if (refusal != 0) {
+        engine::console::Warning("logicStandIn: a profile change (" + std::to_string(Characters(req.signature())) +
+                                 " characters, background \"" + FirstCharacters(req.background(), 40) + "\") refused");
+        answerType(l2c_friend_personal_data_modify(), refusal, LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_MODIFY);
+        return true;
+      }
       mine.signature = req.signature();
       mine.background = req.background();
       all.Keep(accountId, accounts_);

@@ -1,9 +1,12 @@
 // The logic stand-in's messenger: the progress reports (chats, calls, articles) and renames are kept per
 // account and laid over the login answer of the fixtures the next time the account asks for it, the way
-// the real server keeps the player's progress. Reports get no answer, as on the real server.
+// the real server keeps the player's progress. Reports get no answer, as on the real server. A report or rename
+// naming a record no table holds is not kept, and a rename of one, or a nickname too long to keep, is refused.
 #include <algorithm>
 
+#include "engine/base/log.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/sample_tables.h"
 #include "tools/standin/servers.h"
 
 namespace varel::standin {
@@ -31,6 +34,25 @@ Record* FindRecord(std::vector<Page>& pages, int id) {
   return nullptr;
 }
 
+// The longest nickname kept, in characters: the nicknames of every contact go out in one page of the login's
+// answer, and with nicknames of this length they fit a frame.
+constexpr size_t kNicknameCharacters = 64;
+
+size_t NicknameCharacters(const std::string& text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// The table whose rows a report or a rename names: chats, calls and articles by their own rows, nicknames by
+// the contact's WeChatList row.
+const char* NamedTable(int request) {
+  switch (request) {
+    case LOGIC_MSG_C2L_WECHAT_MSG_UPD: return "WeChatMessage";
+    case LOGIC_MSG_C2L_WECHAT_VOICE_UPD: return "WeChatVoice";
+    case LOGIC_MSG_C2L_WECHAT_OFFICIAL_ACCOUNT_UPD: return "WeChatOfficialAccounts";
+    default: return "WeChatList";
+  }
+}
+
 }  // namespace
 
 bool LogicServer::AnswerMessenger(Connection& connection, const Envelope& envelope, uint32_t accountId) {
@@ -38,6 +60,13 @@ bool LogicServer::AnswerMessenger(Connection& connection, const Envelope& envelo
     case LOGIC_MSG_C2L_WECHAT_MSG_UPD:
     case LOGIC_MSG_C2L_WECHAT_VOICE_UPD:
     case LOGIC_MSG_C2L_WECHAT_OFFICIAL_ACCOUNT_UPD: {
+      // The three reports carry the record's id as their first field; one no table holds is not kept.
+      c2l_wechat_msg_upd named;
+      if (!named.ParseFromString(envelope.msg) || !tables::Row(NamedTable(envelope.id), named.id())) {
+        engine::console::Warning("logicStandIn: messenger report " + std::to_string(envelope.id) + " of record " +
+                                 std::to_string(named.id()) + ", which no table holds, not kept");
+        return true;
+      }
       std::lock_guard lock(messengerMutex_);
       messengerReports_[accountId].push_back({envelope.id, envelope.msg});
       return true;
@@ -45,6 +74,14 @@ bool LogicServer::AnswerMessenger(Connection& connection, const Envelope& envelo
     case LOGIC_MSG_C2L_WECHAT_NICKNAME_RENAME: {
       c2l_wechat_nickname_rename req;
       if (!req.ParseFromString(envelope.msg)) return false;
+      if (!tables::Row(NamedTable(envelope.id), req.id()) || NicknameCharacters(req.nickname()) > kNicknameCharacters) {
+        engine::console::Warning("logicStandIn: a nickname of " + std::to_string(NicknameCharacters(req.nickname())) +
+                                 " characters for contact " + std::to_string(req.id()) + " refused");
+        l2c_wechat_nickname_rename rep;
+        rep.set_id(req.id());
+        Answer(connection, envelope, {{LOGIC_MSG_L2C_WECHAT_NICKNAME_RENAME, rep.SerializeAsString()}});
+        return true;
+      }
       auto fixture = fixtures.Find(envelope);
       if (fixture && fixture->Answers()) {
         // Scripted results; only a success is kept.

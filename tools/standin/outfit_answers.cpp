@@ -196,168 +196,180 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
   if (id != LOGIC_MSG_C2L_STRENGTHEN_EQUIPMENT && id != LOGIC_MSG_C2L_SYNTHESIZE_EQUIPMENT &&
       id != LOGIC_MSG_C2L_SUBLIME_EQUIPMENT && id != LOGIC_MSG_C2L_EQUIP_REPLACEMENT)
     return false;
-  std::optional<Account> account = accounts_.FindById(accountId);
-  if (!account || account->player.empty()) return false;
-  json player = json::parse(account->player);
-  // An account that holds no outfit yet may still make one; it has none to grow or trade.
-  if (!player.contains("equipments") || !player["equipments"].is_array()) player["equipments"] = json::array();
-  auto keep = [&] { KeepPlayer(account->name, player); };
-  auto refuse = [&](const std::string& why) {
-    engine::console::Warning("logicStandIn: " + why + " refused");
-    AnswerError(connection, envelope);
-    return true;
-  };
+  const std::string name = NameOf(accountId);
+  if (name.empty()) return false;
+  enum class Outcome { Unhandled, Refused, Answered } outcome = Outcome::Answered;
   FrameServer::Replies replies;
-  auto spendItems = [&](const std::vector<std::pair<int, int64_t>>& wanted) {
-    for (const auto& [item, count] : wanted)
-      replies.emplace_back(LOGIC_MSG_L2C_UPD_ITEM, state::ItemChange(player, item, -count), true);
-  };
-  switch (id) {
-    case LOGIC_MSG_C2L_STRENGTHEN_EQUIPMENT: {
-      c2l_strengthen_equipment request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      json* outfit = Outfit(player, request.equipment_id());
-      if (!outfit || Field(*outfit, "count") < 1)
-        return refuse("growth of outfit " + std::to_string(request.equipment_id()) + ", not held,");
-      std::vector<std::pair<int, int64_t>> wanted;
-      const bool counted = Consumables(request.consumables(), wanted);
-      l2c_strengthen_equipment reply;
-      reply.set_equipment_id(request.equipment_id());
-      bool grown = counted && Held(player, wanted);
-      int64_t gold = 0;  // what the step costs besides its items
-      if (grown) {
-        switch (request.op_type()) {
-          case c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_EXP: {
-            int64_t gained = 0;
-            for (const auto& [item, count] : wanted) {
-              const json* row = ItemRow(item);
-              if (row && row->contains("Parm1") && (*row)["Parm1"].is_number_integer())
-                gained += count * (*row)["Parm1"].get<int64_t>();
+  const state::Kept kept = state::Change(accounts_, accountId, [&](json& player) -> bool {
+    auto unhandled = [&] {
+      outcome = Outcome::Unhandled;
+      return false;
+    };
+    if (player.empty()) return unhandled();
+    // An account that holds no outfit yet may still make one; it has none to grow or trade.
+    if (!player.contains("equipments") || !player["equipments"].is_array()) player["equipments"] = json::array();
+    bool changed = false;
+    auto keep = [&] { changed = true; };
+    auto refuse = [&](const std::string& why) {
+      engine::console::Warning("logicStandIn: " + why + " refused");
+      outcome = Outcome::Refused;
+      return false;
+    };
+    auto spendItems = [&](const std::vector<std::pair<int, int64_t>>& wanted) {
+      for (const auto& [item, count] : wanted)
+        replies.emplace_back(LOGIC_MSG_L2C_UPD_ITEM, state::ItemChange(player, item, -count), true);
+    };
+    switch (id) {
+      case LOGIC_MSG_C2L_STRENGTHEN_EQUIPMENT: {
+        c2l_strengthen_equipment request;
+        if (!request.ParseFromString(envelope.msg)) return unhandled();
+        json* outfit = Outfit(player, request.equipment_id());
+        if (!outfit || Field(*outfit, "count") < 1)
+          return refuse("growth of outfit " + std::to_string(request.equipment_id()) + ", not held,");
+        std::vector<std::pair<int, int64_t>> wanted;
+        const bool counted = Consumables(request.consumables(), wanted);
+        l2c_strengthen_equipment reply;
+        reply.set_equipment_id(request.equipment_id());
+        bool grown = counted && Held(player, wanted);
+        int64_t gold = 0;  // what the step costs besides its items
+        if (grown) {
+          switch (request.op_type()) {
+            case c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_EXP: {
+              int64_t gained = 0;
+              for (const auto& [item, count] : wanted) {
+                const json* row = ItemRow(item);
+                if (row && row->contains("Parm1") && (*row)["Parm1"].is_number_integer())
+                  gained += count * (*row)["Parm1"].get<int64_t>();
+              }
+              // The gold is the experience's price, as the level-up panel shows it.
+              gold = static_cast<int64_t>(std::floor(CoinRatio() * static_cast<double>(gained)));
+              grown = !wanted.empty() && state::PlayerState(player).money() >= gold;
+              if (!grown) break;
+              const auto [level, exp] = Climb(request.equipment_id(), Field(*outfit, "stars"),
+                                              std::clamp<int64_t>(Field(*outfit, "exp") + gained, 0,
+                                                                  std::numeric_limits<int32_t>::max()));
+              (*outfit)["level"] = level;
+              (*outfit)["exp"] = exp;
+              break;
             }
-            // The gold is the experience's price, as the level-up panel shows it.
-            gold = static_cast<int64_t>(std::floor(CoinRatio() * static_cast<double>(gained)));
-            grown = !wanted.empty() && state::PlayerState(player).money() >= gold;
-            if (!grown) break;
-            const auto [level, exp] = Climb(request.equipment_id(), Field(*outfit, "stars"),
-                                            std::clamp<int64_t>(Field(*outfit, "exp") + gained, 0,
-                                                                std::numeric_limits<int32_t>::max()));
-            (*outfit)["level"] = level;
-            (*outfit)["exp"] = exp;
-            break;
-          }
-          case c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_STAR: {
-            // The star's row asks for its level cap reached and names the step's cost; an outfit without
-            // one steps for free.
-            const int stars = Field(*outfit, "stars");
-            const json* row = tables::Row("EquipExtraAttribute", int64_t{request.equipment_id()} * 100 + stars);
-            for (const auto& e : Elements(row, "Consume")) {
-              if (e.type == 1) wanted.emplace_back(e.id, e.count);
-              if (e.type == 3) gold += e.count;
+            case c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_STAR: {
+              // The star's row asks for its level cap reached and names the step's cost; an outfit without
+              // one steps for free.
+              const int stars = Field(*outfit, "stars");
+              const json* row = tables::Row("EquipExtraAttribute", int64_t{request.equipment_id()} * 100 + stars);
+              for (const auto& e : Elements(row, "Consume")) {
+                if (e.type == 1) wanted.emplace_back(e.id, e.count);
+                if (e.type == 3) gold += e.count;
+              }
+              grown = stars < kMaxStars && Field(*outfit, "level") >= Number(row, "MaxLevel") && Held(player, wanted) &&
+                      state::PlayerState(player).money() >= gold;
+              if (grown) (*outfit)["stars"] = stars + 1;
+              break;
             }
-            grown = stars < kMaxStars && Field(*outfit, "level") >= Number(row, "MaxLevel") && Held(player, wanted) &&
-                    state::PlayerState(player).money() >= gold;
-            if (grown) (*outfit)["stars"] = stars + 1;
-            break;
-          }
-          default:
-            grown = Field(*outfit, "stage") < kMaxStage;
-            if (grown) (*outfit)["stage"] = Field(*outfit, "stage") + 1;
-            break;
-        }
-      }
-      if (grown) {
-        spendItems(wanted);
-        if (gold != 0) {
-          l2c_initialize purse = state::PlayerState(player);
-          purse.set_money(purse.money() - gold);
-          state::KeepPlayerState(player, purse);
-          replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, state::PlayerPush(purse, account->name), true);
-        }
-        replies.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(*outfit), true);
-        keep();
-      } else {
-        reply.set_result(l2c_strengthen_equipment::STRENGTHEN_RESULT_CONSUMABLES_DEFICIENCY);
-      }
-      replies.emplace_back(LOGIC_MSG_L2C_STRENGTHEN_EQUIPMENT, reply.SerializeAsString());
-      break;
-    }
-    case LOGIC_MSG_C2L_SYNTHESIZE_EQUIPMENT: {
-      c2l_synthesize_equipment request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      Tailor(player, request, account->name, replies);
-      keep();  // the change, or the script moved on
-      break;
-    }
-    case LOGIC_MSG_C2L_SUBLIME_EQUIPMENT: {
-      // Each outfit keeps one copy; the cost is paid and the return given per copy decomposed.
-      c2l_sublime_equipment request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      std::vector<std::pair<int, int64_t>> wanted;
-      bool sound = Wanted(
-          request.equipments(), [](const auto& e) { return e.equipment_id(); },
-          [](const auto& e) { return int64_t{e.equipment_count()}; }, wanted);
-      l2c_initialize purse = state::PlayerState(player);
-      int64_t gold = 0;
-      std::vector<std::pair<int, int64_t>> items;  // spent (negative) and returned
-      for (const auto& [outfitId, count] : wanted) {
-        const json* outfit = Outfit(player, outfitId);
-        sound = sound && outfit && Field(*outfit, "count") - 1 >= count;
-        for (const auto& [key, sign] : {std::pair{"DecomposeCost", -1}, std::pair{"DecomposeReturn", 1}}) {
-          for (const auto& e : Elements(ItemRow(outfitId), key)) {
-            if (e.type == 3)
-              gold += sign * e.count * count;
-            else if (e.type == 1)
-              items.emplace_back(e.id, sign * e.count * count);
+            default:
+              grown = Field(*outfit, "stage") < kMaxStage;
+              if (grown) (*outfit)["stage"] = Field(*outfit, "stage") + 1;
+              break;
           }
         }
-      }
-      std::map<int, int64_t> net;
-      for (const auto& [item, delta] : items) net[item] += delta;
-      for (const auto& [item, delta] : net) sound = sound && state::CountOf(player, item) + delta >= 0;
-      sound = sound && purse.money() + gold >= 0;
-      l2c_sublime_equipment reply;
-      if (sound) {
-        for (const auto& [outfitId, count] : wanted) {
-          json* outfit = Outfit(player, outfitId);
-          (*outfit)["count"] = Field(*outfit, "count") - count;
+        if (grown) {
+          spendItems(wanted);
+          if (gold != 0) {
+            l2c_initialize purse = state::PlayerState(player);
+            purse.set_money(purse.money() - gold);
+            state::KeepPlayerState(player, purse);
+            replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, state::PlayerPush(purse, name), true);
+          }
           replies.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(*outfit), true);
+          keep();
+        } else {
+          reply.set_result(l2c_strengthen_equipment::STRENGTHEN_RESULT_CONSUMABLES_DEFICIENCY);
         }
-        for (const auto& [item, delta] : items)
-          replies.emplace_back(LOGIC_MSG_L2C_UPD_ITEM, state::ItemChange(player, item, delta), true);
-        if (gold != 0) {
-          purse.set_money(purse.money() + gold);
-          state::KeepPlayerState(player, purse);
-          replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, state::PlayerPush(purse, account->name), true);
+        replies.emplace_back(LOGIC_MSG_L2C_STRENGTHEN_EQUIPMENT, reply.SerializeAsString());
+        break;
+      }
+      case LOGIC_MSG_C2L_SYNTHESIZE_EQUIPMENT: {
+        c2l_synthesize_equipment request;
+        if (!request.ParseFromString(envelope.msg)) return unhandled();
+        Tailor(player, request, name, replies);
+        keep();  // the change, or the script moved on
+        break;
+      }
+      case LOGIC_MSG_C2L_SUBLIME_EQUIPMENT: {
+        // Each outfit keeps one copy; the cost is paid and the return given per copy decomposed.
+        c2l_sublime_equipment request;
+        if (!request.ParseFromString(envelope.msg)) return unhandled();
+        std::vector<std::pair<int, int64_t>> wanted;
+        bool sound = Wanted(
+            request.equipments(), [](const auto& e) { return e.equipment_id(); },
+            [](const auto& e) { return int64_t{e.equipment_count()}; }, wanted);
+        l2c_initialize purse = state::PlayerState(player);
+        int64_t gold = 0;
+        std::vector<std::pair<int, int64_t>> items;  // spent (negative) and returned
+        for (const auto& [outfitId, count] : wanted) {
+          const json* outfit = Outfit(player, outfitId);
+          sound = sound && outfit && Field(*outfit, "count") - 1 >= count;
+          for (const auto& [key, sign] : {std::pair{"DecomposeCost", -1}, std::pair{"DecomposeReturn", 1}}) {
+            for (const auto& e : Elements(ItemRow(outfitId), key)) {
+              if (e.type == 3)
+                gold += sign * e.count * count;
+              else if (e.type == 1)
+                items.emplace_back(e.id, sign * e.count * count);
+            }
+          }
         }
-        keep();
-      } else {
-        reply.set_result(l2c_sublime_equipment::SUBLIME_RESULT_CONSUMABLES_DEFICIENCY);
+        std::map<int, int64_t> net;
+        for (const auto& [item, delta] : items) net[item] += delta;
+        for (const auto& [item, delta] : net) sound = sound && state::CountOf(player, item) + delta >= 0;
+        sound = sound && purse.money() + gold >= 0;
+        l2c_sublime_equipment reply;
+        if (sound) {
+          for (const auto& [outfitId, count] : wanted) {
+            json* outfit = Outfit(player, outfitId);
+            (*outfit)["count"] = Field(*outfit, "count") - count;
+            replies.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(*outfit), true);
+          }
+          for (const auto& [item, delta] : items)
+            replies.emplace_back(LOGIC_MSG_L2C_UPD_ITEM, state::ItemChange(player, item, delta), true);
+          if (gold != 0) {
+            purse.set_money(purse.money() + gold);
+            state::KeepPlayerState(player, purse);
+            replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, state::PlayerPush(purse, name), true);
+          }
+          keep();
+        } else {
+          reply.set_result(l2c_sublime_equipment::SUBLIME_RESULT_CONSUMABLES_DEFICIENCY);
+        }
+        replies.emplace_back(LOGIC_MSG_L2C_SUBLIME_EQUIPMENT, reply.SerializeAsString());
+        break;
       }
-      replies.emplace_back(LOGIC_MSG_L2C_SUBLIME_EQUIPMENT, reply.SerializeAsString());
-      break;
-    }
-    default: {
-      // A held copy of the first outfit becomes one of the second (the sample tables ask no fee).
-      c2l_equip_replacement request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      json* first = Outfit(player, request.equip_first_id());
-      l2c_equip_replacement reply;
-      if (!first || Field(*first, "count") < 1 || request.equip_first_id() == request.equip_second_id()) {
-        reply.set_retcode(2);  // not an outfit it can be replaced from
-      } else {
-        json& second = OutfitOrNew(player, request.equip_second_id());
-        second["count"] = Field(second, "count") + 1;
-        first = Outfit(player, request.equip_first_id());  // an entry added may have moved it
-        (*first)["count"] = Field(*first, "count") - 1;
-        replies.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(*first), true);
-        replies.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(second), true);
-        keep();
+      default: {
+        // A held copy of the first outfit becomes one of the second (the sample tables ask no fee).
+        c2l_equip_replacement request;
+        if (!request.ParseFromString(envelope.msg)) return unhandled();
+        json* first = Outfit(player, request.equip_first_id());
+        l2c_equip_replacement reply;
+        if (!first || Field(*first, "count") < 1 || request.equip_first_id() == request.equip_second_id() ||
+            !state::IsOutfit(request.equip_first_id()) || !state::IsOutfit(request.equip_second_id())) {
+          reply.set_retcode(2);  // not an outfit it can be replaced from, or none to replace it with
+        } else {
+          json& second = OutfitOrNew(player, request.equip_second_id());
+          second["count"] = Field(second, "count") + 1;
+          first = Outfit(player, request.equip_first_id());  // an entry added may have moved it
+          (*first)["count"] = Field(*first, "count") - 1;
+          replies.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(*first), true);
+          replies.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(second), true);
+          keep();
+        }
+        replies.emplace_back(LOGIC_MSG_L2C_EQUIP_REPLACEMENT, reply.SerializeAsString());
+        break;
       }
-      replies.emplace_back(LOGIC_MSG_L2C_EQUIP_REPLACEMENT, reply.SerializeAsString());
-      break;
     }
-  }
-  Answer(connection, envelope, std::move(replies));
+    return changed;
+  });
+  if (outcome == Outcome::Unhandled) return false;
+  if (outcome == Outcome::Refused || kept == state::Kept::Lost) AnswerError(connection, envelope);
+  else Answer(connection, envelope, std::move(replies));
   return true;
 }
 

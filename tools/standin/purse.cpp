@@ -6,7 +6,9 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/log.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/accounts.h"
 #include "tools/standin/player_state.h"
 
 namespace varel::standin::state {
@@ -29,6 +31,15 @@ int64_t Now() {
 }
 
 int64_t Today() { return Now() / 86400; }
+
+Kept Change(AccountStore& accounts, uint32_t id, const std::function<bool(json& player)>& change) {
+  try {
+    return accounts.Update(id, change) ? Kept::Changed : Kept::Unchanged;
+  } catch (const AccountFileError& e) {
+    engine::console::Error("logicStandIn: " + std::string(e.what()));
+    return Kept::Lost;
+  }
+}
 
 json* Outfit(json& player, int id) {
   if (!player.contains("equipments") || !player["equipments"].is_array()) return nullptr;

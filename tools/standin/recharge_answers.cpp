@@ -13,16 +13,21 @@
 // start, for an account with none, as the fixtures' login answers with their deadlines kept; a package priced
 // in game currency is paid at its TruePrice in its Cost's currency, gives its reward group, and its offer
 // ends with the purchase. What cannot be paid or claimed is refused with l2c_error and changes nothing; each
-// answer reads and changes the account in one step.
+// answer reads and changes the account in one step. A transaction or purchase token pays once across the
+// server: one that paid another account, or an order before, pays nothing.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <mutex>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/base/text.h"
+#include "engine/crypto/crypto.h"
 #include "proto/logic.pb.h"
 #include "tools/standin/player_state.h"
 #include "tools/standin/purse.h"
@@ -47,7 +52,7 @@ bool Handles(int id) {
 json& RechargeOf(json& player) {
   json& recharge = player["recharge"];
   if (!recharge.is_object()) recharge = json::object();
-  for (const char* list : {"doubled", "offers", "bought", "open", "failed", "settled", "finished"})
+  for (const char* list : {"doubled", "offers", "bought", "open", "failed", "settled", "finished", "tokens"})
     if (!recharge.contains(list) || !recharge[list].is_array()) recharge[list] = json::array();
   return recharge;
 }
@@ -140,6 +145,34 @@ state::Pushes DeliverPaid(json& player, json& recharge, int product, int orderNo
   return out;
 }
 
+// What pays is settled once across the whole server: an App Store transaction ("settled") and a Google Play
+// purchase token ("tokens", by its digest) are kept in the account they paid, and one that any account holds
+// pays no other. The accounts are read, then the one paid changed, under this lock, so that two accounts
+// cannot both be paid for one.
+std::mutex& SettlementMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// Which of `values` the recharge list `list` of an account other than `accountId` holds.
+std::set<std::string> HeldElsewhere(const AccountStore& accounts, uint32_t accountId, const char* list,
+                                    const std::set<std::string>& values) {
+  std::set<std::string> held;
+  if (values.empty()) return held;
+  for (const Account& account : accounts.All()) {
+    if (account.id == accountId || account.player.empty()) continue;
+    const json player = json::parse(account.player, nullptr, false);
+    if (!player.is_object() || !player.contains("recharge") || !player["recharge"].is_object()) continue;
+    const json& kept = player["recharge"].value(list, json::array());
+    if (!kept.is_array()) continue;
+    for (const auto& v : kept)
+      if (v.is_string() && values.count(v.get<std::string>())) held.insert(v.get<std::string>());
+  }
+  return held;
+}
+
+std::string TokenDigest(const std::string& token) { return engine::crypto::Md5Hex(token); }
+
 // A package priced in game currency: its Cost names the currency ("type_id"), its TruePrice the count.
 std::optional<tables::Element> PackagePrice(const json* row) {
   tables::Element price;
@@ -160,11 +193,18 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
   const int id = envelope.id;
   if (!Handles(id) || !accounts_.FindById(accountId)) return false;
   const std::string name = NameOf(accountId);
+  // A purchase token paid for another account pays nothing here.
+  std::unique_lock settling(SettlementMutex(), std::defer_lock);
+  bool tokenElsewhere = false;
+  if (c2l_google_purchase_token reported; id == LOGIC_MSG_C2L_GOOGLE_PURCHASE_TOKEN && reported.ParseFromString(envelope.msg)) {
+    settling.lock();
+    tokenElsewhere = !HeldElsewhere(accounts_, accountId, "tokens", {TokenDigest(reported.token())}).empty();
+  }
   FrameServer::Replies replies;
   bool parsed = true;
   std::optional<std::string> fault;  // why it is refused
   // One read-change-write of the account: a refusal or a request that does not parse changes nothing.
-  accounts_.Update(accountId, [&](json& player) {
+  const state::Kept kept = state::Change(accounts_, accountId, [&](json& player) -> bool {
     json& recharge = RechargeOf(player);
     auto refuse = [&](const std::string& why) {
       fault = why;
@@ -268,8 +308,12 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
         const int product = open->value("product", 0);
         const std::string pid = tables::Text(tables::Row("Recharge", product), "PID");
         if (request.token().empty()) return refuse(what + ", without a token");
+        const std::string digest = TokenDigest(request.token());
+        if (tokenElsewhere || HoldsText(recharge["tokens"], digest))
+          return refuse(what + ", with a token that paid an order before");
         if (request.product_id() != pid) return refuse(what + " for store product \"" + request.product_id() + "\", not " + pid);
         recharge["open"].erase(open);
+        recharge["tokens"].push_back(digest);
         l2c_google_purchase_token verified;
         verified.set_app_order_no(request.app_order_no());
         verified.set_product_id(request.product_id());
@@ -409,8 +453,8 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
     return true;
   });
   if (!parsed) return false;
-  if (fault) {
-    engine::console::Warning("logicStandIn: " + *fault + ", refused");
+  if (fault || kept == state::Kept::Lost) {
+    if (fault) engine::console::Warning("logicStandIn: " + *fault + ", refused");
     AnswerError(connection, envelope);
     return true;
   }
@@ -424,12 +468,22 @@ std::string LogicServer::SettleReceipt(uint32_t accountId, const std::string& la
   c2l_ios_recharge page;
   if (!page.ParseFromString(lastPage)) return verdict.SerializeAsString();
   const std::string name = NameOf(accountId);
-  accounts_.Update(accountId, [&](json& player) {
+  std::lock_guard settling(SettlementMutex());
+  std::set<std::string> named;
+  for (const auto& t : page.id_closed()) named.insert(t.transaction_id());
+  const std::set<std::string> elsewhere = HeldElsewhere(accounts_, accountId, "settled", named);
+  state::Change(accounts_, accountId, [&](json& player) {
     json& recharge = RechargeOf(player);
     state::Purse purse(player, name);
     bool paid = false;
     for (const auto& t : page.id_closed()) {
       json& settled = recharge["settled"];
+      // Settled for another account: a replay, neither paid nor closed here.
+      if (elsewhere.count(t.transaction_id())) {
+        engine::console::Warning("logicStandIn: App Store transaction \"" + t.transaction_id() +
+                                 "\" settled for another account, not paid");
+        continue;
+      }
       // Settled before (the verdict lost, or the store not told to finish it): closed again, not paid again.
       if (std::find(settled.begin(), settled.end(), t.transaction_id()) != settled.end()) {
         verdict.add_transaction_ids(t.transaction_id());
@@ -457,9 +511,109 @@ std::string LogicServer::SettleReceipt(uint32_t accountId, const std::string& la
       paid = true;
     }
     if (paid) verdict.set_recharge_result(RECHARGE_RECEIVE);
-    return true;
+    return paid;
   });
   return verdict.SerializeAsString();
+}
+
+// A receipt's pages: one page count throughout, each index from 1 to it once, 2000 text units on every page
+// but the last (1 to 2000 there), the transactions on the last page only. The last page ends the set: a
+// sound set's transactions settle the orders they name (SettleReceipt), whose deliveries go before the one
+// push 58120; a bad set settles nothing and its push, RECHARGE_ERROR, names no transaction, so that the
+// store keeps them for the client to report again. A page sent again as it was (a resend after
+// a reconnect) changes nothing, but the last page of the set last answered gets its verdict again (the
+// recovery after a login sends the same receipt). A fixture for a page answers in place of the server's own
+// reaction to it. A page that does not parse, or a page count or number outside 1 to kMaxPages, is refused with
+// l2c_error and changes nothing: the set would be gone through up to it. Pages are told apart by their digest,
+// and the pages of a set are dropped once it is answered: the server keeps of a receipt only what it settled,
+// and of its records (Receipts) the last few.
+void LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope, uint32_t accountId,
+                                const Fixture* fixture) {
+  constexpr int kPageUnits = 2000;
+  constexpr int kMaxPages = 1024;  // a receipt of two million text units
+  constexpr size_t kKeptReceipts = 4;
+  const std::string digest = engine::crypto::Md5Hex(envelope.msg);
+  c2l_ios_recharge page;
+  if (!page.ParseFromString(envelope.msg)) {
+    engine::console::Warning("logicStandIn: a receipt page of account " + std::to_string(accountId) +
+                             " that does not parse, refused");
+    return AnswerError(connection, envelope);
+  }
+  if ((page.total_package() < 1 || page.total_package() > kMaxPages || page.package_index() < 1 ||
+                 page.package_index() > kMaxPages))
+    return AnswerError(connection, envelope);
+  std::vector<std::string> verdicts;  // pushes of 58120
+  FrameServer::Replies delivered;     // and the deliveries before them
+  const bool own = !(fixture && fixture->Answers());
+  {
+    std::lock_guard lock(receiptMutex_);
+    auto finish = [&](ReceiptPages& set) {
+      Receipt done{accountId, set.total, "", {}, set.faults};
+      for (int i = 1; i <= set.total; ++i) {
+        auto it = set.tokens.find(i);
+        if (it == set.tokens.end()) {
+          done.faults.push_back("page " + std::to_string(i) + " missing");
+          continue;
+        }
+        done.token += it->second;
+      }
+      l2c_ios_recharge_rep verdict;
+      verdict.set_recharge_result(RECHARGE_ERROR);
+      if (done.faults.empty() && own) verdict.ParseFromString(SettleReceipt(accountId, envelope.msg, delivered));
+      done.transactionIds.assign(verdict.transaction_ids().begin(), verdict.transaction_ids().end());
+      verdicts.push_back(verdict.SerializeAsString());
+      for (const auto& fault : done.faults)
+        engine::console::Warning("logicStandIn: receipt of account " + std::to_string(accountId) + ": " + fault);
+      receipts_.push_back(std::move(done));
+      if (receipts_.size() > kKeptReceipts) receipts_.erase(receipts_.begin());
+      ReceiptPages next;
+      next.judged = std::move(set.bodies);
+      next.judgedTotal = set.total;
+      next.judgedVerdict = verdicts.back();
+      set = std::move(next);
+    };
+    auto sentBefore = [&](const std::map<int, std::string>& pages) {
+      auto it = pages.find(page.package_index());
+      return it != pages.end() && it->second == digest;
+    };
+    ReceiptPages& set = receiptPages_[accountId];
+    if (sentBefore(set.bodies)) {
+      // the same page again
+    } else if (set.total == 0 && sentBefore(set.judged)) {
+      if (page.package_index() == set.judgedTotal) verdicts.push_back(set.judgedVerdict);
+    } else {
+      set.judged.clear();
+      if (set.total != 0 && page.total_package() != set.total) {
+        set.faults.push_back("page count " + std::to_string(page.total_package()) + " after " +
+                             std::to_string(set.total));
+        finish(set);  // the set it broke into ends here; this page begins the next
+      }
+      const int index = page.package_index();
+      if (set.total == 0) set.total = page.total_package();
+      const size_t units = engine::Utf16Length(page.pay_token());
+      const bool last = index == set.total;
+      if (index > set.total) {
+        set.faults.push_back("page " + std::to_string(index) + " of " + std::to_string(page.total_package()));
+      } else if (set.tokens.count(index)) {
+        set.faults.push_back("page " + std::to_string(index) + " twice");
+      } else {
+        if (last ? units < 1 || units > static_cast<size_t>(kPageUnits) : units != static_cast<size_t>(kPageUnits))
+          set.faults.push_back("page " + std::to_string(index) + " carries " + std::to_string(units) + " units");
+        if (!last && page.id_closed_size())
+          set.faults.push_back("transactions on page " + std::to_string(index) + ", not the last");
+        if (last && !page.id_closed_size()) set.faults.push_back("no transactions on the last page");
+        set.tokens[index] = page.pay_token();
+        set.bodies[index] = digest;
+      }
+      if (last) finish(set);
+    }
+  }
+  if (fixture) {
+    for (const auto& push : fixture->pushes) connection.Send(push.id, push.body);
+    if (fixture->Answers()) return AnswerFixture(connection, envelope, *fixture);
+  }
+  for (auto& push : delivered) connection.Send(push.id, std::move(push.body));
+  for (auto& verdict : verdicts) connection.Send(LOGIC_MSG_L2C_IOS_RECHARGE_REP, std::move(verdict));
 }
 
 }  // namespace varel::standin

@@ -1,5 +1,7 @@
-// The logic stand-in's answers that change the account: a choice package opened, an item used, vitality or gold
-// bought or vitality items used, a memory-power card set into a slot (or taken off for the Constant table's
+// The logic stand-in's answers that change the account: a package opened (paid by its ItemPackage row: one
+// entry at random per package, the entry chosen, or every entry, by its Item row's Kind; an entry the request
+// names must be one its row lists, for a package with a choice only), an item used, vitality or gold bought or
+// vitality items used (the Constant table's two vitality items, each its Item row's Parm1), a memory-power card set into a slot (or taken off for the Constant table's
 // MemoryPowerDismountCost), a suit's nodes claimed, the timed vitality collected. Each change is kept
 // in the account's player state and brings the pushes a server sends for it (items 59804, the player 59801,
 // slots 54607, the suit 59615) before the reply. A suit's claim pays each claimed node's reward group
@@ -10,7 +12,10 @@
 #include <chrono>
 #include <cstdio>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <random>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
@@ -221,326 +226,391 @@ std::string VitalityState(const VitalityPeriod& period, int collectable) {
 
 bool LogicServer::AnswerTimedVitality(Connection& connection, const Envelope& envelope, uint32_t accountId) {
   if (envelope.id != LOGIC_MSG_C2L_ONTIME_VIT_INIT && envelope.id != LOGIC_MSG_C2L_ONTIME_VIT_RECV) return false;
-  std::optional<Account> account = accounts_.FindById(accountId);
-  if (!account) return false;
-  json player = account->player.empty() ? json::object() : json::parse(account->player);
+  const std::string name = NameOf(accountId);
+  if (name.empty()) return false;
   const VitalityPeriod period = OpenPeriod();
-  const int collectable = Collectable(player, period);
-  if (envelope.id == LOGIC_MSG_C2L_ONTIME_VIT_INIT) {
-    Answer(connection, envelope, {{LOGIC_MSG_L2C_ONTIME_VIT_INIT, VitalityState<l2c_ontime_vit_init>(period, collectable)}});
-    return true;
-  }
-  // Outside a period, or collected already in this one: the failure flag, nothing changed.
   FrameServer::Replies replies;
-  l2c_ontime_vit_recv reply;
-  state::Purse purse(player, account->name);
-  if (collectable > 0 && purse.Give({GAME_ELE_T_VITALITY, 0, collectable})) {
-    player["timedVitality"] = {{"collected", period.key}};
-    KeepPlayer(account->name, player);
-    reply.set_success_flag(1);
-  } else {
-    engine::console::Warning(period.type == ONTIME_VIT_TYPE_END ? "logicStandIn: timed vitality outside its periods, refused"
-                                                                : "logicStandIn: the period's timed vitality collected before, refused");
-  }
-  AddPushes(replies, purse.TakePushes());
-  replies.emplace_back(LOGIC_MSG_L2C_ONTIME_VIT_RECV, reply.SerializeAsString());
-  replies.emplace_back(LOGIC_MSG_L2C_ONTIME_VIT_UPD, VitalityState<l2c_ontime_vit_upd>(period, Collectable(player, period)), true);
-  Answer(connection, envelope, std::move(replies));
+  bool collected = false;
+  const state::Kept kept = state::Change(accounts_, accountId, [&](json& player) {
+    const int collectable = Collectable(player, period);
+    if (envelope.id == LOGIC_MSG_C2L_ONTIME_VIT_INIT) {
+      replies.emplace_back(LOGIC_MSG_L2C_ONTIME_VIT_INIT, VitalityState<l2c_ontime_vit_init>(period, collectable));
+      return false;
+    }
+    // Outside a period, or collected already in this one: the failure flag, nothing changed.
+    l2c_ontime_vit_recv reply;
+    state::Purse purse(player, name);
+    if (collectable > 0 && purse.Give({GAME_ELE_T_VITALITY, 0, collectable})) {
+      player["timedVitality"] = {{"collected", period.key}};
+      reply.set_success_flag(1);
+      collected = true;
+    } else {
+      engine::console::Warning(period.type == ONTIME_VIT_TYPE_END ? "logicStandIn: timed vitality outside its periods, refused"
+                                                                  : "logicStandIn: the period's timed vitality collected before, refused");
+    }
+    AddPushes(replies, purse.TakePushes());
+    replies.emplace_back(LOGIC_MSG_L2C_ONTIME_VIT_RECV, reply.SerializeAsString());
+    replies.emplace_back(LOGIC_MSG_L2C_ONTIME_VIT_UPD, VitalityState<l2c_ontime_vit_upd>(period, Collectable(player, period)), true);
+    return collected;
+  });
+  if (kept == state::Kept::Lost) AnswerError(connection, envelope);
+  else Answer(connection, envelope, std::move(replies));
   return true;
 }
 
 std::string LogicServer::DeliverOrder(uint32_t accountId, const std::string& orderBody) {
   l2c_recharge_order_upd order;
-  std::optional<Account> account = accounts_.FindById(accountId);
-  if (!account || !order.ParseFromString(orderBody)) return {};
+  const std::string name = NameOf(accountId);
+  if (name.empty() || !order.ParseFromString(orderBody)) return {};
   int64_t paid = 0;
   for (const auto& e : order.eles())
     if (e.etype() == GAME_ELE_T_RECHARGE_DIAMOND) paid += std::max<int64_t>(0, e.ncount());
   if (paid == 0) return {};
-  json player = account->player.empty() ? json::object() : json::parse(account->player);
-  l2c_initialize state = PlayerState(player);
-  state.set_diamond(static_cast<int32_t>(Saturated(state.diamond() + paid, 0, std::numeric_limits<int32_t>::max())));
-  KeepPlayerState(player, state);
-  KeepPlayer(account->name, player);
-  return PlayerPush(state, account->name);
+  std::string push;
+  state::Change(accounts_, accountId, [&](json& player) {
+    l2c_initialize state = PlayerState(player);
+    state.set_diamond(static_cast<int32_t>(Saturated(state.diamond() + paid, 0, std::numeric_limits<int32_t>::max())));
+    KeepPlayerState(player, state);
+    push = PlayerPush(state, name);
+    return true;
+  });
+  return push;
 }
 
+namespace {
+
+constexpr int kPackageItemType = 19;
+enum PackageKind { kRandomContent = 1, kChosenContent = 2, kFixedContent = 3 };
+
+// What opening `count` of the package `id` pays by its Item and ItemPackage rows, `chosen` being the entry the
+// request names; empty when the package is unknown, the request names an entry of a package that has no
+// choice or one its row does not list, or names none for a package with a choice.
+std::vector<tables::Element> PackageContents(int id, int count, const PTGameElement* chosen) {
+  const json* item = tables::Row("Item", id);
+  const json* package = tables::Row("ItemPackage", id);
+  if (tables::Number(item, "Type") != kPackageItemType || !package) return {};
+  const auto listed = tables::Elements(package, "PackageReward");
+  if (listed.empty()) return {};
+  const int64_t kind = tables::Number(item, "Kind");
+  std::vector<tables::Element> paid;
+  if (kind == kChosenContent) {
+    // The entry as the row lists it, its three fields unchanged.
+    if (!chosen) return {};
+    auto entry = std::find_if(listed.begin(), listed.end(), [&](const tables::Element& e) {
+      return e.type == chosen->etype() && e.id == chosen->nid() && e.count == chosen->ncount();
+    });
+    if (entry == listed.end()) return {};
+    paid.push_back({entry->type, entry->id, entry->count * count});
+  } else if (kind == kFixedContent && !chosen) {
+    for (const auto& e : listed) paid.push_back({e.type, e.id, e.count * count});
+  } else if (kind == kRandomContent && !chosen) {
+    // One listed entry per package opened, each as likely: drawn entry by entry from what is left, so that a
+    // large count costs no more than a small one.
+    static std::mt19937 random{std::random_device{}()};
+    static std::mutex randomMutex;
+    std::map<std::pair<int, int>, int64_t> drawn;
+    std::lock_guard lock(randomMutex);
+    int64_t left = count;
+    for (size_t i = 0; i < listed.size() && left > 0; ++i) {
+      const int64_t n = i + 1 == listed.size()
+                            ? left
+                            : std::binomial_distribution<int64_t>(left, 1.0 / static_cast<double>(listed.size() - i))(random);
+      left -= n;
+      if (n > 0) drawn[{listed[i].type, listed[i].id}] += n * listed[i].count;
+    }
+    for (const auto& [kindAndId, total] : drawn) paid.push_back({kindAndId.first, kindAndId.second, total});
+  }
+  return paid;
+}
+
+// A vitality item's vitality: the account's own "vitalityItems" name it, else the Constant table's small and
+// big vitality items give their Item row's Parm1. 0 for any other item.
+int64_t VitalityOfItem(const json& player, int id) {
+  if (player.contains("vitalityItems") && player["vitalityItems"].is_object()) {
+    const json& gains = player["vitalityItems"];
+    const std::string key = std::to_string(id);
+    return gains.contains(key) && gains[key].is_number_integer() ? std::max<int64_t>(0, gains[key].get<int64_t>()) : 0;
+  }
+  if (id == 0 || (id != tables::ConstantValue("VitalityItemId") && id != tables::ConstantValue("VitalityItemIdBig")))
+    return 0;
+  return std::max<int64_t>(0, tables::Number(tables::Row("Item", id), "Parm1"));
+}
+
+}  // namespace
+
 bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelope, uint32_t accountId) {
-  std::optional<Account> account = accounts_.FindById(accountId);
-  if (!account || account->player.empty()) return false;
-  json player = json::parse(account->player);
-  auto keep = [&] { KeepPlayer(account->name, player); };
-  // The player's `key` as the whole answer, blank when it does not fit; nothing when the player has none.
-  auto answerKept = [&](const char* key, auto message, int reply) {
-    if (!player.contains(key)) return false;
-    if (!state::ReadMessage(player[key], message)) {
-      engine::console::Warning(std::string("logicStandIn: the player's \"") + key + "\" does not fit");
-      message.Clear();
-    }
-    Answer(connection, envelope, {{reply, message.SerializeAsString()}});
-    return true;
-  };
-  // The fixtures' login answer that a new account's record starts as (then its own); null when there is none.
-  auto fixtureStart = [&](auto message, int reply) -> json {
-    if (auto fixture = fixtures.Find(envelope))
-      for (const auto& r : fixture->replies)
-        if (r.id == reply && message.ParseFromString(r.body)) return state::WriteMessage(message, true);
-    return nullptr;
-  };
   switch (envelope.id) {
-    case LOGIC_MSG_C2L_MEMORY_POWER_INIT:
-      if (!player.contains("memory"))
-        if (json start = fixtureStart(l2c_memory_power_rep(), LOGIC_MSG_L2C_MEMORY_POWER_REP); !start.is_null()) {
-          player["memory"] = std::move(start);
-          keep();
-        }
-      return answerKept("memory", l2c_memory_power_rep(), LOGIC_MSG_L2C_MEMORY_POWER_REP);
-    case LOGIC_MSG_C2L_SET_MEMORY_POWER_POS: {
-      if (!player.contains("memory")) return false;
-      c2l_set_memory_power_pos request;
-      l2c_memory_power_rep memory;
-      if (!request.ParseFromString(envelope.msg) || !state::ReadMessage(player["memory"], memory)) return false;
-      l2c_set_memory_power_pos reply;
-      reply.set_position_id(request.position_id());
-      auto slot = std::find_if(memory.mutable_pos_infos()->begin(), memory.mutable_pos_infos()->end(),
-                               [&](const auto& p) { return p.position_id() == request.position_id(); });
-      const bool owned = std::any_of(memory.cg_infos().begin(), memory.cg_infos().end(),
-                                     [&](const auto& c) { return c.cgid() == request.cgid(); });
-      const int power = request.power_type();
-      if (slot == memory.mutable_pos_infos()->end() || !slot->unlock()) {
-        reply.set_result(l2c_set_memory_power_pos::SET_MEMORY_POWER_POS_POSITION);
-      } else if (request.cgid() != 0 && !owned) {
-        reply.set_result(l2c_set_memory_power_pos::SET_MEMORY_POWER_POS_CG);
-      } else if (request.cgid() != 0 && (power < 1 || power >= c2l_set_memory_power_pos::POWER_TYPE_MAX)) {
-        reply.set_result(l2c_set_memory_power_pos::SET_MEMORY_POWER_POS_POWER_TYPE);
-      } else if (request.cgid() == 0 && slot->cgid() == 0) {
-        reply.set_result(l2c_set_memory_power_pos::SET_MEMORY_POWER_POS_DIS_NOTHING);
-      }
-      // Taking a card off costs the Constant table's MemoryPowerDismountCost.
-      state::Purse purse(player, account->name);
-      if (reply.result() == l2c_set_memory_power_pos::SET_MEMORY_POWER_POS_SUCCEED && request.cgid() == 0) {
-        const auto cost = tables::Elements(tables::ConstantRow("MemoryPowerDismountCost"), "ValueStr");
-        if (!cost.empty() && !purse.Take(cost))
-          reply.set_result(l2c_set_memory_power_pos::SET_MEMORY_POWER_POS_CONSUMABLES_DEFICIENCY);
-      }
-      FrameServer::Replies replies;
-      AddPushes(replies, purse.TakePushes());
-      if (reply.result() == l2c_set_memory_power_pos::SET_MEMORY_POWER_POS_SUCCEED) {
-        // A card sits in one slot at a time: set elsewhere, it leaves the slot it held.
-        l2c_unlock_memory_power_pos changed;
-        for (auto& other : *memory.mutable_pos_infos()) {
-          if (&other == &*slot || request.cgid() == 0 || other.cgid() != request.cgid()) continue;
-          other.set_cgid(0);
-          other.set_power_type(0);
-          *changed.add_pos_infos() = other;
-        }
-        slot->set_cgid(request.cgid());
-        slot->set_power_type(request.cgid() ? power : 0);
-        *changed.add_pos_infos() = *slot;
-        player["memory"] = state::WriteMessage(memory, true);
-        keep();
-        replies.emplace_back(LOGIC_MSG_L2C_UNLOCK_MEMORY_POWER_POS, changed.SerializeAsString(), true);
-      }
-      replies.emplace_back(LOGIC_MSG_L2C_SET_MEMORY_POWER_POS, reply.SerializeAsString());
-      Answer(connection, envelope, std::move(replies));
-      return true;
-    }
-    case LOGIC_MSG_C2L_SUIT_INIT: {
-      if (!player.contains("suits"))
-        if (json start = fixtureStart(l2c_suit_init(), LOGIC_MSG_L2C_SUIT_INIT); !start.is_null()) {
-          player["suits"] = start["suits"];
-          keep();
-        }
-      if (!player.contains("suits")) return false;
-      l2c_suit_init suits;
-      if (!state::ReadMessage(json{{"suits", player["suits"]}}, suits)) {
-        engine::console::Warning("logicStandIn: the player's \"suits\" do not fit");
-        suits.Clear();
-      }
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_SUIT_INIT, suits.SerializeAsString()}});
-      return true;
-    }
-    case LOGIC_MSG_C2L_SUIT_REWARD: {
-      if (!player.contains("suits")) return false;
-      c2l_suit_reward request;
-      l2c_suit_init suits;
-      if (!request.ParseFromString(envelope.msg) || !state::ReadMessage(json{{"suits", player["suits"]}}, suits)) return false;
-      auto suit = std::find_if(suits.mutable_suits()->begin(), suits.mutable_suits()->end(),
-                               [&](const auto& s) { return s.suit_id() == request.suit_id(); });
-      std::vector<int> claimed;
-      if (suit != suits.mutable_suits()->end())
-        for (int node : suit->actives())
-          if (std::find(suit->nodes().begin(), suit->nodes().end(), node) == suit->nodes().end()) {
-            suit->add_nodes(node);
-            claimed.push_back(node);
-          }
-      if (claimed.empty()) {
-        // Nothing active is left to claim: refused.
-        AnswerError(connection, envelope);
-        return true;
-      }
-      state::Purse purse(player, account->name);
-      l2c_suit_reward paid;
-      for (const json* row : tables::Rows("EquipSuitReward")) {
-        if (tables::Number(row, "SuitId") != request.suit_id() ||
-            std::find(claimed.begin(), claimed.end(), tables::Number(row, "Sort")) == claimed.end())
-          continue;
-        for (const auto& reward : tables::RewardGroup(tables::Number(row, "Reward"))) {
-          if (!GameElementType_IsValid(reward.type) || !purse.Give(reward)) continue;
-          PTGameElement* given = paid.add_eles();
-          given->set_etype(static_cast<GameElementType>(reward.type));
-          given->set_nid(reward.id);
-          given->set_ncount(static_cast<int32_t>(std::min<int64_t>(reward.count, std::numeric_limits<int32_t>::max())));
-        }
-      }
-      player["suits"] = state::WriteMessage(suits, true)["suits"];
-      keep();
-      FrameServer::Replies replies;
-      AddPushes(replies, purse.TakePushes());
-      l2c_suit_upd update;
-      *update.mutable_suit() = *suit;
-      replies.emplace_back(LOGIC_MSG_L2C_SUIT_UPD, update.SerializeAsString(), true);
-      replies.emplace_back(LOGIC_MSG_L2C_SUIT_REWARD, paid.SerializeAsString());
-      Answer(connection, envelope, std::move(replies));
-      return true;
-    }
-    case LOGIC_MSG_C2L_OPEN_PACKAGE: {
-      // A package with a choice names what it gives; one without is left to the fixtures.
-      c2l_open_package request;
-      if (!player.contains("items") || !request.ParseFromString(envelope.msg) || !request.has_element() ||
-          request.element().etype() == GAME_ELE_T_NULL)
-        return false;
-      const auto& chosen = request.element();
-      const int held = CountOf(player, request.package_id());
-      const bool known = chosen.etype() == GAME_ELE_T_ITEM || chosen.etype() == GAME_ELE_T_COIN ||
-                         chosen.etype() == GAME_ELE_T_FREE_DIAMOND;
-      if (request.count() < 1 || held < request.count() || chosen.ncount() < 1 || !known ||
-          (chosen.etype() == GAME_ELE_T_ITEM && chosen.nid() == request.package_id())) {
-        engine::console::Warning("logicStandIn: opening " + std::to_string(request.count()) + " of package " +
-                                 std::to_string(request.package_id()) + " (held " + std::to_string(held) +
-                                 ") refused");
-        AnswerError(connection, envelope);
-        return true;
-      }
-      const int64_t gained = static_cast<int64_t>(chosen.ncount()) * request.count();
-      FrameServer::Replies replies;
-      auto itemPush = [&](int id, int64_t delta) {
-        replies.emplace_back(LOGIC_MSG_L2C_UPD_ITEM, ItemChange(player, id, delta), true);
-      };
-      itemPush(request.package_id(), -request.count());
-      if (chosen.etype() == GAME_ELE_T_ITEM) {
-        itemPush(chosen.nid(), gained);
-      } else {
-        l2c_initialize state = PlayerState(player);
-        if (chosen.etype() == GAME_ELE_T_COIN)
-          state.set_money(Saturated(state.money() + gained, 0, std::numeric_limits<int64_t>::max()));
-        else
-          state.set_free_diamond(static_cast<int32_t>(
-              Saturated(state.free_diamond() + gained, 0, std::numeric_limits<int32_t>::max())));
-        KeepPlayerState(player, state);
-        replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPush(state, account->name), true);
-      }
-      keep();
-      l2c_open_package opened;
-      auto* given = opened.add_element();
-      *given = chosen;
-      given->set_ncount(static_cast<int32_t>(Saturated(gained, 0, std::numeric_limits<int32_t>::max())));
-      replies.emplace_back(LOGIC_MSG_L2C_OPEN_PACKAGE, opened.SerializeAsString());
-      Answer(connection, envelope, std::move(replies));
-      return true;
-    }
-    case LOGIC_MSG_C2L_USE_ITEM: {
-      c2l_use_item request;
-      if (!player.contains("items") || !request.ParseFromString(envelope.msg)) return false;
-      const int held = CountOf(player, request.item_id());
-      if (request.count() < 1 || held < request.count()) {
-        engine::console::Warning("logicStandIn: using " + std::to_string(request.count()) + " of item " +
-                                 std::to_string(request.item_id()) + " (held " + std::to_string(held) + ") refused");
-        AnswerError(connection, envelope);
-        return true;
-      }
-      FrameServer::Replies replies;
-      replies.emplace_back(LOGIC_MSG_L2C_UPD_ITEM, ItemChange(player, request.item_id(), -request.count()), true);
-      keep();
-      replies.emplace_back(LOGIC_MSG_L2C_USE_ITEM, l2c_use_item().SerializeAsString());
-      Answer(connection, envelope, std::move(replies));
-      return true;
-    }
-    case LOGIC_MSG_C2L_RESOURCE_PURCHASE_INIT: {
-      c2l_resource_purchase_init request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      const json* offer = Offer(player, request.type_id());
-      if (!offer) return false;
-      l2c_resource_purchase_init reply;
-      reply.set_type_id(request.type_id());
-      reply.set_id(request.id());
-      reply.set_resource_num(OfferValue(*offer, "gain"));
-      reply.set_cost(OfferValue(*offer, "cost"));
-      reply.set_res_num(OfferValue(*offer, "left"));
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_RESOURCE_PURCHASE_INIT, reply.SerializeAsString()}});
-      return true;
-    }
-    case LOGIC_MSG_C2L_RESOURCE_PURCHASE_BUY: {
-      // Paid from the free diamonds first, then the paid ones; a purchase that cannot be paid or has none left
-      // is answered with the failure flag and changes nothing.
-      c2l_resource_purchase_buy request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      const json* offer = Offer(player, request.type_id());
-      if (!offer) return false;
-      const int left = OfferValue(*offer, "left"), cost = std::max(0, OfferValue(*offer, "cost"));
-      const int64_t gain = std::max(0, OfferValue(*offer, "gain"));
-      l2c_initialize state = PlayerState(player);
-      l2c_resource_purchase_buy reply;
-      FrameServer::Replies replies;
-      if (left >= 1 && int64_t{state.free_diamond()} + state.diamond() >= cost) {
-        const int fromFree = std::min(cost, std::max(0, state.free_diamond()));
-        state.set_free_diamond(state.free_diamond() - fromFree);
-        state.set_diamond(state.diamond() - (cost - fromFree));
-        if (request.type_id() == GAME_ELE_T_VITALITY)
-          state.set_vitality(static_cast<int32_t>(
-              Saturated(int64_t{state.vitality()} + gain, 0, std::numeric_limits<int32_t>::max())));
-        else
-          state.set_money(Saturated(state.money() + gain, 0, std::numeric_limits<int64_t>::max()));
-        KeepPlayerState(player, state);
-        player["resourcePurchase"][request.type_id() == GAME_ELE_T_VITALITY ? "vitality" : "gold"]["left"] = left - 1;
-        keep();
-        replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPush(state, account->name), true);
-        reply.set_success_flag(1);
-      }
-      replies.emplace_back(LOGIC_MSG_L2C_RESOURCE_PURCHASE_BUY, reply.SerializeAsString());
-      Answer(connection, envelope, std::move(replies));
-      return true;
-    }
-    case LOGIC_MSG_C2L_USE_VIT_PROP: {
-      // Each item gives the vitality the account's "vitalityItems" names for it.
-      c2l_use_vit_prop request;
-      if (!request.ParseFromString(envelope.msg) || !player.contains("vitalityItems") ||
-          !player["vitalityItems"].is_object())
-        return false;
-      const json& gains = player["vitalityItems"];
-      const std::string id = std::to_string(request.cost_id());
-      const int held = CountOf(player, request.cost_id());
-      l2c_use_vit_prop reply;
-      FrameServer::Replies replies;
-      if (request.cost_type() == GAME_ELE_T_ITEM && gains.contains(id) && gains[id].is_number_integer() &&
-          request.cost_num() >= 1 && held >= request.cost_num()) {
-        l2c_initialize state = PlayerState(player);
-        state.set_vitality(static_cast<int32_t>(Saturated(
-            int64_t{state.vitality()} + int64_t{gains[id].get<int>()} * request.cost_num(), 0,
-            std::numeric_limits<int32_t>::max())));
-        KeepPlayerState(player, state);
-        replies.emplace_back(LOGIC_MSG_L2C_UPD_ITEM, ItemChange(player, request.cost_id(), -request.cost_num()), true);
-        keep();
-        replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPush(state, account->name), true);
-        reply.set_success_flag(1);
-      }
-      replies.emplace_back(LOGIC_MSG_L2C_USE_VIT_PROP, reply.SerializeAsString());
-      Answer(connection, envelope, std::move(replies));
-      return true;
-    }
+    case LOGIC_MSG_C2L_MEMORY_POWER_INIT: case LOGIC_MSG_C2L_SET_MEMORY_POWER_POS: case LOGIC_MSG_C2L_SUIT_INIT:
+    case LOGIC_MSG_C2L_SUIT_REWARD: case LOGIC_MSG_C2L_OPEN_PACKAGE: case LOGIC_MSG_C2L_USE_ITEM:
+    case LOGIC_MSG_C2L_RESOURCE_PURCHASE_INIT: case LOGIC_MSG_C2L_RESOURCE_PURCHASE_BUY: case LOGIC_MSG_C2L_USE_VIT_PROP:
+      break;
     default:
       return false;
   }
+  const std::string name = NameOf(accountId);
+  if (name.empty()) return false;
+  enum class Outcome { Unhandled, Refused, Answered } outcome = Outcome::Answered;
+  FrameServer::Replies replies;
+  auto refuse = [&] {
+    outcome = Outcome::Refused;
+    return false;
+  };
+  auto unhandled = [&] {
+    outcome = Outcome::Unhandled;
+    return false;
+  };
+  const state::Kept kept = state::Change(accounts_, accountId, [&](json& player) -> bool {
+    // A new player's vitality items are answered from the tables; the rest wait for a state of its own.
+    if (player.empty() && envelope.id != LOGIC_MSG_C2L_USE_VIT_PROP) return unhandled();
+    // The player's `key` as the whole answer, blank when it does not fit; nothing when the player has none.
+    auto answerKept = [&](const char* key, auto message, int reply) {
+      if (!player.contains(key)) return false;
+      if (!state::ReadMessage(player[key], message)) {
+        engine::console::Warning(std::string("logicStandIn: the player's \"") + key + "\" does not fit");
+        message.Clear();
+      }
+      replies.emplace_back(reply, message.SerializeAsString());
+      return true;
+    };
+    // The fixtures' login answer that a new account's record starts as (then its own); null when there is none.
+    auto fixtureStart = [&](auto message, int reply) -> json {
+      if (auto fixture = fixtures.Find(envelope))
+        for (const auto& r : fixture->replies)
+          if (r.id == reply && message.ParseFromString(r.body)) return state::WriteMessage(message, true);
+      return nullptr;
+    };
+    switch (envelope.id) {
+      case LOGIC_MSG_C2L_MEMORY_POWER_INIT: {
+        bool started = false;
+        if (!player.contains("memory"))
+          if (json start = fixtureStart(l2c_memory_power_rep(), LOGIC_MSG_L2C_MEMORY_POWER_REP); !start.is_null()) {
+            player["memory"] = std::move(start);
+            started = true;
+          }
+        if (!answerKept("memory", l2c_memory_power_rep(), LOGIC_MSG_L2C_MEMORY_POWER_REP)) return unhandled();
+        return started;
+      }
+      case LOGIC_MSG_C2L_SET_MEMORY_POWER_POS: {
+        if (!player.contains("memory")) return unhandled();
+        c2l_set_memory_power_pos request;
+        l2c_memory_power_rep memory;
+        if (!request.ParseFromString(envelope.msg) || !state::ReadMessage(player["memory"], memory)) return unhandled();
+        l2c_set_memory_power_pos reply;
+        reply.set_position_id(request.position_id());
+        auto slot = std::find_if(memory.mutable_pos_infos()->begin(), memory.mutable_pos_infos()->end(),
+                                 [&](const auto& p) { return p.position_id() == request.position_id(); });
+        const bool owned = std::any_of(memory.cg_infos().begin(), memory.cg_infos().end(),
+                                       [&](const auto& c) { return c.cgid() == request.cgid(); });
+        const int power = request.power_type();
+        if (slot == memory.mutable_pos_infos()->end() || !slot->unlock()) {
+          reply.set_result(l2c_set_memory_power_pos::SET_MEMORY_POWER_POS_POSITION);
+        } else if (request.cgid() != 0 && !owned) {
+          reply.set_result(l2c_set_memory_power_pos::SET_MEMORY_POWER_POS_CG);
+        } else if (request.cgid() != 0 && (power < 1 || power >= c2l_set_memory_power_pos::POWER_TYPE_MAX)) {
+          reply.set_result(l2c_set_memory_power_pos::SET_MEMORY_POWER_POS_POWER_TYPE);
+        } else if (request.cgid() == 0 && slot->cgid() == 0) {
+          reply.set_result(l2c_set_memory_power_pos::SET_MEMORY_POWER_POS_DIS_NOTHING);
+        }
+        // Taking a card off costs the Constant table's MemoryPowerDismountCost.
+        state::Purse purse(player, name);
+        if (reply.result() == l2c_set_memory_power_pos::SET_MEMORY_POWER_POS_SUCCEED && request.cgid() == 0) {
+          const auto cost = tables::Elements(tables::ConstantRow("MemoryPowerDismountCost"), "ValueStr");
+          if (!cost.empty() && !purse.Take(cost))
+            reply.set_result(l2c_set_memory_power_pos::SET_MEMORY_POWER_POS_CONSUMABLES_DEFICIENCY);
+        }
+        AddPushes(replies, purse.TakePushes());
+        const bool set = reply.result() == l2c_set_memory_power_pos::SET_MEMORY_POWER_POS_SUCCEED;
+        if (set) {
+          // A card sits in one slot at a time: set elsewhere, it leaves the slot it held.
+          l2c_unlock_memory_power_pos changed;
+          for (auto& other : *memory.mutable_pos_infos()) {
+            if (&other == &*slot || request.cgid() == 0 || other.cgid() != request.cgid()) continue;
+            other.set_cgid(0);
+            other.set_power_type(0);
+            *changed.add_pos_infos() = other;
+          }
+          slot->set_cgid(request.cgid());
+          slot->set_power_type(request.cgid() ? power : 0);
+          *changed.add_pos_infos() = *slot;
+          player["memory"] = state::WriteMessage(memory, true);
+          replies.emplace_back(LOGIC_MSG_L2C_UNLOCK_MEMORY_POWER_POS, changed.SerializeAsString(), true);
+        }
+        replies.emplace_back(LOGIC_MSG_L2C_SET_MEMORY_POWER_POS, reply.SerializeAsString());
+        return set;
+      }
+      case LOGIC_MSG_C2L_SUIT_INIT: {
+        bool started = false;
+        if (!player.contains("suits"))
+          if (json start = fixtureStart(l2c_suit_init(), LOGIC_MSG_L2C_SUIT_INIT); !start.is_null()) {
+            player["suits"] = start["suits"];
+            started = true;
+          }
+        if (!player.contains("suits")) return unhandled();
+        l2c_suit_init suits;
+        if (!state::ReadMessage(json{{"suits", player["suits"]}}, suits)) {
+          engine::console::Warning("logicStandIn: the player's \"suits\" do not fit");
+          suits.Clear();
+        }
+        replies.emplace_back(LOGIC_MSG_L2C_SUIT_INIT, suits.SerializeAsString());
+        return started;
+      }
+      case LOGIC_MSG_C2L_SUIT_REWARD: {
+        if (!player.contains("suits")) return unhandled();
+        c2l_suit_reward request;
+        l2c_suit_init suits;
+        if (!request.ParseFromString(envelope.msg) || !state::ReadMessage(json{{"suits", player["suits"]}}, suits))
+          return unhandled();
+        auto suit = std::find_if(suits.mutable_suits()->begin(), suits.mutable_suits()->end(),
+                                 [&](const auto& s) { return s.suit_id() == request.suit_id(); });
+        std::vector<int> claimed;
+        if (suit != suits.mutable_suits()->end())
+          for (int node : suit->actives())
+            if (std::find(suit->nodes().begin(), suit->nodes().end(), node) == suit->nodes().end()) {
+              suit->add_nodes(node);
+              claimed.push_back(node);
+            }
+        // Nothing active is left to claim: refused.
+        if (claimed.empty()) return refuse();
+        state::Purse purse(player, name);
+        l2c_suit_reward paid;
+        for (const json* row : tables::Rows("EquipSuitReward")) {
+          if (tables::Number(row, "SuitId") != request.suit_id() ||
+              std::find(claimed.begin(), claimed.end(), tables::Number(row, "Sort")) == claimed.end())
+            continue;
+          for (const auto& reward : tables::RewardGroup(tables::Number(row, "Reward"))) {
+            if (!GameElementType_IsValid(reward.type) || !purse.Give(reward)) continue;
+            PTGameElement* given = paid.add_eles();
+            given->set_etype(static_cast<GameElementType>(reward.type));
+            given->set_nid(reward.id);
+            given->set_ncount(static_cast<int32_t>(std::min<int64_t>(reward.count, std::numeric_limits<int32_t>::max())));
+          }
+        }
+        player["suits"] = state::WriteMessage(suits, true)["suits"];
+        AddPushes(replies, purse.TakePushes());
+        l2c_suit_upd update;
+        *update.mutable_suit() = *suit;
+        replies.emplace_back(LOGIC_MSG_L2C_SUIT_UPD, update.SerializeAsString(), true);
+        replies.emplace_back(LOGIC_MSG_L2C_SUIT_REWARD, paid.SerializeAsString());
+        return true;
+      }
+      case LOGIC_MSG_C2L_OPEN_PACKAGE: {
+        // What is paid is the package's row's: the request names only which package, how many, and the entry
+        // chosen where the package has a choice.
+        c2l_open_package request;
+        if (!player.contains("items") || !request.ParseFromString(envelope.msg)) return unhandled();
+        const PTGameElement* chosen =
+            request.has_element() && request.element().etype() != GAME_ELE_T_NULL ? &request.element() : nullptr;
+        const int held = CountOf(player, request.package_id());
+        const auto contents =
+            request.count() < 1 || held < request.count() ? std::vector<tables::Element>()
+                                                          : PackageContents(request.package_id(), request.count(), chosen);
+        state::Purse purse(player, name);
+        l2c_open_package opened;
+        bool paid = !contents.empty() && purse.Take({{GAME_ELE_T_ITEM, request.package_id(), request.count()}});
+        for (const auto& e : contents) {
+          if (!paid) break;
+          paid = GameElementType_IsValid(e.type) && purse.Give(e);
+          auto* given = opened.add_element();
+          given->set_etype(static_cast<GameElementType>(e.type));
+          given->set_nid(e.id);
+          given->set_ncount(static_cast<int32_t>(Saturated(e.count, 0, std::numeric_limits<int32_t>::max())));
+        }
+        if (!paid) {
+          engine::console::Warning("logicStandIn: opening " + std::to_string(request.count()) + " of package " +
+                                   std::to_string(request.package_id()) + " (held " + std::to_string(held) +
+                                   (chosen ? ", an entry named" : "") + ") refused");
+          return refuse();
+        }
+        AddPushes(replies, purse.TakePushes());
+        replies.emplace_back(LOGIC_MSG_L2C_OPEN_PACKAGE, opened.SerializeAsString());
+        return true;
+      }
+      case LOGIC_MSG_C2L_USE_ITEM: {
+        c2l_use_item request;
+        if (!player.contains("items") || !request.ParseFromString(envelope.msg)) return unhandled();
+        const int held = CountOf(player, request.item_id());
+        if (request.count() < 1 || held < request.count()) {
+          engine::console::Warning("logicStandIn: using " + std::to_string(request.count()) + " of item " +
+                                   std::to_string(request.item_id()) + " (held " + std::to_string(held) + ") refused");
+          return refuse();
+        }
+        replies.emplace_back(LOGIC_MSG_L2C_UPD_ITEM, ItemChange(player, request.item_id(), -request.count()), true);
+        replies.emplace_back(LOGIC_MSG_L2C_USE_ITEM, l2c_use_item().SerializeAsString());
+        return true;
+      }
+      case LOGIC_MSG_C2L_RESOURCE_PURCHASE_INIT: {
+        c2l_resource_purchase_init request;
+        if (!request.ParseFromString(envelope.msg)) return unhandled();
+        const json* offer = Offer(player, request.type_id());
+        if (!offer) return unhandled();
+        l2c_resource_purchase_init reply;
+        reply.set_type_id(request.type_id());
+        reply.set_id(request.id());
+        reply.set_resource_num(OfferValue(*offer, "gain"));
+        reply.set_cost(OfferValue(*offer, "cost"));
+        reply.set_res_num(OfferValue(*offer, "left"));
+        replies.emplace_back(LOGIC_MSG_L2C_RESOURCE_PURCHASE_INIT, reply.SerializeAsString());
+        return false;
+      }
+      case LOGIC_MSG_C2L_RESOURCE_PURCHASE_BUY: {
+        // Paid from the free diamonds first, then the paid ones; a purchase that cannot be paid or has none left
+        // is answered with the failure flag and changes nothing.
+        c2l_resource_purchase_buy request;
+        if (!request.ParseFromString(envelope.msg)) return unhandled();
+        const json* offer = Offer(player, request.type_id());
+        if (!offer) return unhandled();
+        const int left = OfferValue(*offer, "left"), cost = std::max(0, OfferValue(*offer, "cost"));
+        const int64_t gain = std::max(0, OfferValue(*offer, "gain"));
+        l2c_initialize state = PlayerState(player);
+        l2c_resource_purchase_buy reply;
+        bool bought = false;
+        if (left >= 1 && int64_t{state.free_diamond()} + state.diamond() >= cost) {
+          const int fromFree = std::min(cost, std::max(0, state.free_diamond()));
+          state.set_free_diamond(state.free_diamond() - fromFree);
+          state.set_diamond(state.diamond() - (cost - fromFree));
+          if (request.type_id() == GAME_ELE_T_VITALITY)
+            state.set_vitality(static_cast<int32_t>(
+                Saturated(int64_t{state.vitality()} + gain, 0, std::numeric_limits<int32_t>::max())));
+          else
+            state.set_money(Saturated(state.money() + gain, 0, std::numeric_limits<int64_t>::max()));
+          KeepPlayerState(player, state);
+          player["resourcePurchase"][request.type_id() == GAME_ELE_T_VITALITY ? "vitality" : "gold"]["left"] = left - 1;
+          replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPush(state, name), true);
+          reply.set_success_flag(1);
+          bought = true;
+        }
+        replies.emplace_back(LOGIC_MSG_L2C_RESOURCE_PURCHASE_BUY, reply.SerializeAsString());
+        return bought;
+      }
+      case LOGIC_MSG_C2L_USE_VIT_PROP: {
+        // Each vitality item used gives its vitality; an item that gives none, a count below 1 or more than
+        // held gets the failure flag and changes nothing.
+        c2l_use_vit_prop request;
+        if (!request.ParseFromString(envelope.msg)) return refuse();
+        const int64_t each = request.cost_type() == GAME_ELE_T_ITEM ? VitalityOfItem(player, request.cost_id()) : 0;
+        state::Purse purse(player, name);
+        l2c_use_vit_prop reply;
+        const bool used = each > 0 && request.cost_num() >= 1 &&
+                          purse.Take({{GAME_ELE_T_ITEM, request.cost_id(), request.cost_num()}}) &&
+                          purse.Give({GAME_ELE_T_VITALITY, 0, each * request.cost_num()});
+        if (used) {
+          AddPushes(replies, purse.TakePushes());
+          reply.set_success_flag(1);
+        } else {
+          engine::console::Warning("logicStandIn: using " + std::to_string(request.cost_num()) + " of vitality item " +
+                                   std::to_string(request.cost_id()) + " refused");
+        }
+        replies.emplace_back(LOGIC_MSG_L2C_USE_VIT_PROP, reply.SerializeAsString());
+        return used;
+      }
+      default:
+        return unhandled();
+    }
+  });
+  if (outcome == Outcome::Unhandled) return false;
+  if (outcome == Outcome::Refused || kept == state::Kept::Lost) AnswerError(connection, envelope);
+  else Answer(connection, envelope, std::move(replies));
+  return true;
 }
 
 }  // namespace varel::standin

@@ -111,178 +111,187 @@ void Restock(StorePackages& bag) {
 bool LogicServer::AnswerStore(Connection& connection, const Envelope& envelope, uint32_t accountId) {
   const int id = envelope.id;
   if (id != LOGIC_MSG_C2L_STORE_INIT && id != LOGIC_MSG_C2L_STORE_BUY && id != LOGIC_MSG_C2L_STORE_REFRESH) return false;
-  std::optional<Account> account = accounts_.FindById(accountId);
-  if (!account || account->player.empty()) return false;
-  json player = json::parse(account->player);
-  auto refuse = [&](const std::string& why) {
-    engine::console::Warning("logicStandIn: " + why + ", refused");
-    AnswerError(connection, envelope);
-    return true;
-  };
-  // Every store's state: the fixtures' list for all stores (uncut), as the account has it.
-  l2c_store_init stores;
-  // The fixtures' stock of every store: what a store holds again at its reset.
-  auto stock = [&]() {
-    Envelope all;
-    all.id = LOGIC_MSG_C2L_STORE_INIT;
-    l2c_store_init full;
-    if (auto fixture = fixtures.Find(all))
-      for (const auto& reply : fixture->replies)
-        if (reply.id == LOGIC_MSG_L2C_STORE_INIT) full.ParseFromString(reply.body);
-    return full;
-  };
-  if (!player.contains("stores") || !state::ReadMessage(json{{"infos", player["stores"]}}, stores)) {
-    stores = stock();
-    if (stores.infos_size() == 0) return false;
-  } else {
-    ResetStores(player, stores, stock());
-  }
-  player["storesDay"] = state::Today();
-  auto store = [&](int storeId) -> l2c_store_upd* {
-    for (auto& s : *stores.mutable_infos())
-      if (s.store_id() == storeId) return &s;
-    return nullptr;
-  };
-  state::Purse purse(player, account->name);
+  const std::string name = NameOf(accountId);
+  if (name.empty()) return false;
+  enum class Outcome { Unhandled, Refused, Answered } outcome = Outcome::Answered;
   FrameServer::Replies replies;
-  auto paid = [&] {
-    AddPushes(replies, purse.TakePushes());
-  };
-  switch (id) {
-    case LOGIC_MSG_C2L_STORE_INIT: {
-      c2l_store_init request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      // A test's own store list answers before the account's.
-      if (auto fixture = fixtures.Find(envelope); fixture && fixture->overriding) return false;
-      l2c_store_init asked;
-      for (int storeId : request.store_ids())
-        if (const l2c_store_upd* s = store(storeId)) {
-          l2c_store_upd& shown = *asked.add_infos();
-          shown = *s;
-          for (auto& bag : *shown.mutable_packages()) Restock(bag);
-        }
-      replies.emplace_back(LOGIC_MSG_L2C_STORE_INIT, asked.SerializeAsString());
-      break;
+  const state::Kept kept = state::Change(accounts_, accountId, [&](json& player) -> bool {
+    auto unhandled = [&] {
+      outcome = Outcome::Unhandled;
+      return false;
+    };
+    if (player.empty()) return unhandled();
+    auto refuse = [&](const std::string& why) {
+      engine::console::Warning("logicStandIn: " + why + ", refused");
+      outcome = Outcome::Refused;
+      return false;
+    };
+    // Every store's state: the fixtures' list for all stores (uncut), as the account has it.
+    l2c_store_init stores;
+    // The fixtures' stock of every store: what a store holds again at its reset.
+    auto stock = [&]() {
+      Envelope all;
+      all.id = LOGIC_MSG_C2L_STORE_INIT;
+      l2c_store_init full;
+      if (auto fixture = fixtures.Find(all))
+        for (const auto& reply : fixture->replies)
+          if (reply.id == LOGIC_MSG_L2C_STORE_INIT) full.ParseFromString(reply.body);
+      return full;
+    };
+    if (!player.contains("stores") || !state::ReadMessage(json{{"infos", player["stores"]}}, stores)) {
+      stores = stock();
+      if (stores.infos_size() == 0) return unhandled();
+    } else {
+      ResetStores(player, stores, stock());
     }
-    case LOGIC_MSG_C2L_STORE_BUY: {
-      c2l_store_buy request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      l2c_store_upd* s = store(request.store_id());
-      const std::string what = std::to_string(request.num()) + " of " + std::to_string(request.content_id()) +
-                               " in store " + std::to_string(request.store_id());
-      if (!s) return refuse(what + ", a store not held,");
-      if (request.num() < 1) return refuse(what);
-      l2c_store_buy reply;
-      reply.set_result(true);
-      l2c_store_goods_upd goodsPush;
-      goodsPush.set_store_id(s->store_id());
-      l2c_store_package_upd bagPush;
-      bagPush.set_store_id(s->store_id());
-      std::vector<tables::Element> cost, given;
-      auto goodsOf = [&](const json* row, int count) {
-        cost.push_back({static_cast<int>(tables::Number(row, "CostType")), static_cast<int>(tables::Number(row, "CostId")),
-                        tables::Number(row, "CostNum") * count});
-        given.push_back({static_cast<int>(tables::Number(row, "GoodsType")),
-                         static_cast<int>(tables::Number(row, "GoodsId")), tables::Number(row, "GoodsNum") * count});
-      };
-      auto goods = std::find_if(s->mutable_goods()->begin(), s->mutable_goods()->end(),
-                                [&](const auto& g) { return g.good_id() == request.content_id(); });
-      auto gacha = std::find_if(s->mutable_gachas()->begin(), s->mutable_gachas()->end(),
-                                [&](const auto& g) { return g.good_id() == request.content_id(); });
-      auto bag = std::find_if(s->mutable_packages()->begin(), s->mutable_packages()->end(),
-                              [&](const auto& p) { return p.package_id() == request.content_id(); });
-      if (goods != s->mutable_goods()->end()) {
-        const json* row = tables::Row("StoreGoods", request.content_id());
-        if (!row || tables::Number(row, "StoreId") != s->store_id() || goods->count() < request.num())
-          return refuse(what + " with " + std::to_string(goods->count()) + " left");
-        goodsOf(row, request.num());
-        goods->set_count(goods->count() - request.num());
-        *goodsPush.mutable_goods() = *goods;
-      } else if (gacha != s->mutable_gachas()->end()) {
-        const json* row = tables::Row("GachaStoreGoods", request.content_id());
-        if (!row || tables::Number(row, "StoreId") != s->store_id() || gacha->count() < request.num())
-          return refuse(what + " with " + std::to_string(gacha->count()) + " left");
-        goodsOf(row, request.num());
-        gacha->set_count(gacha->count() - request.num());
-        *goodsPush.mutable_gachas() = *gacha;
-        for (const auto& e : given) {  // the exchange names what it gives
-          PTGameElement* r = reply.add_rewards();
-          r->set_etype(static_cast<GameElementType>(e.type));
-          r->set_nid(e.id);
-          r->set_ncount(static_cast<int32_t>(e.count));
-        }
-      } else if (bag != s->mutable_packages()->end()) {
-        const json* row = tables::Row("StorePackage", request.content_id());
-        // A bag bought with money comes through the store's payment, not here.
-        if (!row || tables::Number(row, "StoreId") != s->store_id() || tables::Number(row, "PurchaseType") != 2 ||
-            bag->remain_cnts() < request.num())
-          return refuse(what + " with " + std::to_string(bag->remain_cnts()) + " left");
-        for (auto e : Cost(tables::Text(row, "Cost"))) {
-          e.count *= request.num();
-          cost.push_back(e);
-        }
-        for (auto reward : tables::RewardGroup(tables::Number(row, "Reward"))) {
-          reward.count *= request.num();
-          given.push_back(reward);
-        }
-        bag->set_remain_cnts(bag->remain_cnts() - request.num());
-        *bagPush.mutable_package() = *bag;
-        Restock(*bagPush.mutable_package());
-      } else {
-        return refuse(what + ", goods the store does not hold,");
+    player["storesDay"] = state::Today();
+    auto store = [&](int storeId) -> l2c_store_upd* {
+      for (auto& s : *stores.mutable_infos())
+        if (s.store_id() == storeId) return &s;
+      return nullptr;
+    };
+    state::Purse purse(player, name);
+    auto paid = [&] {
+      AddPushes(replies, purse.TakePushes());
+    };
+    switch (id) {
+      case LOGIC_MSG_C2L_STORE_INIT: {
+        c2l_store_init request;
+        if (!request.ParseFromString(envelope.msg)) return unhandled();
+        // A test's own store list answers before the account's.
+        if (auto fixture = fixtures.Find(envelope); fixture && fixture->overriding) return unhandled();
+        l2c_store_init asked;
+        for (int storeId : request.store_ids())
+          if (const l2c_store_upd* s = store(storeId)) {
+            l2c_store_upd& shown = *asked.add_infos();
+            shown = *s;
+            for (auto& bag : *shown.mutable_packages()) Restock(bag);
+          }
+        replies.emplace_back(LOGIC_MSG_L2C_STORE_INIT, asked.SerializeAsString());
+        break;
       }
-      cost.erase(std::remove_if(cost.begin(), cost.end(), [](const auto& e) { return e.count == 0; }), cost.end());
-      if (!purse.Take(cost))
-        return refuse(what + ", which the account cannot pay for (" + std::to_string(purse.Holds(cost.front().type, cost.front().id)) +
-                      " held of " + std::to_string(cost.front().count) + ")");
-      for (const auto& e : given)
-        if (e.count > 0) purse.Give(e);
-      paid();
-      replies.emplace_back(LOGIC_MSG_L2C_STORE_BUY, reply.SerializeAsString());
-      if (goodsPush.has_goods() || goodsPush.has_gachas())
-        replies.emplace_back(LOGIC_MSG_L2C_STORE_GOODS_UPD, goodsPush.SerializeAsString(), true);
-      if (bagPush.has_package()) replies.emplace_back(LOGIC_MSG_L2C_STORE_PACKAGE_UPD, bagPush.SerializeAsString(), true);
-      break;
-    }
-    default: {  // a bought refresh
-      c2l_store_refresh request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      l2c_store_upd* s = store(request.store_id());
-      const json* row = tables::Row("Store", request.store_id());
-      const std::vector<int64_t> prices = Numbers(tables::Text(row, "RefreshCost"));
-      // The refresh costs list the refreshes a store allows.
-      if (!s || tables::Number(row, "ManualRefresh") != 1 || s->refresh_cnts() < 0 ||
-          static_cast<size_t>(s->refresh_cnts()) >= prices.size())
-        return refuse(
-            "a refresh of store " + std::to_string(request.store_id()) +
-            (s ? " after " + std::to_string(s->refresh_cnts()) + " of " + std::to_string(prices.size())
-               : ""));
-      const int64_t price = prices[static_cast<size_t>(s->refresh_cnts())];
-      // The new goods: the fixtures' draw for the store.
-      std::optional<l2c_store_upd> drawn;
-      if (auto fixture = fixtures.Find(envelope))
-        for (const auto& push : FixtureTable::RepliesFor(*fixture, envelope)) {
-          l2c_store_upd upd;
-          if (push.id == LOGIC_MSG_L2C_STORE_UPD && upd.ParseFromString(push.body)) drawn = upd;
+      case LOGIC_MSG_C2L_STORE_BUY: {
+        c2l_store_buy request;
+        if (!request.ParseFromString(envelope.msg)) return unhandled();
+        l2c_store_upd* s = store(request.store_id());
+        const std::string what = std::to_string(request.num()) + " of " + std::to_string(request.content_id()) +
+                                 " in store " + std::to_string(request.store_id());
+        if (!s) return refuse(what + ", a store not held,");
+        if (request.num() < 1) return refuse(what);
+        l2c_store_buy reply;
+        reply.set_result(true);
+        l2c_store_goods_upd goodsPush;
+        goodsPush.set_store_id(s->store_id());
+        l2c_store_package_upd bagPush;
+        bagPush.set_store_id(s->store_id());
+        std::vector<tables::Element> cost, given;
+        auto goodsOf = [&](const json* row, int count) {
+          cost.push_back({static_cast<int>(tables::Number(row, "CostType")), static_cast<int>(tables::Number(row, "CostId")),
+                          tables::Number(row, "CostNum") * count});
+          given.push_back({static_cast<int>(tables::Number(row, "GoodsType")),
+                           static_cast<int>(tables::Number(row, "GoodsId")), tables::Number(row, "GoodsNum") * count});
+        };
+        auto goods = std::find_if(s->mutable_goods()->begin(), s->mutable_goods()->end(),
+                                  [&](const auto& g) { return g.good_id() == request.content_id(); });
+        auto gacha = std::find_if(s->mutable_gachas()->begin(), s->mutable_gachas()->end(),
+                                  [&](const auto& g) { return g.good_id() == request.content_id(); });
+        auto bag = std::find_if(s->mutable_packages()->begin(), s->mutable_packages()->end(),
+                                [&](const auto& p) { return p.package_id() == request.content_id(); });
+        if (goods != s->mutable_goods()->end()) {
+          const json* row = tables::Row("StoreGoods", request.content_id());
+          if (!row || tables::Number(row, "StoreId") != s->store_id() || goods->count() < request.num())
+            return refuse(what + " with " + std::to_string(goods->count()) + " left");
+          goodsOf(row, request.num());
+          goods->set_count(goods->count() - request.num());
+          *goodsPush.mutable_goods() = *goods;
+        } else if (gacha != s->mutable_gachas()->end()) {
+          const json* row = tables::Row("GachaStoreGoods", request.content_id());
+          if (!row || tables::Number(row, "StoreId") != s->store_id() || gacha->count() < request.num())
+            return refuse(what + " with " + std::to_string(gacha->count()) + " left");
+          goodsOf(row, request.num());
+          gacha->set_count(gacha->count() - request.num());
+          *goodsPush.mutable_gachas() = *gacha;
+          for (const auto& e : given) {  // the exchange names what it gives
+            PTGameElement* r = reply.add_rewards();
+            r->set_etype(static_cast<GameElementType>(e.type));
+            r->set_nid(e.id);
+            r->set_ncount(static_cast<int32_t>(e.count));
+          }
+        } else if (bag != s->mutable_packages()->end()) {
+          const json* row = tables::Row("StorePackage", request.content_id());
+          // A bag bought with money comes through the store's payment, not here.
+          if (!row || tables::Number(row, "StoreId") != s->store_id() || tables::Number(row, "PurchaseType") != 2 ||
+              bag->remain_cnts() < request.num())
+            return refuse(what + " with " + std::to_string(bag->remain_cnts()) + " left");
+          for (auto e : Cost(tables::Text(row, "Cost"))) {
+            e.count *= request.num();
+            cost.push_back(e);
+          }
+          for (auto reward : tables::RewardGroup(tables::Number(row, "Reward"))) {
+            reward.count *= request.num();
+            given.push_back(reward);
+          }
+          bag->set_remain_cnts(bag->remain_cnts() - request.num());
+          *bagPush.mutable_package() = *bag;
+          Restock(*bagPush.mutable_package());
+        } else {
+          return refuse(what + ", goods the store does not hold,");
         }
-      if (!drawn) return refuse("a refresh of store " + std::to_string(request.store_id()) + " with no goods to draw");
-      if (!purse.Take({{GAME_ELE_T_DIAMOND, 0, price}}))
-        return refuse("a refresh of store " + std::to_string(request.store_id()) + " for " + std::to_string(price) +
-                      " diamonds");
-      *s->mutable_goods() = drawn->goods();
-      s->set_refresh_cnts(s->refresh_cnts() + 1);
-      paid();
-      l2c_store_refresh reply;
-      reply.set_result(true);
-      reply.set_cnts(s->refresh_cnts());
-      replies.emplace_back(LOGIC_MSG_L2C_STORE_REFRESH, reply.SerializeAsString());
-      replies.emplace_back(LOGIC_MSG_L2C_STORE_UPD, s->SerializeAsString(), true);
-      break;
+        cost.erase(std::remove_if(cost.begin(), cost.end(), [](const auto& e) { return e.count == 0; }), cost.end());
+        if (!purse.Take(cost))
+          return refuse(what + ", which the account cannot pay for (" + std::to_string(purse.Holds(cost.front().type, cost.front().id)) +
+                        " held of " + std::to_string(cost.front().count) + ")");
+        for (const auto& e : given)
+          if (e.count > 0) purse.Give(e);
+        paid();
+        replies.emplace_back(LOGIC_MSG_L2C_STORE_BUY, reply.SerializeAsString());
+        if (goodsPush.has_goods() || goodsPush.has_gachas())
+          replies.emplace_back(LOGIC_MSG_L2C_STORE_GOODS_UPD, goodsPush.SerializeAsString(), true);
+        if (bagPush.has_package()) replies.emplace_back(LOGIC_MSG_L2C_STORE_PACKAGE_UPD, bagPush.SerializeAsString(), true);
+        break;
+      }
+      default: {  // a bought refresh
+        c2l_store_refresh request;
+        if (!request.ParseFromString(envelope.msg)) return unhandled();
+        l2c_store_upd* s = store(request.store_id());
+        const json* row = tables::Row("Store", request.store_id());
+        const std::vector<int64_t> prices = Numbers(tables::Text(row, "RefreshCost"));
+        // The refresh costs list the refreshes a store allows.
+        if (!s || tables::Number(row, "ManualRefresh") != 1 || s->refresh_cnts() < 0 ||
+            static_cast<size_t>(s->refresh_cnts()) >= prices.size())
+          return refuse(
+              "a refresh of store " + std::to_string(request.store_id()) +
+              (s ? " after " + std::to_string(s->refresh_cnts()) + " of " + std::to_string(prices.size())
+                 : ""));
+        const int64_t price = prices[static_cast<size_t>(s->refresh_cnts())];
+        // The new goods: the fixtures' draw for the store.
+        std::optional<l2c_store_upd> drawn;
+        if (auto fixture = fixtures.Find(envelope))
+          for (const auto& push : FixtureTable::RepliesFor(*fixture, envelope)) {
+            l2c_store_upd upd;
+            if (push.id == LOGIC_MSG_L2C_STORE_UPD && upd.ParseFromString(push.body)) drawn = upd;
+          }
+        if (!drawn) return refuse("a refresh of store " + std::to_string(request.store_id()) + " with no goods to draw");
+        if (!purse.Take({{GAME_ELE_T_DIAMOND, 0, price}}))
+          return refuse("a refresh of store " + std::to_string(request.store_id()) + " for " + std::to_string(price) +
+                        " diamonds");
+        *s->mutable_goods() = drawn->goods();
+        s->set_refresh_cnts(s->refresh_cnts() + 1);
+        paid();
+        l2c_store_refresh reply;
+        reply.set_result(true);
+        reply.set_cnts(s->refresh_cnts());
+        replies.emplace_back(LOGIC_MSG_L2C_STORE_REFRESH, reply.SerializeAsString());
+        replies.emplace_back(LOGIC_MSG_L2C_STORE_UPD, s->SerializeAsString(), true);
+        break;
+      }
     }
-  }
-  player["stores"] = state::WriteMessage(stores).value("infos", json::array());
-  KeepPlayer(account->name, player);
-  Answer(connection, envelope, std::move(replies));
+    player["stores"] = state::WriteMessage(stores).value("infos", json::array());
+    return true;
+  });
+  if (outcome == Outcome::Unhandled) return false;
+  if (outcome == Outcome::Refused || kept == state::Kept::Lost) AnswerError(connection, envelope);
+  else Answer(connection, envelope, std::move(replies));
   return true;
 }
 

@@ -184,10 +184,10 @@ TEST_F(OutfitLoopback, TailoringPaysTheRecipeAndFollowsTheScriptedOutcomes) {
 TEST_F(OutfitLoopback, ReplacementMovesOneCopyAtATime) {
   c2l_equip_replacement swap;
   swap.set_equip_first_id(30101);
-  swap.set_equip_second_id(30302);
-  for (const Strings& pushed : {Strings{"outfit 30101:1/0/0/0/2", "outfit 30302:1/0/0/0/1"},
-                                Strings{"outfit 30101:1/0/0/0/1", "outfit 30302:1/0/0/0/2"},
-                                Strings{"outfit 30101:1/0/0/0/0", "outfit 30302:1/0/0/0/3"}}) {
+  swap.set_equip_second_id(31201);
+  for (const Strings& pushed : {Strings{"outfit 30101:1/0/0/0/2", "outfit 31201:1/0/0/0/1"},
+                                Strings{"outfit 30101:1/0/0/0/1", "outfit 31201:1/0/0/0/2"},
+                                Strings{"outfit 30101:1/0/0/0/0", "outfit 31201:1/0/0/0/3"}}) {
     auto swapped = Ask<l2c_equip_replacement>(LOGIC_MSG_C2L_EQUIP_REPLACEMENT, swap, LOGIC_MSG_L2C_EQUIP_REPLACEMENT);
     ASSERT_TRUE(swapped);
     EXPECT_EQ(swapped->retcode(), 0);
