@@ -162,6 +162,14 @@ c2l_minigame_cloth_star HandIn(int challenge, std::vector<int> pieces) {
   return m;
 }
 
+c2l_equip_outfits Wearing(int character, int dress) {
+  c2l_equip_outfits m;
+  auto* outfit = m.add_char_outfits();
+  outfit->set_character_id(character);
+  outfit->set_first_dress(dress);
+  return m;
+}
+
 // An account with character 1, a single tower's ladder at level 2001, a multi tower's run at stage 3 with
 // character 2, and the dress-up pieces 31101 and 31112 (which scores nothing on challenge 1).
 constexpr const char* kPlayer = R"({"characters": [{"id": 1}, {"id": 2}],
@@ -271,6 +279,12 @@ TEST_F(BattleRefusals, EachCheatIsRefusedAndTheAccountsFileStaysAsItWas) {
        [] { return HandIn(9, {31101}).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR)},
       {"a dress-up piece the account does not hold", nothing, LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR,
        [] { return HandIn(1, {31104}).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR)},
+      {"an outfit piece no table holds", nothing, LOGIC_MSG_C2L_EQUIP_OUTFITS,
+       [] { return Wearing(1, 999999).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_EQUIP_OUTFITS)},
+      {"an outfit piece the account does not hold", nothing, LOGIC_MSG_C2L_EQUIP_OUTFITS,
+       [] { return Wearing(1, 31104).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_EQUIP_OUTFITS)},
+      {"an outfit on a character the account does not hold", nothing, LOGIC_MSG_C2L_EQUIP_OUTFITS,
+       [] { return Wearing(7, 31101).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_EQUIP_OUTFITS)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
