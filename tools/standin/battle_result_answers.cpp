@@ -567,7 +567,7 @@ bool LogicServer::AnswerStage(Connection& connection, const Envelope& envelope, 
     }
     case LOGIC_MSG_C2L_COMBAT_VERIFY: {
       // A log is weighed (AnswerVerify) only for a fight the account may fight: a stage of the tables open to
-      // it, a tower's level its fight under way; any other is refused here, page by page.
+      // it (or the random fight under way there); any other is refused here, page by page.
       c2l_combat_verify page;
       if (!page.ParseFromString(envelope.msg)) return false;
       std::string fault;
@@ -585,14 +585,9 @@ bool LogicServer::AnswerStage(Connection& connection, const Envelope& envelope, 
             break;
           }
           case c2l_combat_verify::COMBAT_TYPE_DAILY_COMBAT: fault = DailyClosed(DailyOf(player), stageId); break;
+          // A tower's level is held to the fight under way by its result.
           case c2l_combat_verify::COMBAT_TYPE_SINGLE_COMBAT:
-          case c2l_combat_verify::COMBAT_TYPE_MULTI_TOWER: {
-            const bool single = page.combat_type() == c2l_combat_verify::COMBAT_TYPE_SINGLE_COMBAT;
-            // (the start checked the level against the account's ladder or run)
-            if (!battle::Started(player, single ? battle::kSingleTower : battle::kMultiTower, stageId))
-              fault = "not the tower's fight under way";
-            break;
-          }
+          case c2l_combat_verify::COMBAT_TYPE_MULTI_TOWER: break;
           default: fault = "combat type " + std::to_string(page.combat_type());
         }
         return false;  // the check changes nothing

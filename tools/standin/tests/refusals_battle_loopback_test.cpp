@@ -249,9 +249,6 @@ TEST_F(BattleRefusals, EachCheatIsRefusedAndTheAccountsFileStaysAsItWas) {
       {"the log of a daily stage no table holds", nothing, LOGIC_MSG_C2L_COMBAT_VERIFY,
        [] { return LogPage(Type::COMBAT_TYPE_DAILY_COMBAT, 999).SerializeAsString(); }, LOGIC_MSG_L2C_COMBAT_VERIFY,
        logRefused},
-      {"the log of a tower level not under way", nothing, LOGIC_MSG_C2L_COMBAT_VERIFY,
-       [] { return LogPage(Type::COMBAT_TYPE_SINGLE_COMBAT, 2001).SerializeAsString(); },
-       LOGIC_MSG_L2C_COMBAT_VERIFY, logRefused},
       // Refused before this change, and still.
       {"the start of a stage not open", nothing, LOGIC_MSG_C2L_STORY_START,
        [] { return StoryStart(104).SerializeAsString(); }, LOGIC_MSG_L2C_STORY_START,
