@@ -34,8 +34,8 @@ l2c_upd_character CharacterOf(const nlohmann::json& player, int id) {
   return character;
 }
 
-// Why the account may not wear `outfit` on its character: a character it does not hold, a piece no table
-// holds or one it does not hold (while it holds a wardrobe); empty when it may.
+// Why the account may not wear `outfit` on its character: a character it does not hold, a piece it does not
+// hold (no table's, while it holds no wardrobe yet); empty when it may.
 std::string OutfitFault(nlohmann::json& player, const c2l_equip_outfits::Outfit& o) {
   if (player.contains("characters") && !state::CharacterEntry(player, o.character_id()))
     return "character " + std::to_string(o.character_id()) + ", not held";
@@ -43,9 +43,8 @@ std::string OutfitFault(nlohmann::json& player, const c2l_equip_outfits::Outfit&
                     o.second_hair(), o.second_face(), o.second_dress(), o.second_chest(), o.second_cape(),
                     o.second_extra()}) {
     if (piece == 0) continue;
-    if (!state::IsOutfit(piece)) return "piece " + std::to_string(piece) + ", no outfit piece";
-    if (player.contains("equipments") && !state::Outfit(player, piece))
-      return "piece " + std::to_string(piece) + ", not held";
+    if (player.contains("equipments") ? !state::Outfit(player, piece) : !state::IsOutfit(piece))
+      return "piece " + std::to_string(piece) + (player.contains("equipments") ? ", not held" : ", no outfit piece");
   }
   return {};
 }
@@ -171,7 +170,13 @@ bool LogicServer::AnswerOwn(Connection& connection, const Envelope& envelope, ui
       c2l_upd_phalanx request;
       if (!request.ParseFromString(envelope.msg)) return false;
       FrameServer::Replies replies;
+      std::string fault;
       accounts_.Update(accountId, [&](nlohmann::json& player) {
+        for (const auto& op : request.op_info())
+          if (player.contains("characters") && !state::CharacterEntry(player, op.id())) {
+            fault = "character " + std::to_string(op.id()) + ", not held";
+            return false;
+          }
         for (const auto& op : request.op_info()) {
           l2c_upd_character character = CharacterOf(player, op.id());
           character.set_id(op.id());
@@ -180,6 +185,11 @@ bool LogicServer::AnswerOwn(Connection& connection, const Envelope& envelope, ui
         }
         return TakeRecords(player, replies);
       });
+      if (!fault.empty()) {
+        engine::console::Warning("logicStandIn: the team change refused: " + fault);
+        AnswerError(connection, envelope);
+        return true;
+      }
       Answer(connection, envelope, std::move(replies));
       return true;
     }

@@ -170,6 +170,14 @@ c2l_equip_outfits Wearing(int character, int dress) {
   return m;
 }
 
+c2l_upd_phalanx Joining(int character) {
+  c2l_upd_phalanx m;
+  auto* op = m.add_op_info();
+  op->set_id(character);
+  op->set_inphalanx(true);
+  return m;
+}
+
 // An account with character 1, a single tower's ladder at level 2001, a multi tower's run at stage 3 with
 // character 2, and the dress-up pieces 31101 and 31112 (which scores nothing on challenge 1).
 constexpr const char* kPlayer = R"({"characters": [{"id": 1}, {"id": 2}],
@@ -282,6 +290,8 @@ TEST_F(BattleRefusals, EachCheatIsRefusedAndTheAccountsFileStaysAsItWas) {
        [] { return Wearing(1, 31104).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_EQUIP_OUTFITS)},
       {"an outfit on a character the account does not hold", nothing, LOGIC_MSG_C2L_EQUIP_OUTFITS,
        [] { return Wearing(7, 31101).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_EQUIP_OUTFITS)},
+      {"a team member the account does not hold", nothing, LOGIC_MSG_C2L_UPD_PHALANX,
+       [] { return Joining(7).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_UPD_PHALANX)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
