@@ -290,6 +290,28 @@ TEST_F(BattleRefusals, EachCheatIsRefusedAndTheAccountsFileStaysAsItWas) {
        [] { return Wearing(1, 31104).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_EQUIP_OUTFITS)},
       {"an outfit on a character the account does not hold", nothing, LOGIC_MSG_C2L_EQUIP_OUTFITS,
        [] { return Wearing(7, 31101).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_EQUIP_OUTFITS)},
+      {"the attachments of a mail the account does not hold", nothing, LOGIC_MSG_C2L_MAIL_READ,
+       [] {
+         c2l_mail_read m;
+         m.set_id(99999);
+         m.set_opt_type(MAIL_OPT_HOLD_ONE);
+         return m.SerializeAsString();
+       },
+       0, error(LOGIC_MSG_C2L_MAIL_READ)},
+      {"a daily task no list offers", nothing, LOGIC_MSG_C2L_DAILY_TASK_GET_REWARD,
+       [] {
+         c2l_daily_task_get_reward m;
+         m.set_task_id(99999);
+         return m.SerializeAsString();
+       },
+       0, error(LOGIC_MSG_C2L_DAILY_TASK_GET_REWARD)},
+      {"an achievement no list offers", nothing, LOGIC_MSG_C2L_ACHIEVEMENT_GET_REWARD,
+       [] {
+         c2l_achievement_get_reward m;
+         m.set_stage_id(99999);
+         return m.SerializeAsString();
+       },
+       0, error(LOGIC_MSG_C2L_ACHIEVEMENT_GET_REWARD)},
       {"a team member the account does not hold", nothing, LOGIC_MSG_C2L_UPD_PHALANX,
        [] { return Joining(7).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_UPD_PHALANX)},
   };
