@@ -3,6 +3,8 @@
 // resource kinds name no player experience, so the client could not show it).
 // The main story's, the activity's and the daily stages are the account's records, checked against their
 // tables (below), and so are the random fights' offers.
+// A fight's result is taken only for the start the server answered (battle_record.h), once, won or lost, with
+// stars among the stage's conditions; a battle log only for a stage open to the account.
 #include <google/protobuf/util/json_util.h>
 
 #include <algorithm>

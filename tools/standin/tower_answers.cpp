@@ -2,8 +2,9 @@
 // single-character tower's ladders ("singleTower", as l2c_single_combat_init has them) and the multi-character
 // tower's run ("multiTower", as l2c_multi_tower_init has it). A new account's runs are the fixtures' lists, taken
 // into the account with its first answer. A start or a result names the level the account stands on, or it is
-// refused; a won level pays its table's gold (the multi tower's table names none: 50 coins) and opens the next,
-// which the sample ladders set up as the one won. Last week's reward is paid once; a clothing skill is spent once.
+// refused, and a result the fight the account started there (battle_record.h); a won level pays its table's
+// gold (the multi tower's table names none: 50 coins) and opens the next, which the sample ladders set up as the
+// one won. Last week's reward is paid once; a clothing skill is spent once.
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
