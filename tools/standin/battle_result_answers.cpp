@@ -3,6 +3,8 @@
 // resource kinds name no player experience, so the client could not show it).
 // The main story's, the activity's and the daily stages are the account's records, checked against their
 // tables (below), and so are the random fights' offers.
+// A fight's result is taken only for the start the server answered (battle_record.h), once, won or lost, with
+// stars among the stage's conditions; a battle log only for a stage open to the account.
 #include <google/protobuf/util/json_util.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 
 #include "engine/base/log.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/battle_record.h"
 #include "tools/standin/player_state.h"
 #include "tools/standin/purse.h"
 #include "tools/standin/sample_tables.h"
@@ -49,6 +52,9 @@ void Add(google::protobuf::RepeatedPtrField<PTGameElement>& list, GameElementTyp
 // by stage id) from the stage table's costs, limits, fronts and pay.
 
 namespace {
+
+// Why the daily stage `id` is not open to the account of `daily` (below); empty when it is.
+std::string DailyClosed(const json& daily, int id);
 
 json PlayerOf(const AccountStore& accounts, uint32_t accountId) {
   auto account = accounts.FindById(accountId);
@@ -469,21 +475,23 @@ bool LogicServer::AnswerStage(Connection& connection, const Envelope& envelope, 
       if (!request.ParseFromString(envelope.msg)) return false;
       if (!activity && request.has_random_info() && request.random_info().stage_id() != 0)
         return AnswerRandomFight(connection, envelope, accountId);
-      json player = PlayerOf(accounts_, accountId);
-      if (!player.contains(RecordsKey(activity))) player[RecordsKey(activity)] = SeedStages(activity);
-      const json& stages = Records(player, activity);
+      // A start that may go ahead is the account's fight under way, which its result must name.
       const StageRow* row = RowOf(request.stage_id(), activity);
       l2c_story_start start;
       start.set_stage_id(request.stage_id());
-      if (!row) {
-        start.set_result(STAGE_START_STAGE_NOT_EXIST);
-      } else if (!Open(stages, request.stage_id(), *row)) {
-        start.set_result(STAGE_START_STAGE_NOT_OPEN);
-      } else if (Held(player, GAME_ELE_T_VITALITY) < row->cost) {
-        start.set_result(STAGE_START_VITALITY_NOT_ENOUGH);
-      } else if (AttemptsLeft(player, stages, request.stage_id(), *row, activity) <= 0) {
-        start.set_result(STAGE_START_LIMIT_ZERO);
-      }
+      if (!row) start.set_result(STAGE_START_STAGE_NOT_EXIST);
+      else
+        accounts_.Update(accountId, [&](json& player) {
+          if (!player.contains(RecordsKey(activity))) player[RecordsKey(activity)] = SeedStages(activity);
+          const json& stages = Records(player, activity);
+          if (!Open(stages, request.stage_id(), *row)) start.set_result(STAGE_START_STAGE_NOT_OPEN);
+          else if (Held(player, GAME_ELE_T_VITALITY) < row->cost) start.set_result(STAGE_START_VITALITY_NOT_ENOUGH);
+          else if (AttemptsLeft(player, stages, request.stage_id(), *row, activity) <= 0)
+            start.set_result(STAGE_START_LIMIT_ZERO);
+          if (start.result() != STAGE_START_OK) return false;
+          battle::Start(player, activity ? battle::kActivity : battle::kStory, request.stage_id());
+          return true;
+        });
       if (start.result() != STAGE_START_OK)
         engine::console::Warning("logicStandIn: stage " + std::to_string(request.stage_id()) + " refused to start: " +
                                  StageStartResult_Name(start.result()));
@@ -559,6 +567,45 @@ bool LogicServer::AnswerStage(Connection& connection, const Envelope& envelope, 
       Answer(connection, envelope, std::move(replies));
       return true;
     }
+    case LOGIC_MSG_C2L_COMBAT_VERIFY: {
+      // A log is weighed (AnswerVerify) only for a fight the account may fight: a stage of the tables open to
+      // it (or the random fight under way there); any other is refused here, page by page.
+      c2l_combat_verify page;
+      if (!page.ParseFromString(envelope.msg)) return false;
+      std::string fault;
+      const int stageId = page.stage_id();
+      accounts_.Update(accountId, [&](json& player) {
+        switch (page.combat_type()) {
+          case c2l_combat_verify::COMBAT_TYPE_MAIN_STORY:
+          case c2l_combat_verify::COMBAT_TYPE_ACTIVITY_STORY: {
+            const bool activity = page.combat_type() == c2l_combat_verify::COMBAT_TYPE_ACTIVITY_STORY;
+            const StageRow* row = RowOf(stageId, activity);
+            if (!row) fault = "no such stage";
+            else if (!activity && battle::Started(player, battle::kRandom, stageId)) break;
+            if (!player.contains(RecordsKey(activity))) player[RecordsKey(activity)] = SeedStages(activity);
+            if (row && !Open(Records(player, activity), stageId, *row)) fault = "the stage is not open";
+            break;
+          }
+          case c2l_combat_verify::COMBAT_TYPE_DAILY_COMBAT: fault = DailyClosed(DailyOf(player), stageId); break;
+          // A tower's level is held to the fight under way by its result.
+          case c2l_combat_verify::COMBAT_TYPE_SINGLE_COMBAT:
+          case c2l_combat_verify::COMBAT_TYPE_MULTI_TOWER: break;
+          default: fault = "combat type " + std::to_string(page.combat_type());
+        }
+        return false;  // the check changes nothing
+      });
+      if (fault.empty()) return false;
+      engine::console::Warning("logicStandIn: the log of stage " + std::to_string(stageId) + " refused: " + fault);
+      {
+        std::lock_guard lock(verifyMutex_);
+        verifyPages_.push_back({connection.Number(), page.total_page(), page.cur_idx(), page.combat_type(), stageId,
+                                page.round_info_size(), Verdict::Refused});
+      }
+      l2c_combat_verify refused;
+      refused.set_result(false);
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_COMBAT_VERIFY, refused.SerializeAsString()}});
+      return true;
+    }
     case LOGIC_MSG_C2L_STORY_RESULT: return AnswerStoryResult(connection, envelope, accountId, false);
     case LOGIC_MSG_C2L_ACTIVITY_STORY_RESULT: return AnswerStoryResult(connection, envelope, accountId, true);
     case LOGIC_MSG_C2L_STORY_FAST: return AnswerSweep(connection, envelope, accountId, false);
@@ -614,7 +661,18 @@ bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& enve
         fault = *team;
         return false;
       }
-      if (!request.combate_result().win()) return false;
+      const std::vector<int> stars(request.combate_result().stars().begin(), request.combate_result().stars().end());
+      if (std::string wrong = battle::StarsFault(tables::Row(activity ? "ActivityStageData" : "StageData", stageId), stars);
+          !wrong.empty()) {
+        fault = wrong;
+        return false;
+      }
+      if (!battle::TakeStart(player, activity ? battle::kActivity : battle::kStory, stageId)) {
+        fault = "no start of the fight under way";
+        return false;
+      }
+      // A lost fight spends its start and records nothing else.
+      if (!request.combate_result().win()) return true;
       if (AttemptsLeft(player, stages, stageId, *row, activity) <= 0) {
         fault = "no attempts left today";
         return false;
@@ -765,6 +823,10 @@ json* OfferOf(json& player, int id, int64_t created) {
   return nullptr;
 }
 
+// An offer told apart from the others in the fight under way: its id and its creation time (seconds, below
+// 10^10).
+int64_t OfferKey(const RandomStageIndex& index) { return int64_t{index.stage_id()} * 10'000'000'000 + index.create_time(); }
+
 int64_t NowSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
@@ -849,8 +911,12 @@ bool LogicServer::AnswerRandomFight(Connection& connection, const Envelope& enve
         return false;
       }
       if (start) {
-        if (Held(player, GAME_ELE_T_VITALITY) < cost) started.set_result(STAGE_START_VITALITY_NOT_ENOUGH);
-        return false;
+        if (Held(player, GAME_ELE_T_VITALITY) < cost) {
+          started.set_result(STAGE_START_VITALITY_NOT_ENOUGH);
+          return false;
+        }
+        battle::Start(player, battle::kRandom, stageId, OfferKey(index));
+        return true;
       }
       if (result.settlement() != 1) {
         fault = "settlement " + std::to_string(result.settlement());
@@ -860,7 +926,16 @@ bool LogicServer::AnswerRandomFight(Connection& connection, const Envelope& enve
         fault = *team;
         return false;
       }
-      if (!result.combate_result().win()) return false;
+      const std::vector<int> stars(result.combate_result().stars().begin(), result.combate_result().stars().end());
+      if (std::string wrong = battle::StarsFault(tables::Row("StageData", stageId), stars); !wrong.empty()) {
+        fault = wrong;
+        return false;
+      }
+      if (!battle::TakeStart(player, battle::kRandom, stageId, OfferKey(index))) {
+        fault = "no start of the fight under way";
+        return false;
+      }
+      if (!result.combate_result().win()) return true;
       if (!Pay(player, GAME_ELE_T_VITALITY, cost)) {
         fault = "too little vitality";
         return false;
@@ -939,6 +1014,12 @@ bool DailyPassed(const json& daily, int id) {
   return daily["stages"].contains(key) && daily["stages"][key].value("state", 0) == 1;
 }
 
+std::string DailyClosed(const json& daily, int id) {
+  const DailyRow* row = DailyRowOf(id);
+  if (!row) return "no such stage";
+  return row->front && !DailyPassed(daily, row->front) ? "stage " + std::to_string(row->front) + " not passed" : "";
+}
+
 // A kind's attempts a day: the daily limit of its first row, the one the daily screen counts against.
 int KindLimit(int kind) {
   for (const auto& [id, row] : DailyRows())
@@ -995,13 +1076,16 @@ json& LogicServer::DailyOf(json& player) {
 bool LogicServer::AnswerDaily(Connection& connection, const Envelope& envelope, uint32_t accountId) {
   switch (envelope.id) {
     case LOGIC_MSG_C2L_DAILY_STAGE_INIT: {
-      json player = PlayerOf(accounts_, accountId);
-      // A new account's list is the fixtures' as it stands; a month card running adds to its attempts.
-      if (!player.contains("daily") && !state::MonthCardRuns(player)) return false;
-      const json was = player.value("daily", json());
-      json& daily = DailyOf(player);
-      // The day's attempts shown, a new day's or a card's, are the account's from then on.
-      if (daily != was) KeepPlayer(NameOf(accountId), player);
+      // A new account's list is the fixtures' as it stands; a month card running adds to its attempts. The
+      // day's attempts shown, a new day's or a card's, are the account's from then on.
+      json daily;
+      accounts_.Update(accountId, [&](json& player) {
+        if (!player.contains("daily") && !state::MonthCardRuns(player)) return false;
+        const json was = player.value("daily", json());
+        daily = DailyOf(player);
+        return daily != was;
+      });
+      if (!daily.is_object()) return false;
       l2c_daily_stage_init init;
       for (int kind : daily.value("open", std::vector<int>())) init.add_opentypes(kind);
       std::map<int, DailyStageInfo*> kinds;
@@ -1025,14 +1109,19 @@ bool LogicServer::AnswerDaily(Connection& connection, const Envelope& envelope, 
     case LOGIC_MSG_C2L_DAILY_START: {
       c2l_daily_start request;
       if (!request.ParseFromString(envelope.msg)) return false;
-      json player = PlayerOf(accounts_, accountId);
-      json& daily = DailyOf(player);
+      // A start that may go ahead is the account's fight under way, which its result must name.
       const DailyRow* row = DailyRowOf(request.daily_id());
-      std::string fault;
-      if (!row) fault = "no such stage";
-      else if (row->front && !DailyPassed(daily, row->front)) fault = "stage " + std::to_string(row->front) + " not passed";
-      else if (Held(player, GAME_ELE_T_VITALITY) < row->cost) fault = "too little vitality";
-      else if (KindLeft(daily, row->kind) <= 0) fault = "no attempts left today";
+      std::string fault = row ? "" : "no such stage";
+      if (row)
+        accounts_.Update(accountId, [&](json& player) {
+          json& daily = DailyOf(player);
+          if (row->front && !DailyPassed(daily, row->front)) fault = "stage " + std::to_string(row->front) + " not passed";
+          else if (Held(player, GAME_ELE_T_VITALITY) < row->cost) fault = "too little vitality";
+          else if (KindLeft(daily, row->kind) <= 0) fault = "no attempts left today";
+          if (!fault.empty()) return false;
+          battle::Start(player, battle::kDaily, request.daily_id());
+          return true;
+        });
       if (!fault.empty())
         engine::console::Warning("logicStandIn: daily stage " + std::to_string(request.daily_id()) + " refused: " + fault);
       l2c_daily_start start;
@@ -1057,8 +1146,24 @@ bool LogicServer::AnswerDaily(Connection& connection, const Envelope& envelope, 
       Replies replies;
       l2c_daily_fast swept;
       l2c_daily_result paid;
-      if (fault.empty() && (sweep || result.stars_size() > 0))
+      const std::vector<int> stars(result.stars().begin(), result.stars().end());
+      if (fault.empty() && !sweep) fault = battle::StarsFault(tables::Row("DailyStage", id), stars);
+      if (fault.empty())
         accounts_.Update(accountId, [&](json& player) {
+          if (!sweep && !battle::TakeStart(player, battle::kDaily, id)) {
+            fault = "no start of the fight under way";
+            return false;
+          }
+          if (!sweep && !stars.empty()) {
+            CombatInfo team;
+            *team.mutable_phalanx() = result.phalanx();
+            if (auto wrong = TeamFault(player, team, StageRow())) {
+              fault = *wrong;
+              return false;
+            }
+          }
+          // A lost fight spends its start and records nothing else.
+          if (!sweep && stars.empty()) return true;
           json& daily = DailyOf(player);
           const std::string key = std::to_string(id);
           if (row->front && !DailyPassed(daily, row->front)) fault = "stage " + std::to_string(row->front) + " not passed";

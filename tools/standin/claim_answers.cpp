@@ -123,462 +123,509 @@ std::vector<tables::Element> MonthCardGrant() {
   return grant;
 }
 
-}  // namespace
+// How a claim's answer went: not the claims' to answer (the default answer then), refused, a list shown
+// (nothing to keep), or answered with the account's change kept.
+enum class Outcome { Pass, Refused, Shown, Answered };
 
-bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, uint32_t accountId) {
-  const bool daily = IsDailyRequest(envelope.id), mail = IsMailRequest(envelope.id);
-  const bool reputation = envelope.id == LOGIC_MSG_C2L_REPUTATION_INIT,
-             signIn = envelope.id == LOGIC_MSG_C2L_SIGN_IN_INIT;
-  const bool sevenDays = envelope.id == LOGIC_MSG_C2L_SEVENLOGIN_INIT;
-  const bool share = envelope.id == LOGIC_MSG_C2L_SHARE_INIT || envelope.id == LOGIC_MSG_C2L_SHARE_REWARD;
-  const bool activity = envelope.id == LOGIC_MSG_C2L_TASK_ACTIVITY_INIT ||
-                        envelope.id == LOGIC_MSG_C2L_TASK_ACTIVITY_GET_REWARD_PROGRESS ||
-                        envelope.id == LOGIC_MSG_C2L_TASK_ACTIVITY_GET_ALL_REWARD_PROGRESS;
-  if (!daily && !mail && !reputation && !signIn && !sevenDays && !activity && !share &&
-      !IsAchievementRequest(envelope.id))
-    return false;
-  std::optional<Account> account = accounts_.FindById(accountId);
-  // The sign-ins come with the login, before an account new to the stand-in holds anything of its own.
-  if (!account || (account->player.empty() && !signIn && !sevenDays && !share)) return false;
-  json player = account->player.empty() ? json::object() : json::parse(account->player);
-  auto keep = [&] { KeepPlayer(account->name, player); };
-  auto refuse = [&](const std::string& why) {
-    engine::console::Warning("logicStandIn: " + why + ", refused");
-    AnswerError(connection, envelope);
-    return true;
-  };
+// One claim worked out on the account's state inside the store's update: what it pays goes through the
+// purse, its answer into `replies`, and a refusal's reason into `fault`.
+template <class Replies>
+struct Claim {
+  const Envelope& envelope;
+  const FixtureTable& fixtures;
+  json& player;
+  state::Purse& purse;
+  Replies& replies;
+  std::string fault;
+
+  Outcome Refuse(std::string why) {
+    fault = std::move(why);
+    return Outcome::Refused;
+  }
   // The list a server offers: the fixture's answer to the list's own request.
-  auto listing = [&](int request) {
+  std::vector<Fixture::Message> Listing(int request) const {
     Envelope asked;
     asked.id = request;
     auto fixture = fixtures.Find(asked);
     return fixture ? FixtureTable::RepliesFor(*fixture, asked) : std::vector<Fixture::Message>{};
+  }
+  // The purse's pushes so far, before what follows.
+  void Paid() {
+    for (auto& [id, body] : purse.TakePushes()) replies.emplace_back(id, std::move(body), true);
+  }
+};
+
+// Today's tasks and activeness boxes: their list and claims.
+template <class Replies>
+Outcome DailyTasks(Claim<Replies>& c) {
+  [[maybe_unused]] const Envelope& envelope = c.envelope;
+  [[maybe_unused]] json& player = c.player;
+  [[maybe_unused]] state::Purse& purse = c.purse;
+  [[maybe_unused]] Replies& replies = c.replies;
+  [[maybe_unused]] auto listing = [&](int request) { return c.Listing(request); };
+  [[maybe_unused]] auto paid = [&] { c.Paid(); };
+  l2c_daily_task_init tasks;
+  const bool held = player.contains("dailyTasks") && state::ReadMessage(player["dailyTasks"], tasks) &&
+                    player.value("dailyTasksDay", int64_t{0}) == state::Today();
+  const auto pages = listing(LOGIC_MSG_C2L_DAILY_TASK_INIT);
+  if (!held) {
+    if (pages.empty()) return Outcome::Pass;  // no tasks offered: the default answer
+    tasks = DailyFromPages(pages);
+    player["dailyTasksDay"] = state::Today();
+  }
+  auto task = [&](int id) -> l2c_daily_task_upd* {
+    for (auto& t : *tasks.mutable_task())
+      if (t.task_id() == id) return &t;
+    return nullptr;
   };
-  state::Purse purse(player, account->name);
-  FrameServer::Replies replies;
-  auto paid = [&] {
-    AddPushes(replies, purse.TakePushes());
+  auto boxTaken = [&](int id) {
+    return std::find(tasks.active_value_reward().begin(), tasks.active_value_reward().end(), id) !=
+           tasks.active_value_reward().end();
   };
-
-  if (daily) {
-    l2c_daily_task_init tasks;
-    const bool held = player.contains("dailyTasks") && state::ReadMessage(player["dailyTasks"], tasks) &&
-                      player.value("dailyTasksDay", int64_t{0}) == state::Today();
-    const auto pages = listing(LOGIC_MSG_C2L_DAILY_TASK_INIT);
-    if (!held) {
-      if (pages.empty()) return false;  // no tasks offered: the default answer
-      tasks = DailyFromPages(pages);
-      player["dailyTasksDay"] = state::Today();
-    }
-    auto task = [&](int id) -> l2c_daily_task_upd* {
-      for (auto& t : *tasks.mutable_task())
-        if (t.task_id() == id) return &t;
-      return nullptr;
-    };
-    auto boxTaken = [&](int id) {
-      return std::find(tasks.active_value_reward().begin(), tasks.active_value_reward().end(), id) !=
-             tasks.active_value_reward().end();
-    };
-    // A task ready to claim, paid: its reward and its activeness.
-    auto claimTask = [&](l2c_daily_task_upd& t, google::protobuf::RepeatedPtrField<PTGameElement>& listed) {
-      const json* row = tables::Row("DailyQuest", t.task_id());
-      PayReward(row, purse, listed);
-      t.set_status(TASK_STATUS_END);
-      tasks.set_active_num(tasks.active_num() + static_cast<int32_t>(tables::Number(row, "ActiveValue")));
-    };
-    auto activeness = [&] {
-      l2c_daily_task_upd_active_value now;
-      now.set_today_active_num(tasks.active_num());
-      *now.mutable_active_value_reward() = tasks.active_value_reward();
-      return now.SerializeAsString();
-    };
-    // Today's boxes: the daily rows of the activeness table.
-    auto reachedBox = [&](const json* row) {
-      return row && tables::Number(row, "Type") == 1 && tables::Number(row, "ActiveValue") <= tasks.active_num() &&
-             !boxTaken(static_cast<int>(tables::Number(row, "Id")));
-    };
-    switch (envelope.id) {
-      case LOGIC_MSG_C2L_DAILY_TASK_INIT: {
-        // The offered pages, each task as the account has it, today's activeness on every page.
-        for (const auto& reply : pages) {
-          l2c_daily_task_init page;
-          if (reply.id != LOGIC_MSG_L2C_DAILY_TASK_INIT || !page.ParseFromString(reply.body)) {
-            replies.emplace_back(reply.id, reply.body, reply.push);
-            continue;
-          }
-          for (auto& t : *page.mutable_task())
-            if (const l2c_daily_task_upd* kept = task(t.task_id())) t = *kept;
-          page.set_active_num(tasks.active_num());
-          *page.mutable_active_value_reward() = tasks.active_value_reward();
-          replies.emplace_back(reply.id, page.SerializeAsString(), reply.push);
-        }
-        break;
-      }
-      case LOGIC_MSG_C2L_DAILY_TASK_GET_REWARD: {
-        c2l_daily_task_get_reward request;
-        if (!request.ParseFromString(envelope.msg)) return false;
-        l2c_daily_task_upd* t = task(request.task_id());
-        if (!t || t->status() != TASK_STATUS_UNAWARD)
-          return refuse("the claim of task " + std::to_string(request.task_id()) +
-                        (t ? " in state " + std::to_string(t->status()) : std::string(", not offered")));
-        l2c_daily_task_get_reward reply;
-        reply.set_task_id(t->task_id());
-        claimTask(*t, *reply.mutable_rewards());
-        paid();
-        replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_GET_REWARD, reply.SerializeAsString());
-        replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_UPD, t->SerializeAsString(), true);
-        replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_UPD_ACTIVE_VALUE, activeness(), true);
-        break;
-      }
-      case LOGIC_MSG_C2L_DAILY_TASK_GET_ALL_REWARD: {
-        c2l_daily_task_get_all_reward request;
-        if (!request.ParseFromString(envelope.msg)) return false;
-        l2c_daily_task_get_all_reward reply;
-        FrameServer::Replies after;
-        for (int id : request.task_id()) {
-          l2c_daily_task_upd* t = task(id);
-          if (!t || t->status() != TASK_STATUS_UNAWARD) continue;
-          l2c_daily_task_get_reward* entry = reply.add_reward();
-          entry->set_task_id(id);
-          claimTask(*t, *entry->mutable_rewards());
-          after.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_UPD, t->SerializeAsString(), true);
-        }
-        if (!after.empty()) after.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_UPD_ACTIVE_VALUE, activeness(), true);
-        paid();
-        replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_GET_ALL_REWARD, reply.SerializeAsString());
-        for (auto& r : after) replies.push_back(std::move(r));
-        break;
-      }
-      case LOGIC_MSG_C2L_DAILY_TASK_GET_ACTIVE_VALUE_REWARD: {
-        c2l_daily_task_get_active_value_reward request;
-        if (!request.ParseFromString(envelope.msg)) return false;
-        const json* row = tables::Row("DailyActiveValueReward", request.reward_id());
-        if (!reachedBox(row))
-          return refuse("the claim of activeness box " + std::to_string(request.reward_id()) + " at activeness " +
-                        std::to_string(tasks.active_num()) + (boxTaken(request.reward_id()) ? ", taken before" : ""));
-        l2c_daily_task_get_active_value_reward reply;
-        PayReward(row, purse, *reply.mutable_rewards());
-        tasks.add_active_value_reward(request.reward_id());
-        paid();
-        replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_GET_ACTIVE_VALUE_REWARD, reply.SerializeAsString());
-        replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_UPD_ACTIVE_VALUE, activeness(), true);
-        break;
-      }
-      default: {  // every box reached and not yet taken
-        l2c_daily_task_get_all_active_value_reward reply;
-        bool any = false;
-        for (const json* row : tables::Rows("DailyActiveValueReward")) {
-          if (!reachedBox(row)) continue;
-          PayReward(row, purse, *reply.mutable_rewards());
-          tasks.add_active_value_reward(static_cast<int>(tables::Number(row, "Id")));
-          any = true;
-        }
-        paid();
-        replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_GET_ALL_ACTIVE_VALUE_REWARD, reply.SerializeAsString());
-        if (any) replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_UPD_ACTIVE_VALUE, activeness(), true);
-        break;
-      }
-    }
-    player["dailyTasks"] = state::WriteMessage(tasks);
-    keep();
-    Answer(connection, envelope, std::move(replies));
-    return true;
-  }
-
-  if (signIn) {
-    const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{state::Today()}}};
-    const int month = static_cast<int>(static_cast<unsigned>(date.month()));
-    const int day = static_cast<int>(static_cast<unsigned>(date.day()));
-    const int64_t thisMonth = int64_t{static_cast<int>(date.year())} * 100 + month;
-    json& record = player["signIn"];
-    // Stamps are the month's: a new month starts with none.
-    if (!record.is_object() || record.value("month", int64_t{0}) != thisMonth)
-      record = {{"month", thisMonth}, {"days", json::array()}};
-    if (!record["days"].is_array()) record["days"] = json::array();
-    l2c_sign_in_init reply;
-    for (const auto& stamped : record["days"])
-      if (stamped.is_number_integer()) reply.add_punch_days(stamped.get<int>());
-    const bool fresh =
-        std::find(reply.punch_days().begin(), reply.punch_days().end(), day) == reply.punch_days().end();
-    reply.set_is_punch(fresh);
-    l2c_sign_in_upd& today = *reply.mutable_info();
-    state::SignInToday(player, today);
-    if (fresh) {
-      const json* row = nullptr;
-      for (const json* r : tables::Rows("DailySignIn"))
-        if (tables::Number(r, "Month") == month && tables::Number(r, "Day") == day) row = r;
-      for (const auto& reward : tables::RewardGroup(tables::Number(row, "Reward")))
-        Pay(reward, purse, *today.mutable_eles());
-      if (today.month_cards_size() > 0)
-        for (const auto& drop : MonthCardGrant()) Pay(drop, purse, *today.mutable_month());
-      reply.add_punch_days(day);
-      record["days"].push_back(day);
-    }
-    paid();
-    replies.emplace_back(LOGIC_MSG_L2C_SIGN_IN_INIT, reply.SerializeAsString());
-    keep();
-    Answer(connection, envelope, std::move(replies));
-    return true;
-  }
-
-  if (activity) {
-    // The activities' tasks as the account has them today: a finished task (its count at its target) is
-    // claimed once, paying its TaskClassActivity row's reward and adding its activeness to its activity's.
-    l2c_task_activity_init tasks;
-    const bool held = player.contains("activityTasks") &&
-                      state::ReadMessage(player["activityTasks"], tasks) &&
-                      player.value("activityTasksDay", int64_t{0}) == state::Today();
-    const auto pages = listing(LOGIC_MSG_C2L_TASK_ACTIVITY_INIT);
-    if (!held) {
-      if (pages.empty()) return false;
-      tasks.Clear();
+  // A task ready to claim, paid: its reward and its activeness.
+  auto claimTask = [&](l2c_daily_task_upd& t, google::protobuf::RepeatedPtrField<PTGameElement>& listed) {
+    const json* row = tables::Row("DailyQuest", t.task_id());
+    PayReward(row, purse, listed);
+    t.set_status(TASK_STATUS_END);
+    tasks.set_active_num(tasks.active_num() + static_cast<int32_t>(tables::Number(row, "ActiveValue")));
+  };
+  auto activeness = [&] {
+    l2c_daily_task_upd_active_value now;
+    now.set_today_active_num(tasks.active_num());
+    *now.mutable_active_value_reward() = tasks.active_value_reward();
+    return now.SerializeAsString();
+  };
+  // Today's boxes: the daily rows of the activeness table.
+  auto reachedBox = [&](const json* row) {
+    return row && tables::Number(row, "Type") == 1 && tables::Number(row, "ActiveValue") <= tasks.active_num() &&
+           !boxTaken(static_cast<int>(tables::Number(row, "Id")));
+  };
+  switch (envelope.id) {
+    case LOGIC_MSG_C2L_DAILY_TASK_INIT: {
+      // The offered pages, each task as the account has it, today's activeness on every page.
       for (const auto& reply : pages) {
-        l2c_task_activity_init page;
-        if (reply.id == LOGIC_MSG_L2C_TASK_ACTIVITY_INIT && page.ParseFromString(reply.body))
-          tasks.MergeFrom(page);
-      }
-      player["activityTasksDay"] = state::Today();
-    }
-    auto claim = [&](int id, l2c_task_activity_get_reward_progress& claimed) -> TaskActivityProgressInfo* {
-      for (auto& t : *tasks.mutable_progress_infos()) {
-        if (t.task_id() != id) continue;
-        if (t.status() == TASK_ACTIVITY_STATUS_END || t.complete_count() < t.target()) return nullptr;
-        const json* row = tables::Row("TaskClassActivity", id);
-        claimed.set_task_id(id);
-        PayReward(row, purse, *claimed.mutable_rewards());
-        t.set_status(TASK_ACTIVITY_STATUS_END);
-        for (auto& active : *tasks.mutable_active_value_infos())
-          if (active.active_id() == tables::Number(row, "ActivityId"))
-            active.set_today_active_num(active.today_active_num() +
-                                        static_cast<int32_t>(tables::Number(row, "ActiveValue")));
-        return &t;
-      }
-      return nullptr;
-    };
-    auto pushed = [&](const TaskActivityProgressInfo& t) {
-      l2c_task_activity_upd_progress push;
-      *push.mutable_progress_info() = t;
-      return push.SerializeAsString();
-    };
-    if (envelope.id == LOGIC_MSG_C2L_TASK_ACTIVITY_INIT) {
-      replies.emplace_back(LOGIC_MSG_L2C_TASK_ACTIVITY_INIT, tasks.SerializeAsString());
-    } else if (envelope.id == LOGIC_MSG_C2L_TASK_ACTIVITY_GET_REWARD_PROGRESS) {
-      c2l_task_activity_get_reward_progress request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      l2c_task_activity_get_reward_progress reply;
-      const TaskActivityProgressInfo* t = claim(request.task_id(), reply);
-      if (!t)
-        return refuse("the claim of activity task " + std::to_string(request.task_id()) +
-                      ", not finished or taken");
-      paid();
-      replies.emplace_back(LOGIC_MSG_L2C_TASK_ACTIVITY_GET_REWARD_PROGRESS, reply.SerializeAsString());
-      replies.emplace_back(LOGIC_MSG_L2C_TASK_ACTIVITY_UPD_PROGRESS, pushed(*t), true);
-    } else {
-      c2l_task_activity_get_all_reward_progress request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      l2c_task_activity_get_all_reward_progress reply;
-      FrameServer::Replies after;
-      for (int id : request.task_id()) {
-        l2c_task_activity_get_reward_progress one;
-        if (const TaskActivityProgressInfo* t = claim(id, one)) {
-          *reply.add_reward() = one;
-          after.emplace_back(LOGIC_MSG_L2C_TASK_ACTIVITY_UPD_PROGRESS, pushed(*t), true);
-        }
-      }
-      paid();
-      replies.emplace_back(LOGIC_MSG_L2C_TASK_ACTIVITY_GET_ALL_REWARD_PROGRESS, reply.SerializeAsString());
-      for (auto& r : after) replies.push_back(std::move(r));
-    }
-    player["activityTasks"] = state::WriteMessage(tasks);
-    keep();
-    Answer(connection, envelope, std::move(replies));
-    return true;
-  }
-
-  if (sevenDays) {
-    json& track = player["sevenLogin"];
-    if (!track.is_object()) track = {{"days", 0}, {"day", 0}};
-    int reached = track.value("days", 0);
-    l2c_sevenlogin_reward reply;
-    const auto rows = tables::Rows("AccumulatingSignReward");
-    if (track.value("day", int64_t{0}) != state::Today() && reached < static_cast<int>(rows.size())) {
-      ++reached;
-      for (const auto& reward :
-           tables::RewardGroup(tables::Number(rows[static_cast<size_t>(reached - 1)], "Reward")))
-        Pay(reward, purse, *reply.mutable_rewards());
-      track = {{"days", reached}, {"day", state::Today()}};
-    }
-    reply.set_dayid(reached);
-    paid();
-    replies.emplace_back(LOGIC_MSG_L2C_SEVENLOGIN_REWARD, reply.SerializeAsString());
-    keep();
-    Answer(connection, envelope, std::move(replies));
-    return true;
-  }
-
-  if (share) {
-    // The shares the list offers, each open until its reward is taken today.
-    l2c_share_init offered;
-    for (const auto& reply : listing(LOGIC_MSG_C2L_SHARE_INIT))
-      if (reply.id == LOGIC_MSG_L2C_SHARE_INIT) offered.ParseFromString(reply.body);
-    json& shares = player["shares"];
-    if (!shares.is_object() || shares.value("day", int64_t{0}) != state::Today())
-      shares = {{"day", state::Today()}, {"taken", json::array()}};
-    const auto taken = [&](int id) {
-      for (const auto& t : shares["taken"])
-        if (t.is_number_integer() && t.get<int>() == id) return true;
-      return false;
-    };
-    for (auto& info : *offered.mutable_infos())
-      if (taken(info.id())) info.set_is_reward(false);
-    if (envelope.id == LOGIC_MSG_C2L_SHARE_INIT) {
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_SHARE_INIT, offered.SerializeAsString()}});
-      return true;
-    }
-    c2l_share_reward request;
-    if (!request.ParseFromString(envelope.msg)) return false;
-    const auto open = std::find_if(offered.infos().begin(), offered.infos().end(),
-                                   [&](const auto& info) { return info.id() == request.id() && info.is_reward(); });
-    const json* row = tables::Row("Share", request.id());
-    if (!row || open == offered.infos().end()) return refuse("share " + std::to_string(request.id()) + " has no reward open");
-    l2c_share_reward reply;
-    if (!PayReward(row, purse, *reply.mutable_awards())) return refuse("share " + std::to_string(request.id()) + " pays nothing");
-    reply.set_result(true);
-    shares["taken"].push_back(request.id());
-    paid();
-    replies.emplace_back(LOGIC_MSG_L2C_SHARE_REWARD, reply.SerializeAsString());
-    l2c_share_upd spent;
-    spent.set_id(request.id());
-    spent.set_is_reward(false);
-    replies.emplace_back(LOGIC_MSG_L2C_SHARE_UPD, spent.SerializeAsString(), true);
-    keep();
-    Answer(connection, envelope, std::move(replies));
-    return true;
-  }
-
-  if (reputation) {
-    // Last week's settlement as the fixtures give it; its award is paid into the account once a week, and
-    // the login after that names none.
-    for (const auto& reply : listing(LOGIC_MSG_C2L_REPUTATION_INIT)) {
-      l2c_reputation_init settled;
-      if (reply.id != LOGIC_MSG_L2C_REPUTATION_INIT || !settled.ParseFromString(reply.body)) {
-        replies.emplace_back(reply.id, reply.body, reply.push);
-        continue;
-      }
-      if (settled.is_award_this_week() && player.value("reputationAwardWeek", int64_t{-1}) != ThisWeek()) {
-        for (const auto& e : settled.awards()) purse.Give({e.etype(), e.nid(), e.ncount()});
-        player["reputationAwardWeek"] = ThisWeek();
-      } else {
-        settled.set_is_award_this_week(false);
-        settled.clear_awards();
-      }
-      paid();
-      replies.emplace_back(reply.id, settled.SerializeAsString(), reply.push);
-    }
-    if (replies.empty()) return false;
-    keep();
-    Answer(connection, envelope, std::move(replies));
-    return true;
-  }
-
-  if (mail) {
-    // The mailbox: every mail of the fixtures' pages, as the account holds it.
-    l2c_mail_init box;
-    const auto pages = listing(LOGIC_MSG_C2L_MAIL_INIT);
-    if (!player.contains("mails") || !state::ReadMessage(json{{"mails", player["mails"]}}, box)) {
-      if (pages.empty()) return false;
-      box.Clear();
-      for (const auto& reply : pages) {
-        l2c_mail_init page;
-        if (reply.id == LOGIC_MSG_L2C_MAIL_INIT && page.ParseFromString(reply.body))
-          for (const auto& m : page.mails()) *box.add_mails() = m;
-      }
-    }
-    auto held = [&](int id) -> MailInfo* {
-      for (auto& m : *box.mutable_mails())
-        if (m.id() == id) return &m;
-      return nullptr;
-    };
-    if (envelope.id == LOGIC_MSG_C2L_MAIL_INIT) {
-      // The offered pages, each mail as the account has it; a mail the account no longer holds is left out.
-      for (const auto& reply : pages) {
-        l2c_mail_init page;
-        if (reply.id != LOGIC_MSG_L2C_MAIL_INIT || !page.ParseFromString(reply.body)) {
+        l2c_daily_task_init page;
+        if (reply.id != LOGIC_MSG_L2C_DAILY_TASK_INIT || !page.ParseFromString(reply.body)) {
           replies.emplace_back(reply.id, reply.body, reply.push);
           continue;
         }
-        l2c_mail_init kept = page;
-        kept.clear_mails();
-        for (const auto& m : page.mails())
-          if (const MailInfo* mine = held(m.id())) *kept.add_mails() = *mine;
-        replies.emplace_back(reply.id, kept.SerializeAsString(), reply.push);
+        for (auto& t : *page.mutable_task())
+          if (const l2c_daily_task_upd* kept = task(t.task_id())) t = *kept;
+        page.set_active_num(tasks.active_num());
+        *page.mutable_active_value_reward() = tasks.active_value_reward();
+        replies.emplace_back(reply.id, page.SerializeAsString(), reply.push);
       }
-    } else {
-      c2l_mail_read request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      l2c_mail_read reply;
-      reply.set_opt_type(request.opt_type());
-      // A mail's attachments paid, once; one that goes once taken (and is not kept as a favourite) leaves.
-      std::vector<int> gone;
-      auto take = [&](MailInfo& m) {
-        for (const auto& e : m.attachment()) purse.Give({e.etype(), e.nid(), e.ncount()});
-        m.set_is_hold(true);
-        m.set_is_read(true);
-        if (m.read_delete() && !m.is_collect()) gone.push_back(m.id());
-        reply.add_id(m.id());
-      };
-      MailInfo* named = held(request.id());
-      switch (request.opt_type()) {
-        case MAIL_OPT_HOLD_ALL:
-          for (auto& m : *box.mutable_mails())
-            if (!m.is_hold() && m.attachment_size() > 0) take(m);
-          break;
-        case MAIL_OPT_READ_ONE:
-        case MAIL_OPT_COLLECT:
-        case MAIL_OPT_UNCOLLECT:
-        case MAIL_OPT_HOLD_ONE: {
-          if (!named) return refuse("mail operation " + std::to_string(request.opt_type()) + " on mail " +
-                                    std::to_string(request.id()) + ", not held");
-          if (request.opt_type() == MAIL_OPT_HOLD_ONE) {
-            if (named->is_hold() || named->attachment_size() == 0)
-              return refuse("taking mail " + std::to_string(request.id()) + "'s attachments" +
-                            (named->is_hold() ? ", taken before" : ", it has none"));
-            take(*named);
-          } else {
-            if (request.opt_type() == MAIL_OPT_READ_ONE) named->set_is_read(true);
-            else named->set_is_collect(request.opt_type() == MAIL_OPT_COLLECT);
-            reply.add_id(named->id());
-          }
-          break;
-        }
-        default:
-          return refuse("mail operation " + std::to_string(request.opt_type()));
+      break;
+    }
+    case LOGIC_MSG_C2L_DAILY_TASK_GET_REWARD: {
+      c2l_daily_task_get_reward request;
+      if (!request.ParseFromString(envelope.msg)) return Outcome::Pass;
+      l2c_daily_task_upd* t = task(request.task_id());
+      if (!t || t->status() != TASK_STATUS_UNAWARD)
+        return c.Refuse("the claim of task " + std::to_string(request.task_id()) +
+                      (t ? " in state " + std::to_string(t->status()) : std::string(", not offered")));
+      l2c_daily_task_get_reward reply;
+      reply.set_task_id(t->task_id());
+      claimTask(*t, *reply.mutable_rewards());
+      paid();
+      replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_GET_REWARD, reply.SerializeAsString());
+      replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_UPD, t->SerializeAsString(), true);
+      replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_UPD_ACTIVE_VALUE, activeness(), true);
+      break;
+    }
+    case LOGIC_MSG_C2L_DAILY_TASK_GET_ALL_REWARD: {
+      c2l_daily_task_get_all_reward request;
+      if (!request.ParseFromString(envelope.msg)) return Outcome::Pass;
+      l2c_daily_task_get_all_reward reply;
+      Replies after;
+      for (int id : request.task_id()) {
+        l2c_daily_task_upd* t = task(id);
+        if (!t || t->status() != TASK_STATUS_UNAWARD) continue;
+        l2c_daily_task_get_reward* entry = reply.add_reward();
+        entry->set_task_id(id);
+        claimTask(*t, *entry->mutable_rewards());
+        after.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_UPD, t->SerializeAsString(), true);
       }
-      for (int id : gone) {
-        auto& mails = *box.mutable_mails();
-        for (int i = 0; i < mails.size(); ++i)
-          if (mails[i].id() == id) {
-            mails.DeleteSubrange(i, 1);
-            break;
-          }
+      if (!after.empty()) after.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_UPD_ACTIVE_VALUE, activeness(), true);
+      paid();
+      replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_GET_ALL_REWARD, reply.SerializeAsString());
+      for (auto& r : after) replies.push_back(std::move(r));
+      break;
+    }
+    case LOGIC_MSG_C2L_DAILY_TASK_GET_ACTIVE_VALUE_REWARD: {
+      c2l_daily_task_get_active_value_reward request;
+      if (!request.ParseFromString(envelope.msg)) return Outcome::Pass;
+      const json* row = tables::Row("DailyActiveValueReward", request.reward_id());
+      if (!reachedBox(row))
+        return c.Refuse("the claim of activeness box " + std::to_string(request.reward_id()) + " at activeness " +
+                      std::to_string(tasks.active_num()) + (boxTaken(request.reward_id()) ? ", taken before" : ""));
+      l2c_daily_task_get_active_value_reward reply;
+      PayReward(row, purse, *reply.mutable_rewards());
+      tasks.add_active_value_reward(request.reward_id());
+      paid();
+      replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_GET_ACTIVE_VALUE_REWARD, reply.SerializeAsString());
+      replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_UPD_ACTIVE_VALUE, activeness(), true);
+      break;
+    }
+    default: {  // every box reached and not yet taken
+      l2c_daily_task_get_all_active_value_reward reply;
+      bool any = false;
+      for (const json* row : tables::Rows("DailyActiveValueReward")) {
+        if (!reachedBox(row)) continue;
+        PayReward(row, purse, *reply.mutable_rewards());
+        tasks.add_active_value_reward(static_cast<int>(tables::Number(row, "Id")));
+        any = true;
       }
       paid();
-      replies.emplace_back(LOGIC_MSG_L2C_MAIL_READ, reply.SerializeAsString());
+      replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_GET_ALL_ACTIVE_VALUE_REWARD, reply.SerializeAsString());
+      if (any) replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_UPD_ACTIVE_VALUE, activeness(), true);
+      break;
     }
-    player["mails"] = state::WriteMessage(box).value("mails", json::array());
-    keep();
-    Answer(connection, envelope, std::move(replies));
-    return true;
   }
+  player["dailyTasks"] = state::WriteMessage(tasks);
+  return Outcome::Answered;
+}
 
-  // Achievements.
+// Today's sign-in with the login's calendar request.
+template <class Replies>
+Outcome SignIn(Claim<Replies>& c) {
+  [[maybe_unused]] const Envelope& envelope = c.envelope;
+  [[maybe_unused]] json& player = c.player;
+  [[maybe_unused]] state::Purse& purse = c.purse;
+  [[maybe_unused]] Replies& replies = c.replies;
+  [[maybe_unused]] auto listing = [&](int request) { return c.Listing(request); };
+  [[maybe_unused]] auto paid = [&] { c.Paid(); };
+  const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{state::Today()}}};
+  const int month = static_cast<int>(static_cast<unsigned>(date.month()));
+  const int day = static_cast<int>(static_cast<unsigned>(date.day()));
+  const int64_t thisMonth = int64_t{static_cast<int>(date.year())} * 100 + month;
+  json& record = player["signIn"];
+  // Stamps are the month's: a new month starts with none.
+  if (!record.is_object() || record.value("month", int64_t{0}) != thisMonth)
+    record = {{"month", thisMonth}, {"days", json::array()}};
+  if (!record["days"].is_array()) record["days"] = json::array();
+  l2c_sign_in_init reply;
+  for (const auto& stamped : record["days"])
+    if (stamped.is_number_integer()) reply.add_punch_days(stamped.get<int>());
+  const bool fresh =
+      std::find(reply.punch_days().begin(), reply.punch_days().end(), day) == reply.punch_days().end();
+  reply.set_is_punch(fresh);
+  l2c_sign_in_upd& today = *reply.mutable_info();
+  state::SignInToday(player, today);
+  if (fresh) {
+    const json* row = nullptr;
+    for (const json* r : tables::Rows("DailySignIn"))
+      if (tables::Number(r, "Month") == month && tables::Number(r, "Day") == day) row = r;
+    for (const auto& reward : tables::RewardGroup(tables::Number(row, "Reward")))
+      Pay(reward, purse, *today.mutable_eles());
+    if (today.month_cards_size() > 0)
+      for (const auto& drop : MonthCardGrant()) Pay(drop, purse, *today.mutable_month());
+    reply.add_punch_days(day);
+    record["days"].push_back(day);
+  }
+  paid();
+  replies.emplace_back(LOGIC_MSG_L2C_SIGN_IN_INIT, reply.SerializeAsString());
+  return Outcome::Answered;
+}
+
+// The activities' tasks as the account has them today: a finished task (its count at its target) is
+// claimed once, paying its TaskClassActivity row's reward and adding its activeness to its activity's.
+template <class Replies>
+Outcome ActivityTasks(Claim<Replies>& c) {
+  [[maybe_unused]] const Envelope& envelope = c.envelope;
+  [[maybe_unused]] json& player = c.player;
+  [[maybe_unused]] state::Purse& purse = c.purse;
+  [[maybe_unused]] Replies& replies = c.replies;
+  [[maybe_unused]] auto listing = [&](int request) { return c.Listing(request); };
+  [[maybe_unused]] auto paid = [&] { c.Paid(); };
+  // The activities' tasks as the account has them today: a finished task (its count at its target) is
+  // claimed once, paying its TaskClassActivity row's reward and adding its activeness to its activity's.
+  l2c_task_activity_init tasks;
+  const bool held = player.contains("activityTasks") &&
+                    state::ReadMessage(player["activityTasks"], tasks) &&
+                    player.value("activityTasksDay", int64_t{0}) == state::Today();
+  const auto pages = listing(LOGIC_MSG_C2L_TASK_ACTIVITY_INIT);
+  if (!held) {
+    if (pages.empty()) return Outcome::Pass;
+    tasks.Clear();
+    for (const auto& reply : pages) {
+      l2c_task_activity_init page;
+      if (reply.id == LOGIC_MSG_L2C_TASK_ACTIVITY_INIT && page.ParseFromString(reply.body))
+        tasks.MergeFrom(page);
+    }
+    player["activityTasksDay"] = state::Today();
+  }
+  auto claim = [&](int id, l2c_task_activity_get_reward_progress& claimed) -> TaskActivityProgressInfo* {
+    for (auto& t : *tasks.mutable_progress_infos()) {
+      if (t.task_id() != id) continue;
+      if (t.status() == TASK_ACTIVITY_STATUS_END || t.complete_count() < t.target()) return nullptr;
+      const json* row = tables::Row("TaskClassActivity", id);
+      claimed.set_task_id(id);
+      PayReward(row, purse, *claimed.mutable_rewards());
+      t.set_status(TASK_ACTIVITY_STATUS_END);
+      for (auto& active : *tasks.mutable_active_value_infos())
+        if (active.active_id() == tables::Number(row, "ActivityId"))
+          active.set_today_active_num(active.today_active_num() +
+                                      static_cast<int32_t>(tables::Number(row, "ActiveValue")));
+      return &t;
+    }
+    return nullptr;
+  };
+  auto pushed = [&](const TaskActivityProgressInfo& t) {
+    l2c_task_activity_upd_progress push;
+    *push.mutable_progress_info() = t;
+    return push.SerializeAsString();
+  };
+  if (envelope.id == LOGIC_MSG_C2L_TASK_ACTIVITY_INIT) {
+    replies.emplace_back(LOGIC_MSG_L2C_TASK_ACTIVITY_INIT, tasks.SerializeAsString());
+  } else if (envelope.id == LOGIC_MSG_C2L_TASK_ACTIVITY_GET_REWARD_PROGRESS) {
+    c2l_task_activity_get_reward_progress request;
+    if (!request.ParseFromString(envelope.msg)) return Outcome::Pass;
+    l2c_task_activity_get_reward_progress reply;
+    const TaskActivityProgressInfo* t = claim(request.task_id(), reply);
+    if (!t)
+      return c.Refuse("the claim of activity task " + std::to_string(request.task_id()) +
+                    ", not finished or taken");
+    paid();
+    replies.emplace_back(LOGIC_MSG_L2C_TASK_ACTIVITY_GET_REWARD_PROGRESS, reply.SerializeAsString());
+    replies.emplace_back(LOGIC_MSG_L2C_TASK_ACTIVITY_UPD_PROGRESS, pushed(*t), true);
+  } else {
+    c2l_task_activity_get_all_reward_progress request;
+    if (!request.ParseFromString(envelope.msg)) return Outcome::Pass;
+    l2c_task_activity_get_all_reward_progress reply;
+    Replies after;
+    for (int id : request.task_id()) {
+      l2c_task_activity_get_reward_progress one;
+      if (const TaskActivityProgressInfo* t = claim(id, one)) {
+        *reply.add_reward() = one;
+        after.emplace_back(LOGIC_MSG_L2C_TASK_ACTIVITY_UPD_PROGRESS, pushed(*t), true);
+      }
+    }
+    paid();
+    replies.emplace_back(LOGIC_MSG_L2C_TASK_ACTIVITY_GET_ALL_REWARD_PROGRESS, reply.SerializeAsString());
+    for (auto& r : after) replies.push_back(std::move(r));
+  }
+  player["activityTasks"] = state::WriteMessage(tasks);
+  return Outcome::Answered;
+}
+
+// The seven-day track's next day, at the first login of a day.
+template <class Replies>
+Outcome SevenDays(Claim<Replies>& c) {
+  [[maybe_unused]] const Envelope& envelope = c.envelope;
+  [[maybe_unused]] json& player = c.player;
+  [[maybe_unused]] state::Purse& purse = c.purse;
+  [[maybe_unused]] Replies& replies = c.replies;
+  [[maybe_unused]] auto listing = [&](int request) { return c.Listing(request); };
+  [[maybe_unused]] auto paid = [&] { c.Paid(); };
+  json& track = player["sevenLogin"];
+  if (!track.is_object()) track = {{"days", 0}, {"day", 0}};
+  int reached = track.value("days", 0);
+  l2c_sevenlogin_reward reply;
+  const auto rows = tables::Rows("AccumulatingSignReward");
+  if (track.value("day", int64_t{0}) != state::Today() && reached < static_cast<int>(rows.size())) {
+    ++reached;
+    for (const auto& reward :
+         tables::RewardGroup(tables::Number(rows[static_cast<size_t>(reached - 1)], "Reward")))
+      Pay(reward, purse, *reply.mutable_rewards());
+    track = {{"days", reached}, {"day", state::Today()}};
+  }
+  reply.set_dayid(reached);
+  paid();
+  replies.emplace_back(LOGIC_MSG_L2C_SEVENLOGIN_REWARD, reply.SerializeAsString());
+  return Outcome::Answered;
+}
+
+// The shares the list offers, each open until its reward is taken today.
+template <class Replies>
+Outcome Share(Claim<Replies>& c) {
+  [[maybe_unused]] const Envelope& envelope = c.envelope;
+  [[maybe_unused]] json& player = c.player;
+  [[maybe_unused]] state::Purse& purse = c.purse;
+  [[maybe_unused]] Replies& replies = c.replies;
+  [[maybe_unused]] auto listing = [&](int request) { return c.Listing(request); };
+  [[maybe_unused]] auto paid = [&] { c.Paid(); };
+  // The shares the list offers, each open until its reward is taken today.
+  l2c_share_init offered;
+  for (const auto& reply : listing(LOGIC_MSG_C2L_SHARE_INIT))
+    if (reply.id == LOGIC_MSG_L2C_SHARE_INIT) offered.ParseFromString(reply.body);
+  json& shares = player["shares"];
+  if (!shares.is_object() || shares.value("day", int64_t{0}) != state::Today())
+    shares = {{"day", state::Today()}, {"taken", json::array()}};
+  const auto taken = [&](int id) {
+    for (const auto& t : shares["taken"])
+      if (t.is_number_integer() && t.get<int>() == id) return true;
+    return false;
+  };
+  for (auto& info : *offered.mutable_infos())
+    if (taken(info.id())) info.set_is_reward(false);
+  if (envelope.id == LOGIC_MSG_C2L_SHARE_INIT) {
+    replies.emplace_back(LOGIC_MSG_L2C_SHARE_INIT, offered.SerializeAsString());
+    return Outcome::Shown;
+  }
+  c2l_share_reward request;
+  if (!request.ParseFromString(envelope.msg)) return Outcome::Pass;
+  const auto open = std::find_if(offered.infos().begin(), offered.infos().end(),
+                                 [&](const auto& info) { return info.id() == request.id() && info.is_reward(); });
+  const json* row = tables::Row("Share", request.id());
+  if (!row || open == offered.infos().end()) return c.Refuse("share " + std::to_string(request.id()) + " has no reward open");
+  l2c_share_reward reply;
+  if (!PayReward(row, purse, *reply.mutable_awards())) return c.Refuse("share " + std::to_string(request.id()) + " pays nothing");
+  reply.set_result(true);
+  shares["taken"].push_back(request.id());
+  paid();
+  replies.emplace_back(LOGIC_MSG_L2C_SHARE_REWARD, reply.SerializeAsString());
+  l2c_share_upd spent;
+  spent.set_id(request.id());
+  spent.set_is_reward(false);
+  replies.emplace_back(LOGIC_MSG_L2C_SHARE_UPD, spent.SerializeAsString(), true);
+  return Outcome::Answered;
+}
+
+// Last week's settlement as the fixtures give it; its award is paid into the account once a week, and
+// the login after that names none.
+template <class Replies>
+Outcome Reputation(Claim<Replies>& c) {
+  [[maybe_unused]] const Envelope& envelope = c.envelope;
+  [[maybe_unused]] json& player = c.player;
+  [[maybe_unused]] state::Purse& purse = c.purse;
+  [[maybe_unused]] Replies& replies = c.replies;
+  [[maybe_unused]] auto listing = [&](int request) { return c.Listing(request); };
+  [[maybe_unused]] auto paid = [&] { c.Paid(); };
+  // Last week's settlement as the fixtures give it; its award is paid into the account once a week, and
+  // the login after that names none.
+  for (const auto& reply : listing(LOGIC_MSG_C2L_REPUTATION_INIT)) {
+    l2c_reputation_init settled;
+    if (reply.id != LOGIC_MSG_L2C_REPUTATION_INIT || !settled.ParseFromString(reply.body)) {
+      replies.emplace_back(reply.id, reply.body, reply.push);
+      continue;
+    }
+    if (settled.is_award_this_week() && player.value("reputationAwardWeek", int64_t{-1}) != ThisWeek()) {
+      for (const auto& e : settled.awards()) purse.Give({e.etype(), e.nid(), e.ncount()});
+      player["reputationAwardWeek"] = ThisWeek();
+    } else {
+      settled.set_is_award_this_week(false);
+      settled.clear_awards();
+    }
+    paid();
+    replies.emplace_back(reply.id, settled.SerializeAsString(), reply.push);
+  }
+  if (replies.empty()) return Outcome::Pass;
+  return Outcome::Answered;
+}
+
+// The mailbox: every mail of the fixtures' pages, as the account holds it.
+template <class Replies>
+Outcome Mails(Claim<Replies>& c) {
+  [[maybe_unused]] const Envelope& envelope = c.envelope;
+  [[maybe_unused]] json& player = c.player;
+  [[maybe_unused]] state::Purse& purse = c.purse;
+  [[maybe_unused]] Replies& replies = c.replies;
+  [[maybe_unused]] auto listing = [&](int request) { return c.Listing(request); };
+  [[maybe_unused]] auto paid = [&] { c.Paid(); };
+  // The mailbox: every mail of the fixtures' pages, as the account holds it.
+  l2c_mail_init box;
+  const auto pages = listing(LOGIC_MSG_C2L_MAIL_INIT);
+  if (!player.contains("mails") || !state::ReadMessage(json{{"mails", player["mails"]}}, box)) {
+    if (pages.empty()) return Outcome::Pass;
+    box.Clear();
+    for (const auto& reply : pages) {
+      l2c_mail_init page;
+      if (reply.id == LOGIC_MSG_L2C_MAIL_INIT && page.ParseFromString(reply.body))
+        for (const auto& m : page.mails()) *box.add_mails() = m;
+    }
+  }
+  auto held = [&](int id) -> MailInfo* {
+    for (auto& m : *box.mutable_mails())
+      if (m.id() == id) return &m;
+    return nullptr;
+  };
+  if (envelope.id == LOGIC_MSG_C2L_MAIL_INIT) {
+    // The offered pages, each mail as the account has it; a mail the account no longer holds is left out.
+    for (const auto& reply : pages) {
+      l2c_mail_init page;
+      if (reply.id != LOGIC_MSG_L2C_MAIL_INIT || !page.ParseFromString(reply.body)) {
+        replies.emplace_back(reply.id, reply.body, reply.push);
+        continue;
+      }
+      l2c_mail_init kept = page;
+      kept.clear_mails();
+      for (const auto& m : page.mails())
+        if (const MailInfo* mine = held(m.id())) *kept.add_mails() = *mine;
+      replies.emplace_back(reply.id, kept.SerializeAsString(), reply.push);
+    }
+  } else {
+    c2l_mail_read request;
+    if (!request.ParseFromString(envelope.msg)) return Outcome::Pass;
+    l2c_mail_read reply;
+    reply.set_opt_type(request.opt_type());
+    // A mail's attachments paid, once; one that goes once taken (and is not kept as a favourite) leaves.
+    std::vector<int> gone;
+    auto take = [&](MailInfo& m) {
+      for (const auto& e : m.attachment()) purse.Give({e.etype(), e.nid(), e.ncount()});
+      m.set_is_hold(true);
+      m.set_is_read(true);
+      if (m.read_delete() && !m.is_collect()) gone.push_back(m.id());
+      reply.add_id(m.id());
+    };
+    MailInfo* named = held(request.id());
+    switch (request.opt_type()) {
+      case MAIL_OPT_HOLD_ALL:
+        for (auto& m : *box.mutable_mails())
+          if (!m.is_hold() && m.attachment_size() > 0) take(m);
+        break;
+      case MAIL_OPT_READ_ONE:
+      case MAIL_OPT_COLLECT:
+      case MAIL_OPT_UNCOLLECT:
+      case MAIL_OPT_HOLD_ONE: {
+        if (!named) return c.Refuse("mail operation " + std::to_string(request.opt_type()) + " on mail " +
+                                  std::to_string(request.id()) + ", not held");
+        if (request.opt_type() == MAIL_OPT_HOLD_ONE) {
+          if (named->is_hold() || named->attachment_size() == 0)
+            return c.Refuse("taking mail " + std::to_string(request.id()) + "'s attachments" +
+                          (named->is_hold() ? ", taken before" : ", it has none"));
+          take(*named);
+        } else {
+          if (request.opt_type() == MAIL_OPT_READ_ONE) named->set_is_read(true);
+          else named->set_is_collect(request.opt_type() == MAIL_OPT_COLLECT);
+          reply.add_id(named->id());
+        }
+        break;
+      }
+      default:
+        return c.Refuse("mail operation " + std::to_string(request.opt_type()));
+    }
+    for (int id : gone) {
+      auto& mails = *box.mutable_mails();
+      for (int i = 0; i < mails.size(); ++i)
+        if (mails[i].id() == id) {
+          mails.DeleteSubrange(i, 1);
+          break;
+        }
+    }
+    paid();
+    replies.emplace_back(LOGIC_MSG_L2C_MAIL_READ, reply.SerializeAsString());
+  }
+  player["mails"] = state::WriteMessage(box).value("mails", json::array());
+  return Outcome::Answered;
+}
+
+// The achievements and their level.
+template <class Replies>
+Outcome Achievements(Claim<Replies>& c) {
+  [[maybe_unused]] const Envelope& envelope = c.envelope;
+  [[maybe_unused]] json& player = c.player;
+  [[maybe_unused]] state::Purse& purse = c.purse;
+  [[maybe_unused]] Replies& replies = c.replies;
+  [[maybe_unused]] auto listing = [&](int request) { return c.Listing(request); };
+  [[maybe_unused]] auto paid = [&] { c.Paid(); };
   l2c_achievement_stage_init stages;
   l2c_achievement_upd level;
   const bool held = player.contains("achievements") && state::ReadMessage(player["achievements"], stages) &&
                     (!player.contains("achievementLevel") || state::ReadMessage(player["achievementLevel"], level));
   const auto pages = listing(LOGIC_MSG_C2L_ACHIEVEMENT_INIT);
   if (!held) {
-    if (pages.empty()) return false;
+    if (pages.empty()) return Outcome::Pass;
     level.Clear();
     stages = AchievementsFromPages(pages, level);
   }
@@ -613,7 +660,7 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
     }
     const int64_t need = tables::Number(row, "ExpReq");
     if (!row || need < 1 || level.exp() - below < need)
-      return refuse("the achievement level-up at level " + std::to_string(level.now_level()) + " with " +
+      return c.Refuse("the achievement level-up at level " + std::to_string(level.now_level()) + " with " +
                     std::to_string(level.exp()) + " experience");
     l2c_achievement_level_up reply;
     for (const auto& reward : tables::RewardGroup(tables::Number(row, "Reward")))
@@ -628,7 +675,7 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
     const bool all = envelope.id == LOGIC_MSG_C2L_ACHIEVEMENT_GET_ALL_REWARD;
     c2l_achievement_get_reward one;
     c2l_achievement_get_all_reward kind;
-    if (!(all ? kind.ParseFromString(envelope.msg) : one.ParseFromString(envelope.msg))) return false;
+    if (!(all ? kind.ParseFromString(envelope.msg) : one.ParseFromString(envelope.msg))) return Outcome::Pass;
     auto ready = [](const l2c_achievement_stage_upd& s) {
       return s.status() == ACHIEVEMENT_STATUS_OPEN && s.complete_count() >= s.progress_target();
     };
@@ -640,7 +687,7 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
     } else {
       l2c_achievement_stage_upd* s = stage(one.stage_id());
       if (!s || !ready(*s))
-        return refuse("the claim of achievement " + std::to_string(one.stage_id()) +
+        return c.Refuse("the claim of achievement " + std::to_string(one.stage_id()) +
                       (s ? " in state " + std::to_string(s->status()) + " at " +
                                std::to_string(s->complete_count()) + " of " +
                                std::to_string(s->progress_target())
@@ -672,9 +719,58 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
   }
   player["achievements"] = state::WriteMessage(stages);
   player["achievementLevel"] = state::WriteMessage(level);
-  keep();
-  Answer(connection, envelope, std::move(replies));
-  return true;
+  return Outcome::Answered;
+}
+}  // namespace
+
+// Each claim reads and changes the account in one update of the store, so that two connections of one account
+// claiming the same thing at once are paid once: the second finds it taken.
+bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  const bool daily = IsDailyRequest(envelope.id), mail = IsMailRequest(envelope.id);
+  const bool reputation = envelope.id == LOGIC_MSG_C2L_REPUTATION_INIT,
+             signIn = envelope.id == LOGIC_MSG_C2L_SIGN_IN_INIT;
+  const bool sevenDays = envelope.id == LOGIC_MSG_C2L_SEVENLOGIN_INIT;
+  const bool share = envelope.id == LOGIC_MSG_C2L_SHARE_INIT || envelope.id == LOGIC_MSG_C2L_SHARE_REWARD;
+  const bool activity = envelope.id == LOGIC_MSG_C2L_TASK_ACTIVITY_INIT ||
+                        envelope.id == LOGIC_MSG_C2L_TASK_ACTIVITY_GET_REWARD_PROGRESS ||
+                        envelope.id == LOGIC_MSG_C2L_TASK_ACTIVITY_GET_ALL_REWARD_PROGRESS;
+  if (!daily && !mail && !reputation && !signIn && !sevenDays && !activity && !share &&
+      !IsAchievementRequest(envelope.id))
+    return false;
+  const std::string name = NameOf(accountId);
+  Outcome outcome = Outcome::Pass;
+  Replies replies;
+  std::string fault;
+  try {
+    accounts_.Update(accountId, [&](json& player) {
+      // The sign-ins come with the login, before an account new to the stand-in holds anything of its own.
+      if (player.empty() && !signIn && !sevenDays && !share) return false;
+      state::Purse purse(player, name);
+      Claim<Replies> claim{envelope, fixtures, player, purse, replies, {}};
+      outcome = daily        ? DailyTasks(claim)
+                : signIn     ? SignIn(claim)
+                : activity   ? ActivityTasks(claim)
+                : sevenDays  ? SevenDays(claim)
+                : share      ? Share(claim)
+                : reputation ? Reputation(claim)
+                : mail       ? Mails(claim)
+                             : Achievements(claim);
+      fault = std::move(claim.fault);
+      return outcome == Outcome::Answered;
+    });
+  } catch (const AccountFileError& e) {
+    engine::console::Error("logicStandIn: " + std::string(e.what()));
+  }
+  switch (outcome) {
+    case Outcome::Pass: return false;
+    case Outcome::Refused:
+      engine::console::Warning("logicStandIn: " + fault + ", refused");
+      AnswerError(connection, envelope);
+      return true;
+    default:
+      Answer(connection, envelope, std::move(replies));
+      return true;
+  }
 }
 
 }  // namespace varel::standin

@@ -16,24 +16,24 @@ bool LogicServer::AnswerGuideSection(Connection& connection, const Envelope& env
     Answer(connection, envelope, {});
     return true;
   }
-  std::optional<Account> account = accounts_.FindById(accountId);
-  if (!account) return false;
-  nlohmann::json player = account->player.empty() ? nlohmann::json::object() : nlohmann::json::parse(account->player);
-  nlohmann::json& guide = player["guide"];
-  if (!guide.is_array()) guide = nlohmann::json::array();
-  const int section = request.guide().sectionid();
-  nlohmann::json entry = {{"sectionID", section}, {"stepID", request.guide().stepid()}};
-  bool replaced = false;
-  for (auto& kept : guide) {
-    if (!kept.is_object()) continue;
-    const auto id = kept.contains("sectionID") ? kept["sectionID"] : kept.value("sectionid", nlohmann::json());
-    if (!id.is_number_integer() || id.get<int>() != section) continue;
-    kept = entry;
-    replaced = true;
-    break;
-  }
-  if (!replaced) guide.push_back(std::move(entry));
-  KeepPlayer(account->name, player);
+  bool known = false;
+  accounts_.Update(accountId, [&](nlohmann::json& player) {
+    known = true;
+    nlohmann::json& guide = player["guide"];
+    if (!guide.is_array()) guide = nlohmann::json::array();
+    const int section = request.guide().sectionid();
+    nlohmann::json entry = {{"sectionID", section}, {"stepID", request.guide().stepid()}};
+    for (auto& kept : guide) {
+      if (!kept.is_object()) continue;
+      const auto id = kept.contains("sectionID") ? kept["sectionID"] : kept.value("sectionid", nlohmann::json());
+      if (!id.is_number_integer() || id.get<int>() != section) continue;
+      kept = entry;
+      return true;
+    }
+    guide.push_back(std::move(entry));
+    return true;
+  });
+  if (!known) return false;
   Answer(connection, envelope, {});  // a plain send: only the test's rules act on it
   return true;
 }

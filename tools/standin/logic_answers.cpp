@@ -10,6 +10,8 @@
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/player_state.h"
+#include "tools/standin/purse.h"
 #include "tools/standin/servers.h"
 
 namespace varel::standin {
@@ -32,10 +34,42 @@ l2c_upd_character CharacterOf(const nlohmann::json& player, int id) {
   return character;
 }
 
-nlohmann::json PlayerOf(const AccountStore& accounts, uint32_t accountId) {
-  auto account = accounts.FindById(accountId);
-  if (!account || account->player.empty()) return nlohmann::json::object();
-  return nlohmann::json::parse(account->player);
+// Why the account may not wear `outfit` on its character: a character it does not hold, a piece it does not
+// hold (no table's, while it holds no wardrobe yet); empty when it may.
+std::string OutfitFault(nlohmann::json& player, const c2l_equip_outfits::Outfit& o) {
+  if (player.contains("characters") && !state::CharacterEntry(player, o.character_id()))
+    return "character " + std::to_string(o.character_id()) + ", not held";
+  for (int piece : {o.first_hair(), o.first_face(), o.first_dress(), o.first_chest(), o.first_cape(), o.first_extra(),
+                    o.second_hair(), o.second_face(), o.second_dress(), o.second_chest(), o.second_cape(),
+                    o.second_extra()}) {
+    if (piece == 0) continue;
+    if (player.contains("equipments") ? !state::Outfit(player, piece) : !state::IsOutfit(piece))
+      return "piece " + std::to_string(piece) + (player.contains("equipments") ? ", not held" : ", no outfit piece");
+  }
+  return {};
+}
+
+// The account's characters take the records (l2c_upd_character replies); characters the account does not hold
+// are not made up. Whether one changed.
+template <class Replies>
+bool TakeRecords(nlohmann::json& player, const Replies& records) {
+  if (!player.contains("characters") || !player["characters"].is_array()) return false;
+  bool changed = false;
+  for (const auto& reply : records) {
+    l2c_upd_character record;
+    if (!record.ParseFromString(reply.body)) continue;
+    for (auto& entry : player["characters"]) {
+      if (!HasId(entry, record.id())) continue;
+      std::string text;
+      google::protobuf::util::JsonPrintOptions options;
+      options.preserve_proto_field_names = false;
+      if (!google::protobuf::util::MessageToJsonString(record, &text, options).ok()) break;
+      entry = nlohmann::json::parse(text);
+      changed = true;
+      break;
+    }
+  }
+  return changed;
 }
 
 void SetSlots(l2c_upd_character& c, const c2l_equip_outfits::Outfit& o) {
@@ -135,15 +169,27 @@ bool LogicServer::AnswerOwn(Connection& connection, const Envelope& envelope, ui
       // One character record per operation, each as it stands after the change.
       c2l_upd_phalanx request;
       if (!request.ParseFromString(envelope.msg)) return false;
-      const nlohmann::json player = PlayerOf(accounts_, accountId);
       FrameServer::Replies replies;
-      for (const auto& op : request.op_info()) {
-        l2c_upd_character character = CharacterOf(player, op.id());
-        character.set_id(op.id());
-        character.set_inphalanx(op.inphalanx());
-        replies.emplace_back(LOGIC_MSG_L2C_UPD_CHARACTER, character.SerializeAsString());
+      std::string fault;
+      accounts_.Update(accountId, [&](nlohmann::json& player) {
+        for (const auto& op : request.op_info())
+          if (player.contains("characters") && !state::CharacterEntry(player, op.id())) {
+            fault = "character " + std::to_string(op.id()) + ", not held";
+            return false;
+          }
+        for (const auto& op : request.op_info()) {
+          l2c_upd_character character = CharacterOf(player, op.id());
+          character.set_id(op.id());
+          character.set_inphalanx(op.inphalanx());
+          replies.emplace_back(LOGIC_MSG_L2C_UPD_CHARACTER, character.SerializeAsString());
+        }
+        return TakeRecords(player, replies);
+      });
+      if (!fault.empty()) {
+        engine::console::Warning("logicStandIn: the team change refused: " + fault);
+        AnswerError(connection, envelope);
+        return true;
       }
-      KeepCharacters(accountId, replies);
       Answer(connection, envelope, std::move(replies));
       return true;
     }
@@ -151,15 +197,27 @@ bool LogicServer::AnswerOwn(Connection& connection, const Envelope& envelope, ui
       // One answer, for the first character; the others' records follow as pushes.
       c2l_equip_outfits request;
       if (!request.ParseFromString(envelope.msg)) return false;
-      const nlohmann::json player = PlayerOf(accounts_, accountId);
       FrameServer::Replies records;
-      for (const auto& outfit : request.char_outfits()) {
-        l2c_upd_character character = CharacterOf(player, outfit.character_id());
-        character.set_id(outfit.character_id());
-        SetSlots(character, outfit);
-        records.emplace_back(LOGIC_MSG_L2C_UPD_CHARACTER, character.SerializeAsString());
+      std::string fault;
+      accounts_.Update(accountId, [&](nlohmann::json& player) {
+        for (const auto& outfit : request.char_outfits())
+          if (std::string wrong = OutfitFault(player, outfit); !wrong.empty()) {
+            fault = std::move(wrong);
+            return false;
+          }
+        for (const auto& outfit : request.char_outfits()) {
+          l2c_upd_character character = CharacterOf(player, outfit.character_id());
+          character.set_id(outfit.character_id());
+          SetSlots(character, outfit);
+          records.emplace_back(LOGIC_MSG_L2C_UPD_CHARACTER, character.SerializeAsString());
+        }
+        return TakeRecords(player, records);
+      });
+      if (!fault.empty()) {
+        engine::console::Warning("logicStandIn: the outfits worn refused: " + fault);
+        AnswerError(connection, envelope);
+        return true;
       }
-      KeepCharacters(accountId, records);
       if (records.empty()) records.emplace_back(LOGIC_MSG_L2C_UPD_CHARACTER, std::string());
       Answer(connection, envelope, {records.front()});
       for (size_t i = 1; i < records.size(); ++i) connection.Send(records[i].id, records[i].body);
@@ -223,48 +281,30 @@ void LogicServer::ClearReceipts() {
 // The account's characters take the records the server sent, so that the next login shows them; characters
 // the account does not hold are not made up.
 void LogicServer::KeepCharacters(uint32_t accountId, const FrameServer::Replies& records) {
-  auto account = accounts_.FindById(accountId);
-  if (!account || account->player.empty()) return;
-  nlohmann::json player = nlohmann::json::parse(account->player);
-  if (!player.contains("characters") || !player["characters"].is_array()) return;
-  bool changed = false;
-  for (const auto& reply : records) {
-    l2c_upd_character record;
-    if (!record.ParseFromString(reply.body)) continue;
-    for (auto& entry : player["characters"]) {
-      if (!HasId(entry, record.id())) continue;
-      std::string text;
-      google::protobuf::util::JsonPrintOptions options;
-      options.preserve_proto_field_names = false;
-      if (!google::protobuf::util::MessageToJsonString(record, &text, options).ok()) break;
-      entry = nlohmann::json::parse(text);
-      changed = true;
-      break;
-    }
-  }
-  if (!changed) return;
-  KeepPlayer(account->name, player);
+  accounts_.Update(accountId, [&](nlohmann::json& player) { return TakeRecords(player, records); });
 }
 
 void LogicServer::KeepFixtureState(uint32_t accountId, const Envelope& envelope, const Fixture& fixture) {
   if (envelope.id == LOGIC_MSG_C2L_INITIALIZE_ITEM || envelope.id == LOGIC_MSG_C2L_INITIALIZE_EQUIP)
     return KeepFixtureHoldings(accountId, envelope, fixture);
-  auto account = accounts_.FindById(accountId);
-  if (!account) return;
-  nlohmann::json player = account->player.empty() ? nlohmann::json::object() : nlohmann::json::parse(account->player);
-  if (envelope.id == LOGIC_MSG_C2L_INITIALIZE_CHARACTER && !player.contains("characters")) {
-    nlohmann::json characters = nlohmann::json::array();
-    for (const auto& reply : fixture.replies) {
-      l2c_initialize_character roster;
-      if (reply.id != LOGIC_MSG_L2C_INITIALIZE_CHARACTER || !roster.ParseFromString(reply.body)) continue;
-      for (const auto& c : roster.characters()) {
-        std::string text;
-        if (google::protobuf::util::MessageToJsonString(c, &text).ok()) characters.push_back(nlohmann::json::parse(text));
+  if (envelope.id == LOGIC_MSG_C2L_INITIALIZE_CHARACTER) {
+    bool held = false;
+    accounts_.Update(accountId, [&](nlohmann::json& player) {
+      if ((held = player.contains("characters"))) return false;
+      nlohmann::json characters = nlohmann::json::array();
+      for (const auto& reply : fixture.replies) {
+        l2c_initialize_character roster;
+        if (reply.id != LOGIC_MSG_L2C_INITIALIZE_CHARACTER || !roster.ParseFromString(reply.body)) continue;
+        for (const auto& c : roster.characters()) {
+          std::string text;
+          if (google::protobuf::util::MessageToJsonString(c, &text).ok())
+            characters.push_back(nlohmann::json::parse(text));
+        }
       }
-    }
-    player["characters"] = std::move(characters);
-    KeepPlayer(account->name, player);
-    return;
+      player["characters"] = std::move(characters);
+      return true;
+    });
+    if (!held) return;
   }
   FrameServer::Replies records;
   for (const auto& push : fixture.pushes)
@@ -275,11 +315,7 @@ void LogicServer::KeepFixtureState(uint32_t accountId, const Envelope& envelope,
 void LogicServer::KeepFixtureHoldings(uint32_t accountId, const Envelope& envelope, const Fixture& fixture) {
   const bool items = envelope.id == LOGIC_MSG_C2L_INITIALIZE_ITEM;
   if (!items && envelope.id != LOGIC_MSG_C2L_INITIALIZE_EQUIP) return;
-  auto account = accounts_.FindById(accountId);
-  if (!account) return;
-  nlohmann::json player = account->player.empty() ? nlohmann::json::object() : nlohmann::json::parse(account->player);
   const char* key = items ? "items" : "equipments";
-  if (player.contains(key)) return;
   nlohmann::json held = nlohmann::json::array();
   auto keep = [&](const google::protobuf::Message& record) {
     std::string text;
@@ -296,14 +332,16 @@ void LogicServer::KeepFixtureHoldings(uint32_t accountId, const Envelope& envelo
         for (const auto& outfit : page.equipments()) keep(outfit);
     }
   }
-  player[key] = std::move(held);
-  KeepPlayer(account->name, player);
+  accounts_.Update(accountId, [&](nlohmann::json& player) {
+    if (player.contains(key)) return false;
+    player[key] = std::move(held);
+    return true;
+  });
 }
 
 nlohmann::json LogicServer::KeepFixtureStart(uint32_t accountId, const Envelope& envelope) {
-  auto account = accounts_.FindById(accountId);
   auto fixture = fixtures.Find(envelope);
-  if (!account || !fixture) return nullptr;
+  if (!fixture) return nullptr;
   nlohmann::json start;
   for (const auto& reply : fixture->replies) {
     l2c_initialize snapshot;
@@ -313,10 +351,13 @@ nlohmann::json LogicServer::KeepFixtureStart(uint32_t accountId, const Envelope&
       start = nlohmann::json::parse(text);
   }
   if (start.is_null()) return start;
-  nlohmann::json player = account->player.empty() ? nlohmann::json::object() : nlohmann::json::parse(account->player);
-  player["initialize"] = start;
-  KeepPlayer(account->name, player);
-  return start;
+  bool known = false;
+  accounts_.Update(accountId, [&](nlohmann::json& player) {
+    known = true;
+    player["initialize"] = start;
+    return true;
+  });
+  return known ? start : nullptr;
 }
 
 }  // namespace varel::standin

@@ -70,51 +70,61 @@ bool LogicServer::AnswerDressUp(Connection& connection, const Envelope& envelope
   if (envelope.id != LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR) return false;
   c2l_minigame_cloth_star request;
   if (!request.ParseFromString(envelope.msg)) return false;
-  std::optional<Account> account = accounts_.FindById(accountId);
-  if (!account) return false;
-  json player = account->player.empty() ? json::object() : json::parse(account->player);
-  auto refuse = [&](const std::string& why) {
-    engine::console::Warning("logicStandIn: " + why + ", refused");
-    AnswerError(connection, envelope);
-    return true;
-  };
   const std::string challenge = "dress-up challenge " + std::to_string(request.id());
   const json* stage = tables::Row("DressStageData", request.id());
-  if (!stage) return refuse("the " + challenge + ", not one");
-  state::Purse purse(player, account->name);
-  const std::vector<int> lent = LentPieces(stage);
-  std::map<int, int> worn;
-  for (int piece : request.cloth_id()) {
-    const json* row = tables::Row("ItemEquip", piece);
-    const bool held = purse.Holds(GAME_ELE_T_ITEM, piece) > 0 || std::count(lent.begin(), lent.end(), piece) > 0;
-    if (!row || !held)
-      return refuse("the " + challenge + " in piece " + std::to_string(piece) +
-                    (row ? ", which the account does not hold" : ", not one"));
-    for (const auto& [tag, amount] : Tags(row, "TagAttr")) worn[tag] += amount;
-  }
-  int wanted = 0, scored = 0;
-  for (const auto& [tag, amount] : Tags(stage, "BestScore")) {
-    wanted += amount;
-    if (auto it = worn.find(tag); it != worn.end()) scored += std::min(it->second, amount);
-  }
-  for (const auto& [tag, cap] : Tags(stage, "WorstScore"))
-    if (auto it = worn.find(tag); it != worn.end()) scored -= std::min(it->second, cap);
-  const double score = wanted > 0 ? std::max(0.0, scored * 100.0 / wanted) : 0.0;
-
-  l2c_send_minigame_cloth_success reply;
-  reply.set_star(static_cast<uint32_t>(std::lround(score)));
-  for (const tables::Element& reward : tables::Elements(stage, "Reward")) {
-    if (!purse.Give(reward)) continue;
-    PTGameElement* paid = reply.add_rewards();
-    paid->set_etype(static_cast<GameElementType>(reward.type));
-    paid->set_nid(reward.id);
-    paid->set_ncount(reward.count);
-  }
+  const std::string name = NameOf(accountId);
+  std::string fault = !stage ? "the " + challenge + ", not one"
+                      : request.cloth_id_size() == 0 ? "the " + challenge + " with nothing worn"
+                                                     : "";
   FrameServer::Replies replies;
-  AddPushes(replies, purse.TakePushes());
-  replies.emplace_back(LOGIC_MSG_L2C_MINIGAME_CLOTHCHANGING_SUCCESS, reply.SerializeAsString());
-  player["dressUp"] = {{"id", request.id()}, {"star", reply.star()}};
-  KeepPlayer(account->name, player);
+  bool known = false;
+  if (fault.empty())
+    accounts_.Update(accountId, [&](json& player) {
+      known = true;
+      state::Purse purse(player, name);
+      const std::vector<int> lent = LentPieces(stage);
+      std::map<int, int> worn;
+      for (int piece : request.cloth_id()) {
+        const json* row = tables::Row("ItemEquip", piece);
+        const bool held = purse.Holds(GAME_ELE_T_ITEM, piece) > 0 || std::count(lent.begin(), lent.end(), piece) > 0;
+        if (!row || !held) {
+          fault = "the " + challenge + " in piece " + std::to_string(piece) +
+                  (row ? ", which the account does not hold" : ", not one");
+          return false;
+        }
+        for (const auto& [tag, amount] : Tags(row, "TagAttr")) worn[tag] += amount;
+      }
+      int wanted = 0, scored = 0;
+      for (const auto& [tag, amount] : Tags(stage, "BestScore")) {
+        wanted += amount;
+        if (auto it = worn.find(tag); it != worn.end()) scored += std::min(it->second, amount);
+      }
+      for (const auto& [tag, cap] : Tags(stage, "WorstScore"))
+        if (auto it = worn.find(tag); it != worn.end()) scored -= std::min(it->second, cap);
+      const double score = wanted > 0 ? std::max(0.0, scored * 100.0 / wanted) : 0.0;
+
+      // The reward is the score's: an outfit that scores nothing earns nothing.
+      l2c_send_minigame_cloth_success reply;
+      reply.set_star(static_cast<uint32_t>(std::lround(score)));
+      if (reply.star() > 0)
+        for (const tables::Element& reward : tables::Elements(stage, "Reward")) {
+          if (!purse.Give(reward)) continue;
+          PTGameElement* paid = reply.add_rewards();
+          paid->set_etype(static_cast<GameElementType>(reward.type));
+          paid->set_nid(reward.id);
+          paid->set_ncount(reward.count);
+        }
+      AddPushes(replies, purse.TakePushes());
+      replies.emplace_back(LOGIC_MSG_L2C_MINIGAME_CLOTHCHANGING_SUCCESS, reply.SerializeAsString());
+      player["dressUp"] = {{"id", request.id()}, {"star", reply.star()}};
+      return true;
+    });
+  if (!fault.empty()) {
+    engine::console::Warning("logicStandIn: " + fault + ", refused");
+    AnswerError(connection, envelope);
+    return true;
+  }
+  if (!known) return false;
   Answer(connection, envelope, std::move(replies));
   return true;
 }
@@ -172,10 +182,8 @@ bool LogicServer::AnswerSpeech(Connection& connection, const Envelope& envelope,
   if (envelope.id != LOGIC_MSG_C2L_SPEECH_RESULT) return false;
   c2l_speech_result request;
   if (!request.ParseFromString(envelope.msg)) return false;
-  std::optional<Account> account = accounts_.FindById(accountId);
-  if (!account) return false;
-  json player = account->player.empty() ? json::object() : json::parse(account->player);
   const std::string named = "speech " + std::to_string(request.speech_id());
+  const std::string name = NameOf(accountId);
   auto refuse = [&](const std::string& why) {
     engine::console::Warning("logicStandIn: " + named + ": " + why + ", refused");
     AnswerError(connection, envelope);
@@ -183,81 +191,97 @@ bool LogicServer::AnswerSpeech(Connection& connection, const Envelope& envelope,
   };
   const json* speech = tables::Row("Speech", request.speech_id());
   if (!speech) return refuse("not one");
-  json& kept = player["speeches"][std::to_string(request.speech_id())];
-  if (!kept.is_object()) kept = json::object();
-  const int64_t today = state::Today();
-  const int playedToday = kept.value("day", int64_t{0}) == today ? kept.value("playsToday", 0) : 0;
-  const int64_t dailyLimit = tables::Number(speech, "DailyLimit");
-  if (dailyLimit > 0 && playedToday >= dailyLimit) return refuse("played " + std::to_string(playedToday) + " times today");
-
-  // The outfit is the challenge's: the speech's own, else the one the account handed in last.
-  const json& last = player.contains("dressUp") && player["dressUp"].is_object() ? player["dressUp"] : json::object();
-  int64_t challengeId = tables::Number(speech, "DressStageId");
-  if (challengeId == 0) challengeId = last.value("id", int64_t{0});
-  const json* challenge = tables::Row("DressStageData", challengeId);
-  state::Purse purse(player, account->name);
-  const std::vector<int> lent = LentPieces(challenge);
-  std::map<int, int> worn;
-  for (int piece : request.cloth_ids()) {
-    const json* row = tables::Row("ItemEquip", piece);
-    const bool held = purse.Holds(GAME_ELE_T_ITEM, piece) > 0 || std::count(lent.begin(), lent.end(), piece) > 0;
-    if (!row || !held) return refuse("piece " + std::to_string(piece) + (row ? " is not the account's" : " is not one"));
-    for (const auto& [tag, amount] : Tags(row, "TagAttr")) worn[tag] += amount;
-  }
-
-  // The gauge, in the game's single precision.
-  const float base = static_cast<float>(tables::ConstantValue("SpeechBaseValue"));
-  const float rank = static_cast<float>(last.value("id", int64_t{0}) == challengeId ? last.value("star", 0) : 0);
-  const float factor = rank / 100.f * ConstantFloat("SpeechBaseValueSlope") + ConstantFloat("SpeechBaseValueIntercept");
-  const float standard = base + std::ceil(factor * base);
-  int score = static_cast<int>(std::ceil(Float(speech, "InitRatio") * standard));
-  int combo = 0;
-  for (int reported : request.options()) {
-    const std::optional<int> outcome = Outcome(request.speech_id(), reported);
-    if (!outcome) return refuse("step " + std::to_string(reported) + " is not one of its steps");
-    float share = 1.f, ratio = 1.f;
-    switch (*outcome) {
-      case 1:
-        share = ConstantFloat("SpeechSuccessRatio");
-        ratio = ComboRatio(++combo);
-        break;
-      case 2: share = ConstantFloat("SpeechNormalRatio"), combo = 0; break;
-      case 3: share = ConstantFloat("SpeechFailedRatio"), combo = 0; break;
-      default: combo = 0; break;
-    }
-    score = std::max(0, score + Round(ratio * (share * standard)));
-  }
-  const bool passed = score > Thresholds(speech).second;
-
-  l2c_speech_result reply;
-  reply.set_score(score);
-  // The outfit's verdict against its challenge: every wanted tag worn, or an unwanted one.
-  const auto wanted = Tags(challenge, "BestScore"), unwanted = Tags(challenge, "WorstScore");
-  reply.set_all_best_tag(!wanted.empty() && std::all_of(wanted.begin(), wanted.end(),
-                                                        [&](const auto& w) { return worn.count(w.first) > 0; }));
-  reply.set_have_worst_tag(std::any_of(unwanted.begin(), unwanted.end(), [&](const auto& u) { return worn.count(u.first) > 0; }));
-  if (passed) {
-    std::vector<tables::Element> pay;
-    if (!kept.value("passed", false)) pay = tables::Elements(speech, "FirstDrop");
-    for (const auto& e : tables::Elements(speech, "NormalDrop")) pay.push_back(e);
-    for (const tables::Element& reward : pay) {
-      if (!purse.Give(reward)) continue;
-      PTGameElement* paid = reply.add_awards();
-      paid->set_etype(static_cast<GameElementType>(reward.type));
-      paid->set_nid(reward.id);
-      paid->set_ncount(static_cast<int32_t>(std::min<int64_t>(reward.count, std::numeric_limits<int32_t>::max())));
-    }
-  }
-  kept["score"] = score;
-  kept["best"] = std::max(score, kept.value("best", 0));
-  kept["passed"] = kept.value("passed", false) || passed;
-  kept["day"] = today;
-  kept["playsToday"] = playedToday + 1;
-  kept["plays"] = kept.value("plays", 0) + 1;
+  std::string fault;
   FrameServer::Replies replies;
-  AddPushes(replies, purse.TakePushes());
-  replies.emplace_back(LOGIC_MSG_L2C_SPEECH_RESULT, reply.SerializeAsString());
-  KeepPlayer(account->name, player);
+  bool known = false;
+  accounts_.Update(accountId, [&](json& player) {
+    known = true;
+    json& kept = player["speeches"][std::to_string(request.speech_id())];
+    if (!kept.is_object()) kept = json::object();
+    const int64_t today = state::Today();
+    const int playedToday = kept.value("day", int64_t{0}) == today ? kept.value("playsToday", 0) : 0;
+    const int64_t dailyLimit = tables::Number(speech, "DailyLimit");
+    if (dailyLimit > 0 && playedToday >= dailyLimit) {
+      fault = "played " + std::to_string(playedToday) + " times today";
+      return false;
+    }
+
+    // The outfit is the challenge's: the speech's own, else the one the account handed in last.
+    const json& last = player.contains("dressUp") && player["dressUp"].is_object() ? player["dressUp"] : json::object();
+    int64_t challengeId = tables::Number(speech, "DressStageId");
+    if (challengeId == 0) challengeId = last.value("id", int64_t{0});
+    const json* challenge = tables::Row("DressStageData", challengeId);
+    state::Purse purse(player, name);
+    const std::vector<int> lent = LentPieces(challenge);
+    std::map<int, int> worn;
+    for (int piece : request.cloth_ids()) {
+      const json* row = tables::Row("ItemEquip", piece);
+      const bool held = purse.Holds(GAME_ELE_T_ITEM, piece) > 0 || std::count(lent.begin(), lent.end(), piece) > 0;
+      if (!row || !held) {
+      fault = "piece " + std::to_string(piece) + (row ? " is not the account's" : " is not one");
+      return false;
+    }
+      for (const auto& [tag, amount] : Tags(row, "TagAttr")) worn[tag] += amount;
+    }
+
+    // The gauge, in the game's single precision.
+    const float base = static_cast<float>(tables::ConstantValue("SpeechBaseValue"));
+    const float rank = static_cast<float>(last.value("id", int64_t{0}) == challengeId ? last.value("star", 0) : 0);
+    const float factor = rank / 100.f * ConstantFloat("SpeechBaseValueSlope") + ConstantFloat("SpeechBaseValueIntercept");
+    const float standard = base + std::ceil(factor * base);
+    int score = static_cast<int>(std::ceil(Float(speech, "InitRatio") * standard));
+    int combo = 0;
+    for (int reported : request.options()) {
+      const std::optional<int> outcome = Outcome(request.speech_id(), reported);
+      if (!outcome) {
+      fault = "step " + std::to_string(reported) + " is not one of its steps";
+      return false;
+    }
+      float share = 1.f, ratio = 1.f;
+      switch (*outcome) {
+        case 1:
+          share = ConstantFloat("SpeechSuccessRatio");
+          ratio = ComboRatio(++combo);
+          break;
+        case 2: share = ConstantFloat("SpeechNormalRatio"), combo = 0; break;
+        case 3: share = ConstantFloat("SpeechFailedRatio"), combo = 0; break;
+        default: combo = 0; break;
+      }
+      score = std::max(0, score + Round(ratio * (share * standard)));
+    }
+    const bool passed = score > Thresholds(speech).second;
+
+    l2c_speech_result reply;
+    reply.set_score(score);
+    // The outfit's verdict against its challenge: every wanted tag worn, or an unwanted one.
+    const auto wanted = Tags(challenge, "BestScore"), unwanted = Tags(challenge, "WorstScore");
+    reply.set_all_best_tag(!wanted.empty() && std::all_of(wanted.begin(), wanted.end(),
+                                                          [&](const auto& w) { return worn.count(w.first) > 0; }));
+    reply.set_have_worst_tag(std::any_of(unwanted.begin(), unwanted.end(), [&](const auto& u) { return worn.count(u.first) > 0; }));
+    if (passed) {
+      std::vector<tables::Element> pay;
+      if (!kept.value("passed", false)) pay = tables::Elements(speech, "FirstDrop");
+      for (const auto& e : tables::Elements(speech, "NormalDrop")) pay.push_back(e);
+      for (const tables::Element& reward : pay) {
+        if (!purse.Give(reward)) continue;
+        PTGameElement* paid = reply.add_awards();
+        paid->set_etype(static_cast<GameElementType>(reward.type));
+        paid->set_nid(reward.id);
+        paid->set_ncount(static_cast<int32_t>(std::min<int64_t>(reward.count, std::numeric_limits<int32_t>::max())));
+      }
+    }
+    kept["score"] = score;
+    kept["best"] = std::max(score, kept.value("best", 0));
+    kept["passed"] = kept.value("passed", false) || passed;
+    kept["day"] = today;
+    kept["playsToday"] = playedToday + 1;
+    kept["plays"] = kept.value("plays", 0) + 1;
+    AddPushes(replies, purse.TakePushes());
+    replies.emplace_back(LOGIC_MSG_L2C_SPEECH_RESULT, reply.SerializeAsString());
+    return true;
+    });
+  if (!fault.empty()) return refuse(fault);
+  if (!known) return false;
   Answer(connection, envelope, std::move(replies));
   return true;
 }

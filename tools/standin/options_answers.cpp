@@ -53,73 +53,76 @@ bool Owns(const google::protobuf::RepeatedField<int32_t>& owned, int id) {
 bool LogicServer::AnswerOptions(Connection& connection, const Envelope& envelope, uint32_t accountId) {
   if (envelope.id != LOGIC_MSG_C2L_OPTIONS_MODIFY) return false;
   c2l_options_modify request;
-  std::optional<Account> account = accounts_.FindById(accountId);
-  if (!account || !request.ParseFromString(envelope.msg)) return false;
-  json player = account->player.empty() ? json::object() : json::parse(account->player);
-  l2c_options_upd options;
-  if (player.contains("options")) {
-    if (!google::protobuf::util::JsonStringToMessage(player["options"].dump(), &options).ok()) options.Clear();
-  } else {
-    Envelope login;
-    login.id = LOGIC_MSG_C2L_OPTIONS_INIT;
-    if (auto fixture = fixtures.Find(login))
-      for (const auto& reply : fixture->replies) {
-        l2c_options_init init;
-        if (reply.id == LOGIC_MSG_L2C_OPTIONS_INIT && init.ParseFromString(reply.body)) options = init.infos();
-      }
-  }
-  json& start = player["initialize"];
-  if (!start.is_object()) start = json::object();
-  bool done = false;
-  bool playerChanged = false;
-  const std::string& value = request.value();
-  int id = 0;
-  const bool numeric = !value.empty() && value.size() < 10 && std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
-  if (numeric) id = std::stoi(value);
-  switch (request.type()) {
-    case OPTIONS_NAME:
-      done = SoundName(value);
-      if (done) {
-        start["name"] = value;
-        options.set_is_first_rename(false);
-        playerChanged = true;
-      }
-      break;
-    case OPTIONS_HEAD_IMAGE:
-      done = numeric && Owns(options.own_head_image(), id);
-      if (done) {
-        options.set_cur_head_image(id);
-        start["icon"] = id;
-        playerChanged = true;
-      }
-      break;
-    case OPTIONS_HEAD_FRAME:
-      done = numeric && Owns(options.own_head_frame(), id);
-      if (done) {
-        options.set_cur_head_frame(id);
-        start["iconRim"] = id;
-        playerChanged = true;
-      }
-      break;
-    case OPTIONS_BACKGROUND:
-      done = numeric && Owns(options.own_background(), id);
-      if (done) options.set_cur_background(id);
-      break;
-    default:
-      break;
-  }
+  if (!request.ParseFromString(envelope.msg)) return false;
+  const std::string name = NameOf(accountId);
+  bool done = false, known = false;
   FrameServer::Replies replies;
-  if (done) {
-    std::string text;
-    if (google::protobuf::util::MessageToJsonString(options, &text).ok()) player["options"] = json::parse(text);
-    replies.emplace_back(LOGIC_MSG_L2C_OPTIONS_UPD, options.SerializeAsString(), true);
-    if (playerChanged)
-      replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, state::PlayerPush(state::PlayerState(player), account->name), true);
-    KeepPlayer(account->name, player);
-  } else {
-    engine::console::Warning("logicStandIn: options change " + std::to_string(request.type()) + " to '" + value +
-                             "' refused");
-  }
+  accounts_.Update(accountId, [&](json& player) {
+    known = true;
+    l2c_options_upd options;
+    if (player.contains("options")) {
+      if (!google::protobuf::util::JsonStringToMessage(player["options"].dump(), &options).ok()) options.Clear();
+    } else {
+      Envelope login;
+      login.id = LOGIC_MSG_C2L_OPTIONS_INIT;
+      if (auto fixture = fixtures.Find(login))
+        for (const auto& reply : fixture->replies) {
+          l2c_options_init init;
+          if (reply.id == LOGIC_MSG_L2C_OPTIONS_INIT && init.ParseFromString(reply.body)) options = init.infos();
+        }
+    }
+    json& start = player["initialize"];
+    if (!start.is_object()) start = json::object();
+    bool playerChanged = false;
+    const std::string& value = request.value();
+    int id = 0;
+    const bool numeric = !value.empty() && value.size() < 10 && std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+    if (numeric) id = std::stoi(value);
+    switch (request.type()) {
+      case OPTIONS_NAME:
+        done = SoundName(value);
+        if (done) {
+          start["name"] = value;
+          options.set_is_first_rename(false);
+          playerChanged = true;
+        }
+        break;
+      case OPTIONS_HEAD_IMAGE:
+        done = numeric && Owns(options.own_head_image(), id);
+        if (done) {
+          options.set_cur_head_image(id);
+          start["icon"] = id;
+          playerChanged = true;
+        }
+        break;
+      case OPTIONS_HEAD_FRAME:
+        done = numeric && Owns(options.own_head_frame(), id);
+        if (done) {
+          options.set_cur_head_frame(id);
+          start["iconRim"] = id;
+          playerChanged = true;
+        }
+        break;
+      case OPTIONS_BACKGROUND:
+        done = numeric && Owns(options.own_background(), id);
+        if (done) options.set_cur_background(id);
+        break;
+      default:
+        break;
+    }
+    if (done) {
+      std::string text;
+      if (google::protobuf::util::MessageToJsonString(options, &text).ok()) player["options"] = json::parse(text);
+      replies.emplace_back(LOGIC_MSG_L2C_OPTIONS_UPD, options.SerializeAsString(), true);
+      if (playerChanged)
+        replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, state::PlayerPush(state::PlayerState(player), name), true);
+    }
+    return done;
+  });
+  if (!known) return false;
+  if (!done)
+    engine::console::Warning("logicStandIn: options change " + std::to_string(request.type()) + " to '" +
+                             request.value() + "' refused");
   l2c_options_modify reply;
   reply.set_is_result(done);
   replies.emplace_back(LOGIC_MSG_L2C_OPTIONS_MODIFY, reply.SerializeAsString());

@@ -2,13 +2,16 @@
 // single-character tower's ladders ("singleTower", as l2c_single_combat_init has them) and the multi-character
 // tower's run ("multiTower", as l2c_multi_tower_init has it). A new account's runs are the fixtures' lists, taken
 // into the account with its first answer. A start or a result names the level the account stands on, or it is
-// refused; a won level pays its table's gold (the multi tower's table names none: 50 coins) and opens the next,
-// which the sample ladders set up as the one won. Last week's reward is paid once; a clothing skill is spent once.
+// refused, and a result the fight the account started there (battle_record.h); a won level pays its table's
+// gold (the multi tower's table names none: 50 coins) and opens the next, which the sample ladders set up as the
+// one won. Last week's reward is paid once; a clothing skill is spent once.
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "engine/base/log.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/battle_record.h"
 #include "tools/standin/player_state.h"
 #include "tools/standin/purse.h"
 #include "tools/standin/sample_tables.h"
@@ -106,7 +109,16 @@ bool LogicServer::AnswerTower(Connection& connection, const Envelope& envelope, 
           fault = "level " + std::to_string(stageId) + " is no ladder's open level";
           return false;
         }
-        if (start || !result.result()) return !start;
+        // A start is the account's fight under way; a result must name it, and spends it won or lost.
+        if (start) {
+          battle::Start(player, battle::kSingleTower, stageId);
+          return true;
+        }
+        if (!battle::TakeStart(player, battle::kSingleTower, stageId)) {
+          fault = "no start of the fight under way";
+          return false;
+        }
+        if (!result.result()) return true;
         const int64_t coins = tables::Number(row, "Coin");
         if (coins > 0) state::Purse(player, name).Give({GAME_ELE_T_COIN, 0, coins});
         AddCoins(*paid.mutable_reward(), coins);
@@ -213,7 +225,29 @@ bool LogicServer::AnswerTower(Connection& connection, const Envelope& envelope, 
                    })) {
           fault = "clothing skill " + std::to_string(asked.cloth_id()) + " is not the run's to use";
         }
-        if (!fault.empty() || start) return false;
+        if (!fault.empty()) return false;
+        // A start is the account's fight under way; a result must name it, and spends it won or lost, and
+        // names only the run's characters, each once.
+        if (start) {
+          battle::Start(player, battle::kMultiTower, stageId);
+          return true;
+        }
+        // (A run not yet joined by anyone takes the account's own characters.)
+        std::set<int> named;
+        for (const auto& role : result.role_info()) {
+          const bool member = run.role_info_size() > 0
+                                  ? std::any_of(run.role_info().begin(), run.role_info().end(),
+                                                [&](const auto& r) { return r.role_id() == role.role_id(); })
+                                  : !player.contains("characters") || state::CharacterEntry(player, role.role_id());
+          if (!named.insert(role.role_id()).second || !member) {
+            fault = "character " + std::to_string(role.role_id()) + ", not the run's or named twice";
+            return false;
+          }
+        }
+        if (!battle::TakeStart(player, battle::kMultiTower, stageId)) {
+          fault = "no start of the fight under way";
+          return false;
+        }
         MultiTowerStageInfo& stage = *run.mutable_stage_info();
         if (result.result()) {
           run.set_max_stage_idx(std::max(run.max_stage_idx(), stageId));

@@ -28,11 +28,11 @@ class StandInVerifyTest : public testing::StandInTest {
       log->RecordRoundTargetRets(i, {i, 1, false}, {{10002, {i, DamageInfo::Hurt}}});
     }
     infos = log->GetAllCombatInfos();
-    ASSERT_EQ(BattleService::gi()->BuildPages(0, 1001, infos).size(), 3u);
+    ASSERT_EQ(BattleService::gi()->BuildPages(0, 101, infos).size(), 3u);
   }
   std::vector<bool> Upload() {
     std::vector<bool> verdicts;
-    BattleService::gi()->RequestVerify(static_cast<int>(FightType::Story), 1001, infos,
+    BattleService::gi()->RequestVerify(static_cast<int>(FightType::Story), 101, infos,
                                        CallBack<bool>([&](bool ok) { verdicts.push_back(ok); }));
     Pump([&] { return !verdicts.empty(); });
     Seconds(1);  // nothing more comes
@@ -52,7 +52,7 @@ TEST_F(StandInVerifyTest, EveryPageAcceptedVerifiesTheBattle) {
     EXPECT_EQ(pages[i].curIdx, static_cast<int>(i + 1));
     EXPECT_EQ(pages[i].totalPage, 3);
     EXPECT_EQ(pages[i].combatType, 0);
-    EXPECT_EQ(pages[i].stageId, 1001);
+    EXPECT_EQ(pages[i].stageId, 101);
     EXPECT_EQ(pages[i].verdict, standin::LogicServer::Verdict::Accepted);
     records += pages[i].records;
   }
@@ -82,7 +82,7 @@ TEST_F(StandInVerifyTest, AfterTheLoginGaveUpTheClientReadsClosed) {
   EXPECT_TRUE(client->closed);
   EXPECT_FALSE(client->isInitReady);
   std::vector<bool> verdicts;
-  BattleService::gi()->RequestVerify(static_cast<int>(FightType::Story), 1001, infos,
+  BattleService::gi()->RequestVerify(static_cast<int>(FightType::Story), 101, infos,
                                      CallBack<bool>([&](bool ok) { verdicts.push_back(ok); }));
   Pump([] { return false; }, 500);
   EXPECT_TRUE(verdicts.empty()) << "waits for the player's way back";

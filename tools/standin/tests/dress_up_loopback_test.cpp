@@ -66,7 +66,6 @@ TEST_F(DressUpLoopback, TheOutfitNamedIsScoredAndTheRewardPaid) {
       {{31101}, 40},          // tag 3 at 12
       {{31102, 31103}, 50},   // 8 + 10 - 3 of 30
       {{31103}, 10},          // 6 - 3
-      {{}, 0},
       {{31101, 31101}, 67},   // a piece named twice counts twice, up to what is wanted: 20 of 30, rounded
       {{31107}, 0},           // a lent piece (7 at 6, 4 at 2): the unwanted tag takes off below 0, kept at 0
   };
@@ -75,7 +74,13 @@ TEST_F(DressUpLoopback, TheOutfitNamedIsScoredAndTheRewardPaid) {
     auto answer = HandIn(1, c.pieces);
     ASSERT_TRUE(answer) << c.pieces.size();
     EXPECT_EQ(answer->star(), c.score) << c.pieces.size();
-    // The challenge's reward, each time it is handed in.
+    // The challenge's reward, each time it is handed in with a score; an outfit that scores nothing earns
+    // nothing.
+    if (c.score == 0) {
+      EXPECT_EQ(answer->rewards_size(), 0);
+      EXPECT_EQ(Player()["initialize"]["money"], std::to_string(gold));
+      continue;
+    }
     ASSERT_EQ(answer->rewards_size(), 2);
     EXPECT_EQ(answer->rewards(0).etype(), GAME_ELE_T_COIN);
     EXPECT_EQ(answer->rewards(0).ncount(), 80);
@@ -91,6 +96,7 @@ TEST_F(DressUpLoopback, AChallengeOrPieceItMayNotNameIsRefused) {
   EXPECT_FALSE(HandIn(9, {31101})) << "no such challenge";
   EXPECT_FALSE(HandIn(1, {31104})) << "a piece the account does not hold, nor lent by the challenge";
   EXPECT_FALSE(HandIn(1, {999999})) << "no such piece";
+  EXPECT_FALSE(HandIn(1, {})) << "nothing worn";
   EXPECT_EQ(standIn->accounts.Find("ada")->player, before) << "nothing paid";
 }
 

@@ -215,6 +215,7 @@ TEST_F(ShopEventsSocialLoopback, RepliesUnderTheirOwnIdsAndNames) {
   order.set_qutity(1);
   c2l_minigame_cloth_star dress;
   dress.set_id(1);
+  dress.add_cloth_id(31106);  // lent by the challenge, and wanted: a score that earns the reward
   const struct {
     int request;
     const google::protobuf::Message& message;

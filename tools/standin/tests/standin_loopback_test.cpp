@@ -56,6 +56,9 @@ TEST_F(StandInLoopback, RepliesUnderAnotherIdThanTheRequestsNext) {
   result.set_stage_id(103);
   result.set_settlement(1);
   result.mutable_combate_result()->add_phalanx(20001);  // lent by the stage
+  c2l_story_start fight;
+  fight.set_stage_id(103);
+  ASSERT_TRUE(Ask(LOGIC_MSG_C2L_STORY_START, fight, LOGIC_MSG_L2C_STORY_START));
   auto reward = Ask(LOGIC_MSG_C2L_STORY_RESULT, result, LOGIC_MSG_L2C_STORY_REWARD);
   ASSERT_TRUE(reward && !reward->hasErrors);
   l2c_story_reward r;
@@ -237,6 +240,9 @@ TEST_F(StandInLoopback, TheMultiTowersRunIsKeptThroughResultsAndWishes) {
   fighter->set_role_id(2);
   fighter->set_is_alive(true);
   fighter->set_hp(0.5f);
+  c2l_multi_tower_start start;
+  start.set_stage_id(3);
+  ASSERT_TRUE(Ask(LOGIC_MSG_C2L_MULTI_TOWER_START, start, LOGIC_MSG_L2C_MULTI_TOWER_START));
   ASSERT_TRUE(Ask(LOGIC_MSG_C2L_MULTI_TOWER_RESULT, won, LOGIC_MSG_L2C_MULTI_TOWER_RESULT));
   l2c_multi_tower_init run = init();
   EXPECT_EQ(run.stage_info().stage_id(), 4);

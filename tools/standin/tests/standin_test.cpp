@@ -1087,6 +1087,10 @@ TEST_F(LogicFixture, NumbersOutOfRangeAreRefusedWithTheServersError) {
   c2l_story_result cave;
   cave.ParseFromString(won(c2l_story_result(), 103));
   cave.mutable_combate_result()->add_phalanx(20001);  // lent by the stage
+  c2l_story_start fight;
+  fight.set_stage_id(103);
+  c->SendMessage(LOGIC_MSG_C2L_STORY_START, fight, "op");
+  c->Expect(LOGIC_MSG_L2C_STORY_START);
   c->Send(LOGIC_MSG_C2L_STORY_RESULT, cave.SerializeAsString(), "op");
   const auto reward = c->ExpectMessage<l2c_story_reward>(LOGIC_MSG_L2C_STORY_REWARD);
   ASSERT_GT(reward.elements_size(), 0);
@@ -1307,6 +1311,10 @@ TEST_F(LogicFixture, TowerAnswersNameLevelsOfTheSampleLadders) {
   c2l_single_combat_result won;
   won.set_stage_id(first.stage_id());
   won.set_result(true);
+  c2l_single_combat_start fight;
+  fight.set_stage_id(first.stage_id());
+  c->SendMessage(LOGIC_MSG_C2L_SINGLE_COMBAT_START, fight, "start");
+  EXPECT_TRUE(c->ExpectMessage<l2c_single_combat_start>(LOGIC_MSG_L2C_SINGLE_COMBAT_START).result());
   c->SendMessage(LOGIC_MSG_C2L_SINGLE_COMBAT_RESULT, won, "won");
   auto reward = c->ExpectMessage<l2c_single_combat_result>(LOGIC_MSG_L2C_SINGLE_COMBAT_RESULT);
   EXPECT_EQ(reward.reward_size(), 1);
@@ -1505,8 +1513,15 @@ TEST_F(LogicFixture, ARandomFightWonIsPaidWithdrawnAndDealtAgain) {
       << "an offer made at another time";
   fight(created + 1, true);
   EXPECT_NO_THROW(c->Expect(LOGIC_MSG_L2C_ERROR));
+  start.mutable_random_info()->set_create_time(created);
+  auto started = [&] {
+    c->SendMessage(LOGIC_MSG_C2L_STORY_START, start, "start");
+    return c->ExpectMessage<l2c_story_start>(LOGIC_MSG_L2C_STORY_START).result();
+  };
+  EXPECT_EQ(started(), STAGE_START_OK);
   fight(created, false);
   EXPECT_EQ(c->ExpectMessage<l2c_story_reward>(LOGIC_MSG_L2C_STORY_REWARD).elements_size(), 0) << "lost";
+  EXPECT_EQ(started(), STAGE_START_OK);
   fight(created, true);
   const auto reward = c->ExpectMessage<l2c_story_reward>(LOGIC_MSG_L2C_STORY_REWARD);
   ASSERT_EQ(reward.elements_size(), 1);
@@ -1561,6 +1576,7 @@ TEST_F(LogicFixture, StoryStagesAreCheckedAndRecordedInTheAccount) {
   result(103, false, {});
   EXPECT_EQ(c->ExpectMessage<l2c_story_reward>(LOGIC_MSG_L2C_STORY_REWARD).elements_size(), 0);
   EXPECT_FALSE(c->Read(100ms));  // a loss records nothing
+  EXPECT_EQ(start(103), STAGE_START_OK);
   result(103, true, {101, 102, 103}, {0, 0, 0, 0, 0, 0});
   EXPECT_EQ(c->Expect(60000).opId, "result");  // no team
 
@@ -1582,6 +1598,7 @@ TEST_F(LogicFixture, StoryStagesAreCheckedAndRecordedInTheAccount) {
   EXPECT_EQ(pushed.name(), "hal");
   EXPECT_EQ(start(104), STAGE_START_OK);
   // Fewer stars later keep the best.
+  EXPECT_EQ(start(103), STAGE_START_OK);
   result(103, true, {101});
   c->Expect(LOGIC_MSG_L2C_STORY_REWARD);
   EXPECT_EQ(c->ExpectMessage<l2c_story_upd>(LOGIC_MSG_L2C_STORY_UPD).combate_result().stars_size(), 3);

@@ -173,6 +173,10 @@ TEST_F(BattleResultTest, TheMultiTowerSendsEveryRoleWithItsHealthShare) {
   varel::testing::JoinReplacements replaced;
   // The account's run stands on stage 101, so that the server answers its result.
   ASSERT_TRUE(standIn->accounts.SetPlayer("kim", R"({"multiTower": {"stageInfo": {"stageId": 101}}})"));
+  c2l_multi_tower_start start;  // as the pre-battle screen starts it
+  start.set_stage_id(101);
+  const auto started = Ask<l2c_multi_tower_start>(LOGIC_MSG_C2L_MULTI_TOWER_START, start, LOGIC_MSG_L2C_MULTI_TOWER_START);
+  ASSERT_TRUE(started && started->result()) << "the fight under way";
   replaced.Replace(CharactersJoins::Get().MultiTowerAlive, [](int) { return true; });
   Enter(FightType::MultiTower, 101);
   ASSERT_TRUE(Fight());

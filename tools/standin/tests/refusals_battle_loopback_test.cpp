@@ -1,0 +1,426 @@
+// A cheating client against the logic stand-in, over raw connections: each row a request a server refuses
+// (a fight's result it never started, stars the stage does not give, a log of a stage not open, a hand-in of
+// nothing, ids no table holds), with the refusal it gets and the accounts file left as it was. And one mail
+// or task claimed at once on two connections of one account: paid once.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "net/srp6.h"
+#include "proto/logic.pb.h"
+#include "tools/standin/raw_client.h"
+#include "tools/standin/servers.h"
+
+namespace varel::standin::battle_refusals {
+
+using namespace std::chrono_literals;
+using game::SRP6;
+
+const game::Bytes kSessionKey = {1, 2, 3, 4, 5, 6, 7, 8};
+
+class BattleRefusals : public ::testing::Test {
+ protected:
+  BattleRefusals() {
+    SRP6::SetGroup(
+        GroupFromSettingsFile(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/ScriptableObjects/GameSetting.asset"));
+  }
+  ~BattleRefusals() override { SRP6::ClearGroup(); }
+
+  void SetUp() override {
+    file = (std::filesystem::temp_directory_path() /
+            ("refusals-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json"))
+               .string();
+    std::filesystem::remove(file);
+    s = std::make_unique<StandIn>(file);
+    s->Start();
+    const auto reg = SRP6::Register(SRP6::Group(), "pw");
+    ASSERT_TRUE(s->accounts.Add("kim", reg.salt, reg.verifier));
+    id = s->accounts.Find("kim")->id;
+    s->sessions.Put(id, {"kim", kSessionKey});
+    c = Connect();
+  }
+  void TearDown() override {
+    c.reset();
+    s->Stop();
+    s.reset();
+    std::filesystem::remove(file);
+  }
+
+  // A logged-on logic connection of kim's.
+  std::unique_ptr<RawClient> Connect() {
+    auto client = std::make_unique<RawClient>(s->logic.Port());
+    const auto ask = client->ExpectMessage<l2c_logon_ask>(LOGIC_MSG_L2C_LOGON_ASK);
+    c2l_logon_proof proof;
+    proof.set_account_id(id);
+    proof.set_username(SRP6::Ascii("kim", true));
+    proof.set_client_seed(7);
+    proof.set_proof(SRP6::LogicProof("kim", 7, ask.key_seed(), kSessionKey));
+    client->SendMessage(LOGIC_MSG_C2L_LOGON_PROOF, proof);
+    EXPECT_EQ(client->ExpectMessage<l2c_logon_rep>(LOGIC_MSG_L2C_LOGON_REP).result(), COR_OK);
+    client->Expect(LOGIC_MSG_L2C_READY);
+    return client;
+  }
+  std::string File() const {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  void Set(const std::string& player) { ASSERT_TRUE(s->accounts.SetPlayer("kim", player)); }
+  nlohmann::json Player() const { return nlohmann::json::parse(s->accounts.Find("kim")->player); }
+
+  // Sends a request and reads every frame that answers it until nothing more comes.
+  std::vector<game::Envelope> Ask(int request, const google::protobuf::Message& message, RawClient& on) {
+    on.SendMessage(request, message, "op");
+    std::vector<game::Envelope> got;
+    while (auto frame = on.Read(got.empty() ? 2000ms : 150ms)) got.push_back(frame->envelope);
+    return got;
+  }
+  std::vector<game::Envelope> Ask(int request, const google::protobuf::Message& message) {
+    return Ask(request, message, *c);
+  }
+
+  std::string file;
+  std::unique_ptr<StandIn> s;
+  uint32_t id = 0;
+  std::unique_ptr<RawClient> c;
+};
+
+// The requests, built once so that a row's preparation and its request can share them.
+c2l_story_start StoryStart(int stage) {
+  c2l_story_start m;
+  m.set_stage_id(stage);
+  return m;
+}
+c2l_story_result StoryWon(int stage, std::vector<int> stars, std::vector<int> team = {1, 0, 0, 0, 0, 0}) {
+  c2l_story_result m;
+  m.set_stage_id(stage);
+  m.set_settlement(1);
+  m.mutable_combate_result()->set_win(true);
+  for (int star : stars) m.mutable_combate_result()->add_stars(star);
+  for (int member : team) m.mutable_combate_result()->add_phalanx(member);
+  return m;
+}
+c2l_daily_start DailyStart(int stage) {
+  c2l_daily_start m;
+  m.set_daily_id(stage);
+  return m;
+}
+c2l_daily_result DailyWon(int stage, std::vector<int> stars) {
+  c2l_daily_result m;
+  m.set_daily_id(stage);
+  for (int star : stars) m.add_stars(star);
+  m.add_phalanx(1);
+  return m;
+}
+c2l_combat_verify LogPage(c2l_combat_verify::CombatType type, int stage) {
+  c2l_combat_verify m;
+  m.set_total_page(1);
+  m.set_cur_idx(1);
+  m.set_combat_type(type);
+  m.set_stage_id(stage);
+  m.add_round_info()->set_nidx(1);
+  return m;
+}
+c2l_single_combat_start SingleStart(int stage) {
+  c2l_single_combat_start m;
+  m.set_stage_id(stage);
+  return m;
+}
+c2l_single_combat_result SingleWon(int stage) {
+  c2l_single_combat_result m;
+  m.set_stage_id(stage);
+  m.set_result(true);
+  return m;
+}
+c2l_multi_tower_start MultiStart(int stage) {
+  c2l_multi_tower_start m;
+  m.set_stage_id(stage);
+  return m;
+}
+c2l_multi_tower_result MultiWon(int stage, int role) {
+  c2l_multi_tower_result m;
+  m.set_stage_id(stage);
+  m.set_result(true);
+  auto* fighter = m.add_role_info();
+  fighter->set_role_id(role);
+  fighter->set_is_alive(true);
+  fighter->set_hp(1);
+  return m;
+}
+c2l_minigame_cloth_star HandIn(int challenge, std::vector<int> pieces) {
+  c2l_minigame_cloth_star m;
+  m.set_id(challenge);
+  for (int piece : pieces) m.add_cloth_id(piece);
+  return m;
+}
+
+c2l_equip_outfits Wearing(int character, int dress) {
+  c2l_equip_outfits m;
+  auto* outfit = m.add_char_outfits();
+  outfit->set_character_id(character);
+  outfit->set_first_dress(dress);
+  return m;
+}
+
+c2l_upd_phalanx Joining(int character) {
+  c2l_upd_phalanx m;
+  auto* op = m.add_op_info();
+  op->set_id(character);
+  op->set_inphalanx(true);
+  return m;
+}
+
+// An account with character 1, a single tower's ladder at level 2001, a multi tower's run at stage 3 with
+// character 2, and the dress-up pieces 31101 and 31112 (which scores nothing on challenge 1).
+constexpr const char* kPlayer = R"({"characters": [{"id": 1}, {"id": 2}],
+  "initialize": {"vitality": 120, "money": "0"},
+  "equipments": [{"id": 31101, "count": 1}],
+  "singleTower": {"roleInfo": [{"roleId": 2, "stageInfo": {"role": 2, "stageIdx": 1, "stageId": 2001}}]},
+  "multiTower": {"stageInfo": {"stageId": 3}, "roleInfo": [{"roleId": 2, "isAlive": true, "hp": 1}]}})";
+
+TEST_F(BattleRefusals, EachCheatIsRefusedAndTheAccountsFileStaysAsItWas) {
+  using Type = c2l_combat_verify;
+  struct Row {
+    const char* name;
+    std::function<void()> prepare;  // what the account did before, through the server
+    int request;
+    std::function<std::string()> body;
+    int reply;  // the refusal: l2c_error naming the request, or this reply with its failure
+    std::function<bool(const std::string&)> refused;
+  };
+  auto error = [](int request) {
+    return [request](const std::string& body) {
+      l2c_error e;
+      return e.ParseFromString(body) && e.id() == request;
+    };
+  };
+  auto started = [&](int stage) { return [this, stage] { Ask(LOGIC_MSG_C2L_STORY_START, StoryStart(stage)); }; };
+  auto logRefused = [](const std::string& body) {
+    l2c_combat_verify v;
+    return v.ParseFromString(body) && !v.result();
+  };
+  auto startResult = [](StageStartResult result) {
+    return [result](const std::string& body) {
+      l2c_story_start m;
+      return m.ParseFromString(body) && m.result() == result;
+    };
+  };
+  auto nothing = [] {};
+  const std::vector<int> twelve = {101, 102, 103, 101, 102, 103, 101, 102, 103, 101, 102, 103};
+  const Row rows[] = {
+      {"a won story result with no start", nothing, LOGIC_MSG_C2L_STORY_RESULT,
+       [] { return StoryWon(103, {101, 102, 103}).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_STORY_RESULT)},
+      {"a second won result for one start",
+       [&] {
+         started(103)();
+         Ask(LOGIC_MSG_C2L_STORY_RESULT, StoryWon(103, {101}));
+       },
+       LOGIC_MSG_C2L_STORY_RESULT, [] { return StoryWon(103, {101, 102, 103}).SerializeAsString(); }, 0,
+       error(LOGIC_MSG_C2L_STORY_RESULT)},
+      {"a result for another stage than the one started", started(103), LOGIC_MSG_C2L_STORY_RESULT,
+       [] { return StoryWon(107, {101}).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_STORY_RESULT)},
+      {"12 stars on a stage of 3", started(103), LOGIC_MSG_C2L_STORY_RESULT,
+       [&] { return StoryWon(103, twelve).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_STORY_RESULT)},
+      {"stars that are not the stage's conditions", started(103), LOGIC_MSG_C2L_STORY_RESULT,
+       [] { return StoryWon(103, {1, 2, 3}).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_STORY_RESULT)},
+      {"a team with a character the account does not hold", started(103), LOGIC_MSG_C2L_STORY_RESULT,
+       [] { return StoryWon(103, {101}, {7, 0, 0, 0, 0, 0}).SerializeAsString(); }, 0,
+       error(LOGIC_MSG_C2L_STORY_RESULT)},
+      {"a won activity result with no start", nothing, LOGIC_MSG_C2L_ACTIVITY_STORY_RESULT,
+       [] { return StoryWon(8101, {1}).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_ACTIVITY_STORY_RESULT)},
+      {"a won daily result with no start", nothing, LOGIC_MSG_C2L_DAILY_RESULT,
+       [] { return DailyWon(101, {101, 102, 103}).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_DAILY_RESULT)},
+      {"4 stars on a daily stage of 3", [&] { Ask(LOGIC_MSG_C2L_DAILY_START, DailyStart(101)); },
+       LOGIC_MSG_C2L_DAILY_RESULT, [] { return DailyWon(101, {101, 102, 103, 104}).SerializeAsString(); }, 0,
+       error(LOGIC_MSG_C2L_DAILY_RESULT)},
+      {"a won single tower result with no start", nothing, LOGIC_MSG_C2L_SINGLE_COMBAT_RESULT,
+       [] { return SingleWon(2001).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_SINGLE_COMBAT_RESULT)},
+      {"a won multi tower result with no start", nothing, LOGIC_MSG_C2L_MULTI_TOWER_RESULT,
+       [] { return MultiWon(3, 2).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_MULTI_TOWER_RESULT)},
+      {"a multi tower result naming a character not of the run",
+       [&] { Ask(LOGIC_MSG_C2L_MULTI_TOWER_START, MultiStart(3)); }, LOGIC_MSG_C2L_MULTI_TOWER_RESULT,
+       [] { return MultiWon(3, 1).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_MULTI_TOWER_RESULT)},
+      {"the log of a stage not open", nothing, LOGIC_MSG_C2L_COMBAT_VERIFY,
+       [] { return LogPage(Type::COMBAT_TYPE_MAIN_STORY, 104).SerializeAsString(); }, LOGIC_MSG_L2C_COMBAT_VERIFY,
+       logRefused},
+      {"the log of a stage no table holds", nothing, LOGIC_MSG_C2L_COMBAT_VERIFY,
+       [] { return LogPage(Type::COMBAT_TYPE_MAIN_STORY, 999).SerializeAsString(); }, LOGIC_MSG_L2C_COMBAT_VERIFY,
+       logRefused},
+      {"the log of a daily stage no table holds", nothing, LOGIC_MSG_C2L_COMBAT_VERIFY,
+       [] { return LogPage(Type::COMBAT_TYPE_DAILY_COMBAT, 999).SerializeAsString(); }, LOGIC_MSG_L2C_COMBAT_VERIFY,
+       logRefused},
+      // Refused before this change, and still.
+      {"the start of a stage not open", nothing, LOGIC_MSG_C2L_STORY_START,
+       [] { return StoryStart(104).SerializeAsString(); }, LOGIC_MSG_L2C_STORY_START,
+       startResult(STAGE_START_STAGE_NOT_OPEN)},
+      {"the start of a stage no table holds", nothing, LOGIC_MSG_C2L_STORY_START,
+       [] { return StoryStart(999).SerializeAsString(); }, LOGIC_MSG_L2C_STORY_START,
+       startResult(STAGE_START_STAGE_NOT_EXIST)},
+      {"a won result of a stage not open", started(104), LOGIC_MSG_C2L_STORY_RESULT,
+       [] { return StoryWon(104, {101}).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_STORY_RESULT)},
+      {"a won result of a stage no table holds", nothing, LOGIC_MSG_C2L_STORY_RESULT,
+       [] { return StoryWon(999, {}).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_STORY_RESULT)},
+      {"a sweep of a stage not passed with three stars", nothing, LOGIC_MSG_C2L_STORY_FAST,
+       [] {
+         c2l_story_fast m;
+         m.set_stage_id(103);
+         m.set_times(1);
+         return m.SerializeAsString();
+       },
+       0, error(LOGIC_MSG_C2L_STORY_FAST)},
+      {"a daily result of a stage no table holds", nothing, LOGIC_MSG_C2L_DAILY_RESULT,
+       [] { return DailyWon(999, {101}).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_DAILY_RESULT)},
+      {"a dress-up hand-in wearing nothing", nothing, LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR,
+       [] { return HandIn(1, {}).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR)},
+      {"a dress-up challenge no table holds", nothing, LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR,
+       [] { return HandIn(9, {31101}).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR)},
+      {"a dress-up piece the account does not hold", nothing, LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR,
+       [] { return HandIn(1, {31104}).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR)},
+      {"an outfit piece no table holds", nothing, LOGIC_MSG_C2L_EQUIP_OUTFITS,
+       [] { return Wearing(1, 999999).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_EQUIP_OUTFITS)},
+      {"an outfit piece the account does not hold", nothing, LOGIC_MSG_C2L_EQUIP_OUTFITS,
+       [] { return Wearing(1, 31104).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_EQUIP_OUTFITS)},
+      {"an outfit on a character the account does not hold", nothing, LOGIC_MSG_C2L_EQUIP_OUTFITS,
+       [] { return Wearing(7, 31101).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_EQUIP_OUTFITS)},
+      {"the attachments of a mail the account does not hold", nothing, LOGIC_MSG_C2L_MAIL_READ,
+       [] {
+         c2l_mail_read m;
+         m.set_id(99999);
+         m.set_opt_type(MAIL_OPT_HOLD_ONE);
+         return m.SerializeAsString();
+       },
+       0, error(LOGIC_MSG_C2L_MAIL_READ)},
+      {"a daily task no list offers", nothing, LOGIC_MSG_C2L_DAILY_TASK_GET_REWARD,
+       [] {
+         c2l_daily_task_get_reward m;
+         m.set_task_id(99999);
+         return m.SerializeAsString();
+       },
+       0, error(LOGIC_MSG_C2L_DAILY_TASK_GET_REWARD)},
+      {"an achievement no list offers", nothing, LOGIC_MSG_C2L_ACHIEVEMENT_GET_REWARD,
+       [] {
+         c2l_achievement_get_reward m;
+         m.set_stage_id(99999);
+         return m.SerializeAsString();
+       },
+       0, error(LOGIC_MSG_C2L_ACHIEVEMENT_GET_REWARD)},
+      {"a team member the account does not hold", nothing, LOGIC_MSG_C2L_UPD_PHALANX,
+       [] { return Joining(7).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_UPD_PHALANX)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Set(kPlayer);
+    row.prepare();
+    const std::string before = File(), held = s->accounts.Find("kim")->player;
+    c->Send(row.request, row.body(), "cheat");
+    const game::Envelope answer = c->Expect(row.reply ? row.reply : LOGIC_MSG_L2C_ERROR);
+    EXPECT_EQ(answer.opId, "cheat");
+    EXPECT_TRUE(row.refused(answer.msg));
+    EXPECT_FALSE(c->Read(100ms)) << "nothing of the success follows";
+    EXPECT_EQ(File(), before) << "the accounts file";
+    EXPECT_EQ(s->accounts.Find("kim")->player, held);
+  }
+}
+
+// What the cheats could not have: the fight started is paid once, with the stars the stage gives, and a
+// hand-in that scores nothing earns nothing.
+TEST_F(BattleRefusals, AStartTakesOneResultAndAnOutfitOfNoScoreEarnsNothing) {
+  Set(kPlayer);
+  EXPECT_EQ(Ask(LOGIC_MSG_C2L_STORY_START, StoryStart(103)).at(0).id, LOGIC_MSG_L2C_STORY_START);
+  const auto paid = Ask(LOGIC_MSG_C2L_STORY_RESULT, StoryWon(103, {101, 102, 103}));
+  ASSERT_FALSE(paid.empty());
+  EXPECT_EQ(paid[0].id, LOGIC_MSG_L2C_STORY_REWARD);
+  EXPECT_EQ(Player()["stages"]["103"]["combateResult"]["stars"].size(), 3u);
+  EXPECT_EQ(Player()["initialize"]["money"], "100");
+  EXPECT_EQ(Ask(LOGIC_MSG_C2L_STORY_RESULT, StoryWon(103, {101, 102, 103})).at(0).id, LOGIC_MSG_L2C_ERROR);
+  EXPECT_EQ(Player()["initialize"]["money"], "100") << "paid once";
+  // A lost fight spends its start too.
+  EXPECT_EQ(Ask(LOGIC_MSG_C2L_STORY_START, StoryStart(103)).at(0).id, LOGIC_MSG_L2C_STORY_START);
+  auto lost = StoryWon(103, {});
+  lost.mutable_combate_result()->set_win(false);
+  EXPECT_EQ(Ask(LOGIC_MSG_C2L_STORY_RESULT, lost).at(0).id, LOGIC_MSG_L2C_STORY_REWARD);
+  EXPECT_EQ(Ask(LOGIC_MSG_C2L_STORY_RESULT, StoryWon(103, {101})).at(0).id, LOGIC_MSG_L2C_ERROR);
+
+  // Piece 31112 (tag 8) is lent by challenge 1 and wanted by none of its tags.
+  const auto scoreless = Ask(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR, HandIn(1, {31112}));
+  ASSERT_EQ(scoreless.size(), 1u) << "no pushes of a payment";
+  l2c_send_minigame_cloth_success result;
+  ASSERT_TRUE(result.ParseFromString(scoreless[0].msg));
+  EXPECT_EQ(result.star(), 0u);
+  EXPECT_EQ(result.rewards_size(), 0);
+  EXPECT_EQ(Player()["initialize"]["money"], "100");
+}
+
+// One mail and one task claimed on two connections of one account at the same moment, many times over: one
+// of the two is told it was paid, the other refused, and the account holds one payment.
+TEST_F(BattleRefusals, OneClaimOnTwoConnectionsAtOnceIsPaidOnce) {
+  auto second = Connect();
+  struct Claim {
+    const char* name;
+    std::string player;
+    int request;
+    std::string body;
+    int paidReply;
+    std::function<int64_t(const nlohmann::json&)> gained;
+  };
+  c2l_mail_read mail;
+  mail.set_id(1);
+  mail.set_opt_type(MAIL_OPT_HOLD_ONE);
+  c2l_achievement_get_reward achievement;
+  achievement.set_stage_id(1);
+  auto money = [](const nlohmann::json& player) {
+    return std::stoll(player["initialize"].value("money", std::string("0")));
+  };
+  const Claim claims[] = {
+      {"a mail's attachment",
+       R"({"initialize": {"money": "0"}, "mails": [{"id": 1, "attachment": [{"eType": "GAME_ELE_T_COIN", "nCount": 50}]}]})",
+       LOGIC_MSG_C2L_MAIL_READ, mail.SerializeAsString(), LOGIC_MSG_L2C_MAIL_READ, money},
+      {"an achievement",
+       R"({"initialize": {"money": "0"}, "achievements": {"stage": [{"stageId": 1, "status": "ACHIEVEMENT_STATUS_OPEN",
+           "completeCount": 1, "progressTarget": 1}]}})",
+       LOGIC_MSG_C2L_ACHIEVEMENT_GET_REWARD, achievement.SerializeAsString(), LOGIC_MSG_L2C_ACHIEVEMENT_GET_REWARD,
+       [](const nlohmann::json& player) {
+         return int64_t{player["achievements"]["stage"][0].value("status", std::string()) == "ACHIEVEMENT_STATUS_END"};
+       }},
+  };
+  for (const Claim& claim : claims) {
+    SCOPED_TRACE(claim.name);
+    const int64_t once = [&] {
+      Set(claim.player);
+      const int64_t was = claim.gained(Player());
+      c->Send(claim.request, claim.body, "once");
+      while (c->Read(150ms)) {
+      }
+      return claim.gained(Player()) - was;
+    }();
+    ASSERT_GT(once, 0) << "a claim alone is paid";
+    for (int round = 0; round < 24; ++round) {
+      Set(claim.player);
+      const int64_t was = claim.gained(Player());
+      std::thread other([&] { second->Send(claim.request, claim.body, "two"); });
+      c->Send(claim.request, claim.body, "one");
+      other.join();
+      int paid = 0, refused = 0;
+      for (RawClient* on : {c.get(), second.get()}) {
+        bool answered = false;
+        while (auto frame = on->Read(answered ? 150ms : 2000ms)) {
+          if (frame->envelope.id == claim.paidReply) ++paid, answered = true;
+          if (frame->envelope.id == LOGIC_MSG_L2C_ERROR) ++refused, answered = true;
+        }
+      }
+      EXPECT_EQ(paid, 1) << "round " << round;
+      EXPECT_EQ(refused, 1) << "round " << round;
+      EXPECT_EQ(claim.gained(Player()) - was, once) << "round " << round;
+    }
+  }
+}
+
+}  // namespace varel::standin::battle_refusals
