@@ -27,6 +27,7 @@
 #include "game/stages/activity_stage_map_service.h"
 #include "game/stages/random_stage_client_info.h"
 #include "game/towers/individual_tower_manager.h"
+#include "game/towers/individual_tower_service.h"
 #include "game/towers/tower_entry.h"
 #include "proto/logic.pb.h"
 #include "ui/popup/popup_message_manager.h"
@@ -39,6 +40,7 @@ using nlohmann::json;
 constexpr int kMainStage = 101;      // the fixture's two-wave stage
 constexpr int kDailyStage = 101;     // a gold stage
 constexpr int kActivityStage = 8102;  // the open stage of the shipped activity 30
+constexpr int kAnsweredStage = 105;  // the story stage a start's answer names in place of the one asked for
 constexpr int kTowerLevel = 1001;
 constexpr int kMultiTowerLevel = 3;  // the open stage of the stand-in's new run
 constexpr int kRandomOffer = 1;
@@ -58,6 +60,11 @@ int StageOf(const M& m) {
     return m.stage_id();
 }
 
+json TwoWaveStage(int id) {
+  return {{"Id", id}, {"Round", 2}, {"NpcSet", "1|2"}, {"WinCondition", "1"}, {"FailCondition", "2|3"},
+          {"StarCondition", "5|6|7"}};
+}
+
 class BattleStartsRoadTest : public testing::BattleRoadFixture {
  protected:
   void SetUp() override {
@@ -72,6 +79,9 @@ class BattleStartsRoadTest : public testing::BattleRoadFixture {
                                        {"DailyLimit", 3}, {"StarCondition", "5|6|7"}}}}});
     ReplaceTable<RandomStageDataDB>(
         json{{"RandomStageData", {{{"Id", kRandomOffer}, {"StageType", 1}, {"StageParm", std::to_string(kMainStage)}}}}});
+    // The story stage the start's answer names instead of the one asked for: a two-wave stage too, since a
+    // stage without waves is refused before the battle is entered.
+    ReplaceTable<StageDataDB>(json{{"StageData", {TwoWaveStage(kMainStage), TwoWaveStage(kAnsweredStage)}}});
     ReplaceTable<SingleStageDB>(json{{"SingleStage", {{{"Id", kTowerLevel}, {"RoleId", 2}, {"StageNum", 1}}}}});
     ReplaceTable<DeepDreamStageDataDB>(json{{"DeepDreamStageData", {{{"Id", kMultiTowerLevel}}}}});
     PopupMessageManager::needShows.clear();
@@ -201,6 +211,11 @@ TEST_P(EveryFightTypeStarts, FromItsStartToTheBattleEntry) {
       level.NpcSet = "1|2";
       IndividualTowerManager::Create(true);
       IndividualTowerManager::gi()->CurLevelInfo = std::make_shared<TowerLevelInfo>(level);
+      // The battle sets an individual fight up from the role's current level, as the tower's init gives it.
+      if (c.type == FightType::Individual) {
+        IndividualTowerService::Create();
+        IndividualTowerService::gi()->RoleInfos[level.RoleID].CurLevel = IndividualTowerManager::gi()->CurLevelInfo;
+      }
       ShowPreBattle(TowerPreBattleModel(level));
       ASSERT_TRUE(PressStart());
       break;
@@ -250,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
     BattleStarts, EveryFightTypeStarts,
     ::testing::Values(
         StartCase{"Story", FightType::Story, kMainStage,
-                  R"({"request": 59707, "replies": [{"message": "l2c_story_start", "json": {"stageId": 105}}]})", 105},
+                  R"({"request": 59707, "replies": [{"message": "l2c_story_start", "json": {"stageId": 105}}]})", kAnsweredStage},
         StartCase{"Cave", FightType::Cave, kMainStage, "", kMainStage},
         StartCase{"Random", FightType::Random, kMainStage, "", kMainStage},
         StartCase{"Daily", FightType::Daily, kDailyStage,

@@ -497,14 +497,6 @@ void LogicServer::EndEarlierLogons(const Connection& connection, uint32_t accoun
                          std::to_string(ended) + " earlier connection(s) ended");
 }
 
-void LogicServer::KeepPlayer(const std::string& name, const nlohmann::json& player) {
-  try {
-    accounts_.SetPlayer(name, CheckedPlayerState(player, name));
-  } catch (const AccountFileError& e) {
-    engine::console::Error("logicStandIn: " + std::string(e.what()));
-  }
-}
-
 void LogicServer::Record(const Connection& connection, nlohmann::json entry) {
   if (!journal || !journal->On()) return;
   const auto* state = static_cast<const LogicState*>(connection.state.get());

@@ -126,9 +126,6 @@ class LogicServer : public FrameServer {
   void Record(const Connection& connection, nlohmann::json entry);
   // Ends the other connections logged on to `accountId`, as a server does when the account logs on again.
   void EndEarlierLogons(const Connection& connection, uint32_t accountId);
-  // Keeps `player` as the state of the account `name`; a file that cannot be written is logged as an error
-  // (the answer already made stands, as a server that lost its disk would answer).
-  void KeepPlayer(const std::string& name, const nlohmann::json& player);
   void SendReady(Connection& connection);
   // The answer built from the account's player state, or false for a request it does not cover.
   bool AnswerFromPlayer(Connection& connection, const Envelope& envelope, uint32_t accountId);
