@@ -45,7 +45,7 @@ bool LoginService::DevelopmentBuild() {
 std::optional<std::string> LoginService::LoadPresetAccount(const std::string& path) {
   if (!DevelopmentBuild()) return "preset accounts exist only in development builds";
   std::string why;
-  const std::optional<std::string> text = engine::platform_files::ReadAll(path, &why);
+  const std::optional<std::string> text = engine::platform_files::ReadAll(path, &why, engine::platform_files::kSmallFileCap);
   if (!text) return "cannot read the preset account file " + path + ": " + why;
   const nlohmann::json json =
       engine::JsonWithinDepth(*text) ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();

@@ -53,8 +53,11 @@ endif()
 # The replay runs every harness in one executable; the top library brings every reader's.
 add_executable(fuzz_replay_tests ${VAREL_FUZZ_DIR}/replay_test.cpp ${VAREL_FUZZ_DIR}/harness_support.cpp
                                  ${fuzz_sources})
-# In unity batches; the cells' and the frames' harnesses name their reader as the config harness does.
-varel_defer_unity(fuzz_replay_tests ${VAREL_FUZZ_DIR} cells_harness.cpp frames_harness.cpp)
+# In unity batches; the cells' and the frames' harnesses name their reader as the config harness does. Not
+# beside the libFuzzer executables: batching marks the harness sources header-only for every target, theirs too.
+if(NOT VAREL_FUZZ)
+  varel_defer_unity(fuzz_replay_tests ${VAREL_FUZZ_DIR} cells_harness.cpp frames_harness.cpp)
+endif()
 varel_link(fuzz_replay_tests app)
 target_link_libraries(fuzz_replay_tests PRIVATE GTest::gtest_main)
 target_include_directories(fuzz_replay_tests PRIVATE ${PROJECT_SOURCE_DIR})

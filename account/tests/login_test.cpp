@@ -1,5 +1,7 @@
 // The login screens: name rules, failure texts, the backdrop's bar and clock, the parse hand-over, and each
 // login path with its outcome against the stand-in servers.
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "account/account_joins.h"
@@ -166,7 +168,14 @@ TEST_F(LoginRulesTest, ThePresetAccountIsASettingOfDevelopmentBuilds) {
   // A file that cannot be read is refused with the system's reason; the preset already set stays.
   const struct {
     std::string path, reason;
-  } unreadable[] = {{DataPath() + "/none.json", "No such file or directory"}, {DataPath(), "Is a directory"}};
+  } unreadable[] = {{DataPath() + "/none.json", "No such file or directory"},
+                    {DataPath(), "Is a directory"},
+                    {DataPath() + "/fifo.json", "it is a FIFO, not a regular file"},
+                    {"/dev/zero", "it is a character device, not a regular file"},
+                    {DataPath() + "/huge.json", "it is larger than 1048576 bytes"}};
+  // A FIFO nobody writes to would hang the start in open(); /dev/zero would be read without end.
+  ASSERT_EQ(::mkfifo((DataPath() + "/fifo.json").c_str(), 0600), 0);
+  std::ofstream(DataPath() + "/huge.json") << std::string((1 << 20) + 1, ' ');
   for (const auto& bad : unreadable) {
     const auto refused = LoginService::LoadPresetAccount(bad.path);
     ASSERT_TRUE(refused) << bad.path;

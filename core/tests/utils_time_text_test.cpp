@@ -1,5 +1,8 @@
 #include "core/utils/time_text.h"
 
+#include <cstdint>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "core/tests/utils_support.h"
@@ -123,10 +126,36 @@ TEST(LocalDates, ConversionsFollowTheZoneAndRoundTrip) {
   EXPECT_EQ(t.Millisecond(), 250);
 }
 
+// A server's time far outside the calendar (a huge achievement time) reads as the calendar's nearer end
+// instead of overflowing the milliseconds and the ticks.
+TEST(LocalDates, TimesOutsideTheCalendarReadAsItsEnds) {
+  ScopedTimeZone zone("UTC");
+  const DateTime first = DateTime::FromParts(1, 1, 1), last = DateTime::FromParts(9999, 12, 31, 23, 59, 59);
+  const struct {
+    double unix;
+    DateTime local;
+  } cases[] = {
+      {1e300, last},
+      {std::numeric_limits<double>::infinity(), last},
+      {static_cast<double>(std::numeric_limits<int64_t>::max()), last},
+      {253402300799.0, last},
+      {253402300800.0, last},
+      {-62135596800.0, first},
+      {-1e300, first},
+      {-std::numeric_limits<double>::infinity(), first},
+      {static_cast<double>(std::numeric_limits<int64_t>::min()), first},
+      {std::numeric_limits<double>::quiet_NaN(), DateTime::FromParts(1970, 1, 1)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utils::ConvertIntDateTime(c.unix), c.local) << c.unix;
+  EXPECT_DOUBLE_EQ(Utils::ConvertDateTimeInt(DateTime{std::numeric_limits<int64_t>::max()}), 253402300800.0 - 1e-7);
+  EXPECT_DOUBLE_EQ(Utils::ConvertDateTimeInt(DateTime{std::numeric_limits<int64_t>::min()}), -62135596800.0);
+}
+
 TEST_F(TimeTextTest, DateTextAndClockReadings) {
   ScopedTimeZone zone("Asia/Shanghai");
   EXPECT_EQ(Utils::ConvertLong2CN(1719829815), "7月1日 18:30");
   EXPECT_EQ(Utils::ConvertLong2CN(1704413100), "1月5日 08:05");
+  EXPECT_EQ(Utils::ConvertLong2CN(std::numeric_limits<int64_t>::max()), "1月1日 07:59");  // 9999's end in UTC
 
   ScopedDeviceClock clock(int64_t{1719829815} * 1000 + 789);
   EXPECT_EQ(Utils::SecondsTimeStamp(), 1719829815);

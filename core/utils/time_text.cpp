@@ -1,5 +1,7 @@
 #include "core/utils/time_text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <mutex>
 
@@ -53,6 +55,11 @@ Civil CivilFromDays(int64_t z) {
 
 // 0001-01-01 counted from 1970-01-01.
 constexpr int64_t kEpochDays = DaysFromCivil(1, 1, 1);
+
+// The calendar's range, 0001-01-01 to the end of 9999, in Unix seconds: a time from a server far outside it
+// would overflow the milliseconds and the ticks, so it reads as the nearer end.
+constexpr double kFirstUnixSecond = static_cast<double>(kEpochDays * 86400);
+constexpr double kLastUnixSecond = static_cast<double>(DaysFromCivil(10000, 1, 1) * 86400 - 1);
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
@@ -183,7 +190,9 @@ std::string EndTimeStampToWord(int32_t endTimeStamp) {
 // Both directions use the zone's rules for the date in question, so that a local date-time and its Unix
 // time always belong together (also across daylight-saving changes).
 double ConvertDateTimeInt(DateTime time) {
-  int64_t wallTicks = time.ticks + kEpochDays * DateTime::TicksPerDay;
+  // Past the calendar's ends a local date-time means nothing, and its ticks would overflow below.
+  constexpr int64_t kLastTick = (DaysFromCivil(10000, 1, 1) - kEpochDays) * DateTime::TicksPerDay - 1;
+  int64_t wallTicks = std::clamp<int64_t>(time.ticks, 0, kLastTick) + kEpochDays * DateTime::TicksPerDay;
   int64_t wallSeconds = FloorDiv(wallTicks, DateTime::TicksPerSecond);
   int64_t subTicks = wallTicks - wallSeconds * DateTime::TicksPerSecond;
   return static_cast<double>(UnixFromLocalWall(wallSeconds)) +
@@ -191,6 +200,7 @@ double ConvertDateTimeInt(DateTime time) {
 }
 
 DateTime ConvertIntDateTime(double d) {
+  d = std::isnan(d) ? 0.0 : std::clamp(d, kFirstUnixSecond, kLastUnixSecond);
   auto millis = static_cast<int64_t>(engine::mathf::RoundHalfEven(d * 1000.0));
   int64_t seconds = FloorDiv(millis, 1000);
   return FromWall(LocalWallSeconds(seconds), (millis - seconds * 1000) * DateTime::TicksPerMillisecond);

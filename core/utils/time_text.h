@@ -52,9 +52,10 @@ std::string SecondsToDayHourMin(int32_t seconds);
 // The time left until a Unix time, in its largest unit; "" once it has passed.
 std::string EndTimeStampToWord(int32_t endTimeStamp);
 
-// Unix seconds (with fraction) of a local date-time.
+// Unix seconds (with fraction) of a local date-time; one before 0001-01-01 or after 9999 counts as that end.
 double ConvertDateTimeInt(DateTime time);
-// The local date-time of Unix time `d`, to the nearest millisecond.
+// The local date-time of Unix time `d`, to the nearest millisecond. A time before 0001-01-01 or after 9999
+// (a server's garbage) gives that end of the calendar; NaN gives the Unix epoch.
 DateTime ConvertIntDateTime(double d);
 // The local date of Unix time `d` as month, month word, day, day word, " HH:mm".
 std::string ConvertLong2CN(int64_t d);

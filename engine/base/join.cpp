@@ -25,7 +25,7 @@ const char* g_step = nullptr;
 // shows.
 std::string FromRoot(std::string_view file) {
   constexpr std::string_view kSelf = "engine/base/join.cpp";
-  std::string_view self = std::source_location::current().file_name();
+  std::string_view self = __FILE__;
   if (self.size() >= kSelf.size() && self.substr(self.size() - kSelf.size()) == kSelf) {
     std::string_view root = self.substr(0, self.size() - kSelf.size());
     if (!root.empty() && file.substr(0, root.size()) == root) file.remove_prefix(root.size());
@@ -39,8 +39,8 @@ std::string FromRoot(std::string_view file) {
 }
 }  // namespace
 
-JoinBase::JoinBase(std::string name, JoinNeed need, const std::source_location& where)
-    : name_(std::move(name)), need_(need), declaredIn_(FromRoot(where.file_name())), declared_(true) {
+JoinBase::JoinBase(std::string name, JoinNeed need, const char* declaringFile)
+    : name_(std::move(name)), need_(need), declaredIn_(FromRoot(declaringFile)), declared_(true) {
   Registry& registry = TheRegistry();
   std::lock_guard hold(registry.lock);
   registry.joins.push_back(this);

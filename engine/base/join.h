@@ -13,7 +13,6 @@
 // member object, or a member of one) and be constructed before the check runs: the check sees only joins that
 // exist. Copies (a test's saved set) hold the callable only and are not declarations.
 #include <functional>
-#include <source_location>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,7 +32,7 @@ class JoinBase {
   virtual bool filled() const = 0;
 
  protected:
-  JoinBase(std::string name, JoinNeed need, const std::source_location& where);
+  JoinBase(std::string name, JoinNeed need, const char* declaringFile);
   JoinBase(const JoinBase& other) : name_(other.name_), need_(other.need_), declaredIn_(other.declaredIn_) {}
   JoinBase& operator=(const JoinBase&) { return *this; }
   virtual ~JoinBase();
@@ -57,8 +56,9 @@ class Join<R(A...), N> final : public JoinBase, public std::function<R(A...)> {
 
  public:
   using Callable = Fn;
-  explicit Join(std::string name, const std::source_location& where = std::source_location::current())
-      : JoinBase(std::move(name), N, where) {}
+  // __builtin_FILE rather than std::source_location, which clang 14 (the fuzzing build's) lacks with libstdc++.
+  explicit Join(std::string name, const char* declaringFile = __builtin_FILE())
+      : JoinBase(std::move(name), N, declaringFile) {}
   Join(const Join& other) : JoinBase(other), Fn(static_cast<const Fn&>(other)) {}
   Join& operator=(const Join& other) {
     if (other.filled()) Filling();

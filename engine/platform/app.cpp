@@ -78,9 +78,9 @@ std::string FindAssets(const std::string& flag, platform_files::DeferredLog& log
 void CheckReadableFile(const std::string& path, const char* what) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) throw PlatformError(fmt::format("{} {} is a folder, not a file", what, path));
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) throw PlatformError(fmt::format("{} {} cannot be read: {}", what, path, std::strerror(errno)));
-  std::fclose(f);
+  std::string why;
+  if (!platform_files::ReadAll(path, &why, platform_files::kSmallFileCap))
+    throw PlatformError(fmt::format("{} {} cannot be read: {}", what, path, why));
 }
 
 bool IsPlainName(const std::string& name) {

@@ -143,7 +143,8 @@ std::string UniqueIdentifier() {
   std::error_code ec;
   const auto status = std::filesystem::symlink_status(file, ec);
   const bool present = std::filesystem::exists(status);
-  if (auto text = platform_files::ReadAll(file)) {
+  std::string why;
+  if (auto text = platform_files::ReadAll(file, &why, platform_files::kIdentifierFileCap)) {
     id = Trimmed(*text);
     if (!IsIdentifier(id)) {
       log.Error(fmt::format("device id file {} does not hold an identifier ({} characters); making a new one", file,
@@ -151,7 +152,7 @@ std::string UniqueIdentifier() {
       id.clear();
     }
   } else if (present) {
-    log.Error(fmt::format("device id file {} is unreadable; making a new identifier", file));
+    log.Error(fmt::format("device id file {} is unreadable ({}); making a new identifier", file, why));
   }
   try {
     if (id.empty()) {

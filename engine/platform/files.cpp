@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 
@@ -15,29 +17,63 @@
 
 namespace engine::platform_files {
 
-std::optional<std::string> ReadAll(const std::string& path, std::string* error) {
+namespace {
+
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "no regular file";
+}
+
+std::string NotRegular(mode_t mode) {
+  // A folder keeps the system's own words, which callers and their users already know.
+  if (S_ISDIR(mode)) return std::strerror(EISDIR);
+  return fmt::format("it is {}, not a regular file", KindOf(mode));
+}
+
+}  // namespace
+
+std::optional<std::string> ReadAll(const std::string& path, std::string* error, size_t cap) {
   // Plain reads: a stream would open a folder and then throw from its first read.
-  auto fail = [&](int err) -> std::optional<std::string> {
-    if (error) *error = std::strerror(err);
+  auto fail = [&](std::string why) -> std::optional<std::string> {
+    if (error) *error = std::move(why);
     return std::nullopt;
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(errno);
+  // Without O_NONBLOCK, opening a FIFO waits for a writer, and a signal does not end that wait.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    const int err = errno;
+    struct stat st {};
+    // ENXIO: a socket, or a device without its driver.
+    if (err == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return fail(NotRegular(st.st_mode));
+    return fail(std::strerror(err));
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return fail(NotRegular(st.st_mode));
+  auto tooLarge = [&] { return fail(fmt::format("it is larger than {} bytes", cap)); };
+  if (st.st_size > 0 && static_cast<uint64_t>(st.st_size) > cap) return tooLarge();
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   std::string data;
   char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  // One byte past the cap tells a file that grew (or a size the system does not report) from one that fits.
+  while (data.size() <= cap) {
+    const size_t want = std::min(sizeof buffer, cap + 1 - data.size());
+    const ssize_t n = ::read(fd, buffer, want);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ::close(fd);
-      return fail(err);
-    }
-    if (n == 0) break;
+    if (n < 0) return fail(std::strerror(errno));
+    if (n == 0) return data;
     data.append(buffer, size_t(n));
   }
-  ::close(fd);
-  return data;
+  return tooLarge();
 }
 
 std::string MakeFolder(const std::string& path) {

@@ -1,14 +1,24 @@
 #pragma once
 // File helpers shared by the platform services that keep small files in the data folder.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <sys/types.h>
 
 namespace engine::platform_files {
 
-// The whole file, or nothing when it cannot be read (a folder included); `error`, when given, then says why
-// (the system's reason: "Is a directory", "No such file or directory", ...).
-std::optional<std::string> ReadAll(const std::string& path, std::string* error = nullptr);
+// Size caps for ReadAll by the kind of file: an identifier, the small files the client keeps (preferences,
+// credentials, settings), and content such as pictures.
+inline constexpr size_t kIdentifierFileCap = size_t{4} << 10;
+inline constexpr size_t kSmallFileCap = size_t{1} << 20;
+inline constexpr size_t kContentFileCap = size_t{64} << 20;
+
+// The whole file, or nothing when it cannot be read; `error`, when given, then says why (the system's reason:
+// "Is a directory", "No such file or directory", ..., or "it is a FIFO, not a regular file", "it is larger
+// than 1048576 bytes"). Only a regular file is read, and at most `cap` bytes of it: a FIFO, device or socket
+// in its place is refused without blocking on it, so a planted pipe or /dev/zero neither hangs nor floods.
+std::optional<std::string> ReadAll(const std::string& path, std::string* error = nullptr,
+                                   size_t cap = kContentFileCap);
 
 // Writes next to the target and renames over it, so a reader sees the old file or the new one, never a part.
 // The temporary file ("<path>.tmp<pid>") is made new, never opened through a link: one left by an earlier

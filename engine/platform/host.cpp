@@ -212,9 +212,10 @@ namespace {
 std::map<int, std::string> ReadSdkAnswers(const std::string& path, platform_files::DeferredLog& log) {
   std::map<int, std::string> answers;
   if (path.empty()) return answers;
-  auto text = platform_files::ReadAll(path);
+  std::string why;
+  auto text = platform_files::ReadAll(path, &why, platform_files::kSmallFileCap);
   if (!text) {
-    log.Error(fmt::format("host settings {} cannot be read; SDK calls get no answers", path));
+    log.Error(fmt::format("host settings {} cannot be read ({}); SDK calls get no answers", path, why));
     return answers;
   }
   if (!JsonWithinDepth(*text)) {
@@ -379,10 +380,11 @@ std::map<std::string, std::string> ReadCredentials(const std::string& path, plat
   unreadable = false;
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(path, ec))) return values;
-  auto text = platform_files::ReadAll(path);
+  std::string why = "no JSON object";
+  auto text = platform_files::ReadAll(path, &why, platform_files::kSmallFileCap);
   json doc = text && JsonWithinDepth(*text) ? json::parse(*text, nullptr, false) : json(json::value_t::discarded);
   if (doc.is_discarded() || !doc.is_object()) {
-    log.Error(fmt::format("credential store {} is unreadable; starting empty", path));
+    log.Error(fmt::format("credential store {} is unreadable ({}); starting empty", path, why));
     unreadable = true;
     return values;
   }

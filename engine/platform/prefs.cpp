@@ -29,6 +29,10 @@ namespace {
 using json = nlohmann::json;
 using Value = std::variant<int, float, std::string>;
 
+// Far above what the game keeps here (saved lists of ids, a chat's drafts), yet a bound on a file put in its
+// place: a larger one reads as unreadable and is kept aside before the next save.
+constexpr size_t kPrefsFileCap = size_t{16} << 20;
+
 struct PrefsState {
   std::mutex mutex;
   bool loaded = false;
@@ -107,10 +111,10 @@ ReadResult ReadFile(const std::string& path, platform_files::DeferredLog& log) {
   std::error_code ec;
   r.present = std::filesystem::exists(path, ec);
   if (!r.present) return r;
-  std::optional<std::string> text;
-  if (!std::filesystem::is_directory(path, ec)) text = platform_files::ReadAll(path);
+  std::string why;
+  const std::optional<std::string> text = platform_files::ReadAll(path, &why, kPrefsFileCap);
   if (!text) {
-    log.Error(fmt::format("cannot read preferences file {}; starting with no preferences", path));
+    log.Error(fmt::format("cannot read preferences file {} ({}); starting with no preferences", path, why));
     r.complete = false;
     return r;
   }

@@ -1,9 +1,13 @@
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -143,8 +147,11 @@ TEST_F(AppTest, StoredSettingsAndQuitRequest) {
 TEST_F(AppTest, AHostSettingsFileThatCannotBeReadIsRefusedAtStart) {
   TempDataFolder data;
   fs::create_directories(data.Path() + "/a-folder");
+  // A FIFO nobody writes to once hung the start in open().
+  ASSERT_EQ(::mkfifo((data.Path() + "/fifo.json").c_str(), 0600), 0);
   AppSettings s = app::Settings();
-  for (std::string bad : {data.Path() + "/missing.json", data.Path() + "/a-folder"}) {
+  for (std::string bad : {data.Path() + "/missing.json", data.Path() + "/a-folder", data.Path() + "/fifo.json",
+                          std::string("/dev/zero")}) {
     s.hostSettingsPath = bad;
     try {
       app::Configure(s);
@@ -261,6 +268,47 @@ TEST_F(PlantedLinkTest, ReadingGivesTheReasonItCannot) {
   EXPECT_FALSE(platform_files::ReadAll(data.Path() + "/none", &why));
   EXPECT_EQ(why, "No such file or directory");
   EXPECT_EQ(platform_files::ReadAll(target, &why), "precious");
+}
+
+// A file put in place of one the client reads: only a regular file is read, nothing blocks (a FIFO nobody
+// writes to would hang the start in open()), and no more than the cap is taken (/dev/zero never ends).
+TEST_F(PlantedLinkTest, ReadingTakesOnlyARegularFileUpToItsCap) {
+  const std::string fifo = data.Path() + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string socket = data.Path() + "/socket";
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socket.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socket.c_str());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::string link = data.Path() + "/link-to-fifo";
+  fs::create_symlink(fifo, link);
+  const std::string four = data.Path() + "/four";
+  std::ofstream(four) << "1234";
+
+  struct Case {
+    std::string path;
+    size_t cap;
+    std::optional<std::string> read;
+    std::string why;
+  } cases[] = {
+      {fifo, 64, std::nullopt, "it is a FIFO, not a regular file"},
+      {link, 64, std::nullopt, "it is a FIFO, not a regular file"},
+      {"/dev/zero", 64, std::nullopt, "it is a character device, not a regular file"},
+      {socket, 64, std::nullopt, "it is a socket, not a regular file"},
+      {data.Path(), 64, std::nullopt, "Is a directory"},
+      {four, 3, std::nullopt, "it is larger than 3 bytes"},
+      {four, 4, "1234", ""},
+      {target, platform_files::kSmallFileCap, "precious", ""},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_EQ(platform_files::ReadAll(c.path, &why, c.cap), c.read) << c.path;
+    EXPECT_EQ(why, c.why) << c.path;
+  }
+  ::close(sock);
 }
 
 }  // namespace

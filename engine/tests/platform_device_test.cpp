@@ -74,6 +74,18 @@ TEST_F(DeviceTest, TheIdentifierFileIsOwnerOnlyAndAStrangeOneIsReplaced) {
     device::Reset();
     EXPECT_EQ(device::UniqueIdentifier(), id) << "the new one is kept";
   }
+
+  // A FIFO in its place would hang the start in open(): refused with its reason and replaced by a file.
+  std::filesystem::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  device::Reset();
+  LogCapture log;
+  const std::string id = device::UniqueIdentifier();
+  EXPECT_EQ(id.size(), 32u);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "is unreadable (it is a FIFO, not a regular file)"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+  device::Reset();
+  EXPECT_EQ(device::UniqueIdentifier(), id);
 }
 
 TEST_F(DeviceTest, ScreenDefaultsAndResolution) {

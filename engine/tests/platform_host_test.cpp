@@ -202,6 +202,17 @@ TEST_F(HostTest, AnUnreadableCredentialStoreIsKeptAsideWhenReplaced) {
   DesktopHost h;
   h.SetCredential("other", "x");
   EXPECT_FALSE(fs::exists(file + ".corrupt.3"));
+
+  // A FIFO in its place would hang the read: refused with its reason, kept aside, replaced by a file.
+  fs::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  DesktopHost fifo;
+  LogCapture log;
+  EXPECT_EQ(fifo.GetCredential("token"), std::nullopt);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "(it is a FIFO, not a regular file); starting empty"));
+  fifo.SetCredential("token", "newer");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+  EXPECT_EQ(DesktopHost().GetCredential("token"), "newer");
 }
 
 TEST_F(HostTest, TestHostRecordsCallsAndDeliversQueuedAnswers) {

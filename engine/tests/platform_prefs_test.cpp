@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include <fmt/format.h>
@@ -132,6 +133,34 @@ TEST_F(PrefsTest, CorruptFileReadsAsEmptyWithAnError) {
   EXPECT_EQ(ReadText(Prefs::FilePath() + ".corrupt.2"), deep);
   EXPECT_EQ(FilesIn(app::PersistentDataPath()),
             (std::vector<std::string>{"prefs.json", "prefs.json.corrupt", "prefs.json.corrupt.2"}));
+}
+
+// Something other than a file in its place (a FIFO would hang the read, /dev/zero would never end it) reads
+// as empty with the reason, and the next save puts a file there.
+TEST_F(PrefsTest, SomethingOtherThanAFileReadsAsEmptyWithTheReason) {
+  const struct {
+    std::function<void(const std::string&)> plant;
+    std::string reason;
+  } cases[] = {
+      {[](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "it is a FIFO, not a regular file"},
+      {[](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+       "it is a character device, not a regular file"},
+      {[](const std::string& p) { WriteText(p, "{\"a\": {\"string\": \"" + std::string(16 << 20, 'x') + "\"}}"); },
+       "it is larger than 16777216 bytes"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& e : fs::directory_iterator(app::PersistentDataPath())) fs::remove(e.path());
+    c.plant(Prefs::FilePath());
+    LogCapture log;
+    Prefs::Reload();
+    EXPECT_FALSE(Prefs::HasKey("a"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "(" + c.reason + "); starting with no preferences")) << c.reason;
+    Prefs::SetInt("a", 1);
+    ASSERT_TRUE(Prefs::Save());
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Prefs::FilePath()))) << c.reason;
+    Prefs::Reload();
+    EXPECT_EQ(Prefs::GetInt("a"), 1);
+  }
 }
 
 TEST_F(PrefsTest, ValuesSetBackToWhatTheFileHoldsWriteNothing) {

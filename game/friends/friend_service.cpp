@@ -1,7 +1,9 @@
 #include "game/friends/friend_service.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <limits>
 
 #include <google/protobuf/util/json_util.h>
 
@@ -27,6 +29,9 @@ namespace varel::game {
 namespace {
 
 std::string Text(int id) { return TextById(id); }
+
+// A like counted here on top of the server's count; a count already at the top (a server's garbage) stays.
+int32_t OneMoreLike(int32_t likes) { return likes < std::numeric_limits<int32_t>::max() ? likes + 1 : likes; }
 
 std::string Replaced(std::string text, const std::string& mark, const std::string& with) {
   for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + with.size()))
@@ -415,7 +420,7 @@ void FriendService::LikeFriend(uint32_t uid, CallBack<bool> callback) {
                                  if (liked)
                                    if (auto entry = self->model->GetDataFromFriendList(uid)) {
                                      entry->todayLiked = true;
-                                     entry->data->set_thumb_num(entry->data->thumb_num() + 1);
+                                     entry->data->set_thumb_num(OneMoreLike(entry->data->thumb_num()));
                                    }
                                  if (callback) callback(liked);
                                  ShowLog(reply.type());
@@ -628,7 +633,7 @@ void FriendService::HandleDeleteUPD(TcpClientEventArgs e) {
 void FriendService::HandleLikeUPD(TcpClientEventArgs e) {
   if (e.hasErrors) return;
   engine::console::Log("{}");  // the push has no fields
-  if (auto& own = model->selfData->data) own->set_thumb_num(own->thumb_num() + 1);
+  if (auto& own = model->selfData->data) own->set_thumb_num(OneMoreLike(own->thumb_num()));
   UpdateRedDot();
 }
 

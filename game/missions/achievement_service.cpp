@@ -357,10 +357,11 @@ std::shared_ptr<const AchievementLevelModel> AchievementService::GetLevelModel(i
   remainingExp = 0;
   auto table = AchievementLevelDB::gi();
   if (!table) return nullptr;
-  int value = currentExp;
+  // 64 bits: a server's points near the int's ends, less each level's need, must not wrap around.
+  int64_t value = currentExp;
   for (const auto& row : table->GetAllData()) {
     if (row->Level == level) {
-      remainingExp = std::min(value, row->ExpReq);
+      remainingExp = static_cast<int>(std::clamp<int64_t>(value, 0, std::max(row->ExpReq, 0)));
       return row;
     }
     value -= row->ExpReq;

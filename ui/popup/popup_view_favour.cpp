@@ -1,6 +1,9 @@
 // The character progress tips that read the progress tables: favour level up, story favour rewards, another
 // character's skill level and the protagonist's level up. The strip panels page left by themselves and fade
 // after the last page; a tap skips ahead.
+#include <algorithm>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "account/account_data_service.h"
@@ -59,6 +62,35 @@ std::shared_ptr<FavorabilityAwardModel> FavourRow(int roleID, int level) {
   for (const auto& row : table->GetDatasByProperty("FavorabilityLevel", level))
     if (row && row->RoleId == roleID) return row;
   return nullptr;
+}
+
+// The favour levels a tip shows for a character going from `oldLevel` to `newLevel` (one row each for levels
+// from + 1 .. to): only those the table has, levels above its top being the top, so that a server's level far
+// past it builds no more rows than the table holds. No rows when the character has none in the table.
+struct FavourSpan {
+  int from = 0, to = 0;
+  std::optional<int> top;
+  int Rows() const { return std::max(0, to - from); }
+  // A level as the tip names it.
+  int Shown(int level) const { return top ? std::min(level, *top) : level; }
+};
+
+FavourSpan FavourLevels(int roleID, int oldLevel, int newLevel) {
+  auto table = FavorabilityAwardDB::gi();
+  std::optional<int> first, top;
+  if (table)
+    for (const auto& row : table->GetAllData())
+      if (row && row->RoleId == roleID) {
+        first = std::min(first.value_or(row->FavorabilityLevel), row->FavorabilityLevel);
+        top = std::max(top.value_or(row->FavorabilityLevel), row->FavorabilityLevel);
+      }
+  if (!top) {
+    engine::console::Error(LevelError(roleID, newLevel));
+    return {};
+  }
+  const int below = *first > std::numeric_limits<int>::min() ? *first - 1 : *first;
+  const int to = std::min(newLevel, *top);
+  return {std::min(std::max(oldLevel, below), to), to, top};
 }
 
 // The skills a character gains past `oldLevel` up to `newLevel`, in table order.
@@ -181,12 +213,13 @@ void PopupView::ShowGoodFeelingTip(const PanelTipInfoPtr& tipInfo) {
     return;
   }
   const int role = tipInfo->Int(0), oldLevel = tipInfo->Int(1), newLevel = tipInfo->Int(2);
+  const FavourSpan span = FavourLevels(role, oldLevel, newLevel);
   goodFeeling.tap.reset();
-  FillFavourRows(goodFeeling, role, oldLevel, newLevel);
-  SetText(goodFeelingOldLevel.get(), std::to_string(oldLevel));
-  SetText(goodFeelingNewLevel.get(), std::to_string(newLevel));
+  FillFavourRows(goodFeeling, role, span.from, span.to);
+  SetText(goodFeelingOldLevel.get(), std::to_string(span.Shown(oldLevel)));
+  SetText(goodFeelingNewLevel.get(), std::to_string(span.Shown(newLevel)));
   SetPortrait(goodFeelingPortrait.get(), role, RoleSize(role));
-  ShowStrip(goodFeeling, std::max(0, newLevel - oldLevel));
+  ShowStrip(goodFeeling, span.Rows());
 }
 
 void PopupView::ShowGoodFeelReward(const PanelTipInfoPtr& tipInfo) {
@@ -195,9 +228,10 @@ void PopupView::ShowGoodFeelReward(const PanelTipInfoPtr& tipInfo) {
     return;
   }
   const int role = tipInfo->Int(0), oldLevel = tipInfo->Int(1), newLevel = tipInfo->Int(2);
+  const FavourSpan span = FavourLevels(role, oldLevel, newLevel);
   goodFeelReward.tap.reset();
-  FillFavourRows(goodFeelReward, role, oldLevel, newLevel);
-  ShowStrip(goodFeelReward, std::max(0, newLevel - oldLevel));
+  FillFavourRows(goodFeelReward, role, span.from, span.to);
+  ShowStrip(goodFeelReward, span.Rows());
 }
 
 void PopupView::ShowSkillLevel(const PanelTipInfoPtr& tipInfo) {

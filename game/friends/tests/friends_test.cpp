@@ -229,6 +229,14 @@ TEST_F(FriendsTest, LikesPackagesAndTheLikePackageOffer) {
   EXPECT_EQ(liked, (std::vector<bool>{true, false}));
   EXPECT_EQ(FriendOf(7)->data->thumb_num(), 1);
   EXPECT_TRUE(FriendOf(7)->todayLiked);
+  // A like on top of a count already at the top (a server's garbage) leaves it there, for a friend and for
+  // the player's own record.
+  constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
+  FriendOf(7)->data->set_thumb_num(kTop);
+  service->LikeFriend(7, CallBack<bool>([&](bool ok) { liked.push_back(ok); }));
+  Push(LOGIC_MSG_L2C_FRIEND_THUMB, thumb);
+  EXPECT_EQ(FriendOf(7)->data->thumb_num(), kTop);
+  FriendOf(7)->data->set_thumb_num(1);
 
   service->CollectSinglePackage(7);
   l2c_friend_req_package package;
@@ -245,6 +253,10 @@ TEST_F(FriendsTest, LikesPackagesAndTheLikePackageOffer) {
   Push(LOGIC_MSG_L2C_FRIEND_REQ_PACKAGE, package);
   EXPECT_TRUE(FriendOf(8)->RecvActivePackage);
   EXPECT_FALSE(service->canCollectAllActivePackage());
+
+  service->model->selfData->data->set_thumb_num(kTop);
+  Push(LOGIC_MSG_L2C_FRIEND_THUMB_UPD, l2c_friend_thumb_upd());
+  EXPECT_EQ(service->model->selfData->data->thumb_num(), kTop);
 }
 
 // The red dot sums its reasons: the like package (1), the first friend with an active package (10), and

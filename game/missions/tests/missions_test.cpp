@@ -1,6 +1,7 @@
 // Achievements and tasks against the network manager: paged loads, pushes, claims and joined claims.
 #include <array>
 #include <functional>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -232,7 +233,10 @@ TEST_F(AchievementsTest, PointsInsideTheLevelAreCappedAtItsNeed) {
     int level, exp, remaining;
     bool claimable;
   };
-  for (const Case& c : {Case{2, 250, 150, false}, Case{2, 320, 200, true}, Case{1, 100, 100, true}, Case{7, 500, 0, false}}) {
+  // Points from a server at the int's ends neither wrap nor go below nothing.
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  for (const Case& c : {Case{2, 250, 150, false}, Case{2, 320, 200, true}, Case{1, 100, 100, true}, Case{7, 500, 0, false},
+                        Case{2, kMin, 0, false}, Case{2, 50, 0, false}, Case{2, kMax, 200, true}, Case{1, kMin, 0, false}}) {
     SCOPED_TRACE(std::to_string(c.level) + "/" + std::to_string(c.exp));
     service->viewModel->SetLevel(c.level, c.exp);
     EXPECT_EQ(service->viewModel->remainingExp, c.remaining);
@@ -244,6 +248,28 @@ TEST_F(AchievementsTest, PointsInsideTheLevelAreCappedAtItsNeed) {
   EXPECT_EQ(service->viewModel->currentReward->Id, 3) << "the first reward of the level's group";
   service->viewModel->SetLevel(1, 0);
   EXPECT_FALSE(service->viewModel->currentReward);
+}
+
+// A completion time far outside the calendar reads as its nearer end instead of overflowing the conversion.
+TEST_F(AchievementsTest, ACompletionTimeOutsideTheCalendarReadsAsItsEnd) {
+  Fetch({{1, 1, 2, 2}});
+  const struct {
+    int64_t time;
+    double readAs;
+  } cases[] = {{std::numeric_limits<int64_t>::max(), 253402300799.0},
+               {int64_t{1} << 62, 253402300799.0},
+               {std::numeric_limits<int64_t>::min(), -62135596800.0}};
+  for (const auto& c : cases) {
+    l2c_achievement_stage_upd m;
+    m.set_stage_id(1);
+    m.set_status(static_cast<AchievementStatus>(Status::kClaimed));
+    m.set_complete_count(2);
+    m.set_progress_target(2);
+    m.set_complete_time(c.time);
+    Reply(LOGIC_MSG_L2C_ACHIEVEMENT_STAGE_UPD, m);
+    EXPECT_EQ(service->viewModel->statusList.Find(1)->get()->finishedTime, Utils::ConvertIntDateTime(c.readAs))
+        << c.time;
+  }
 }
 
 TEST_F(AchievementsTest, TheTimerRefetchesOnlyPastTheRefreshPeriod) {

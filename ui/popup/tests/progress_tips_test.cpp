@@ -1,3 +1,6 @@
+#include <limits>
+#include <string>
+
 #include "account/account_data_service.h"
 #include "config/tables/character_tables.h"
 #include "config/tables/function_tables.h"
@@ -115,6 +118,41 @@ TEST_F(ProgressTipsTest, FavourLevelUpPagesSlideEveryTwoSecondsThenFadeAndEndThe
   EXPECT_FALSE(Active(panel.root.get()));
   ASSERT_EQ(PopupMessageManager::needShows.size(), 1u);
   EXPECT_EQ(PopupMessageManager::needShows.front()->Text(0), "next");
+}
+
+// A server's favour push naming a level far past the table's top once built a row for every level between
+// (a frame that never returned): the rows stop at the top of the character's table (level 6 for character 3,
+// whose levels start at 2), a level above it reads as the top, and a character without rows gets none.
+TEST_F(ProgressTipsTest, FavourRowsAreBoundByTheCharactersTable) {
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  const struct {
+    PanelType panel;
+    int role, oldLevel, newLevel;
+    size_t pages;
+    std::string oldText, newText;
+  } cases[] = {
+      {PanelType::GoodFeeling, 3, 1, 1'000'000'000, 5, "1", "6"},
+      {PanelType::GoodFeeling, 3, kMin, kMax, 5, std::to_string(kMin), "6"},
+      {PanelType::GoodFeeling, 3, 4, kMax, 2, "4", "6"},
+      {PanelType::GoodFeeling, 3, 9, kMax, 0, "6", "6"},
+      {PanelType::GoodFeeling, 3, kMax, kMin, 0, "6", std::to_string(kMin)},
+      {PanelType::GoodFeeling, 9, 1, kMax, 0, "1", std::to_string(kMax)},
+      {PanelType::GoodFeelReward, 3, kMin, kMax, 5, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.role) + ": " + std::to_string(c.oldLevel) + " to " + std::to_string(c.newLevel));
+    PopupMessageManager::ShowInfo(c.panel, {c.role, c.oldLevel, c.newLevel});
+    driver.Step(2);
+    auto& panel = c.panel == PanelType::GoodFeeling ? view->goodFeeling : view->goodFeelReward;
+    EXPECT_EQ(Pages(panel).size(), c.pages);
+    if (c.panel == PanelType::GoodFeeling) {
+      EXPECT_EQ(view->goodFeelingOldLevel->text(), c.oldText);
+      EXPECT_EQ(view->goodFeelingNewLevel->text(), c.newText);
+    }
+    driver.StepSeconds(16);
+    EXPECT_FALSE(Active(panel.root.get()));
+    EXPECT_TRUE(PopupMessageManager::needShows.empty());
+  }
 }
 
 TEST_F(ProgressTipsTest, OneNewLevelFadesAfterTwoSecondsWithoutSliding) {
