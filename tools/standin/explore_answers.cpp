@@ -1,8 +1,9 @@
 // The logic stand-in's exploration, kept in the account ("exploration", the tasks as l2c_exploration_init):
 // each account starts with three tasks (an offer, a running task, a finished one) and one skill card. A start
 // takes the offer with a character the account holds and is not sending elsewhere and at most the task's
-// Discovery row's count of the account's own skill cards, none on another task; the stand-in's clock running
-// ahead, it pushes the task finished at once. Collecting pays the sub-events' drops into the account once and
+// Discovery row's count of the account's own skill cards, none on another task; the task is out until its
+// sub-events end by the server's clock (with --development, the clock running ahead, it is pushed finished at
+// once), and a collection before then is refused. Collecting pays the sub-events' drops into the account once and
 // closes the task, whose place offers the task anew at the next list; cancelling gives the offer back. A
 // start naming a replaced offer (another refresh time) is answered with 3, one on a task that is no offer
 // with 2; a start naming what the account does not hold or may not send, and a collection or cancellation of
@@ -86,6 +87,21 @@ ExplorationInfo* TaskAt(l2c_exploration_init& tasks, int index) {
   return index >= 0 && index < tasks.missions_size() ? tasks.mutable_missions(index) : nullptr;
 }
 
+// Finishes the running tasks whose every sub-event has ended by `now` (a task out since the first tasks, with
+// no end time, runs on).
+void FinishDue(l2c_exploration_init& tasks, int64_t now) {
+  for (auto& task : *tasks.mutable_missions()) {
+    if (task.status() != 1 || task.children_size() == 0) continue;
+    const bool due = std::all_of(task.children().begin(), task.children().end(), [now](const auto& child) {
+      return child.end_time() > 0 && child.end_time() <= now;
+    });
+    if (!due) continue;
+    task.set_status(2);
+    task.set_finsh_secs(0);
+    for (auto& child : *task.mutable_children()) child.set_remain_secs(0);
+  }
+}
+
 // A task someone is out on: running, or finished and not yet collected.
 bool Away(const ExplorationInfo& task) { return task.status() == 1 || task.status() == 2; }
 
@@ -115,6 +131,7 @@ bool LogicServer::AnswerExploration(Connection& connection, const Envelope& enve
           for (const auto& c : page.characters()) roster.insert(c.id());
       }
   }
+  const int64_t now = state::Now();
   Replies replies;
   std::string finishedPush;  // sent after the answer, as the server's own push
   std::string refusal;
@@ -125,6 +142,7 @@ bool LogicServer::AnswerExploration(Connection& connection, const Envelope& enve
       if (!player.contains("exploration") || !state::ReadMessage(player["exploration"], tasks))
         tasks = FirstTasks();
       state::Purse wallet(player, name);
+      FinishDue(tasks, now);
       if (envelope.id == LOGIC_MSG_C2L_EXPLORATION_INIT) {
         for (auto& task : *tasks.mutable_missions())
           if (task.status() == 3) OfferAgain(task);
@@ -182,7 +200,15 @@ bool LogicServer::AnswerExploration(Connection& connection, const Envelope& enve
           *reply.mutable_mission() = *task;
         }
         replies.emplace_back(LOGIC_MSG_L2C_EXPLORATION_START, reply.SerializeAsString());
-        if (reply.result() == 1) {
+        if (reply.result() == 1 && !development) {
+          // Out for its time by the server's clock: finished once every sub-event has ended.
+          for (auto& child : *task->mutable_children()) {
+            child.set_remain_secs(kTaskSecs);
+            child.set_end_time(now + kTaskSecs);
+          }
+          *reply.mutable_mission() = *task;
+          replies.back().body = reply.SerializeAsString();
+        } else if (reply.result() == 1) {
           task->set_status(2);
           task->set_finsh_secs(0);
           for (auto& child : *task->mutable_children()) {

@@ -41,7 +41,8 @@ constexpr const char* kUsage =
     "  --journal FILE             append the requests, answers and account changes to FILE, one JSON\n"
     "                             object a line (default: none)\n"
     "  --development              open the development doors: the name-only logon, binding without a\n"
-    "                             logon and the recharge's test mode (delivery without a payment)\n";
+    "                             logon, the recharge's test mode (delivery without a payment) and a\n"
+    "                             clock running ahead for exploration (a started task finishes at once)\n";
 
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }

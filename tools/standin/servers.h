@@ -63,7 +63,7 @@ class LogicServer : public FrameServer {
   ~LogicServer() override { Stop(); }
 
   // The development doors are open (varel-standin --development): the recharge's test mode delivers an
-  // order without a payment.
+  // order without a payment, and a started exploration is finished at once.
   std::atomic<bool> development{false};
 
   // The account has no character yet: l2c_no_character follows the logon and l2c_ready waits for the
@@ -274,8 +274,8 @@ class StandIn {
   ~StandIn();
   void Start(uint16_t authPort = 0, uint16_t logicPort = 0);
   void Stop();
-  // Opens (or shuts) the development doors of both servers: the name-only logon, binding without a logon and
-  // the recharge's test mode.
+  // Opens (or shuts) the development doors of both servers: the name-only logon, binding without a logon, the
+  // recharge's test mode and exploration's clock running ahead.
   void SetDevelopment(bool open) {
     auth.development = open;
     logic.development = open;

@@ -28,6 +28,8 @@ class ExploreStandInTest : public testing::StandInTest {
  protected:
   void SetUp() override {
     StandInTest::SetUp();
+    // A started task is finished at once: the stand-in's clock runs ahead only with its development doors open.
+    standIn->SetDevelopment(true);
     ExploreService::Create();
     joins.Replace(NetJoins::Get().startCharacters, [this](CallBack<>) { loggedIn = true; });
   }

@@ -496,7 +496,7 @@ TEST_F(ClaimsLoopback, AStoresRefreshesArePaidAtTheirPricesAndEndWithTheLast) {
 }
 
 // An exploration start names a character the account holds and is not sending elsewhere (2 is out on task 1)
-// and its own skill cards (it holds card 1); the finished task's drops are paid once.
+// and its own skill cards (it holds card 1); the task's drops are paid once, and only once its time has passed.
 TEST_F(ClaimsLoopback, AnExplorationSendsWhatTheAccountHoldsAndPaysItsDropsOnce) {
   auto start = [](int character, std::vector<int> cards) {
     return Msg<c2l_exploration_start>([=](auto& m) {
@@ -523,6 +523,15 @@ TEST_F(ClaimsLoopback, AnExplorationSendsWhatTheAccountHoldsAndPaysItsDropsOnce)
       {"cancelling the finished task", end, award(2, 1), ended, std::nullopt},
       {"collecting task 7, none", end, award(7, 2), ended, std::nullopt},
       {"character 1 with card 1", go, start(1, {1}), started, Strings{}},
+      {"its drops before its time", end, award(0, 2), ended, std::nullopt},
+  });
+  // Its time passed by the server's clock: every sub-event ended a second ago.
+  nlohmann::json out = Kept();
+  ASSERT_EQ(out["exploration"]["missions"][0]["status"], 1) << "out on its task";
+  for (auto& child : out["exploration"]["missions"][0]["children"])
+    child["endTime"] = std::to_string(state::Now() - 1);
+  ASSERT_TRUE(standIn->accounts.SetPlayer("cleo", out.dump()));
+  Play({
       {"its drops", end, award(0, 2), ended, Strings{"item 10001:2"}},
       {"its drops again", end, award(0, 2), ended, std::nullopt},
   });

@@ -359,10 +359,10 @@ TEST_F(BattleRefusals, AStartTakesOneResultAndAnOutfitOfNoScoreEarnsNothing) {
   EXPECT_EQ(Player()["initialize"]["money"], "100");
 }
 
-// One mail and one task claimed on two connections of one account at the same moment, many times over: one
-// of the two is told it was paid, the other refused, and the account holds one payment.
+// One mail and one task claimed on two connections of one account at the same moment, many times over: the
+// second connection's logon ends the first, but a claim the first sent just before can still be in hand
+// while the second claims. One of the two is told it was paid, and the account holds one payment.
 TEST_F(BattleRefusals, OneClaimOnTwoConnectionsAtOnceIsPaidOnce) {
-  auto second = Connect();
   struct Claim {
     const char* name;
     std::string player;
@@ -405,20 +405,21 @@ TEST_F(BattleRefusals, OneClaimOnTwoConnectionsAtOnceIsPaidOnce) {
     for (int round = 0; round < 24; ++round) {
       Set(claim.player);
       const int64_t was = claim.gained(Player());
-      std::thread other([&] { second->Send(claim.request, claim.body, "two"); });
-      c->Send(claim.request, claim.body, "one");
-      other.join();
-      int paid = 0, refused = 0;
+      std::thread first([&] { c->Send(claim.request, claim.body, "one"); });
+      auto second = Connect();
+      second->Send(claim.request, claim.body, "two");
+      first.join();
+      int paid = 0;
       for (RawClient* on : {c.get(), second.get()}) {
         bool answered = false;
-        while (auto frame = on->Read(answered ? 150ms : 2000ms)) {
-          if (frame->envelope.id == claim.paidReply) ++paid, answered = true;
-          if (frame->envelope.id == LOGIC_MSG_L2C_ERROR) ++refused, answered = true;
+        while (auto frame = on->Read(answered ? 150ms : 1000ms)) {
+          if (frame->envelope.id == claim.paidReply) ++paid;
+          answered = true;
         }
       }
       EXPECT_EQ(paid, 1) << "round " << round;
-      EXPECT_EQ(refused, 1) << "round " << round;
       EXPECT_EQ(claim.gained(Player()) - was, once) << "round " << round;
+      c = std::move(second);  // the logged-on connection of the next round
     }
   }
 }

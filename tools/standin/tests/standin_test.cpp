@@ -738,7 +738,7 @@ TEST_F(LogicFixture, TheMonthCardGivesTheHardStagesTheirExtraAttempts) {
   won.set_stage_id(102);
   won.set_settlement(1);
   won.mutable_combate_result()->set_win(true);
-  for (int star : {1, 2, 3}) won.mutable_combate_result()->add_stars(star);
+  for (int star : {101, 102, 103}) won.mutable_combate_result()->add_stars(star);  // the stage's StarCondition
   for (int id : {1, 0, 0, 0, 0, 0}) won.mutable_combate_result()->add_phalanx(id);
   c->SendMessage(LOGIC_MSG_C2L_STORY_RESULT, won, "result");
   c->Expect(LOGIC_MSG_L2C_STORY_REWARD);
