@@ -43,6 +43,9 @@ struct Options {
   bool playThrough = false;
   // With playThrough: only the walks of these names (all when empty).
   std::vector<std::string> walks;
+  // With autoLogin: roams the screens from the home screen with random touches picked by this seed
+  // (apps/varel/play/explore.h).
+  std::optional<uint64_t> explore;
 };
 
 // Fills `out` from the command line (`--flag value` or `--flag=value`). A value must be the whole argument:

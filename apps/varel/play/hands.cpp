@@ -284,6 +284,21 @@ Outcome Hand::Type(GameObject* field, std::string text) {
   return Outcome::Pending("the finger is down on the field");
 }
 
+Outcome Hand::TapPoint(Vector2 at) {
+  if (g_) return Continue();
+  Start(Kind::Tap, nullptr, at, nullptr);
+  return Outcome::Pending("the finger is down");
+}
+
+Outcome Hand::DragFrom(Vector2 from, Vector2 offset, int frames) {
+  if (g_) return Continue();
+  Start(Kind::Drag, nullptr, from, nullptr);
+  g_->offset = offset;
+  g_->frames = std::max(1, frames);
+  g_->phase = Gesture::Phase::Moving;
+  return Outcome::Pending("the finger is down");
+}
+
 void Hand::Start(Kind kind, GameObject* target, Vector2 at, GameObject* hit) {
   g_ = std::make_unique<Gesture>();
   g_->kind = kind;

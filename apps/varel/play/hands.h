@@ -55,6 +55,11 @@ class Hand {
   // the field held, as focusing selects it all), the return key pressed. Done once the field has ended its
   // editing holding `text`.
   Outcome Type(engine::GameObject* field, std::string text);
+  // A finger down on a point of the screen and up the next frame, whatever lies there: a restless player's
+  // touch, not aimed at a control. Done once the finger is up.
+  Outcome TapPoint(engine::Vector2 at);
+  // The same finger moved by `offset` in even steps over `frames` frames from `from`, and lifted.
+  Outcome DragFrom(engine::Vector2 from, engine::Vector2 offset, int frames = 6);
 
   bool Busy() const;
   // The gestures this hand has brought to their end, done.
