@@ -234,6 +234,10 @@ struct Explorer::State {
   std::vector<std::string> newErrors;
   std::map<std::string, int> errorCounts;
   int listener = -1;
+  // Calls on the phone's host the desktop host logs ("host: open url ...", an SDK call): a browser or the
+  // SDK's own screen on a phone, which a player sees.
+  std::atomic<int64_t> hostCalls{0};
+  int64_t hostCallsBefore = 0;
 
   uint64_t Roll(uint64_t n) { return n ? rng() % n : 0; }
 
@@ -410,6 +414,7 @@ struct Explorer::State {
         }
         before = LookNow();
         requestsBefore = requests;
+        hostCallsBefore = hostCalls;
         frames = 0;
         phase = Phase::Act;
         [[fallthrough]];
@@ -437,7 +442,7 @@ struct Explorer::State {
       }
       case Phase::Watch: {
         ++frames;
-        if (requests > requestsBefore || Changed(earlier, before, LookNow())) {
+        if (requests > requestsBefore || hostCalls > hostCallsBefore || Changed(earlier, before, LookNow())) {
           Settle();
           return;
         }
@@ -502,6 +507,7 @@ Explorer::Explorer(bool on, uint64_t seed, std::function<void(const std::string&
   if (!on) return;
   State* s = s_.get();
   s->listener = engine::console::AddListener([s](const engine::LogEntry& entry) {
+    if (entry.text.rfind("host: ", 0) == 0) ++s->hostCalls;
     if (entry.level != engine::LogLevel::Error) return;
     std::lock_guard<std::mutex> lock(s->errorsMutex);
     s->newErrors.push_back(entry.text);

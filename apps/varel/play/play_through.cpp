@@ -7,8 +7,6 @@
 
 #include "apps/varel/play/walks.h"
 #include "apps/varel/play/way_home.h"
-#include "engine/object/game_object.h"
-#include "frame/view/view_mgr.h"
 
 namespace varel::client {
 
