@@ -129,6 +129,53 @@ bool SelectedTab(GameObject* go) {
   return toggle && toggle->isOn() && toggle->group() && !toggle->group()->allowSwitchOff();
 }
 
+bool AncestorNamed(GameObject* go, const std::function<bool(const std::string&)>& named, int levels) {
+  for (engine::Transform* t = go->transform(); t && levels-- >= 0; t = t->parent())
+    if (named(t->gameObject()->name())) return true;
+  return false;
+}
+
+// A tab or a filter of a bar drawn as buttons: tapping the one already chosen is meant to change nothing, and
+// which one is chosen shows only in the bar's own drawing.
+bool ATabOfABar(GameObject* go) {
+  const std::string& name = go->name();
+  if (name.find("Tab") != std::string::npos || name.rfind("Switch", 0) == 0) return true;
+  return AncestorNamed(
+      go->transform()->parent() ? go->transform()->parent()->gameObject() : go,
+      [](const std::string& n) { return n.find("Tab") != std::string::npos || n == "Types" || n == "Tgls" || n == "Toggles"; },
+      1);
+}
+
+// The tutorial's overlay swallows the taps beside its hole, as it means to.
+bool UnderTheTutorial(GameObject* go) {
+  return AncestorNamed(go, [](const std::string& n) { return n == "PlayerGuideView"; }, 64);
+}
+
+// The screen the object is on: the shown screen it lies under, else its root.
+GameObject* ScreenOf(GameObject* go) {
+  for (GameObject* view : game::ViewMgr::GetAll(false))
+    if (go->transform()->IsChildOf(view->transform())) return view;
+  engine::Transform* t = go->transform();
+  while (t->parent()) t = t->parent();
+  return t->gameObject();
+}
+
+// Whether anything on the object's screen changed between the two looks on its own (an animation, a
+// countdown): a tap's effect there may hide in it, so the tap proves nothing.
+bool ScreenMovesOnItsOwn(GameObject* go, const Look& earlier, const Look& before) {
+  std::set<uint32_t> ids;
+  for (engine::Transform* t : ScreenOf(go)->GetComponentsInChildren<engine::Transform>(true))
+    ids.insert(static_cast<uint32_t>(t->gameObject()->GetInstanceID()));
+  auto differs = [&](const Look& a, const Look& b) {
+    for (const auto& [key, value] : a) {
+      auto other = b.find(key);
+      if ((other == b.end() || other->second != value) && ids.count(static_cast<uint32_t>(key >> 4))) return true;
+    }
+    return false;
+  };
+  return differs(earlier, before) || differs(before, earlier);
+}
+
 struct Reachable {
   GameObject* go = nullptr;
   bool control = false;  // an interactable control, not only something that listens to a finger
@@ -242,9 +289,11 @@ struct Explorer::State {
   uint64_t Roll(uint64_t n) { return n ? rng() % n : 0; }
 
   void Say(const std::string& line) { print("explore: seed " + std::to_string(seed) + " step " + std::to_string(step) + ": " + line); }
+  // Each fault said once, at its first step; its later returns are counted and said at the end.
+  std::map<std::string, int> faultCounts;
   void Fault(const std::string& what) {
     ++faults;
-    print(fmt::format("explore: FAULT seed {} step {}: {}", seed, step, what));
+    if (faultCounts[what]++ == 0) print(fmt::format("explore: FAULT seed {} step {}: {}", seed, step, what));
   }
 
   // `onScreen`: the screens can still be named (not after the engine has stopped).
@@ -257,6 +306,8 @@ struct Explorer::State {
     for (const std::string& text : taken)
       if (errorCounts[text]++ == 0)
         Fault("[error] " + text + (onScreen ? " (on " + ScreensShown() + ")" : " (at the run's end)"));
+      else
+        ++faults;
   }
 
   // A request that goes out again with the same body while the first of them still waits for its answer: a
@@ -447,7 +498,16 @@ struct Explorer::State {
           return;
         }
         if (frames >= kWatchFrames && engine::Time::unscaledTime() - since >= kWatchGameSeconds) {
-          Fault(fmt::format("tapping {} changed nothing a player could see (on {})", targetPath, ScreensShown()));
+          GameObject* go = target.get();
+          if (!go || !engine::IsAlive(go)) {
+            // Gone without a trace in the looks is still gone.
+          } else if (ATabOfABar(go) || SelectedTab(go) || UnderTheTutorial(go) ||
+                     ScreenMovesOnItsOwn(go, earlier, before)) {
+            Say("no change seen, which proves nothing here (a tab of a bar, the tutorial's overlay, or a screen "
+                "that moves on its own)");
+          } else {
+            Fault(fmt::format("tapping {} changed nothing a player could see (on {})", targetPath, ScreensShown()));
+          }
           Settle();
         }
         return;
@@ -532,6 +592,9 @@ int Explorer::Finish() {
   s_->TakeErrors(false);
   for (const auto& [text, count] : s_->errorCounts)
     if (count > 1) s_->print(fmt::format("explore: seed {}: {} times: [error] {}", s_->seed, count, text));
+  for (const auto& [what, count] : s_->faultCounts)
+    if (count > 1 && what.rfind("[error] ", 0) != 0)
+      s_->print(fmt::format("explore: seed {}: {} times: {}", s_->seed, count, what));
   s_->print(fmt::format("explore: seed {}: {} steps, {} faults", s_->seed, s_->step, s_->faults));
   return s_->faults == 0 ? 0 : 1;
 }

@@ -12,7 +12,9 @@
 #include "engine/object/transform.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/events/execute_events.h"
+#include "engine/platform/device.h"
 #include "engine/ui/events/hit_test.h"
+#include "engine/ui/rect_util.h"
 #include "frame/view/view_mgr.h"
 #include "game/battle/view/battle_result_views.h"
 #include "game/messenger/ui_sound_call.h"
@@ -39,6 +41,16 @@ bool AWayOut(const std::string& name) {
 bool AMask(const std::string& name) {
   static const std::set<std::string> kNames = {"Mask", "mask", "TipMask", "ClickMask"};
   return kNames.count(name) > 0;
+}
+
+// A backdrop: a rectangle over half the screen or more (a popup that closes when tapped anywhere on it).
+bool ABackdrop(engine::GameObject* go) {
+  engine::RectTransform* rt = go->rectTransform();
+  if (!rt) return false;
+  const engine::Rect r = engine::RectTransformUtil::GetScreenRect(rt);
+  const float w = static_cast<float>(engine::device::ScreenWidth()), h = static_cast<float>(engine::device::ScreenHeight());
+  const float across = std::min(r.xMax(), w) - std::max(r.xMin(), 0.f), down = std::min(r.yMax(), h) - std::max(r.yMin(), 0.f);
+  return across > 0 && down > 0 && across * down >= 0.5f * w * h;
 }
 
 engine::GameObject* Reachable(engine::Button* button) {
@@ -70,8 +82,8 @@ std::optional<Question> QuestionShown() {
 }
 
 // The way out a finger reaches on the topmost screen: a battle's result left, else a shown screen's (or
-// popup's) own close, back or cancel button, except those in `spent`; with `masks`, then a backdrop that
-// listens to a tap. Null when none is in reach.
+// popup's) own close, back or cancel button, except those in `spent`; with `masks`, then a mask or a backdrop
+// that listens to a tap. Null when none is in reach.
 engine::GameObject* WayOut(const std::vector<int32_t>& spent, bool masks) {
   auto fresh = [&spent](engine::GameObject* at) {
     return at && std::find(spent.begin(), spent.end(), at->GetInstanceID()) == spent.end() ? at : nullptr;
@@ -96,7 +108,9 @@ engine::GameObject* WayOut(const std::vector<int32_t>& spent, bool masks) {
   }
   if (!masks) return nullptr;
   for (engine::Component* c : engine::FindComponentsInScenes(false, [](const engine::Component* c) {
-         return dynamic_cast<const engine::IPointerClickHandler*>(c) && AMask(c->gameObject()->name());
+         if (!dynamic_cast<const engine::IPointerClickHandler*>(c)) return false;
+         engine::GameObject* go = const_cast<engine::GameObject*>(c->gameObject());
+         return AMask(go->name()) || (!go->GetComponent<engine::Selectable>() && ABackdrop(go));
        })) {
     engine::GameObject* object = c->gameObject();
     if (offHome(object) && WhyNotReached(object).empty())

@@ -14,8 +14,8 @@ namespace varel::client::play {
 
 class WayHome {
  public:
-  // `masks`: a dimmed mask a finger reaches (a popup's backdrop that closes it) counts as a way out too,
-  // after the buttons.
+  // `masks`: a mask a finger reaches, or a backdrop of half the screen or more that listens to a tap (a popup
+  // that closes when tapped beside its window or anywhere on it), counts as a way out too, after the buttons.
   explicit WayHome(bool masks = false) : masks_(masks) {}
 
   // A frame's tap toward home with `hand`; false when no way out is in reach. A way out tapped again and
