@@ -60,6 +60,7 @@ play-variants: build
 # same seed.
 SEEDS ?= 1 2 3 4 5
 SECONDS ?= 180
+# STEPS=N ends each run after N steps; PARALLEL=N runs N seeds at once.
 EXPLORE_SPEED ?= 8
 explore: build
 	cmake --build "$(ROOT)/build/run" -j $(JOBS) --target content_host varel-standin

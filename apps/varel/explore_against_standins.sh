@@ -5,7 +5,8 @@
 # the walks: `make play`'s). A seed fails on an exit status other than 0, on a fault line of the explorer, on a
 # sanitizer's report, on an "[error]" line of the client, the stand-in or the content host, and when the
 # explorer's closing line is missing; each failure names the seed, so that `--explore SEED` replays it.
-# PARALLEL=N (environment) runs N seeds at once (each on its own free ports); the lines come per seed.
+# PARALLEL=N (environment) runs N seeds at once (each on its own free ports); the lines come per seed. STEPS=N
+# ends each run after N steps (--steps), so that a seed plays the same touches however fast the machine is.
 # usage: explore_against_standins.sh BUILD_DIR ASSETS_DIR STATE_ROOT SECONDS SPEED SEED...
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,6 +19,8 @@ shift 5
 [ $# -gt 0 ] || { echo "usage: $0 BUILD_DIR ASSETS_DIR STATE_ROOT SECONDS SPEED SEED..." >&2; exit 2; }
 from=${FROM:-}
 parallel=${PARALLEL:-1}
+steps=()
+[ -n "${STEPS:-}" ] && steps=(--steps "$STEPS")
 if [ -n "$from" ] && [ ! -s "$from/accounts.json" ]; then
   echo "FROM=$from holds no account (no accounts.json): play it first (make play STATE=$from)" >&2
   exit 2
@@ -36,7 +39,7 @@ run() {
     [ -d "$from/data" ] && cp -a "$from/data" "$state/"
   fi
   timeout -s KILL $((${seconds%.*} + 420)) "$here/run_against_standins.sh" "$build" "$assets" "$state" \
-    --explore "$seed" --seconds "$seconds" --speed "$speed" >"$state/explore.out" 2>"$state/explore.err"
+    --explore "$seed" "${steps[@]}" --seconds "$seconds" --speed "$speed" >"$state/explore.out" 2>"$state/explore.err"
   echo $? >"$state/status"
 }
 
@@ -66,7 +69,7 @@ check() {
   return 1
 }
 
-echo "explore: $# seeds ($kind accounts), $seconds s each at --speed $speed, $parallel at once, in $root"
+echo "explore: $# seeds ($kind accounts), $seconds s each${STEPS:+ (at most $STEPS steps)} at --speed $speed, $parallel at once, in $root"
 seeds=("$@")
 failed=()
 for ((i = 0; i < ${#seeds[@]}; i += parallel)); do

@@ -281,7 +281,8 @@ int main(int argc, char** argv) {
     engine::StopEngine();
     return Fail("--walks: the play-through has no walk named '" + play.UnknownWalk() + "'");
   }
-  varel::client::Explorer explorer(options.explore.has_value(), options.explore.value_or(0), Walk);
+  varel::client::Explorer explorer(options.explore.has_value(), options.explore.value_or(0), options.exploreSteps,
+                                  Walk);
   // A frame that hangs is one of the faults the explorer looks for: it is named with the step that led to it.
   if (options.explore)
     guard.WatchFrames(std::chrono::seconds(60),

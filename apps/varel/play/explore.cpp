@@ -254,7 +254,7 @@ struct Explorer::State {
   play::WayHome wayHome{true};
   std::function<std::optional<play::Outcome>(play::Hand&)> guide;
   Phase phase = Phase::Next;
-  int64_t step = 0;
+  int64_t step = 0, steps = 0;
   int faults = 0;
 
   // The step under way.
@@ -443,7 +443,8 @@ struct Explorer::State {
     WatchRequests();
     switch (phase) {
       case Phase::Next:
-        if (step > 0 && step % kStepsAHome == 0 && !homeTripDone) {
+        // Every kStepsAHome steps, and after the last one, the player goes home.
+        if (step > 0 && (step % kStepsAHome == 0 || (steps > 0 && step >= steps)) && !homeTripDone) {
           homeTripDone = true;
           play::Hand::LiftAll();
           hand = std::make_shared<play::Hand>();
@@ -557,9 +558,10 @@ struct Explorer::State {
   bool homeTripDone = false;
 };
 
-Explorer::Explorer(bool on, uint64_t seed, std::function<void(const std::string&)> print)
+Explorer::Explorer(bool on, uint64_t seed, int64_t steps, std::function<void(const std::string&)> print)
     : s_(std::make_unique<State>()) {
   s_->on = on;
+  s_->steps = steps;
   s_->seed = seed;
   s_->print = std::move(print);
   s_->rng.seed(seed);
@@ -582,6 +584,8 @@ std::string Explorer::Where() { return fmt::format("seed {} step {}", seed_.load
 
 bool Explorer::Step() {
   if (!s_->on) return true;
+  // The last step has had its look at what it did, and the player has gone home.
+  if (s_->steps > 0 && s_->step >= s_->steps && s_->phase == State::Phase::Next && s_->homeTripDone) return true;
   s_->Frame();
   return false;
 }

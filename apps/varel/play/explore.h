@@ -16,14 +16,14 @@ namespace varel::client {
 
 class Explorer {
  public:
-  // `on` off: Step is done at once and Finish returns 0.
-  Explorer(bool on, uint64_t seed, std::function<void(const std::string&)> print);
+  // `on` off: Step is done at once and Finish returns 0. `steps` above 0: done after that many steps.
+  Explorer(bool on, uint64_t seed, int64_t steps, std::function<void(const std::string&)> print);
   ~Explorer();
   Explorer(const Explorer&) = delete;
   Explorer& operator=(const Explorer&) = delete;
 
-  // Once a frame after the login has reached the home screen; true when the exploring is over (off, or the
-  // run can go no further).
+  // Once a frame after the login has reached the home screen; true when the exploring is over (off, or its
+  // steps are through).
   bool Step();
   // At the end of the run: the count of steps and faults printed. The exit status: 0 without a fault, else 1.
   int Finish();

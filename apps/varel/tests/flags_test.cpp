@@ -157,6 +157,18 @@ TEST(Flags, TheExplorerTakesAWholeSeedOnTheAutomaticLoginAlone) {
   Options none;
   EXPECT_EQ(Parse({"--auto-login"}, none), "");
   EXPECT_FALSE(none.explore);
+
+  Options steps;
+  EXPECT_EQ(Parse({"--auto-login", "--explore", "3", "--steps", "40"}, steps), "");
+  EXPECT_EQ(steps.exploreSteps, 40);
+  for (const char* bad : {"0", "-2", "4.5"}) {
+    Options other;
+    EXPECT_NE(Parse({"--auto-login", "--explore", "3", "--steps", bad}, other).find("--steps must be a whole number"),
+              std::string::npos)
+        << bad;
+  }
+  Options stepsAlone;
+  EXPECT_EQ(Parse({"--auto-login", "--steps", "40"}, stepsAlone), "--steps needs --explore");
 }
 
 // A wall frame of a fast run is paid in short frames run back to back; at speed 1 one frame pays it all.
