@@ -25,6 +25,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/input_field.h"
+#include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/controls/selectable.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/events/execute_events.h"
@@ -88,8 +89,9 @@ Look LookNow() {
     } else if (auto* s = dynamic_cast<const engine::Selectable*>(c)) {
       put(kPressable, s->IsInteractable());
       if (auto* toggle = dynamic_cast<const engine::Toggle*>(c)) put(kOn, toggle->isOn());
+      // A focused field shows its caret and the phone's keyboard.
       if (auto* field = dynamic_cast<const engine::InputField*>(c))
-        put(kTyped, std::hash<std::string>{}(field->text()));
+        put(kTyped, Mix(std::hash<std::string>{}(field->text()), field->isFocused()));
     } else if (auto* group = dynamic_cast<const engine::CanvasGroup*>(c)) {
       put(kAlpha, Mix(Quantised(group->alpha()), group->blocksRaycasts()));
     } else if (auto* source = dynamic_cast<const engine::AudioSource*>(c)) {
@@ -135,11 +137,14 @@ bool AncestorNamed(GameObject* go, const std::function<bool(const std::string&)>
   return false;
 }
 
-// A tab or a filter of a bar drawn as buttons: tapping the one already chosen is meant to change nothing, and
-// which one is chosen shows only in the bar's own drawing.
+// A tab or a filter of a bar drawn as buttons, or a row of a list to choose from: tapping the one already chosen
+// is meant to change nothing, and which one is chosen may show only in the bar's or the row's own drawing.
 bool ATabOfABar(GameObject* go) {
   const std::string& name = go->name();
   if (name.find("Tab") != std::string::npos || name.rfind("Switch", 0) == 0) return true;
+  engine::Transform* parent = go->transform()->parent();
+  if (parent && parent->gameObject()->name() == "Content" && go->GetComponentInParent<engine::ScrollRect>())
+    return true;
   return AncestorNamed(
       go->transform()->parent() ? go->transform()->parent()->gameObject() : go,
       [](const std::string& n) { return n.find("Tab") != std::string::npos || n == "Types" || n == "Tgls" || n == "Toggles"; },
@@ -431,7 +436,8 @@ struct Explorer::State {
 
   // A gesture's failure: a fault where the finger reached a control that did nothing with it.
   void Failed(const std::string& why) {
-    const bool dead = why.rfind("a dead button", 0) == 0 || why.rfind("the toggle ", 0) == 0;
+    // A double tap's second tap on a toggle the first one set may be meant to leave it set.
+    const bool dead = why.rfind("a dead button", 0) == 0 || (why.rfind("the toggle ", 0) == 0 && taps == 0);
     if (dead && action != Action::Type)
       Fault(fmt::format("{} {}: {} (on {})", NameOf(action), targetPath, why, ScreensShown()));
     else
