@@ -4,6 +4,7 @@
 // dispatch: a control a finger cannot reach cannot be tapped. A gesture spans frames; its owner asks it
 // once a frame, after the frame has run, until it is done or fails.
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -83,6 +84,10 @@ class Hand {
   int scrolls_ = 0;  // drags of a list to bring the target in
   int completed_ = 0;
 };
+
+// The part on the screen of a backdrop: an object half the screen or more in size (a dimmed background, a
+// mask that closes a panel), which a finger taps where it shows. None for a smaller object.
+std::optional<engine::Rect> BackdropOnScreen(engine::GameObject* target);
 
 // What a finger at the target's centre meets now: nothing when it reaches the target (or a child of it
 // without a handler of its own), else why not.

@@ -12,9 +12,7 @@
 #include "engine/object/transform.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/events/execute_events.h"
-#include "engine/platform/device.h"
 #include "engine/ui/events/hit_test.h"
-#include "engine/ui/rect_util.h"
 #include "frame/view/view_mgr.h"
 #include "game/battle/view/battle_result_views.h"
 #include "game/messenger/ui_sound_call.h"
@@ -41,16 +39,6 @@ bool AWayOut(const std::string& name) {
 bool AMask(const std::string& name) {
   static const std::set<std::string> kNames = {"Mask", "mask", "TipMask", "ClickMask"};
   return kNames.count(name) > 0;
-}
-
-// A backdrop: a rectangle over half the screen or more (a popup that closes when tapped anywhere on it).
-bool ABackdrop(engine::GameObject* go) {
-  engine::RectTransform* rt = go->rectTransform();
-  if (!rt) return false;
-  const engine::Rect r = engine::RectTransformUtil::GetScreenRect(rt);
-  const float w = static_cast<float>(engine::device::ScreenWidth()), h = static_cast<float>(engine::device::ScreenHeight());
-  const float across = std::min(r.xMax(), w) - std::max(r.xMin(), 0.f), down = std::min(r.yMax(), h) - std::max(r.yMin(), 0.f);
-  return across > 0 && down > 0 && across * down >= 0.5f * w * h;
 }
 
 engine::GameObject* Reachable(engine::Button* button) {
@@ -110,7 +98,7 @@ engine::GameObject* WayOut(const std::vector<int32_t>& spent, bool masks) {
   for (engine::Component* c : engine::FindComponentsInScenes(false, [](const engine::Component* c) {
          if (!dynamic_cast<const engine::IPointerClickHandler*>(c)) return false;
          engine::GameObject* go = const_cast<engine::GameObject*>(c->gameObject());
-         return AMask(go->name()) || (!go->GetComponent<engine::Selectable>() && ABackdrop(go));
+         return AMask(go->name()) || (!go->GetComponent<engine::Selectable>() && BackdropOnScreen(go));
        })) {
     engine::GameObject* object = c->gameObject();
     if (offHome(object) && WhyNotReached(object).empty())
