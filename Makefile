@@ -14,7 +14,7 @@ STATE ?= $(CURDIR)/build/run/standins
 ROOT := $(CURDIR)
 
 .DEFAULT_GOAL := build
-.PHONY: build deps run play play-variants test bench fuzz clean
+.PHONY: build deps run play play-variants explore test bench fuzz clean
 
 deps:
 	@"$(ROOT)/scripts/install-deps.sh"
@@ -53,6 +53,19 @@ VARIANTS ?=
 play-variants: build
 	cmake --build "$(ROOT)/build/run" -j $(JOBS) --target content_host varel-standin
 	"$(ROOT)/apps/varel/play_variants.sh" "$(ROOT)/build/run" "$(ROOT)/assets" $(VARIANTS)
+
+# The explorer (--explore): random touches from the home screen, SECONDS of wall-clock time for each of SEEDS, each
+# seed on a new account in a state folder of its own under build/run/explore (FROM=DIR: on a copy of the account
+# of state folder DIR instead, e.g. FROM=build/run/standins after `make play`). A failing seed replays with the
+# same seed.
+SEEDS ?= 1 2 3 4 5
+SECONDS ?= 180
+# STEPS=N ends each run after N steps; PARALLEL=N runs N seeds at once.
+EXPLORE_SPEED ?= 8
+explore: build
+	cmake --build "$(ROOT)/build/run" -j $(JOBS) --target content_host varel-standin
+	"$(ROOT)/apps/varel/explore_against_standins.sh" "$(ROOT)/build/run" "$(ROOT)/assets" "$(ROOT)/build/run/explore" \
+	  $(SECONDS) $(EXPLORE_SPEED) $(SEEDS)
 
 bench: deps build/run/build.ninja
 	cmake --build "$(ROOT)/build/run" -j $(JOBS) --target varel_bench

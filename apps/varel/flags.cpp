@@ -30,6 +30,10 @@ const char* const kUsage =
     "  --play-through       with --auto-login: from the home screen, play each feature through its screens,\n"
     "                       one line each (\"play: <name> ok\" or \"... failed: <why>\"); exit 0 when all are ok\n"
     "  --walks A,B,...      with --play-through: only the walks of these names, in the play-through's order\n"
+    "  --explore SEED       with --auto-login: from the home screen, random touches picked by SEED (a whole\n"
+    "                       number), one line a step and one naming the seed and step for each fault found;\n"
+    "                       exit 0 when none was found\n"
+    "  --steps N            with --explore: end the run after N steps (a whole number above 0)\n"
     "  --list-walks         print the play-through's walk names, one a line, in their order, and quit\n"
     "  --help               this text\n";
 
@@ -81,7 +85,8 @@ std::optional<std::string> ParseFlags(int argc, const char* const* argv, Options
     }
     static constexpr std::string_view kWithValue[] = {"--data-dir", "--assets",  "--host-settings", "--frames",
                                                       "--seconds",  "--speed",   "--log-level", "--content-host",
-                                                      "--auth-host",  "--dev-account", "--new-name", "--walks"};
+                                                      "--auth-host",  "--dev-account", "--new-name", "--walks",
+                                                      "--explore", "--steps"};
     bool known = false;
     for (std::string_view k : kWithValue) known = known || name == k;
     if (!known) return fmt::format("unknown option '{}'", arg);
@@ -121,6 +126,14 @@ std::optional<std::string> ParseFlags(int argc, const char* const* argv, Options
         if (comma == std::string_view::npos) break;
         from = comma + 1;
       }
+    } else if (name == "--explore") {
+      auto seed = WholeNumber<uint64_t>(value);
+      if (!seed) return fmt::format("--explore must be a whole number from 0 to {}, not '{}'", UINT64_MAX, value);
+      out.explore = *seed;
+    } else if (name == "--steps") {
+      auto n = WholeNumber<int64_t>(value);
+      if (!n || *n <= 0) return fmt::format("--steps must be a whole number above 0, not '{}'", value);
+      out.exploreSteps = *n;
     } else if (name == "--frames") {
       auto n = WholeNumber<int64_t>(value);
       if (!n || *n <= 0) return fmt::format("--frames must be a whole number above 0, not '{}'", value);
@@ -137,6 +150,9 @@ std::optional<std::string> ParseFlags(int argc, const char* const* argv, Options
     }
   }
   if (out.playThrough && !out.autoLogin) return std::string("--play-through needs --auto-login");
+  if (out.explore && !out.autoLogin) return std::string("--explore needs --auto-login");
+  if (out.explore && out.playThrough) return std::string("--explore and --play-through are two kinds of run: pick one");
+  if (out.exploreSteps > 0 && !out.explore) return std::string("--steps needs --explore");
   if (!out.walks.empty() && !out.playThrough) return std::string("--walks needs --play-through");
   return std::nullopt;
 }

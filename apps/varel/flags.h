@@ -43,6 +43,12 @@ struct Options {
   bool playThrough = false;
   // With playThrough: only the walks of these names (all when empty).
   std::vector<std::string> walks;
+  // With autoLogin: roams the screens from the home screen with random touches picked by this seed
+  // (apps/varel/play/explore.h).
+  std::optional<uint64_t> explore;
+  // With explore: the run ends after this many steps (0: at its limit only), so that a seed plays the same
+  // touches on a fast machine and a slow one.
+  int64_t exploreSteps = 0;
 };
 
 // Fills `out` from the command line (`--flag value` or `--flag=value`). A value must be the whole argument:

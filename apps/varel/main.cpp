@@ -5,7 +5,8 @@
 // Exit status: 0 after a run that ended by its limit or by a quit request; 1 when the client cannot start
 // (bad settings, no content, the data folder unusable or in use, the game cannot start) or, with --auto-login,
 // when the run ends before the home screen, and with --play-through, when a walk failed or the run ended
-// before the last one, and when the run is not through its end within RunGuard::kGrace of its limit;
+// before the last one, with --explore when the explorer found a fault (a frame that has not returned in a
+// minute ends the run at once), and when the run is not through its end within RunGuard::kGrace of its limit;
 // 2 for bad flags; 128 + the signal's number after SIGINT or SIGTERM (the client ends within kGrace of it,
 // at once on a second one).
 #include <fmt/format.h>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -36,6 +38,7 @@
 #include "account/login_view.h"
 #include "apps/varel/auto_login.h"
 #include "apps/varel/flags.h"
+#include "apps/varel/play/explore.h"
 #include "apps/varel/play/play_through.h"
 #include "apps/varel/play/walks.h"
 #include "core/messenger.h"
@@ -88,6 +91,14 @@ class RunGuard {
   RunGuard& operator=(const RunGuard&) = delete;
 
   const std::optional<Clock::time_point>& Deadline() const { return deadline_; }
+  // From now on a frame that runs longer than `limit` ends the process at once, saying `where()` (called on
+  // the guard's thread: it must read only what is safe there). Set before the first frame.
+  void WatchFrames(std::chrono::seconds limit, std::function<std::string()> where) {
+    where_ = std::move(where);
+    frameLimit_ = limit.count();
+  }
+  void FrameBegins() { frameStart_ = Clock::now().time_since_epoch().count(); }
+  void FrameEnded() { frameStart_ = 0; }
   // The limit has passed or a signal came: the loop ends.
   bool StopRequested() const { return stop_; }
   // The signal that came, else 0.
@@ -112,6 +123,11 @@ class RunGuard {
         break;
       }
       if (deadline_ && Clock::now() >= deadline) break;
+      const auto start = frameStart_.load();
+      if (const int64_t limit = frameLimit_.load(); limit > 0 && start != 0 &&
+          Clock::now().time_since_epoch().count() - start >
+              std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(limit)).count())
+        End(1, fmt::format("{}: a frame has not returned within {} s: ended", where_(), limit));
     }
     if (finished_) return;
     stop_ = true;
@@ -137,6 +153,9 @@ class RunGuard {
   sigset_t signals_{};
   std::atomic<bool> stop_{false}, finished_{false};
   std::atomic<int> signal_{0};
+  std::atomic<int64_t> frameLimit_{0};
+  std::atomic<Clock::rep> frameStart_{0};
+  std::function<std::string()> where_;
   std::thread thread_;
 };
 
@@ -262,6 +281,12 @@ int main(int argc, char** argv) {
     engine::StopEngine();
     return Fail("--walks: the play-through has no walk named '" + play.UnknownWalk() + "'");
   }
+  varel::client::Explorer explorer(options.explore.has_value(), options.explore.value_or(0), options.exploreSteps,
+                                  Walk);
+  // A frame that hangs is one of the faults the explorer looks for: it is named with the step that led to it.
+  if (options.explore)
+    guard.WatchFrames(std::chrono::seconds(60),
+                      [] { return "explore: FAULT " + varel::client::Explorer::Where(); });
   bool reachedTheGame = false;
   engine::scenes::LoadScene(first);
 
@@ -278,12 +303,15 @@ int main(int argc, char** argv) {
     gameClock.Pass(std::chrono::duration<double>(now - last).count());
     last = now;
     const float frame = gameClock.NextFrame();
+    guard.FrameBegins();
     engine::loop::RunFrame(ran == 0 ? 0.0f : frame);
+    guard.FrameEnded();
     ++ran;
     if (player.Step()) {
       reachedTheGame = player.ReachedTheGame();
-      // The play-through takes over at the home screen; a login that ended short of it ends the run.
-      if (!reachedTheGame || play.Step()) break;
+      // The play-through or the explorer takes over at the home screen; a login that ended short of it ends
+      // the run.
+      if (!reachedTheGame || (options.explore ? explorer.Step() : play.Step())) break;
     }
     if (ran == 1) {
       // The first scene's load has run: its loader has made the game manager, whose creation hook has run the
@@ -325,5 +353,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "varel: the run ended before the home screen or the first story was reached%s\n", why.c_str());
     return 1;
   }
-  return play.Finish();
+  return options.explore ? explorer.Finish() : play.Finish();
 }

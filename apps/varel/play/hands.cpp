@@ -24,6 +24,17 @@
 
 namespace varel::client::play {
 
+std::optional<engine::Rect> BackdropOnScreen(engine::GameObject* target) {
+  engine::RectTransform* rt = target->rectTransform();
+  if (!rt) return std::nullopt;
+  const engine::Rect r = engine::RectTransformUtil::GetScreenRect(rt);
+  const float w = static_cast<float>(engine::device::ScreenWidth()), h = static_cast<float>(engine::device::ScreenHeight());
+  const engine::Rect on = engine::Rect::MinMaxRect(std::max(r.xMin(), 0.f), std::max(r.yMin(), 0.f),
+                                                   std::min(r.xMax(), w), std::min(r.yMax(), h));
+  if (on.width <= 0 || on.height <= 0 || on.width * on.height < 0.5f * w * h) return std::nullopt;
+  return on;
+}
+
 namespace {
 
 using engine::GameObject;
@@ -60,13 +71,9 @@ struct Aim {
 // A backdrop (half the screen or more: a dimmed background, a mask that closes a panel) is tapped where it
 // shows, as a player taps beside the window over it; the first point of a grid over it that reaches it.
 bool VisiblePartOf(GameObject* target, Vector2& point, GameObject*& hit) {
-  engine::RectTransform* rt = target->rectTransform();
-  if (!rt) return false;
-  const engine::Rect r = engine::RectTransformUtil::GetScreenRect(rt);
-  const float w = static_cast<float>(engine::device::ScreenWidth()), h = static_cast<float>(engine::device::ScreenHeight());
-  const engine::Rect on = engine::Rect::MinMaxRect(std::max(r.xMin(), 0.f), std::max(r.yMin(), 0.f),
-                                                   std::min(r.xMax(), w), std::min(r.yMax(), h));
-  if (on.width <= 0 || on.height <= 0 || on.width * on.height < 0.5f * w * h) return false;
+  const std::optional<engine::Rect> backdrop = BackdropOnScreen(target);
+  if (!backdrop) return false;
+  const engine::Rect& on = *backdrop;
   constexpr int kGrid = 9;
   for (int i = 1; i < kGrid; ++i)
     for (int j = 1; j < kGrid; ++j) {
@@ -282,6 +289,21 @@ Outcome Hand::Type(GameObject* field, std::string text) {
   Start(Kind::Type, field, aim.point, aim.hit);
   g_->text = std::move(text);
   return Outcome::Pending("the finger is down on the field");
+}
+
+Outcome Hand::TapPoint(Vector2 at) {
+  if (g_) return Continue();
+  Start(Kind::Tap, nullptr, at, nullptr);
+  return Outcome::Pending("the finger is down");
+}
+
+Outcome Hand::DragFrom(Vector2 from, Vector2 offset, int frames) {
+  if (g_) return Continue();
+  Start(Kind::Drag, nullptr, from, nullptr);
+  g_->offset = offset;
+  g_->frames = std::max(1, frames);
+  g_->phase = Gesture::Phase::Moving;
+  return Outcome::Pending("the finger is down");
 }
 
 void Hand::Start(Kind kind, GameObject* target, Vector2 at, GameObject* hit) {

@@ -4,6 +4,7 @@
 // dispatch: a control a finger cannot reach cannot be tapped. A gesture spans frames; its owner asks it
 // once a frame, after the frame has run, until it is done or fails.
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -55,6 +56,11 @@ class Hand {
   // the field held, as focusing selects it all), the return key pressed. Done once the field has ended its
   // editing holding `text`.
   Outcome Type(engine::GameObject* field, std::string text);
+  // A finger down on a point of the screen and up the next frame, whatever lies there: a restless player's
+  // touch, not aimed at a control. Done once the finger is up.
+  Outcome TapPoint(engine::Vector2 at);
+  // The same finger moved by `offset` in even steps over `frames` frames from `from`, and lifted.
+  Outcome DragFrom(engine::Vector2 from, engine::Vector2 offset, int frames = 6);
 
   bool Busy() const;
   // The gestures this hand has brought to their end, done.
@@ -78,6 +84,10 @@ class Hand {
   int scrolls_ = 0;  // drags of a list to bring the target in
   int completed_ = 0;
 };
+
+// The part on the screen of a backdrop: an object half the screen or more in size (a dimmed background, a
+// mask that closes a panel), which a finger taps where it shows. None for a smaller object.
+std::optional<engine::Rect> BackdropOnScreen(engine::GameObject* target);
 
 // What a finger at the target's centre meets now: nothing when it reaches the target (or a child of it
 // without a handler of its own), else why not.

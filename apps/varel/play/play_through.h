@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "apps/varel/play/walk.h"
+#include "apps/varel/play/way_home.h"
 
 namespace varel::client {
 
@@ -47,14 +48,7 @@ class PlayThrough {
   size_t walk_ = 0, step_ = 0;
   bool began_ = false;  // the current walk's steps are under way (after the home screen was seen)
   bool goHome_ = false;  // the last walk failed where it stood: the next one first takes the player home
-  bool askedOnTheWay_ = false;  // the way home's last tap was on a way out: a question now is its own
-  // Ways out that did not lead anywhere, tapped kTapsOfADeadWayOut times in a row, left alone until the next
-  // failed walk.
-  static constexpr int kTapsOfADeadWayOut = 4;
-  // By their objects' instance ids.
-  std::vector<int32_t> spentWaysOut_;
-  int32_t lastWayOut_ = 0;
-  int sameWayOut_ = 0;
+  play::WayHome wayHome_;
   int ok_ = 0;
   bool finished_ = false;
   Clock::time_point walkSince_{}, stepSince_{};

@@ -137,6 +137,40 @@ TEST(Flags, TheWalksNameWhichFeaturesThePlayThroughPlays) {
   EXPECT_EQ(Parse({"--auto-login", "--walks", "tutorial"}, alone), "--walks needs --play-through");
 }
 
+TEST(Flags, TheExplorerTakesAWholeSeedOnTheAutomaticLoginAlone) {
+  Options o;
+  EXPECT_EQ(Parse({"--auto-login", "--explore", "18446744073709551615"}, o), "");
+  EXPECT_EQ(o.explore, 18446744073709551615ull);
+  Options zero;
+  EXPECT_EQ(Parse({"--auto-login", "--explore=0"}, zero), "");
+  EXPECT_EQ(zero.explore, 0u);
+  for (const char* bad : {"", "-1", "+3", "1.5", "7x", "18446744073709551616"}) {
+    Options other;
+    EXPECT_NE(Parse({"--auto-login", "--explore", bad}, other).find("--explore must be a whole number"),
+              std::string::npos)
+        << bad;
+  }
+  Options alone;
+  EXPECT_EQ(Parse({"--explore", "3"}, alone), "--explore needs --auto-login");
+  Options both;
+  EXPECT_NE(Parse({"--auto-login", "--play-through", "--explore", "3"}, both).find("pick one"), std::string::npos);
+  Options none;
+  EXPECT_EQ(Parse({"--auto-login"}, none), "");
+  EXPECT_FALSE(none.explore);
+
+  Options steps;
+  EXPECT_EQ(Parse({"--auto-login", "--explore", "3", "--steps", "40"}, steps), "");
+  EXPECT_EQ(steps.exploreSteps, 40);
+  for (const char* bad : {"0", "-2", "4.5"}) {
+    Options other;
+    EXPECT_NE(Parse({"--auto-login", "--explore", "3", "--steps", bad}, other).find("--steps must be a whole number"),
+              std::string::npos)
+        << bad;
+  }
+  Options stepsAlone;
+  EXPECT_EQ(Parse({"--auto-login", "--steps", "40"}, stepsAlone), "--steps needs --explore");
+}
+
 // A wall frame of a fast run is paid in short frames run back to back; at speed 1 one frame pays it all.
 TEST(FrameClock, AFastRunsWallFrameIsPaidInShortFrames) {
   struct Case {

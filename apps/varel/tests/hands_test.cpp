@@ -227,4 +227,26 @@ TEST_F(Hands, AHoldKeepsTheFingerDownForItsTimeAndADragMovesIt) {
   EXPECT_FLOAT_EQ(dragged->last.y, 500);
 }
 
+// A touch not aimed at a control lands where it is put, on whatever lies there, and waits on nothing: on a
+// covered button the panel over it takes it; a drag from a point moves what is under that point.
+TEST_F(Hands, APointTouchedOrDraggedIsWhereTheFingerGoesWhateverLiesThere) {
+  ButtonAt("Under", {540, 960});
+  ImageAt("Panel", {540, 960}, {600, 600});
+  ButtonAt("Free", {540, 300});
+  Outcome covered = Run([&] { return hand.TapPoint({540, 960}); });
+  EXPECT_TRUE(covered.done()) << covered.why;
+  EXPECT_EQ(clicks["Under"], 0) << "the panel over it took the touch";
+  Outcome open = Run([&] { return hand.TapPoint({600, 320}); });
+  EXPECT_TRUE(open.done()) << open.why;
+  EXPECT_EQ(clicks["Free"], 1) << "off its centre, still on it";
+
+  GameObject* knob = ImageAt("Knob", {300, 1500}, {100, 100});
+  auto* dragged = knob->AddComponent<Dragged>();
+  Outcome moved = Run([&] { return hand.DragFrom({310, 1490}, {0, -200}, 4); });
+  EXPECT_TRUE(moved.done()) << moved.why;
+  EXPECT_EQ(dragged->begun, 1);
+  EXPECT_EQ(dragged->ended, 1);
+  EXPECT_FLOAT_EQ(dragged->last.y, 1290);
+}
+
 }  // namespace

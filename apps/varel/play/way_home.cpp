@@ -1,0 +1,174 @@
+#include "apps/varel/play/way_home.h"
+
+#include "apps/varel/play/walk.h"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <set>
+
+#include "app/home/main_view.h"
+#include "engine/object/game_object.h"
+#include "engine/object/transform.h"
+#include "engine/ui/controls/button.h"
+#include "engine/ui/events/execute_events.h"
+#include "engine/ui/events/hit_test.h"
+#include "frame/view/view_mgr.h"
+#include "game/battle/view/battle_result_views.h"
+#include "game/messenger/ui_sound_call.h"
+#include "game/notices/bulletin_sign_view.h"
+#include "ui/popup/popup_view.h"
+#include "ui/popup/ui_popup_panel.h"
+
+namespace varel::client::play {
+
+namespace {
+
+// The names the screens give their ways out: close, back, cancel and leave buttons, and the battle's pause
+// (its menu's quit leaves the battle).
+bool AWayOut(const std::string& name) {
+  static const std::set<std::string> kNames = {
+      "Close",          "close",         "CloseBtn",  "closeBtn",         "BtnClose",  "CloseHistoryDialog",
+      "Image (3)",      "Back",          "BtnBack",   "BackBtn",          "Back_Btn",  "BackToSelect",
+      "BackToList",     "RetakeBackBtn", "BtnReturn", "Cancel",           "BtnCancel", "CancelBtn",
+      "Cancel_blueBtn", "Exit",          "BtnQuit",   "ExitCurWindowBtn", "BtnPause"};
+  return kNames.count(name) > 0;
+}
+
+// The names of the backdrops a tap beside a popup lands on, when they listen to it.
+bool AMask(const std::string& name) {
+  static const std::set<std::string> kNames = {"Mask", "mask", "TipMask", "ClickMask"};
+  return kNames.count(name) > 0;
+}
+
+engine::GameObject* Reachable(engine::Button* button) {
+  if (!button || !button->gameObject()->activeInHierarchy() || !button->IsInteractable()) return nullptr;
+  return WhyNotReached(button->gameObject()).empty() ? button->gameObject() : nullptr;
+}
+
+// A question the popup view asks over the screens (its small box, its blue window) and the two answers a
+// finger reaches: the cancel and the confirm, both its one button when it has one. None when none is up.
+struct Question {
+  engine::GameObject* cancel = nullptr;
+  engine::GameObject* confirm = nullptr;
+};
+std::optional<Question> QuestionShown() {
+  auto* popup = game::ViewMgr::GetView<game::ui::PopupView>();
+  if (!popup || !popup->gameObject()->activeInHierarchy()) return std::nullopt;
+  auto ask = [](engine::Button* cancel, engine::Button* confirm,
+                engine::Button* single) -> std::optional<Question> {
+    if (engine::GameObject* one = Reachable(single)) return Question{one, one};
+    Question q{Reachable(cancel), Reachable(confirm)};
+    if (!q.cancel && !q.confirm) return std::nullopt;
+    return q;
+  };
+  if (popup->smallTipsTrans && popup->smallTipsTrans->gameObject()->activeInHierarchy())
+    if (auto q = ask(popup->btnCancle.get(), popup->btnComfirm.get(), popup->btnMiddle.get())) return q;
+  if (auto* blue = popup->popupWindow.get(); blue && blue->gameObject()->activeInHierarchy())
+    if (auto q = ask(blue->btnLeft.get(), blue->btnRight.get(), blue->btnMid.get())) return q;
+  return std::nullopt;
+}
+
+// The way out a finger reaches on the topmost screen: a battle's result left, else a shown screen's (or
+// popup's) own close, back or cancel button, except those in `spent`; with `masks`, then a mask or a backdrop
+// that listens to a tap. Null when none is in reach.
+engine::GameObject* WayOut(const std::vector<int32_t>& spent, bool masks) {
+  auto fresh = [&spent](engine::GameObject* at) {
+    return at && std::find(spent.begin(), spent.end(), at->GetInstanceID()) == spent.end() ? at : nullptr;
+  };
+  auto usable = [&fresh](engine::Button* button) { return fresh(Reachable(button)); };
+  if (auto* fail = game::ViewMgr::GetView<game::BattleFailView>();
+      fail && fail->gameObject()->activeInHierarchy())
+    if (engine::GameObject* confirm = usable(fail->btnConfirm.get())) return confirm;
+  if (auto* win = game::ViewMgr::GetView<game::BattleWinView>();
+      win && win->gameObject()->activeInHierarchy())
+    for (engine::Button* leave :
+         {win->btnConfirmB.get(), win->btnConfirmY.get(), win->btnLevelUp2Drops.get()})
+      if (engine::GameObject* out = usable(leave)) return out;
+  auto* home = game::ViewMgr::GetView<game::ui::MainView>("MainView");
+  auto offHome = [home](engine::GameObject* object) {
+    return !home || !object->transform()->IsChildOf(home->transform());
+  };
+  for (engine::Button* button : engine::FindObjectsOfType<engine::Button>()) {
+    engine::GameObject* object = button->gameObject();
+    if (!AWayOut(object->name())) continue;
+    if (offHome(object) && usable(button)) return object;
+  }
+  if (!masks) return nullptr;
+  for (engine::Component* c : engine::FindComponentsInScenes(false, [](const engine::Component* c) {
+         if (!dynamic_cast<const engine::IPointerClickHandler*>(c)) return false;
+         engine::GameObject* go = const_cast<engine::GameObject*>(c->gameObject());
+         return AMask(go->name()) || (!go->GetComponent<engine::Selectable>() && BackdropOnScreen(go));
+       })) {
+    engine::GameObject* object = c->gameObject();
+    if (offHome(object) && WhyNotReached(object).empty())
+      if (engine::GameObject* out = fresh(object)) return out;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool WayHome::Take(Hand& hand, const std::function<void(const std::string&)>& print) {
+  if (hand.Busy()) {
+    hand.Continue();
+    return true;
+  }
+  if (auto question = QuestionShown()) {
+    engine::GameObject* answer = askedOnTheWay_ ? question->confirm : question->cancel;
+    if (!answer) answer = question->cancel ? question->cancel : question->confirm;
+    hand.Tap(answer);
+    if (hand.Busy()) askedOnTheWay_ = false;
+    return true;
+  }
+  if (engine::GameObject* out = WayOut(spent_, masks_)) {
+    // A way out tapped again and again without leaving does nothing: a fault of its screen, said once.
+    same_ = last_ == out->GetInstanceID() ? same_ + 1 : 1;
+    last_ = out->GetInstanceID();
+    if (same_ > kTapsOfADeadWayOut) {
+      print("play: the way out " + engine::HierarchyPath(out) + " leads nowhere");
+      spent_.push_back(out->GetInstanceID());
+      return true;
+    }
+    hand.Tap(out);
+    if (hand.Busy()) askedOnTheWay_ = true;
+    return true;
+  }
+  return false;
+}
+
+void WayHome::Reset() {
+  askedOnTheWay_ = false;
+  spent_.clear();
+  last_ = 0;
+  same_ = 0;
+}
+
+void ClearTheHomeScreen(Hand& hand) {
+  if (hand.Busy()) {
+    hand.Continue();
+    return;
+  }
+  if (auto* call = game::ViewMgr::GetView<game::UISoundCall>())
+    if (auto* cancel = call->btnCallingCancel.get(); cancel && cancel->gameObject()->activeInHierarchy()) {
+      hand.Tap(cancel->gameObject());
+      return;
+    }
+  if (engine::GameObject* close = Shown("PopupView:Canvas/RwardPanel/Image (3)")) {
+    hand.Tap(close);
+    return;
+  }
+  // A single reward's tip closes with a tap anywhere on it.
+  if (engine::GameObject* tip = Shown("PopupView:Canvas/SimpleRewardTip")) {
+    hand.Tap(tip);
+    return;
+  }
+  if (engine::GameObject* mask = Shown("BulletinSignView:Mask")) hand.Tap(mask);
+}
+
+void CloseEveryScreen() {
+  game::ViewMgr::CloseAll(true);
+  game::ViewMgr::ShowView("MainView");
+}
+
+}  // namespace varel::client::play
