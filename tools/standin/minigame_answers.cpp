@@ -73,9 +73,8 @@ bool LogicServer::AnswerDressUp(Connection& connection, const Envelope& envelope
   const std::string challenge = "dress-up challenge " + std::to_string(request.id());
   const json* stage = tables::Row("DressStageData", request.id());
   const std::string name = NameOf(accountId);
-  std::string fault = !stage ? "the " + challenge + ", not one"
-                      : request.cloth_id_size() == 0 ? "the " + challenge + " with nothing worn"
-                                                     : "";
+  // Nothing worn is an outfit too: it scores nothing and earns nothing, as the screen shows it.
+  std::string fault = !stage ? "the " + challenge + ", not one" : "";
   FrameServer::Replies replies;
   bool known = false;
   if (fault.empty())

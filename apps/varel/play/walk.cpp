@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <memory>
 
 #include "app/home/main_view.h"
@@ -17,6 +19,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "config/item_equip_db.h"
 #include "frame/items/resource_type.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/view.h"
@@ -27,6 +30,7 @@
 #include "game/messenger/ui_sound_call.h"
 #include "game/minigames/mini_game_cloth_change_manager.h"
 #include "game/minigames/mini_game_cloth_change_view.h"
+#include "game/outfits/mini_game_outfit.h"
 #include "game/notices/bulletin_sign_view.h"
 #include "game/stages/stage_data.h"
 #include "game/story/game_story_manager.h"
@@ -358,25 +362,89 @@ std::string DressUpResult() {
 
 }  // namespace
 
+namespace {
+
+// The score (before its share of 100) the challenge gives the outfit worn with `piece` in `slot` instead of
+// what the slot holds, as the screen counts it: each wanted tag up to its amount, each unwanted one off up to
+// its cap.
+int ScoreWith(const game::MiniGameClothChangeManager& game, int slot, int piece) {
+  auto table = game::ItemEquipDB::gi();
+  std::map<int, int> tags;
+  for (int s = 1; s < static_cast<int>(game.MiniGameRoleEquipping.size()); ++s) {
+    const auto& worn = game.MiniGameRoleEquipping[s];
+    const int id = s == slot ? piece : worn ? worn->id : 0;
+    auto row = id && table ? table->GetDataById(id) : nullptr;
+    if (!row) continue;
+    for (const auto& [tag, value] : game::MiniGameClothChangeManager::TagStrProcess(row->TagAttr)) tags[tag] += value;
+  }
+  int score = 0;
+  for (const auto& [tag, wanted] : game.BestScoreDic()) score += std::min(tags[tag], wanted);
+  for (const auto& [tag, cap] : game.WorstScoreDic())
+    if (auto it = tags.find(tag); it != tags.end()) score -= std::min(it->second, cap);
+  return score;
+}
+
+// The cell of the shown list whose piece scores best in `slot`; null while no list shows. A tie keeps the
+// piece worn (its cell is returned too, and tapping it is left out).
+engine::GameObject* BestPieceCell(int slot, int* piece = nullptr) {
+  engine::GameObject* list = Shown("MiniGameClothChangeView:ListBar/ItemBar/List/Port/Content");
+  auto game = game::MiniGameClothChangeManager::gi();
+  auto* pieces = list ? list->GetComponent<game::MiniGameSpawnItemBtn>() : nullptr;
+  if (!pieces || !game) return nullptr;
+  const auto& worn = game->MiniGameRoleEquipping[slot];
+  const int wornId = worn ? worn->id : 0;
+  engine::GameObject* best = nullptr;
+  int bestId = 0, bestScore = wornId ? ScoreWith(*game, slot, wornId) : std::numeric_limits<int>::min();
+  const int cells = std::min<int>(list->transform()->childCount(), static_cast<int>(pieces->showingList.size()));
+  for (int i = 0; i < cells; ++i) {
+    engine::GameObject* cell = list->transform()->GetChild(i)->gameObject();
+    if (!pieces->showingList[i] || !cell->activeInHierarchy() || !cell->GetComponent<engine::Button>()) continue;
+    const int id = pieces->showingList[i]->id;
+    if (id == wornId) {
+      if (!best) best = cell, bestId = id;
+      continue;
+    }
+    const int score = ScoreWith(*game, slot, id);
+    if (score > bestScore) best = cell, bestId = id, bestScore = score;
+  }
+  if (piece) *piece = bestId;
+  return best;
+}
+
+// Opens the slot's list, wears its best piece unless it is worn already, and goes back to the parts.
+std::vector<Step> WearTheBestPiece(int slot) {
+  std::vector<Step> steps;
+  const std::string part = "MiniGameClothChangeView:ListBar/Overview/Part" + std::to_string(slot);
+  steps.push_back(Tap(part, 60));
+  steps.push_back(WaitFor("the list of slot " + std::to_string(slot), [slot] { return BestPieceCell(slot) != nullptr; }));
+  ThenIf(
+      steps,
+      [slot] {
+        int piece = 0;
+        auto game = game::MiniGameClothChangeManager::gi();
+        const auto& worn = game ? game->MiniGameRoleEquipping[slot] : nullptr;
+        return BestPieceCell(slot, &piece) && piece != (worn ? worn->id : 0);
+      },
+      {TapAt("the best piece of slot " + std::to_string(slot), [slot] { return BestPieceCell(slot); })});
+  steps.push_back(Tap("MiniGameClothChangeView:ListBar/ItemBar/BackBtn"));
+  return steps;
+}
+
+}  // namespace
+
 std::vector<Step> PlayTheDressUp() {
   // The server scores the outfit handed in as the screen does, and pays the challenge's reward: 80 gold and two
   // of item 10001.
   static constexpr const char* kRewards = "0:80 10001:2";
   std::vector<Step> steps;
-  // The sixth slot always holds a drawn piece, whatever the account owns.
-  steps.push_back(Tap("MiniGameClothChangeView:ListBar/Overview/Part6", 60));
-  steps.push_back(TapAt("a piece of the sixth slot's list", []() -> engine::GameObject* {
-    engine::GameObject* list = Shown("MiniGameClothChangeView:ListBar/ItemBar/List/Port/Content");
-    if (!list) return nullptr;
-    for (int i = 0; i < list->transform()->childCount(); ++i) {
-      engine::GameObject* cell = list->transform()->GetChild(i)->gameObject();
-      if (cell->activeInHierarchy() && cell->GetComponent<engine::Button>()) return cell;
-    }
-    return nullptr;
-  }));
+  // The sixth slot always holds a drawn piece, whatever the account owns; the first and the sixth slot then wear
+  // the piece of their list that scores best with the rest, since an outfit that scores nothing earns nothing
+  // (an earlier play may have left a piece with an unwanted tag on).
+  for (int slot : {1, 6}) Then(steps, WearTheBestPiece(slot));
   steps.push_back(Check("the piece worn", []() -> std::optional<std::string> {
     auto game = game::MiniGameClothChangeManager::gi();
     if (!game || !game->MiniGameRoleEquipping[6]) return "nothing in the sixth slot";
+    if (std::lround(game->ResultRank()) <= 0) return "the outfit worn scores nothing";
     return std::nullopt;
   }));
   steps.push_back(Tap("MiniGameClothChangeView:BtnConfirm"));

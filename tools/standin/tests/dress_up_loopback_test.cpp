@@ -96,8 +96,11 @@ TEST_F(DressUpLoopback, AChallengeOrPieceItMayNotNameIsRefused) {
   EXPECT_FALSE(HandIn(9, {31101})) << "no such challenge";
   EXPECT_FALSE(HandIn(1, {31104})) << "a piece the account does not hold, nor lent by the challenge";
   EXPECT_FALSE(HandIn(1, {999999})) << "no such piece";
-  EXPECT_FALSE(HandIn(1, {})) << "nothing worn";
   EXPECT_EQ(standIn->accounts.Find("ada")->player, before) << "nothing paid";
+  const auto bare = HandIn(1, {});
+  ASSERT_TRUE(bare) << "nothing worn is scored, not refused";
+  EXPECT_EQ(bare->star(), 0u);
+  EXPECT_EQ(bare->rewards_size(), 0) << "and earns nothing";
 }
 
 TEST_F(DressUpLoopback, TheSpeechIsScoredFromItsStepsWithTheChallengesRankAndPaysItsDropsOnAPass) {

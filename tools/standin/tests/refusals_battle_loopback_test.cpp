@@ -278,8 +278,6 @@ TEST_F(BattleRefusals, EachCheatIsRefusedAndTheAccountsFileStaysAsItWas) {
        0, error(LOGIC_MSG_C2L_STORY_FAST)},
       {"a daily result of a stage no table holds", nothing, LOGIC_MSG_C2L_DAILY_RESULT,
        [] { return DailyWon(999, {101}).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_DAILY_RESULT)},
-      {"a dress-up hand-in wearing nothing", nothing, LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR,
-       [] { return HandIn(1, {}).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR)},
       {"a dress-up challenge no table holds", nothing, LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR,
        [] { return HandIn(9, {31101}).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR)},
       {"a dress-up piece the account does not hold", nothing, LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR,
@@ -349,14 +347,17 @@ TEST_F(BattleRefusals, AStartTakesOneResultAndAnOutfitOfNoScoreEarnsNothing) {
   EXPECT_EQ(Ask(LOGIC_MSG_C2L_STORY_RESULT, lost).at(0).id, LOGIC_MSG_L2C_STORY_REWARD);
   EXPECT_EQ(Ask(LOGIC_MSG_C2L_STORY_RESULT, StoryWon(103, {101})).at(0).id, LOGIC_MSG_L2C_ERROR);
 
-  // Piece 31112 (tag 8) is lent by challenge 1 and wanted by none of its tags.
-  const auto scoreless = Ask(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR, HandIn(1, {31112}));
-  ASSERT_EQ(scoreless.size(), 1u) << "no pushes of a payment";
-  l2c_send_minigame_cloth_success result;
-  ASSERT_TRUE(result.ParseFromString(scoreless[0].msg));
-  EXPECT_EQ(result.star(), 0u);
-  EXPECT_EQ(result.rewards_size(), 0);
-  EXPECT_EQ(Player()["initialize"]["money"], "100");
+  // Piece 31112 (tag 8) is lent by challenge 1 and wanted by none of its tags; nothing worn scores nothing too.
+  for (const std::vector<int>& pieces : {std::vector<int>{31112}, std::vector<int>{}}) {
+    SCOPED_TRACE(pieces.size());
+    const auto scoreless = Ask(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR, HandIn(1, pieces));
+    ASSERT_EQ(scoreless.size(), 1u) << "no pushes of a payment";
+    l2c_send_minigame_cloth_success result;
+    ASSERT_TRUE(result.ParseFromString(scoreless[0].msg));
+    EXPECT_EQ(result.star(), 0u);
+    EXPECT_EQ(result.rewards_size(), 0);
+    EXPECT_EQ(Player()["initialize"]["money"], "100");
+  }
 }
 
 // One mail and one task claimed on two connections of one account at the same moment, many times over: the
@@ -405,16 +406,26 @@ TEST_F(BattleRefusals, OneClaimOnTwoConnectionsAtOnceIsPaidOnce) {
     for (int round = 0; round < 24; ++round) {
       Set(claim.player);
       const int64_t was = claim.gained(Player());
-      std::thread first([&] { c->Send(claim.request, claim.body, "one"); });
+      // The first connection is ended by the second's logon: its send or its reads may find it closed.
+      std::thread first([&] {
+        try {
+          c->Send(claim.request, claim.body, "one");
+        } catch (const std::exception&) {
+        }
+      });
       auto second = Connect();
       second->Send(claim.request, claim.body, "two");
       first.join();
       int paid = 0;
       for (RawClient* on : {c.get(), second.get()}) {
         bool answered = false;
-        while (auto frame = on->Read(answered ? 150ms : 1000ms)) {
-          if (frame->envelope.id == claim.paidReply) ++paid;
-          answered = true;
+        try {
+          while (auto frame = on->Read(answered ? 150ms : 1000ms)) {
+            if (frame->envelope.id == claim.paidReply) ++paid;
+            answered = true;
+          }
+        } catch (const std::exception&) {
+          ASSERT_EQ(on, c.get()) << "only the ended connection is closed";
         }
       }
       EXPECT_EQ(paid, 1) << "round " << round;
