@@ -226,6 +226,11 @@ TEST_F(FriendViewTest, ProfileCardsShowTheirButtonsAndAFriendIsLikedOnce) {
   EXPECT_FALSE(card->likeBtn->interactable());
   EXPECT_EQ(card->like->text(), "1");
 
+  // The signature field holds what the server keeps of a signature (60 characters) and no more.
+  ASSERT_NE(card->signature, nullptr);
+  card->signature->text(std::string(70, 'a'));
+  EXPECT_EQ(card->signature->text(), std::string(60, 'a'));
+
   screen->GoProfile(999);  // not a friend (removed meanwhile): the card stays as it is
   EXPECT_EQ(card->uid->text(), "102");
   card->BackBtnClick();

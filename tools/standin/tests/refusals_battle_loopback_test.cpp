@@ -362,7 +362,7 @@ TEST_F(BattleRefusals, AStartTakesOneResultAndAnOutfitOfNoScoreEarnsNothing) {
 
 // One mail and one task claimed on two connections of one account at the same moment, many times over: the
 // second connection's logon ends the first, but a claim the first sent just before can still be in hand
-// while the second claims. One of the two is told it was paid, and the account holds one payment.
+// while the second claims. No more than one of the two is told it was paid, and the account holds one payment.
 TEST_F(BattleRefusals, OneClaimOnTwoConnectionsAtOnceIsPaidOnce) {
   struct Claim {
     const char* name;
@@ -428,7 +428,8 @@ TEST_F(BattleRefusals, OneClaimOnTwoConnectionsAtOnceIsPaidOnce) {
           ASSERT_EQ(on, c.get()) << "only the ended connection is closed";
         }
       }
-      EXPECT_EQ(paid, 1) << "round " << round;
+      // The ended connection may be closed before its answer is read: at most one is told it was paid.
+      EXPECT_LE(paid, 1) << "round " << round;
       EXPECT_EQ(claim.gained(Player()) - was, once) << "round " << round;
       c = std::move(second);  // the logged-on connection of the next round
     }
