@@ -136,9 +136,10 @@ const std::vector<int>& PurchasePrices() {
 
 const char* RecordsKey(bool activity) { return activity ? "activityStages" : "stages"; }
 
-// A stage that is only a story passes when it is read; one with a fight when its fight is won, and a story
-// around a fight once both are done.
-bool HasFight(const StageRow& row) { return row.type >= 0 || row.storyId == 0; }
+// A stage that is only a story (Type 1, or no Type with a story) passes when it is read; one with a fight when
+// its fight is won, and a story around a fight once both are done.
+constexpr int kStoryOnly = 1;
+bool HasFight(const StageRow& row) { return row.type < 0 ? row.storyId == 0 : row.type != kStoryOnly; }
 
 int64_t Today() {
   return std::chrono::duration_cast<std::chrono::hours>(std::chrono::system_clock::now().time_since_epoch()).count() / 24;

@@ -125,10 +125,13 @@ bool Changed(const Look& earlier, const Look& before, const Look& after) {
 // Controls a restless player keeps away from: the one that logs the account out ends the game's session.
 bool LeftAlone(const std::string& name) { return name == "LogOutBtn"; }
 
-// A selected tab: tapping it again is meant to change nothing.
+// A selected tab: tapping it again is meant to change nothing. A tab drawn as a button shows it is the chosen
+// one by its "Select" mark.
 bool SelectedTab(GameObject* go) {
   auto* toggle = go->GetComponent<engine::Toggle>();
-  return toggle && toggle->isOn() && toggle->group() && !toggle->group()->allowSwitchOff();
+  if (toggle && toggle->isOn() && toggle->group() && !toggle->group()->allowSwitchOff()) return true;
+  engine::Transform* mark = go->transform()->Find("Select");
+  return mark && mark->gameObject()->activeSelf();
 }
 
 bool AncestorNamed(GameObject* go, const std::function<bool(const std::string&)>& named, int levels) {

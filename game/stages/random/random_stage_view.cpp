@@ -273,8 +273,11 @@ void RandomStage::UpdateStageList() {
       icon->SetNativeSize();
     }
     if (auto cell = Part<UIGameItem>(item, "UIItem")) {
+      // A stage that shows no drop shows no icon: the template's blank one would open a view of no item.
       const auto drops = info.DropList();
-      if (drops && !drops->empty())
+      const bool shown = drops && !drops->empty();
+      cell->gameObject()->SetActive(shown);
+      if (shown)
         cell->WithDropId(drops->front())->WithoutName()->WithoutAmount()->WithBelongingTag()->WithButtonToItemView();
     }
     auto row = info.randomStageData();

@@ -180,6 +180,7 @@ TEST_F(RandomStageViewTest, TheListShowsEveryOfferAndEntersFromIt) {
   EXPECT_EQ(first->Find("Name/Chapter")->gameObject()->GetComponent<engine::Text>()->text(), "chapter 3");
   EXPECT_FALSE(second->Find("Name/Chapter")->gameObject()->activeSelf()) << "chapter 0 has no line";
   EXPECT_FALSE(second->Find("Go")->gameObject()->activeSelf());
+  EXPECT_FALSE(second->Find("UIItem")->gameObject()->activeSelf()) << "a stage that shows no drop shows no icon";
 
   second->Find("Accept")->gameObject()->GetComponent<engine::Button>()->onClick.Invoke();
   EXPECT_EQ(TipId(), 2);
