@@ -158,16 +158,14 @@ struct Claim {
 // Today's tasks and activeness boxes: their list and claims.
 template <class Replies>
 Outcome DailyTasks(Claim<Replies>& c) {
-  [[maybe_unused]] const Envelope& envelope = c.envelope;
-  [[maybe_unused]] json& player = c.player;
-  [[maybe_unused]] state::Purse& purse = c.purse;
-  [[maybe_unused]] Replies& replies = c.replies;
-  [[maybe_unused]] auto listing = [&](int request) { return c.Listing(request); };
-  [[maybe_unused]] auto paid = [&] { c.Paid(); };
+  const Envelope& envelope = c.envelope;
+  json& player = c.player;
+  state::Purse& purse = c.purse;
+  Replies& replies = c.replies;
   l2c_daily_task_init tasks;
   const bool held = player.contains("dailyTasks") && state::ReadMessage(player["dailyTasks"], tasks) &&
                     player.value("dailyTasksDay", int64_t{0}) == state::Today();
-  const auto pages = listing(LOGIC_MSG_C2L_DAILY_TASK_INIT);
+  const auto pages = c.Listing(LOGIC_MSG_C2L_DAILY_TASK_INIT);
   if (!held) {
     if (pages.empty()) return Outcome::Pass;  // no tasks offered: the default answer
     tasks = DailyFromPages(pages);
@@ -227,7 +225,7 @@ Outcome DailyTasks(Claim<Replies>& c) {
       l2c_daily_task_get_reward reply;
       reply.set_task_id(t->task_id());
       claimTask(*t, *reply.mutable_rewards());
-      paid();
+      c.Paid();
       replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_GET_REWARD, reply.SerializeAsString());
       replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_UPD, t->SerializeAsString(), true);
       replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_UPD_ACTIVE_VALUE, activeness(), true);
@@ -247,7 +245,7 @@ Outcome DailyTasks(Claim<Replies>& c) {
         after.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_UPD, t->SerializeAsString(), true);
       }
       if (!after.empty()) after.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_UPD_ACTIVE_VALUE, activeness(), true);
-      paid();
+      c.Paid();
       replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_GET_ALL_REWARD, reply.SerializeAsString());
       for (auto& r : after) replies.push_back(std::move(r));
       break;
@@ -262,7 +260,7 @@ Outcome DailyTasks(Claim<Replies>& c) {
       l2c_daily_task_get_active_value_reward reply;
       PayReward(row, purse, *reply.mutable_rewards());
       tasks.add_active_value_reward(request.reward_id());
-      paid();
+      c.Paid();
       replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_GET_ACTIVE_VALUE_REWARD, reply.SerializeAsString());
       replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_UPD_ACTIVE_VALUE, activeness(), true);
       break;
@@ -276,7 +274,7 @@ Outcome DailyTasks(Claim<Replies>& c) {
         tasks.add_active_value_reward(static_cast<int>(tables::Number(row, "Id")));
         any = true;
       }
-      paid();
+      c.Paid();
       replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_GET_ALL_ACTIVE_VALUE_REWARD, reply.SerializeAsString());
       if (any) replies.emplace_back(LOGIC_MSG_L2C_DAILY_TASK_UPD_ACTIVE_VALUE, activeness(), true);
       break;
@@ -289,12 +287,9 @@ Outcome DailyTasks(Claim<Replies>& c) {
 // Today's sign-in with the login's calendar request.
 template <class Replies>
 Outcome SignIn(Claim<Replies>& c) {
-  [[maybe_unused]] const Envelope& envelope = c.envelope;
-  [[maybe_unused]] json& player = c.player;
-  [[maybe_unused]] state::Purse& purse = c.purse;
-  [[maybe_unused]] Replies& replies = c.replies;
-  [[maybe_unused]] auto listing = [&](int request) { return c.Listing(request); };
-  [[maybe_unused]] auto paid = [&] { c.Paid(); };
+  json& player = c.player;
+  state::Purse& purse = c.purse;
+  Replies& replies = c.replies;
   const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{state::Today()}}};
   const int month = static_cast<int>(static_cast<unsigned>(date.month()));
   const int day = static_cast<int>(static_cast<unsigned>(date.day()));
@@ -323,7 +318,7 @@ Outcome SignIn(Claim<Replies>& c) {
     reply.add_punch_days(day);
     record["days"].push_back(day);
   }
-  paid();
+  c.Paid();
   replies.emplace_back(LOGIC_MSG_L2C_SIGN_IN_INIT, reply.SerializeAsString());
   return Outcome::Answered;
 }
@@ -332,19 +327,17 @@ Outcome SignIn(Claim<Replies>& c) {
 // claimed once, paying its TaskClassActivity row's reward and adding its activeness to its activity's.
 template <class Replies>
 Outcome ActivityTasks(Claim<Replies>& c) {
-  [[maybe_unused]] const Envelope& envelope = c.envelope;
-  [[maybe_unused]] json& player = c.player;
-  [[maybe_unused]] state::Purse& purse = c.purse;
-  [[maybe_unused]] Replies& replies = c.replies;
-  [[maybe_unused]] auto listing = [&](int request) { return c.Listing(request); };
-  [[maybe_unused]] auto paid = [&] { c.Paid(); };
+  const Envelope& envelope = c.envelope;
+  json& player = c.player;
+  state::Purse& purse = c.purse;
+  Replies& replies = c.replies;
   // The activities' tasks as the account has them today: a finished task (its count at its target) is
   // claimed once, paying its TaskClassActivity row's reward and adding its activeness to its activity's.
   l2c_task_activity_init tasks;
   const bool held = player.contains("activityTasks") &&
                     state::ReadMessage(player["activityTasks"], tasks) &&
                     player.value("activityTasksDay", int64_t{0}) == state::Today();
-  const auto pages = listing(LOGIC_MSG_C2L_TASK_ACTIVITY_INIT);
+  const auto pages = c.Listing(LOGIC_MSG_C2L_TASK_ACTIVITY_INIT);
   if (!held) {
     if (pages.empty()) return Outcome::Pass;
     tasks.Clear();
@@ -386,7 +379,7 @@ Outcome ActivityTasks(Claim<Replies>& c) {
     if (!t)
       return c.Refuse("the claim of activity task " + std::to_string(request.task_id()) +
                     ", not finished or taken");
-    paid();
+    c.Paid();
     replies.emplace_back(LOGIC_MSG_L2C_TASK_ACTIVITY_GET_REWARD_PROGRESS, reply.SerializeAsString());
     replies.emplace_back(LOGIC_MSG_L2C_TASK_ACTIVITY_UPD_PROGRESS, pushed(*t), true);
   } else {
@@ -401,7 +394,7 @@ Outcome ActivityTasks(Claim<Replies>& c) {
         after.emplace_back(LOGIC_MSG_L2C_TASK_ACTIVITY_UPD_PROGRESS, pushed(*t), true);
       }
     }
-    paid();
+    c.Paid();
     replies.emplace_back(LOGIC_MSG_L2C_TASK_ACTIVITY_GET_ALL_REWARD_PROGRESS, reply.SerializeAsString());
     for (auto& r : after) replies.push_back(std::move(r));
   }
@@ -412,12 +405,9 @@ Outcome ActivityTasks(Claim<Replies>& c) {
 // The seven-day track's next day, at the first login of a day.
 template <class Replies>
 Outcome SevenDays(Claim<Replies>& c) {
-  [[maybe_unused]] const Envelope& envelope = c.envelope;
-  [[maybe_unused]] json& player = c.player;
-  [[maybe_unused]] state::Purse& purse = c.purse;
-  [[maybe_unused]] Replies& replies = c.replies;
-  [[maybe_unused]] auto listing = [&](int request) { return c.Listing(request); };
-  [[maybe_unused]] auto paid = [&] { c.Paid(); };
+  json& player = c.player;
+  state::Purse& purse = c.purse;
+  Replies& replies = c.replies;
   json& track = player["sevenLogin"];
   if (!track.is_object()) track = {{"days", 0}, {"day", 0}};
   int reached = track.value("days", 0);
@@ -431,7 +421,7 @@ Outcome SevenDays(Claim<Replies>& c) {
     track = {{"days", reached}, {"day", state::Today()}};
   }
   reply.set_dayid(reached);
-  paid();
+  c.Paid();
   replies.emplace_back(LOGIC_MSG_L2C_SEVENLOGIN_REWARD, reply.SerializeAsString());
   return Outcome::Answered;
 }
@@ -439,15 +429,12 @@ Outcome SevenDays(Claim<Replies>& c) {
 // The shares the list offers, each open until its reward is taken today.
 template <class Replies>
 Outcome Share(Claim<Replies>& c) {
-  [[maybe_unused]] const Envelope& envelope = c.envelope;
-  [[maybe_unused]] json& player = c.player;
-  [[maybe_unused]] state::Purse& purse = c.purse;
-  [[maybe_unused]] Replies& replies = c.replies;
-  [[maybe_unused]] auto listing = [&](int request) { return c.Listing(request); };
-  [[maybe_unused]] auto paid = [&] { c.Paid(); };
-  // The shares the list offers, each open until its reward is taken today.
+  const Envelope& envelope = c.envelope;
+  json& player = c.player;
+  state::Purse& purse = c.purse;
+  Replies& replies = c.replies;
   l2c_share_init offered;
-  for (const auto& reply : listing(LOGIC_MSG_C2L_SHARE_INIT))
+  for (const auto& reply : c.Listing(LOGIC_MSG_C2L_SHARE_INIT))
     if (reply.id == LOGIC_MSG_L2C_SHARE_INIT) offered.ParseFromString(reply.body);
   json& shares = player["shares"];
   if (!shares.is_object() || shares.value("day", int64_t{0}) != state::Today())
@@ -473,7 +460,7 @@ Outcome Share(Claim<Replies>& c) {
   if (!PayReward(row, purse, *reply.mutable_awards())) return c.Refuse("share " + std::to_string(request.id()) + " pays nothing");
   reply.set_result(true);
   shares["taken"].push_back(request.id());
-  paid();
+  c.Paid();
   replies.emplace_back(LOGIC_MSG_L2C_SHARE_REWARD, reply.SerializeAsString());
   l2c_share_upd spent;
   spent.set_id(request.id());
@@ -486,15 +473,12 @@ Outcome Share(Claim<Replies>& c) {
 // the login after that names none.
 template <class Replies>
 Outcome Reputation(Claim<Replies>& c) {
-  [[maybe_unused]] const Envelope& envelope = c.envelope;
-  [[maybe_unused]] json& player = c.player;
-  [[maybe_unused]] state::Purse& purse = c.purse;
-  [[maybe_unused]] Replies& replies = c.replies;
-  [[maybe_unused]] auto listing = [&](int request) { return c.Listing(request); };
-  [[maybe_unused]] auto paid = [&] { c.Paid(); };
+  json& player = c.player;
+  state::Purse& purse = c.purse;
+  Replies& replies = c.replies;
   // Last week's settlement as the fixtures give it; its award is paid into the account once a week, and
   // the login after that names none.
-  for (const auto& reply : listing(LOGIC_MSG_C2L_REPUTATION_INIT)) {
+  for (const auto& reply : c.Listing(LOGIC_MSG_C2L_REPUTATION_INIT)) {
     l2c_reputation_init settled;
     if (reply.id != LOGIC_MSG_L2C_REPUTATION_INIT || !settled.ParseFromString(reply.body)) {
       replies.emplace_back(reply.id, reply.body, reply.push);
@@ -507,7 +491,7 @@ Outcome Reputation(Claim<Replies>& c) {
       settled.set_is_award_this_week(false);
       settled.clear_awards();
     }
-    paid();
+    c.Paid();
     replies.emplace_back(reply.id, settled.SerializeAsString(), reply.push);
   }
   if (replies.empty()) return Outcome::Pass;
@@ -517,15 +501,12 @@ Outcome Reputation(Claim<Replies>& c) {
 // The mailbox: every mail of the fixtures' pages, as the account holds it.
 template <class Replies>
 Outcome Mails(Claim<Replies>& c) {
-  [[maybe_unused]] const Envelope& envelope = c.envelope;
-  [[maybe_unused]] json& player = c.player;
-  [[maybe_unused]] state::Purse& purse = c.purse;
-  [[maybe_unused]] Replies& replies = c.replies;
-  [[maybe_unused]] auto listing = [&](int request) { return c.Listing(request); };
-  [[maybe_unused]] auto paid = [&] { c.Paid(); };
-  // The mailbox: every mail of the fixtures' pages, as the account holds it.
+  const Envelope& envelope = c.envelope;
+  json& player = c.player;
+  state::Purse& purse = c.purse;
+  Replies& replies = c.replies;
   l2c_mail_init box;
-  const auto pages = listing(LOGIC_MSG_C2L_MAIL_INIT);
+  const auto pages = c.Listing(LOGIC_MSG_C2L_MAIL_INIT);
   if (!player.contains("mails") || !state::ReadMessage(json{{"mails", player["mails"]}}, box)) {
     if (pages.empty()) return Outcome::Pass;
     box.Clear();
@@ -603,7 +584,7 @@ Outcome Mails(Claim<Replies>& c) {
           break;
         }
     }
-    paid();
+    c.Paid();
     replies.emplace_back(LOGIC_MSG_L2C_MAIL_READ, reply.SerializeAsString());
   }
   player["mails"] = state::WriteMessage(box).value("mails", json::array());
@@ -613,17 +594,15 @@ Outcome Mails(Claim<Replies>& c) {
 // The achievements and their level.
 template <class Replies>
 Outcome Achievements(Claim<Replies>& c) {
-  [[maybe_unused]] const Envelope& envelope = c.envelope;
-  [[maybe_unused]] json& player = c.player;
-  [[maybe_unused]] state::Purse& purse = c.purse;
-  [[maybe_unused]] Replies& replies = c.replies;
-  [[maybe_unused]] auto listing = [&](int request) { return c.Listing(request); };
-  [[maybe_unused]] auto paid = [&] { c.Paid(); };
+  const Envelope& envelope = c.envelope;
+  json& player = c.player;
+  state::Purse& purse = c.purse;
+  Replies& replies = c.replies;
   l2c_achievement_stage_init stages;
   l2c_achievement_upd level;
   const bool held = player.contains("achievements") && state::ReadMessage(player["achievements"], stages) &&
                     (!player.contains("achievementLevel") || state::ReadMessage(player["achievementLevel"], level));
-  const auto pages = listing(LOGIC_MSG_C2L_ACHIEVEMENT_INIT);
+  const auto pages = c.Listing(LOGIC_MSG_C2L_ACHIEVEMENT_INIT);
   if (!held) {
     if (pages.empty()) return Outcome::Pass;
     level.Clear();
@@ -667,7 +646,7 @@ Outcome Achievements(Claim<Replies>& c) {
       Pay(reward, purse, *reply.mutable_rewards());
     level.set_now_level(level.now_level() + 1);
     reply.set_new_level(level.now_level());
-    paid();
+    c.Paid();
     replies.emplace_back(LOGIC_MSG_L2C_ACHIEVEMENT_LEVEL_UP, reply.SerializeAsString());
     replies.emplace_back(LOGIC_MSG_L2C_ACHIEVEMENT_UPD, level.SerializeAsString(), true);
   } else {
@@ -706,7 +685,7 @@ Outcome Achievements(Claim<Replies>& c) {
       exp += tables::Number(row, "Exp");
     }
     level.set_exp(static_cast<int32_t>(std::min<int64_t>(INT32_MAX, level.exp() + exp)));
-    paid();
+    c.Paid();
     if (all) {
       replies.emplace_back(LOGIC_MSG_L2C_ACHIEVEMENT_GET_ALL_REWARD, allReply.SerializeAsString());
     } else {
