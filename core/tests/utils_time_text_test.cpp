@@ -1,5 +1,6 @@
 #include "core/utils/time_text.h"
 
+#include <chrono>
 #include <cstdint>
 #include <limits>
 
@@ -167,9 +168,13 @@ TEST_F(TimeTextTest, DateTextAndClockReadings) {
 
 TEST(LocalDates, RealClockAgreesWithTheSystem) {
   ScopedTimeZone zone("Europe/Berlin");
-  int64_t before = std::time(nullptr);
+  // The system's fine clock: std::time reads a coarse one, which can lag it a few milliseconds at a second's turn.
+  auto seconds = [] {
+    return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()).time_since_epoch().count();
+  };
+  int64_t before = seconds();
   double now = Utils::ConvertDateTimeInt(DateTime::Now());
-  int64_t after = std::time(nullptr);
+  int64_t after = seconds();
   EXPECT_GE(now, static_cast<double>(before));
   EXPECT_LT(now, static_cast<double>(after + 1));
   EXPECT_GE(Utils::SecondsTimeStamp(), before);
