@@ -234,11 +234,22 @@ bool AccountStore::SetPlayer(const std::string& name, const std::string& player)
 }
 
 bool AccountStore::Update(uint32_t id, const std::function<bool(json& player)>& change) {
+  return UpdateAmong(id, [&](json& player, const OtherPlayers&) { return change(player); });
+}
+
+bool AccountStore::UpdateAmong(uint32_t id, const std::function<bool(json& player, const OtherPlayers& others)>& change) {
   std::lock_guard lock(mutex_);
   auto it = std::find_if(accounts_.begin(), accounts_.end(), [&](const auto& a) { return a.second.id == id; });
   if (it == accounts_.end()) return false;
   json player = it->second.player.empty() ? json::object() : json::parse(it->second.player);
-  if (!change(player)) return false;
+  const OtherPlayers others = [&](const std::function<void(const json&)>& visit) {
+    for (const auto& [name, account] : accounts_) {
+      if (account.id == id || account.player.empty()) continue;
+      const json state = json::parse(account.player, nullptr, false);
+      if (state.is_object()) visit(state);
+    }
+  };
+  if (!change(player, others)) return false;
   std::string before = std::exchange(it->second.player, CheckedPlayerState(player, it->first));
   if (before == it->second.player) return false;
   try {

@@ -35,6 +35,9 @@ std::string CheckedPlayerState(const nlohmann::json& player, const std::string& 
 nlohmann::json ParseBounded(const std::string& text, const std::string& what, int maxDepth = kMaxStateDepth,
                             size_t maxBytes = kMaxStateBytes);
 
+// Each account's player state but the one an update changes, visited one by one (read only).
+using OtherPlayers = std::function<void(const std::function<void(const nlohmann::json& player)>& visit)>;
+
 struct Account {
   std::string name;
   game::BigInt salt;
@@ -95,6 +98,9 @@ class AccountStore {
   // does not keep (too deep, too large); the change is then undone. `change` runs under the store's lock: it
   // must not call the store.
   bool Update(uint32_t id, const std::function<bool(nlohmann::json& player)>& change);
+  // Update with the other accounts in view under the same lock, for a decision that spans accounts (what one
+  // account was paid for pays no other): `others` visits their player states.
+  bool UpdateAmong(uint32_t id, const std::function<bool(nlohmann::json& player, const OtherPlayers& others)>& change);
   // The journal the changes are recorded in (null: none); it must outlive the store's use.
   void SetJournal(Journal* journal) { journal_ = journal; }
 

@@ -143,6 +143,22 @@ bool KnownBackground(const std::string& setting, const std::vector<int>& ownedIm
   }
 }
 
+// The background images `player` owns: its profile options, or a new account's from the options' answer.
+std::vector<int> OwnedBackgrounds(const nlohmann::json& player, const FixtureTable& fixtures) {
+  l2c_options_upd options;
+  if (player.is_object() && player.contains("options")) {
+    if (!state::ReadMessage(player["options"], options)) options.Clear();
+  } else {
+    const Envelope asked{LOGIC_MSG_C2L_OPTIONS_INIT, "", 0, ""};
+    if (auto fixture = fixtures.Find(asked))
+      for (const auto& reply : FixtureTable::RepliesFor(*fixture, asked)) {
+        l2c_options_init init;
+        if (reply.id == LOGIC_MSG_L2C_OPTIONS_INIT && init.ParseFromString(reply.body)) options = init.infos();
+      }
+  }
+  return {options.own_background().begin(), options.own_background().end()};
+}
+
 }  // namespace
 
 LogicServer::FriendBooks& LogicServer::Friends() {
@@ -235,25 +251,6 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
         for (int id : badges.own_badge_ids())
           if (tables::Row("Badge", id)) owned.push_back(id);
       }
-    return owned;
-  };
-  // The background images the account owns: its profile options, or a new account's from the options' answer.
-  const auto ownedBackgrounds = [&] {
-    std::vector<int> owned;
-    l2c_options_upd options;
-    const auto account = accounts_.FindById(accountId);
-    const auto player = nlohmann::json::parse(account && !account->player.empty() ? account->player : "{}", nullptr, false);
-    if (player.is_object() && player.contains("options")) {
-      if (!state::ReadMessage(player["options"], options)) options.Clear();
-    } else {
-      const Envelope asked{LOGIC_MSG_C2L_OPTIONS_INIT, "", 0, ""};
-      if (auto fixture = fixtures.Find(asked))
-        for (const auto& reply : FixtureTable::RepliesFor(*fixture, asked)) {
-          l2c_options_init init;
-          if (reply.id == LOGIC_MSG_L2C_OPTIONS_INIT && init.ParseFromString(reply.body)) options = init.infos();
-        }
-    }
-    owned.assign(options.own_background().begin(), options.own_background().end());
     return owned;
   };
   const auto answerType = [&](auto reply, int type, int replyId) {
@@ -419,25 +416,37 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
       c2l_friend_personal_data_modify req;
       if (!req.ParseFromString(envelope.msg)) return false;
       // Refused before anything changes: a signature longer than is kept, a background no table holds or
-      // one not owned, a badge not owned.
-      int refusal = 0;
+      // one not owned, a badge not owned. What the account owns is read in the update that keeps the change.
+      int result = ENM_MODIFY_PERSONAL_DATA_SUCCESS;
       const std::vector<int> badges = ownedBadges();
-      if (Characters(req.signature()) > kSignatureCharacters) refusal = ENM_MODIFY_PERSONAL_DATA_ERR_SENSITIVE_WORD;
-      else if (!KnownBackground(req.background(), ownedBackgrounds()))
-        refusal = ENM_MODIFY_PERSONAL_DATA_ERR_NO_BACKGROUND;
-      else if (std::any_of(req.show_badge().begin(), req.show_badge().end(), [&](int b) {
-                 return std::find(badges.begin(), badges.end(), b) == badges.end();
-               }))
-        refusal = ENM_MODIFY_PERSONAL_DATA_ERR_BADGE_NO_GAIN;
-      if (refusal != 0) {
+      FriendBooks::Book changed = mine;
+      changed.signature = req.signature();
+      changed.background = req.background();
+      const auto resultFor = [&](const nlohmann::json& player) -> int {
+        if (Characters(req.signature()) > kSignatureCharacters) return ENM_MODIFY_PERSONAL_DATA_ERR_SENSITIVE_WORD;
+        if (!KnownBackground(req.background(), OwnedBackgrounds(player, fixtures)))
+          return ENM_MODIFY_PERSONAL_DATA_ERR_NO_BACKGROUND;
+        if (std::any_of(req.show_badge().begin(), req.show_badge().end(), [&](int b) {
+              return std::find(badges.begin(), badges.end(), b) == badges.end();
+            }))
+          return ENM_MODIFY_PERSONAL_DATA_ERR_BADGE_NO_GAIN;
+        return ENM_MODIFY_PERSONAL_DATA_SUCCESS;
+      };
+      bool held = false;  // an account to keep it in (one with none keeps it in memory only)
+      accounts_.Update(accountId, [&](nlohmann::json& player) {
+        held = true;
+        if ((result = resultFor(player)) != ENM_MODIFY_PERSONAL_DATA_SUCCESS) return false;
+        player["friends"] = FriendBooks::ToJson(changed);
+        return true;
+      });
+      if (!held) result = resultFor(nlohmann::json::object());
+      if (result != ENM_MODIFY_PERSONAL_DATA_SUCCESS) {
         engine::console::Warning("logicStandIn: a profile change (" + std::to_string(Characters(req.signature())) +
                                  " characters, background \"" + FirstCharacters(req.background(), 40) + "\") refused");
-        answerType(l2c_friend_personal_data_modify(), refusal, LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_MODIFY);
+        answerType(l2c_friend_personal_data_modify(), result, LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_MODIFY);
         return true;
       }
-      mine.signature = req.signature();
-      mine.background = req.background();
-      all.Keep(accountId, accounts_);
+      mine = std::move(changed);
       answerType(l2c_friend_personal_data_modify(), ENM_MODIFY_PERSONAL_DATA_SUCCESS,
                  LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_MODIFY);
       return true;

@@ -354,6 +354,11 @@ nlohmann::json LogicServer::KeepFixtureStart(uint32_t accountId, const Envelope&
   bool known = false;
   accounts_.Update(accountId, [&](nlohmann::json& player) {
     known = true;
+    // One that came in since the caller looked is the account's own, not overwritten.
+    if (player.contains("initialize")) {
+      start = player["initialize"];
+      return false;
+    }
     player["initialize"] = start;
     return true;
   });

@@ -33,8 +33,13 @@ int64_t Now() {
 int64_t Today() { return Now() / 86400; }
 
 Kept Change(AccountStore& accounts, uint32_t id, const std::function<bool(json& player)>& change) {
+  return ChangeAmong(accounts, id, [&](json& player, const OtherPlayers&) { return change(player); });
+}
+
+Kept ChangeAmong(AccountStore& accounts, uint32_t id,
+                 const std::function<bool(json& player, const OtherPlayers& others)>& change) {
   try {
-    return accounts.Update(id, change) ? Kept::Changed : Kept::Unchanged;
+    return accounts.UpdateAmong(id, change) ? Kept::Changed : Kept::Unchanged;
   } catch (const AccountFileError& e) {
     engine::console::Error("logicStandIn: " + std::string(e.what()));
     return Kept::Lost;

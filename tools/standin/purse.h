@@ -8,11 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/standin/accounts.h"
 #include "tools/standin/sample_tables.h"
-
-namespace varel::standin {
-class AccountStore;
-}
 
 namespace varel::standin::state {
 
@@ -31,6 +28,9 @@ enum class Kept {
 // between what an answer reads and what it writes. `change` runs under the store's lock: it must not call the
 // store, and it returns whether it changed the state.
 Kept Change(AccountStore& accounts, uint32_t id, const std::function<bool(nlohmann::json& player)>& change);
+// Change with the other accounts in view (AccountStore::UpdateAmong), for a decision that spans accounts.
+Kept ChangeAmong(AccountStore& accounts, uint32_t id,
+                 const std::function<bool(nlohmann::json& player, const OtherPlayers& others)>& change);
 
 // (message id, body) of pushes, in the order they go.
 using Pushes = std::vector<std::pair<int, std::string>>;

@@ -147,27 +147,19 @@ state::Pushes DeliverPaid(json& player, json& recharge, int product, int orderNo
 
 // What pays is settled once across the whole server: an App Store transaction ("settled") and a Google Play
 // purchase token ("tokens", by its digest) are kept in the account they paid, and one that any account holds
-// pays no other. The accounts are read, then the one paid changed, under this lock, so that two accounts
-// cannot both be paid for one.
-std::mutex& SettlementMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-// Which of `values` the recharge list `list` of an account other than `accountId` holds.
-std::set<std::string> HeldElsewhere(const AccountStore& accounts, uint32_t accountId, const char* list,
-                                    const std::set<std::string>& values) {
+// pays no other. The other accounts are read in the same store update that pays, so that two accounts cannot
+// both be paid for one.
+// Which of `values` the recharge list `list` of another account holds.
+std::set<std::string> HeldElsewhere(const OtherPlayers& others, const char* list, const std::set<std::string>& values) {
   std::set<std::string> held;
   if (values.empty()) return held;
-  for (const Account& account : accounts.All()) {
-    if (account.id == accountId || account.player.empty()) continue;
-    const json player = json::parse(account.player, nullptr, false);
-    if (!player.is_object() || !player.contains("recharge") || !player["recharge"].is_object()) continue;
+  others([&](const json& player) {
+    if (!player.contains("recharge") || !player["recharge"].is_object()) return;
     const json& kept = player["recharge"].value(list, json::array());
-    if (!kept.is_array()) continue;
+    if (!kept.is_array()) return;
     for (const auto& v : kept)
       if (v.is_string() && values.count(v.get<std::string>())) held.insert(v.get<std::string>());
-  }
+  });
   return held;
 }
 
@@ -193,18 +185,11 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
   const int id = envelope.id;
   if (!Handles(id) || !accounts_.FindById(accountId)) return false;
   const std::string name = NameOf(accountId);
-  // A purchase token paid for another account pays nothing here.
-  std::unique_lock settling(SettlementMutex(), std::defer_lock);
-  bool tokenElsewhere = false;
-  if (c2l_google_purchase_token reported; id == LOGIC_MSG_C2L_GOOGLE_PURCHASE_TOKEN && reported.ParseFromString(envelope.msg)) {
-    settling.lock();
-    tokenElsewhere = !HeldElsewhere(accounts_, accountId, "tokens", {TokenDigest(reported.token())}).empty();
-  }
   FrameServer::Replies replies;
   bool parsed = true;
   std::optional<std::string> fault;  // why it is refused
   // One read-change-write of the account: a refusal or a request that does not parse changes nothing.
-  const state::Kept kept = state::Change(accounts_, accountId, [&](json& player) -> bool {
+  const state::Kept kept = state::ChangeAmong(accounts_, accountId, [&](json& player, const OtherPlayers& others) -> bool {
     json& recharge = RechargeOf(player);
     auto refuse = [&](const std::string& why) {
       fault = why;
@@ -309,7 +294,8 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
         const std::string pid = tables::Text(tables::Row("Recharge", product), "PID");
         if (request.token().empty()) return refuse(what + ", without a token");
         const std::string digest = TokenDigest(request.token());
-        if (tokenElsewhere || HoldsText(recharge["tokens"], digest))
+        // A token paid for another account pays nothing here either.
+        if (HoldsText(recharge["tokens"], digest) || !HeldElsewhere(others, "tokens", {digest}).empty())
           return refuse(what + ", with a token that paid an order before");
         if (request.product_id() != pid) return refuse(what + " for store product \"" + request.product_id() + "\", not " + pid);
         recharge["open"].erase(open);
@@ -468,11 +454,10 @@ std::string LogicServer::SettleReceipt(uint32_t accountId, const std::string& la
   c2l_ios_recharge page;
   if (!page.ParseFromString(lastPage)) return verdict.SerializeAsString();
   const std::string name = NameOf(accountId);
-  std::lock_guard settling(SettlementMutex());
   std::set<std::string> named;
   for (const auto& t : page.id_closed()) named.insert(t.transaction_id());
-  const std::set<std::string> elsewhere = HeldElsewhere(accounts_, accountId, "settled", named);
-  state::Change(accounts_, accountId, [&](json& player) {
+  state::ChangeAmong(accounts_, accountId, [&](json& player, const OtherPlayers& others) {
+    const std::set<std::string> elsewhere = HeldElsewhere(others, "settled", named);
     json& recharge = RechargeOf(player);
     state::Purse purse(player, name);
     bool paid = false;

@@ -222,8 +222,8 @@ class LogicServer : public FrameServer {
   // later spends or gains is kept with them; its character pushes are kept.
   void KeepFixtureState(uint32_t accountId, const Envelope& envelope, const Fixture& fixture);
   void KeepFixtureHoldings(uint32_t accountId, const Envelope& envelope, const Fixture& fixture);
-  // A fixture's login snapshot (its currencies) becomes the account's own when it has none; the block kept,
-  // or null when there is no fixture.
+  // A fixture's login snapshot (its currencies) becomes the account's own when it has none; the account's block
+  // (its own, should it hold one by then), or null when there is no fixture.
   nlohmann::json KeepFixtureStart(uint32_t accountId, const Envelope& envelope);
   AccountStore& accounts_;
   SessionStore& sessions_;

@@ -1,7 +1,8 @@
 // A cheating client against the logic stand-in, over raw connections: each row a request a server refuses
 // (a fight's result it never started, stars the stage does not give, a log of a stage not open, a hand-in of
 // nothing, ids no table holds), with the refusal it gets and the accounts file left as it was. And one mail
-// or task claimed at once on two connections of one account: paid once.
+// or task claimed at once on two connections of one account, and one purchase token reported at once by two
+// accounts: paid once.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/crypto/crypto.h"
 #include "net/srp6.h"
 #include "proto/logic.pb.h"
 #include "tools/standin/raw_client.h"
@@ -53,15 +55,16 @@ class BattleRefusals : public ::testing::Test {
     std::filesystem::remove(file);
   }
 
-  // A logged-on logic connection of kim's.
-  std::unique_ptr<RawClient> Connect() {
+  // A logged-on logic connection of kim's, or of another account with a session.
+  std::unique_ptr<RawClient> Connect() { return Connect("kim", id); }
+  std::unique_ptr<RawClient> Connect(const std::string& name, uint32_t account) {
     auto client = std::make_unique<RawClient>(s->logic.Port());
     const auto ask = client->ExpectMessage<l2c_logon_ask>(LOGIC_MSG_L2C_LOGON_ASK);
     c2l_logon_proof proof;
-    proof.set_account_id(id);
-    proof.set_username(SRP6::Ascii("kim", true));
+    proof.set_account_id(account);
+    proof.set_username(SRP6::Ascii(name, true));
     proof.set_client_seed(7);
-    proof.set_proof(SRP6::LogicProof("kim", 7, ask.key_seed(), kSessionKey));
+    proof.set_proof(SRP6::LogicProof(name, 7, ask.key_seed(), kSessionKey));
     client->SendMessage(LOGIC_MSG_C2L_LOGON_PROOF, proof);
     EXPECT_EQ(client->ExpectMessage<l2c_logon_rep>(LOGIC_MSG_L2C_LOGON_REP).result(), COR_OK);
     client->Expect(LOGIC_MSG_L2C_READY);
@@ -433,6 +436,62 @@ TEST_F(BattleRefusals, OneClaimOnTwoConnectionsAtOnceIsPaidOnce) {
       EXPECT_EQ(claim.gained(Player()) - was, once) << "round " << round;
       c = std::move(second);  // the logged-on connection of the next round
     }
+  }
+}
+
+// One Google Play purchase token reported at the same moment by two accounts, each for an open order of its
+// own, many times over: whatever pays one account pays no other, so one of the two is paid and keeps it.
+TEST_F(BattleRefusals, OneTokenReportedByTwoAccountsAtOnceIsPaidOnce) {
+  const auto reg = SRP6::Register(SRP6::Group(), "pw");
+  ASSERT_TRUE(s->accounts.Add("lee", reg.salt, reg.verifier));
+  const uint32_t lee = s->accounts.Find("lee")->id;
+  s->sessions.Put(lee, {"lee", kSessionKey});
+  auto other = Connect("lee", lee);
+  const std::string start = R"({"initialize": {"money": "0", "diamond": 0, "freeDiamond": 0}})";
+  ASSERT_TRUE(s->accounts.SetPlayer("lee", start));
+  Set(start);
+  auto order = [&](RawClient& on) {
+    c2l_google_purchase_create create;
+    create.set_commodity_id(1);
+    for (const auto& e : Ask(LOGIC_MSG_C2L_GOOGLE_PURCHASE_CREATE, create, on))
+      if (l2c_google_purchase_create created; e.id == LOGIC_MSG_L2C_GOOGLE_PURCHASE_CREATE && created.ParseFromString(e.msg))
+        return created.app_order_no();
+    ADD_FAILURE() << "no order";
+    return 0;
+  };
+  auto holds = [&](const std::string& name, const std::string& digest) {
+    const auto player = nlohmann::json::parse(s->accounts.Find(name)->player);
+    const auto tokens = player["recharge"].value("tokens", nlohmann::json::array());
+    return std::find(tokens.begin(), tokens.end(), digest) != tokens.end();
+  };
+  for (int round = 0; round < 24; ++round) {
+    const std::string token = "tok-" + std::to_string(round);
+    c2l_google_purchase_token reports[2];
+    RawClient* on[2] = {c.get(), other.get()};
+    for (int i = 0; i < 2; ++i) {
+      reports[i].set_app_order_no(order(*on[i]));
+      reports[i].set_product_id("bag6");
+      reports[i].set_token(token);
+    }
+    std::thread first([&] { on[0]->SendMessage(LOGIC_MSG_C2L_GOOGLE_PURCHASE_TOKEN, reports[0], "one"); });
+    on[1]->SendMessage(LOGIC_MSG_C2L_GOOGLE_PURCHASE_TOKEN, reports[1], "two");
+    first.join();
+    int paid = 0, refused = 0;
+    for (RawClient* client : on) {
+      const auto frame = client->Read(2000ms);
+      ASSERT_TRUE(frame) << "round " << round;
+      if (l2c_google_purchase_token verified; frame->envelope.id == LOGIC_MSG_L2C_GOOGLE_PURCHASE_TOKEN &&
+                                              verified.ParseFromString(frame->envelope.msg) && verified.result())
+        ++paid;
+      else if (frame->envelope.id == LOGIC_MSG_L2C_ERROR)
+        ++refused;
+      while (client->Read(150ms)) {
+      }
+    }
+    EXPECT_EQ(paid, 1) << "round " << round;
+    EXPECT_EQ(refused, 1) << "round " << round;
+    const std::string digest = engine::crypto::Md5Hex(token);
+    EXPECT_NE(holds("kim", digest), holds("lee", digest)) << "round " << round << ": one account keeps the token";
   }
 }
 
