@@ -1217,4 +1217,13 @@ bool LogicServer::AnswerDaily(Connection& connection, const Envelope& envelope, 
   }
 }
 
+LogicServer::Routes LogicServer::StageRoutes() {
+  Routes routes;
+  for (int id : {LOGIC_MSG_C2L_STORY_STAGE_INIT, LOGIC_MSG_C2L_STORY_INIT, LOGIC_MSG_C2L_CHAPTER_INIT, LOGIC_MSG_C2L_STORY_STAR_TREASURE, LOGIC_MSG_C2L_STORY_START, LOGIC_MSG_C2L_ACTIVITY_STORY_START, LOGIC_MSG_C2L_ACTIVITY_STORY_INIT, LOGIC_MSG_C2L_STORY_ADD_CNTS, LOGIC_MSG_C2L_COMBAT_VERIFY, LOGIC_MSG_C2L_STORY_RESULT, LOGIC_MSG_C2L_ACTIVITY_STORY_RESULT, LOGIC_MSG_C2L_STORY_FAST, LOGIC_MSG_C2L_ACTIVITY_STORY_FAST, LOGIC_MSG_C2L_RANDOM_STAGE_INIT, LOGIC_MSG_C2L_RANDOM_STAGE_PROGRESS})
+    routes.push_back({id, Stage::Account, &LogicServer::AnswerStage});
+  for (int id : {LOGIC_MSG_C2L_DAILY_STAGE_INIT, LOGIC_MSG_C2L_DAILY_START, LOGIC_MSG_C2L_DAILY_RESULT, LOGIC_MSG_C2L_DAILY_FAST})
+    routes.push_back({id, Stage::Account, &LogicServer::AnswerDaily});
+  return routes;
+}
+
 }  // namespace varel::standin

@@ -132,8 +132,6 @@ bool LogicServer::AnswerCard(Connection& connection, const Envelope& envelope, u
 }
 
 bool LogicServer::AnswerCharacter(Connection& connection, const Envelope& envelope, uint32_t accountId) {
-  if (envelope.id == LOGIC_MSG_C2L_UP_MEMORY_POWER_CG) return AnswerCard(connection, envelope, accountId);
-  if (envelope.id != LOGIC_MSG_C2L_CHARACTER_UPLEVEL) return false;
   c2l_character_uplevel request;
   if (!request.ParseFromString(envelope.msg)) return false;
   const std::string name = NameOf(accountId);
@@ -202,6 +200,13 @@ bool LogicServer::AnswerCharacter(Connection& connection, const Envelope& envelo
   replies.emplace_back(LOGIC_MSG_L2C_CHARACTER_UPLEVEL, reply.SerializeAsString());
   Answer(connection, envelope, std::move(replies));
   return true;
+}
+
+LogicServer::Routes LogicServer::CharacterRoutes() {
+  Routes routes;
+  routes.push_back({LOGIC_MSG_C2L_CHARACTER_UPLEVEL, Stage::Account, &LogicServer::AnswerCharacter});
+  routes.push_back({LOGIC_MSG_C2L_UP_MEMORY_POWER_CG, Stage::Account, &LogicServer::AnswerCard});
+  return routes;
 }
 
 }  // namespace varel::standin

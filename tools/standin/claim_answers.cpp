@@ -90,11 +90,6 @@ bool IsDailyRequest(int id) {
          id == LOGIC_MSG_C2L_DAILY_TASK_GET_ALL_ACTIVE_VALUE_REWARD;
 }
 
-bool IsAchievementRequest(int id) {
-  return id == LOGIC_MSG_C2L_ACHIEVEMENT_INIT || id == LOGIC_MSG_C2L_ACHIEVEMENT_GET_REWARD ||
-         id == LOGIC_MSG_C2L_ACHIEVEMENT_GET_ALL_REWARD || id == LOGIC_MSG_C2L_ACHIEVEMENT_LEVEL_UP;
-}
-
 bool IsMailRequest(int id) { return id == LOGIC_MSG_C2L_MAIL_INIT || id == LOGIC_MSG_C2L_MAIL_READ; }
 
 int64_t ThisWeek() { return state::Today() / 7; }
@@ -713,9 +708,6 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
   const bool activity = envelope.id == LOGIC_MSG_C2L_TASK_ACTIVITY_INIT ||
                         envelope.id == LOGIC_MSG_C2L_TASK_ACTIVITY_GET_REWARD_PROGRESS ||
                         envelope.id == LOGIC_MSG_C2L_TASK_ACTIVITY_GET_ALL_REWARD_PROGRESS;
-  if (!daily && !mail && !reputation && !signIn && !sevenDays && !activity && !share &&
-      !IsAchievementRequest(envelope.id))
-    return false;
   const std::string name = NameOf(accountId);
   Outcome outcome = Outcome::Pass;
   Replies replies;
@@ -750,6 +742,13 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
       Answer(connection, envelope, std::move(replies));
       return true;
   }
+}
+
+LogicServer::Routes LogicServer::ClaimRoutes() {
+  Routes routes;
+  for (int id : {LOGIC_MSG_C2L_DAILY_TASK_INIT, LOGIC_MSG_C2L_DAILY_TASK_GET_REWARD, LOGIC_MSG_C2L_DAILY_TASK_GET_ALL_REWARD, LOGIC_MSG_C2L_DAILY_TASK_GET_ACTIVE_VALUE_REWARD, LOGIC_MSG_C2L_DAILY_TASK_GET_ALL_ACTIVE_VALUE_REWARD, LOGIC_MSG_C2L_MAIL_INIT, LOGIC_MSG_C2L_MAIL_READ, LOGIC_MSG_C2L_REPUTATION_INIT, LOGIC_MSG_C2L_SIGN_IN_INIT, LOGIC_MSG_C2L_SEVENLOGIN_INIT, LOGIC_MSG_C2L_SHARE_INIT, LOGIC_MSG_C2L_SHARE_REWARD, LOGIC_MSG_C2L_TASK_ACTIVITY_INIT, LOGIC_MSG_C2L_TASK_ACTIVITY_GET_REWARD_PROGRESS, LOGIC_MSG_C2L_TASK_ACTIVITY_GET_ALL_REWARD_PROGRESS, LOGIC_MSG_C2L_ACHIEVEMENT_INIT, LOGIC_MSG_C2L_ACHIEVEMENT_GET_REWARD, LOGIC_MSG_C2L_ACHIEVEMENT_GET_ALL_REWARD, LOGIC_MSG_C2L_ACHIEVEMENT_LEVEL_UP})
+    routes.push_back({id, Stage::Account, &LogicServer::AnswerClaim});
+  return routes;
 }
 
 }  // namespace varel::standin

@@ -142,4 +142,11 @@ bool LogicServer::AnswerCollection(Connection& connection, const Envelope& envel
   return true;
 }
 
+LogicServer::Routes LogicServer::CollectionRoutes() {
+  Routes routes;
+  for (const List& list : kLists)
+    for (int id : {list.init, list.read}) routes.push_back({id, Stage::Account, &LogicServer::AnswerCollection});
+  return routes;
+}
+
 }  // namespace varel::standin

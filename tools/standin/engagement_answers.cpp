@@ -284,17 +284,6 @@ std::vector<int> DatesOfFate(const json* row) {
 }  // namespace
 
 bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envelope, uint32_t accountId) {
-  switch (envelope.id) {
-    case LOGIC_MSG_C2L_ENGAGEMENT_INIT:
-    case LOGIC_MSG_C2L_ENGAGEMENT_UNLOCK:
-    case LOGIC_MSG_C2L_START_ENGAGEMENT:
-    case LOGIC_MSG_C2L_ENDS_ENGAGEMENT:
-    case LOGIC_MSG_C2L_ENGAGEMENT_PRESENT:
-    case LOGIC_MSG_C2L_UNLOCK_ENGAGEMENT_NODE:
-    case LOGIC_MSG_C2L_DESTINY_REWARD:
-    case LOGIC_MSG_C2L_DESTINY_REWARD_STATUS: break;
-    default: return false;
-  }
   const std::string name = NameOf(accountId);
   if (name.empty()) return false;
   enum class Outcome { Unhandled, Refused, Answered } outcome = Outcome::Answered;
@@ -562,6 +551,13 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
   if (outcome == Outcome::Refused || kept == state::Kept::Lost) AnswerError(connection, envelope);
   else Answer(connection, envelope, std::move(replies));
   return true;
+}
+
+LogicServer::Routes LogicServer::EngagementRoutes() {
+  Routes routes;
+  for (int id : {LOGIC_MSG_C2L_ENGAGEMENT_INIT, LOGIC_MSG_C2L_ENGAGEMENT_UNLOCK, LOGIC_MSG_C2L_START_ENGAGEMENT, LOGIC_MSG_C2L_ENDS_ENGAGEMENT, LOGIC_MSG_C2L_ENGAGEMENT_PRESENT, LOGIC_MSG_C2L_UNLOCK_ENGAGEMENT_NODE, LOGIC_MSG_C2L_DESTINY_REWARD, LOGIC_MSG_C2L_DESTINY_REWARD_STATUS})
+    routes.push_back({id, Stage::Account, &LogicServer::AnswerEngagement});
+  return routes;
 }
 
 }  // namespace varel::standin

@@ -108,9 +108,6 @@ bool Away(const ExplorationInfo& task) { return task.status() == 1 || task.statu
 }  // namespace
 
 bool LogicServer::AnswerExploration(Connection& connection, const Envelope& envelope, uint32_t accountId) {
-  if (envelope.id != LOGIC_MSG_C2L_EXPLORATION_INIT && envelope.id != LOGIC_MSG_C2L_EXPLORATION_START &&
-      envelope.id != LOGIC_MSG_C2L_EXPLORATION_AWARD)
-    return false;
   c2l_exploration_start start;
   c2l_exploration_award award;
   if (envelope.id == LOGIC_MSG_C2L_EXPLORATION_START &&
@@ -266,6 +263,13 @@ bool LogicServer::AnswerExploration(Connection& connection, const Envelope& enve
   Answer(connection, envelope, std::move(replies));
   if (!finishedPush.empty()) connection.Send(LOGIC_MSG_L2C_EXPLORATION_UPD, finishedPush);
   return true;
+}
+
+LogicServer::Routes LogicServer::ExplorationRoutes() {
+  Routes routes;
+  for (int id : {LOGIC_MSG_C2L_EXPLORATION_INIT, LOGIC_MSG_C2L_EXPLORATION_START, LOGIC_MSG_C2L_EXPLORATION_AWARD})
+    routes.push_back({id, Stage::Own, &LogicServer::AnswerExploration});
+  return routes;
 }
 
 }  // namespace varel::standin

@@ -53,12 +53,6 @@ bool KnownSpace(int space) { return tables::Row("FishingSpace", space) != nullpt
 }  // namespace
 
 bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope, uint32_t accountId) {
-  switch (envelope.id) {
-    case LOGIC_MSG_C2L_FISH_INFO: case LOGIC_MSG_C2L_UPD_FISHING_EQUIPMENTS: case LOGIC_MSG_C2L_START_FISHING:
-    case LOGIC_MSG_C2L_FISHING_SUCCESS: case LOGIC_MSG_C2L_RANDOM_FISHING_RESULT:
-    case LOGIC_MSG_C2L_FISHING_ACTIVITY_ENTER: break;
-    default: return false;
-  }
   std::lock_guard lock(fishingMutex_);
   FishingAccount& kept = fishing_[accountId];
   struct {
@@ -220,6 +214,13 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
     }
     default: return false;
   }
+}
+
+LogicServer::Routes LogicServer::FishingRoutes() {
+  Routes routes;
+  for (int id : {LOGIC_MSG_C2L_FISH_INFO, LOGIC_MSG_C2L_UPD_FISHING_EQUIPMENTS, LOGIC_MSG_C2L_START_FISHING, LOGIC_MSG_C2L_FISHING_SUCCESS, LOGIC_MSG_C2L_RANDOM_FISHING_RESULT, LOGIC_MSG_C2L_FISHING_ACTIVITY_ENTER})
+    routes.push_back({id, Stage::Account, &LogicServer::AnswerFishing});
+  return routes;
 }
 
 }  // namespace varel::standin

@@ -456,4 +456,11 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
   }
 }
 
+LogicServer::Routes LogicServer::FriendRoutes() {
+  Routes routes;
+  for (int id : {LOGIC_MSG_C2L_BADGE_CHANGED, LOGIC_MSG_C2L_FRIEND_PERSONAL_DATA_INIT, LOGIC_MSG_C2L_FRIEND_INIT, LOGIC_MSG_C2L_FRIEND_FIND, LOGIC_MSG_C2L_FRIEND_ADD, LOGIC_MSG_C2L_FRIEND_OPT_APPLY, LOGIC_MSG_C2L_FRIEND_DELETE, LOGIC_MSG_C2L_FRIEND_THUMB, LOGIC_MSG_C2L_FRIEND_PERSONAL_DATA_MODIFY})
+    routes.push_back({id, Stage::Account, &LogicServer::AnswerFriends});
+  return routes;
+}
+
 }  // namespace varel::standin

@@ -38,4 +38,10 @@ bool LogicServer::AnswerGuideSection(Connection& connection, const Envelope& env
   return true;
 }
 
+LogicServer::Routes LogicServer::GuideRoutes() {
+  Routes routes;
+  routes.push_back({LOGIC_MSG_C2L_GUIDE_SECTION, Stage::Own, &LogicServer::AnswerGuideSection});
+  return routes;
+}
+
 }  // namespace varel::standin

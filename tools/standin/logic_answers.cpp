@@ -163,108 +163,121 @@ void LogicServer::AnswerVerify(Connection& connection, const Envelope& envelope,
   Answer(connection, envelope, std::move(replies));
 }
 
-bool LogicServer::AnswerOwn(Connection& connection, const Envelope& envelope, uint32_t accountId) {
-  switch (envelope.id) {
-    case LOGIC_MSG_C2L_UPD_PHALANX: {
-      // One character record per operation, each as it stands after the change.
-      c2l_upd_phalanx request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      FrameServer::Replies replies;
-      std::string fault;
-      accounts_.Update(accountId, [&](nlohmann::json& player) {
-        for (const auto& op : request.op_info())
-          if (player.contains("characters") && !state::CharacterEntry(player, op.id())) {
-            fault = "character " + std::to_string(op.id()) + ", not held";
-            return false;
-          }
-        for (const auto& op : request.op_info()) {
-          l2c_upd_character character = CharacterOf(player, op.id());
-          character.set_id(op.id());
-          character.set_inphalanx(op.inphalanx());
-          replies.emplace_back(LOGIC_MSG_L2C_UPD_CHARACTER, character.SerializeAsString());
-        }
-        return TakeRecords(player, replies);
-      });
-      if (!fault.empty()) {
-        engine::console::Warning("logicStandIn: the team change refused: " + fault);
-        AnswerError(connection, envelope);
-        return true;
+bool LogicServer::AnswerTeam(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  // One character record per operation, each as it stands after the change.
+  c2l_upd_phalanx request;
+  if (!request.ParseFromString(envelope.msg)) return false;
+  FrameServer::Replies replies;
+  std::string fault;
+  accounts_.Update(accountId, [&](nlohmann::json& player) {
+    for (const auto& op : request.op_info())
+      if (player.contains("characters") && !state::CharacterEntry(player, op.id())) {
+        fault = "character " + std::to_string(op.id()) + ", not held";
+        return false;
       }
-      Answer(connection, envelope, std::move(replies));
-      return true;
+    for (const auto& op : request.op_info()) {
+      l2c_upd_character character = CharacterOf(player, op.id());
+      character.set_id(op.id());
+      character.set_inphalanx(op.inphalanx());
+      replies.emplace_back(LOGIC_MSG_L2C_UPD_CHARACTER, character.SerializeAsString());
     }
-    case LOGIC_MSG_C2L_EQUIP_OUTFITS: {
-      // One answer, for the first character; the others' records follow as pushes.
-      c2l_equip_outfits request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      FrameServer::Replies records;
-      std::string fault;
-      accounts_.Update(accountId, [&](nlohmann::json& player) {
-        for (const auto& outfit : request.char_outfits())
-          if (std::string wrong = OutfitFault(player, outfit); !wrong.empty()) {
-            fault = std::move(wrong);
-            return false;
-          }
-        for (const auto& outfit : request.char_outfits()) {
-          l2c_upd_character character = CharacterOf(player, outfit.character_id());
-          character.set_id(outfit.character_id());
-          SetSlots(character, outfit);
-          records.emplace_back(LOGIC_MSG_L2C_UPD_CHARACTER, character.SerializeAsString());
-        }
-        return TakeRecords(player, records);
-      });
-      if (!fault.empty()) {
-        engine::console::Warning("logicStandIn: the outfits worn refused: " + fault);
-        AnswerError(connection, envelope);
-        return true;
-      }
-      if (records.empty()) records.emplace_back(LOGIC_MSG_L2C_UPD_CHARACTER, std::string());
-      Answer(connection, envelope, {records.front()});
-      for (size_t i = 1; i < records.size(); ++i) connection.Send(records[i].id, records[i].body);
-      return true;
-    }
-    case LOGIC_MSG_C2L_VERSION_INIT: {
-      // The version of the content this server goes with: the content host's (assets/ContentHost).
-      static const std::string version = [] {
-        std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/ContentHost/NetAssets/AndroidConfig.json");
-        try {
-          return nlohmann::json::parse(in).value("version", std::string());
-        } catch (const std::exception& e) {
-          engine::console::Error(std::string("logicStandIn: no content version: ") + e.what());
-          return std::string();
-        }
-      }();
-      l2c_version_init reply;
-      reply.set_version(version);
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_VERSION_INIT, reply.SerializeAsString()}});
-      return true;
-    }
-    case LOGIC_MSG_C2L_FUNC_LOCK_INIT_GUONEI: {
-      // This server locks no function.
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_FUNC_LOCK_INIT_GUONEI, l2c_func_lock_init_guonei().SerializeAsString()}});
-      return true;
-    }
-    case LOGIC_MSG_C2L_RESOURCE_PURCHASE_INIT:
-    case LOGIC_MSG_C2L_RESOURCE_PURCHASE_BUY: {
-      // An account the server offers no resource for diamonds (state_answers.cpp answers those it does): none
-      // left to buy, and a purchase fails.
-      c2l_resource_purchase_init request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      if (envelope.id == LOGIC_MSG_C2L_RESOURCE_PURCHASE_BUY) {
-        Answer(connection, envelope, {{LOGIC_MSG_L2C_RESOURCE_PURCHASE_BUY, l2c_resource_purchase_buy().SerializeAsString()}});
-        return true;
-      }
-      l2c_resource_purchase_init offer;
-      offer.set_type_id(request.type_id());
-      offer.set_id(request.id());
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_RESOURCE_PURCHASE_INIT, offer.SerializeAsString()}});
-      return true;
-    }
-    case LOGIC_MSG_C2L_GUIDE_SECTION: return AnswerGuideSection(connection, envelope, accountId);
-    default:
-      return AnswerExploration(connection, envelope, accountId) || AnswerOutfit(connection, envelope, accountId) ||
-             AnswerOptions(connection, envelope, accountId);
+    return TakeRecords(player, replies);
+  });
+  if (!fault.empty()) {
+    engine::console::Warning("logicStandIn: the team change refused: " + fault);
+    AnswerError(connection, envelope);
+    return true;
   }
+  Answer(connection, envelope, std::move(replies));
+  return true;
+}
+
+bool LogicServer::AnswerOutfitsWorn(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  // One answer, for the first character; the others' records follow as pushes.
+  c2l_equip_outfits request;
+  if (!request.ParseFromString(envelope.msg)) return false;
+  FrameServer::Replies records;
+  std::string fault;
+  accounts_.Update(accountId, [&](nlohmann::json& player) {
+    for (const auto& outfit : request.char_outfits())
+      if (std::string wrong = OutfitFault(player, outfit); !wrong.empty()) {
+        fault = std::move(wrong);
+        return false;
+      }
+    for (const auto& outfit : request.char_outfits()) {
+      l2c_upd_character character = CharacterOf(player, outfit.character_id());
+      character.set_id(outfit.character_id());
+      SetSlots(character, outfit);
+      records.emplace_back(LOGIC_MSG_L2C_UPD_CHARACTER, character.SerializeAsString());
+    }
+    return TakeRecords(player, records);
+  });
+  if (!fault.empty()) {
+    engine::console::Warning("logicStandIn: the outfits worn refused: " + fault);
+    AnswerError(connection, envelope);
+    return true;
+  }
+  if (records.empty()) records.emplace_back(LOGIC_MSG_L2C_UPD_CHARACTER, std::string());
+  Answer(connection, envelope, {records.front()});
+  for (size_t i = 1; i < records.size(); ++i) connection.Send(records[i].id, records[i].body);
+  return true;
+}
+
+bool LogicServer::AnswerVersion(Connection& connection, const Envelope& envelope, uint32_t) {
+  // The version of the content this server goes with: the content host's (assets/ContentHost).
+  static const std::string version = [] {
+    std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/ContentHost/NetAssets/AndroidConfig.json");
+    try {
+      return nlohmann::json::parse(in).value("version", std::string());
+    } catch (const std::exception& e) {
+      engine::console::Error(std::string("logicStandIn: no content version: ") + e.what());
+      return std::string();
+    }
+  }();
+  l2c_version_init reply;
+  reply.set_version(version);
+  Answer(connection, envelope, {{LOGIC_MSG_L2C_VERSION_INIT, reply.SerializeAsString()}});
+  return true;
+}
+
+bool LogicServer::AnswerFunctionLocks(Connection& connection, const Envelope& envelope, uint32_t) {
+  // This server locks no function.
+  Answer(connection, envelope, {{LOGIC_MSG_L2C_FUNC_LOCK_INIT_GUONEI, l2c_func_lock_init_guonei().SerializeAsString()}});
+  return true;
+}
+
+bool LogicServer::AnswerNoResourceOffer(Connection& connection, const Envelope& envelope, uint32_t) {
+  // An account the server offers no resource for diamonds (state_answers.cpp answers those it does): none
+  // left to buy, and a purchase fails.
+  c2l_resource_purchase_init request;
+  if (!request.ParseFromString(envelope.msg)) return false;
+  if (envelope.id == LOGIC_MSG_C2L_RESOURCE_PURCHASE_BUY) {
+    Answer(connection, envelope, {{LOGIC_MSG_L2C_RESOURCE_PURCHASE_BUY, l2c_resource_purchase_buy().SerializeAsString()}});
+    return true;
+  }
+  l2c_resource_purchase_init offer;
+  offer.set_type_id(request.type_id());
+  offer.set_id(request.id());
+  Answer(connection, envelope, {{LOGIC_MSG_L2C_RESOURCE_PURCHASE_INIT, offer.SerializeAsString()}});
+  return true;
+}
+
+bool LogicServer::AnswerLogPage(Connection& connection, const Envelope& envelope, uint32_t) {
+  AnswerVerify(connection, envelope, VerifyOf(connection), fixtures.Find(envelope).get());
+  return true;
+}
+
+LogicServer::Routes LogicServer::OwnRoutes() {
+  return {
+      {LOGIC_MSG_C2L_UPD_PHALANX, Stage::Own, &LogicServer::AnswerTeam},
+      {LOGIC_MSG_C2L_EQUIP_OUTFITS, Stage::Own, &LogicServer::AnswerOutfitsWorn},
+      {LOGIC_MSG_C2L_VERSION_INIT, Stage::Own, &LogicServer::AnswerVersion},
+      {LOGIC_MSG_C2L_FUNC_LOCK_INIT_GUONEI, Stage::Own, &LogicServer::AnswerFunctionLocks},
+      // An account that state_answers.cpp offers none for.
+      {LOGIC_MSG_C2L_RESOURCE_PURCHASE_INIT, Stage::Own, &LogicServer::AnswerNoResourceOffer},
+      {LOGIC_MSG_C2L_RESOURCE_PURCHASE_BUY, Stage::Own, &LogicServer::AnswerNoResourceOffer},
+      {LOGIC_MSG_C2L_COMBAT_VERIFY, Stage::Rules, &LogicServer::AnswerLogPage},
+  };
 }
 
 std::vector<LogicServer::Receipt> LogicServer::Receipts() const {

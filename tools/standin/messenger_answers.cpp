@@ -202,4 +202,11 @@ bool LogicServer::AnswerMessenger(Connection& connection, const Envelope& envelo
   return true;
 }
 
+LogicServer::Routes LogicServer::MessengerRoutes() {
+  Routes routes;
+  for (int id : {LOGIC_MSG_C2L_WECHAT_MSG_UPD, LOGIC_MSG_C2L_WECHAT_VOICE_UPD, LOGIC_MSG_C2L_WECHAT_OFFICIAL_ACCOUNT_UPD, LOGIC_MSG_C2L_WECHAT_NICKNAME_RENAME, LOGIC_MSG_C2L_WECHAT_INIT})
+    routes.push_back({id, Stage::Rules, &LogicServer::AnswerMessenger});
+  return routes;
+}
+
 }  // namespace varel::standin

@@ -67,7 +67,6 @@ std::vector<int> LentPieces(const json* stage) {
 }  // namespace
 
 bool LogicServer::AnswerDressUp(Connection& connection, const Envelope& envelope, uint32_t accountId) {
-  if (envelope.id != LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR) return false;
   c2l_minigame_cloth_star request;
   if (!request.ParseFromString(envelope.msg)) return false;
   const std::string challenge = "dress-up challenge " + std::to_string(request.id());
@@ -178,7 +177,6 @@ float ComboRatio(int combo) {
 }  // namespace
 
 bool LogicServer::AnswerSpeech(Connection& connection, const Envelope& envelope, uint32_t accountId) {
-  if (envelope.id != LOGIC_MSG_C2L_SPEECH_RESULT) return false;
   c2l_speech_result request;
   if (!request.ParseFromString(envelope.msg)) return false;
   const std::string named = "speech " + std::to_string(request.speech_id());
@@ -283,6 +281,13 @@ bool LogicServer::AnswerSpeech(Connection& connection, const Envelope& envelope,
   if (!known) return false;
   Answer(connection, envelope, std::move(replies));
   return true;
+}
+
+LogicServer::Routes LogicServer::MinigameRoutes() {
+  Routes routes;
+  routes.push_back({LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR, Stage::Account, &LogicServer::AnswerDressUp});
+  routes.push_back({LOGIC_MSG_C2L_SPEECH_RESULT, Stage::Account, &LogicServer::AnswerSpeech});
+  return routes;
 }
 
 }  // namespace varel::standin

@@ -51,7 +51,6 @@ bool Owns(const google::protobuf::RepeatedField<int32_t>& owned, int id) {
 }  // namespace
 
 bool LogicServer::AnswerOptions(Connection& connection, const Envelope& envelope, uint32_t accountId) {
-  if (envelope.id != LOGIC_MSG_C2L_OPTIONS_MODIFY) return false;
   c2l_options_modify request;
   if (!request.ParseFromString(envelope.msg)) return false;
   const std::string name = NameOf(accountId);
@@ -128,6 +127,12 @@ bool LogicServer::AnswerOptions(Connection& connection, const Envelope& envelope
   replies.emplace_back(LOGIC_MSG_L2C_OPTIONS_MODIFY, reply.SerializeAsString());
   Answer(connection, envelope, std::move(replies));
   return true;
+}
+
+LogicServer::Routes LogicServer::OptionsRoutes() {
+  Routes routes;
+  routes.push_back({LOGIC_MSG_C2L_OPTIONS_MODIFY, Stage::Own, &LogicServer::AnswerOptions});
+  return routes;
 }
 
 }  // namespace varel::standin

@@ -193,9 +193,6 @@ void Tailor(json& player, const c2l_synthesize_equipment& request, const std::st
 
 bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope, uint32_t accountId) {
   const int id = envelope.id;
-  if (id != LOGIC_MSG_C2L_STRENGTHEN_EQUIPMENT && id != LOGIC_MSG_C2L_SYNTHESIZE_EQUIPMENT &&
-      id != LOGIC_MSG_C2L_SUBLIME_EQUIPMENT && id != LOGIC_MSG_C2L_EQUIP_REPLACEMENT)
-    return false;
   const std::string name = NameOf(accountId);
   if (name.empty()) return false;
   enum class Outcome { Unhandled, Refused, Answered } outcome = Outcome::Answered;
@@ -371,6 +368,13 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
   if (outcome == Outcome::Refused || kept == state::Kept::Lost) AnswerError(connection, envelope);
   else Answer(connection, envelope, std::move(replies));
   return true;
+}
+
+LogicServer::Routes LogicServer::OutfitRoutes() {
+  Routes routes;
+  for (int id : {LOGIC_MSG_C2L_STRENGTHEN_EQUIPMENT, LOGIC_MSG_C2L_SYNTHESIZE_EQUIPMENT, LOGIC_MSG_C2L_SUBLIME_EQUIPMENT, LOGIC_MSG_C2L_EQUIP_REPLACEMENT})
+    routes.push_back({id, Stage::Own, &LogicServer::AnswerOutfit});
+  return routes;
 }
 
 }  // namespace varel::standin

@@ -40,14 +40,12 @@ namespace {
 
 using nlohmann::json;
 
-bool Handles(int id) {
-  return id == LOGIC_MSG_C2L_RECHARGE_GOODS_INIT || id == LOGIC_MSG_C2L_GENERATE_RECHARGE_ORDER ||
-         id == LOGIC_MSG_C2L_RECHARGE_GET_SUM_AWARD || id == LOGIC_MSG_C2L_TIME_LIMIT_PACKAGE_INIT ||
-         id == LOGIC_MSG_C2L_CHAPTER_PACKAGE_INIT || id == LOGIC_MSG_C2L_VALUE_PACKAGE_BUY ||
-         id == LOGIC_MSG_C2L_GOOGLE_PURCHASE_CREATE || id == LOGIC_MSG_C2L_GOOGLE_PURCHASE_TOKEN ||
-         id == LOGIC_MSG_C2L_RECHARGE_COMMODITY_ASK || id == LOGIC_MSG_C2L_IOS_RECHARGE_FAIL ||
-         id == LOGIC_MSG_C2L_IOS_RECHARGE_INIT || id == LOGIC_MSG_C2L_IOS_RECHARGE_CLOSED;
-}
+// The recharge's requests answered from the account (AnswerRecharge).
+constexpr int kRechargeRequests[] = {
+    LOGIC_MSG_C2L_RECHARGE_GOODS_INIT, LOGIC_MSG_C2L_GENERATE_RECHARGE_ORDER, LOGIC_MSG_C2L_RECHARGE_GET_SUM_AWARD,
+    LOGIC_MSG_C2L_TIME_LIMIT_PACKAGE_INIT, LOGIC_MSG_C2L_CHAPTER_PACKAGE_INIT, LOGIC_MSG_C2L_VALUE_PACKAGE_BUY,
+    LOGIC_MSG_C2L_GOOGLE_PURCHASE_CREATE, LOGIC_MSG_C2L_GOOGLE_PURCHASE_TOKEN, LOGIC_MSG_C2L_RECHARGE_COMMODITY_ASK,
+    LOGIC_MSG_C2L_IOS_RECHARGE_FAIL, LOGIC_MSG_C2L_IOS_RECHARGE_INIT, LOGIC_MSG_C2L_IOS_RECHARGE_CLOSED};
 
 json& RechargeOf(json& player) {
   json& recharge = player["recharge"];
@@ -183,7 +181,7 @@ std::optional<tables::Element> PackagePrice(const json* row) {
 
 bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelope, uint32_t accountId) {
   const int id = envelope.id;
-  if (!Handles(id) || !accounts_.FindById(accountId)) return false;
+  if (!accounts_.FindById(accountId)) return false;
   const std::string name = NameOf(accountId);
   FrameServer::Replies replies;
   bool parsed = true;
@@ -512,8 +510,9 @@ std::string LogicServer::SettleReceipt(uint32_t accountId, const std::string& la
 // l2c_error and changes nothing: the set would be gone through up to it. Pages are told apart by their digest,
 // and the pages of a set are dropped once it is answered: the server keeps of a receipt only what it settled,
 // and of its records (Receipts) the last few.
-void LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope, uint32_t accountId,
-                                const Fixture* fixture) {
+bool LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  const auto found = fixtures.Find(envelope);
+  const Fixture* fixture = found.get();
   constexpr int kPageUnits = 2000;
   constexpr int kMaxPages = 1024;  // a receipt of two million text units
   constexpr size_t kKeptReceipts = 4;
@@ -522,11 +521,14 @@ void LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope
   if (!page.ParseFromString(envelope.msg)) {
     engine::console::Warning("logicStandIn: a receipt page of account " + std::to_string(accountId) +
                              " that does not parse, refused");
-    return AnswerError(connection, envelope);
+    AnswerError(connection, envelope);
+    return true;
   }
   if ((page.total_package() < 1 || page.total_package() > kMaxPages || page.package_index() < 1 ||
-                 page.package_index() > kMaxPages))
-    return AnswerError(connection, envelope);
+                 page.package_index() > kMaxPages)) {
+    AnswerError(connection, envelope);
+    return true;
+  }
   std::vector<std::string> verdicts;  // pushes of 58120
   FrameServer::Replies delivered;     // and the deliveries before them
   const bool own = !(fixture && fixture->Answers());
@@ -595,10 +597,23 @@ void LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope
   }
   if (fixture) {
     for (const auto& push : fixture->pushes) connection.Send(push.id, push.body);
-    if (fixture->Answers()) return AnswerFixture(connection, envelope, *fixture);
+    if (fixture->Answers()) {
+      AnswerFixture(connection, envelope, *fixture);
+      return true;
+    }
   }
   for (auto& push : delivered) connection.Send(push.id, std::move(push.body));
   for (auto& verdict : verdicts) connection.Send(LOGIC_MSG_L2C_IOS_RECHARGE_REP, std::move(verdict));
+  return true;
+}
+
+LogicServer::Routes LogicServer::RechargeRoutes() {
+  Routes routes;
+  for (int id : kRechargeRequests)
+    routes.push_back({id, Stage::Account, &LogicServer::AnswerRecharge});
+  // A receipt's pages are checked and joined before any fixture of theirs answers.
+  routes.push_back({LOGIC_MSG_C2L_IOS_RECHARGE, Stage::Rules, &LogicServer::AnswerReceipt});
+  return routes;
 }
 
 }  // namespace varel::standin

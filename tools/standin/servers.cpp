@@ -219,7 +219,37 @@ void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
 // ---- Logic
 
 LogicServer::LogicServer(AccountStore& accounts, SessionStore& sessions)
-    : FrameServer("logicStandIn"), accounts_(accounts), sessions_(sessions) {}
+    : FrameServer("logicStandIn"), dispatch_(AllRoutes()), accounts_(accounts), sessions_(sessions) {}
+
+LogicServer::Routes LogicServer::AllRoutes() {
+  Routes all;
+  for (Routes (*file)() : {PlayerRoutes, StateRoutes, FishingRoutes, StageRoutes, TowerRoutes, ShopRoutes, MinigameRoutes,
+                           ClaimRoutes, CharacterRoutes, CollectionRoutes, EngagementRoutes, StoreRoutes, RechargeRoutes,
+                           FriendRoutes, MessengerRoutes, OwnRoutes, GuideRoutes, ExplorationRoutes, OutfitRoutes,
+                           OptionsRoutes})
+    for (Dispatch::Route& route : file()) {
+      // A route of a reply or of no message at all would never be taken: a slip in its file.
+      if (!IsRequest(route.request))
+        throw std::logic_error("logicStandIn: route of " + std::to_string(route.request) + ", no request of the protocol");
+      all.push_back(route);
+    }
+  return all;
+}
+
+bool LogicServer::Dispatched(Stage stage, Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  const Handler* handler = dispatch_.Find(stage, envelope.id);
+  return handler && (this->**handler)(connection, envelope, accountId);
+}
+
+LogicServer::VerifyState& LogicServer::VerifyOf(Connection& connection) { return LogicOf(connection).verify; }
+
+LogicServer::Routes LogicServer::PlayerRoutes() {
+  Routes routes;
+  for (int id : {LOGIC_MSG_C2L_INITIALIZE_ITEM, LOGIC_MSG_C2L_INITIALIZE_EQUIP, LOGIC_MSG_C2L_INITIALIZE_CHARACTER,
+                 LOGIC_MSG_C2L_OPTIONS_INIT, LOGIC_MSG_C2L_GUIDE_INIT, LOGIC_MSG_C2L_READY})
+    routes.push_back({id, Stage::Player, &LogicServer::AnswerFromPlayer});
+  return routes;
+}
 
 namespace {
 
@@ -425,28 +455,15 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
   }
   // A scripted refusal comes before anything of the success: no pushes, no change to the account.
   if (script().Refuses(envelope.id)) return Answer(connection, envelope, {});
-  if (AnswerFromPlayer(connection, envelope, state.accountId)) return;
+  if (Dispatched(Stage::Player, connection, envelope, state.accountId)) return;
   {
     // A test's own entry answers before the account's state does.
     auto fixture = fixtures.Find(envelope);
     if (!(fixture && fixture->overriding && fixture->Answers()) &&
-        (AnswerFromState(connection, envelope, state.accountId) || AnswerTimedVitality(connection, envelope, state.accountId) ||
-         AnswerFishing(connection, envelope, state.accountId) ||
-         AnswerStage(connection, envelope, state.accountId) || AnswerDaily(connection, envelope, state.accountId) ||
-         AnswerTower(connection, envelope, state.accountId) || AnswerPurchase(connection, envelope, state.accountId) ||
-         AnswerDressUp(connection, envelope, state.accountId) || AnswerSpeech(connection, envelope, state.accountId) ||
-         AnswerClaim(connection, envelope, state.accountId) ||
-         AnswerCharacter(connection, envelope, state.accountId) || AnswerCollection(connection, envelope, state.accountId) ||
-         AnswerEngagement(connection, envelope, state.accountId) ||
-         AnswerStore(connection, envelope, state.accountId) || AnswerRecharge(connection, envelope, state.accountId) ||
-         AnswerFriends(connection, envelope, state.accountId)))
+        Dispatched(Stage::Account, connection, envelope, state.accountId))
       return;
   }
-  if (AnswerMessenger(connection, envelope, state.accountId)) return;
-  if (envelope.id == LOGIC_MSG_C2L_COMBAT_VERIFY)
-    return AnswerVerify(connection, envelope, state.verify, fixtures.Find(envelope).get());
-  if (envelope.id == LOGIC_MSG_C2L_IOS_RECHARGE)
-    return AnswerReceipt(connection, envelope, state.accountId, fixtures.Find(envelope).get());
+  if (Dispatched(Stage::Rules, connection, envelope, state.accountId)) return;
   if (auto fixture = fixtures.Find(envelope)) {
     // Pushes go first, unasked; an entry of pushes alone leaves the answer to the server.
     for (const auto& push : fixture->pushes) {
@@ -458,7 +475,7 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
     KeepFixtureState(state.accountId, envelope, *fixture);
     if (fixture->Answers()) return AnswerFixture(connection, envelope, *fixture);
   }
-  if (AnswerOwn(connection, envelope, state.accountId)) return;
+  if (Dispatched(Stage::Own, connection, envelope, state.accountId)) return;
   // The end of a fishing game without a catch is reported without waiting for anything.
   c2l_fishing_success fished;
   const bool plain = envelope.id == LOGIC_MSG_C2L_FISHING_SUCCESS && fished.ParseFromString(envelope.msg) &&

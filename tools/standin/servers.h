@@ -11,6 +11,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "tools/standin/accounts.h"
+#include "tools/standin/dispatch.h"
 #include "tools/standin/fixtures.h"
 #include "tools/standin/frame_server.h"
 #include "net/srp6.h"
@@ -127,10 +128,53 @@ class LogicServer : public FrameServer {
   // Ends the other connections logged on to `accountId`, as a server does when the account logs on again.
   void EndEarlierLogons(const Connection& connection, uint32_t accountId);
   void SendReady(Connection& connection);
+  // The dispatch (OnMessage): a request goes through the stages in this order, and in each to the one
+  // handler its id has there, if any; a handler answers and returns true, or returns false to leave the
+  // request to what comes after it (a fixture that should answer, a request that does not parse).
+  enum class Stage {
+    Player,   // the player's state on file, first
+    Account,  // worked out from the account, unless a test's own entry overrides it
+    Rules,    // the server's rules before the fixtures, a test's own entry too (reports, log and receipt pages)
+    Own,      // the server's own answers, after the fixtures
+  };
+  using Handler = bool (LogicServer::*)(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  using Dispatch = DispatchTable<Stage, Handler>;
+  using Routes = std::vector<Dispatch::Route>;
+  // Every answers file's routes, gathered (servers.cpp); each function is its file's.
+  static Routes AllRoutes();
+  static Routes PlayerRoutes();      // servers.cpp
+  static Routes StateRoutes();       // state_answers.cpp
+  static Routes FishingRoutes();     // fishing_answers.cpp
+  static Routes StageRoutes();       // battle_result_answers.cpp
+  static Routes TowerRoutes();       // tower_answers.cpp
+  static Routes ShopRoutes();        // shop_answers.cpp
+  static Routes MinigameRoutes();    // minigame_answers.cpp
+  static Routes ClaimRoutes();       // claim_answers.cpp
+  static Routes CharacterRoutes();   // character_answers.cpp
+  static Routes CollectionRoutes();  // collection_answers.cpp
+  static Routes EngagementRoutes();  // engagement_answers.cpp
+  static Routes StoreRoutes();       // store_answers.cpp
+  static Routes RechargeRoutes();    // recharge_answers.cpp
+  static Routes FriendRoutes();      // friend_answers.cpp
+  static Routes MessengerRoutes();   // messenger_answers.cpp
+  static Routes OwnRoutes();         // logic_answers.cpp
+  static Routes GuideRoutes();       // guide_answers.cpp
+  static Routes ExplorationRoutes(); // explore_answers.cpp
+  static Routes OutfitRoutes();      // outfit_answers.cpp
+  static Routes OptionsRoutes();     // options_answers.cpp
+  // The handler of the request in `stage` run; false when it has none there or left the request.
+  bool Dispatched(Stage stage, Connection& connection, const Envelope& envelope, uint32_t accountId);
+  const Dispatch dispatch_;
+
   // The answer built from the account's player state, or false for a request it does not cover.
   bool AnswerFromPlayer(Connection& connection, const Envelope& envelope, uint32_t accountId);
-  // The answers the server works out from the request; false for a request it leaves to the default.
-  bool AnswerOwn(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // The server's own answers worked out from the request (logic_answers.cpp): a team change and the outfits
+  // worn per character, the content's version, the function locks, no resource offered for diamonds.
+  bool AnswerTeam(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  bool AnswerOutfitsWorn(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  bool AnswerVersion(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  bool AnswerFunctionLocks(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  bool AnswerNoResourceOffer(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // The answers that change the account's player state and push the change (choice packages, memory-power
   // slots, suit claims), for an account whose state holds the part; false otherwise.
   bool AnswerFromState(Connection& connection, const Envelope& envelope, uint32_t accountId);
@@ -200,7 +244,10 @@ class LogicServer : public FrameServer {
   bool AnswerCard(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // The encyclopedia's entries unlocked and read, kept per account (collection_answers.cpp).
   bool AnswerCollection(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // A battle log's page weighed; the connection's upload and the page's fixture as its state.
+  bool AnswerLogPage(Connection& connection, const Envelope& envelope, uint32_t accountId);
   void AnswerVerify(Connection& connection, const Envelope& envelope, VerifyState& state, const Fixture* fixture);
+  VerifyState& VerifyOf(Connection& connection);
   // The messenger's reports and renames kept per account and laid over its login answer
   // (messenger_answers.cpp); false for another request or one left to its fixture.
   bool AnswerMessenger(Connection& connection, const Envelope& envelope, uint32_t accountId);
@@ -213,7 +260,7 @@ class LogicServer : public FrameServer {
   void EnsureResident(uint32_t id);
   std::once_flag friendBooksOnce_;
   std::shared_ptr<FriendBooks> friendBooks_;
-  void AnswerReceipt(Connection& connection, const Envelope& envelope, uint32_t accountId, const Fixture* fixture);
+  bool AnswerReceipt(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // The orders that a sound App Store receipt's last page (its body) names, each delivered once
   // (recharge_answers.cpp): the verdict push's body, the delivery's pushes added to `pushes`.
   std::string SettleReceipt(uint32_t accountId, const std::string& lastPage, Replies& pushes);

@@ -28,12 +28,6 @@ namespace {
 
 using nlohmann::json;
 
-bool IsShopRequest(int id) {
-  return id == LOGIC_MSG_C2L_LOTTERY_POOL_INIT || id == LOGIC_MSG_C2L_LOTTERY_COST || id == LOGIC_MSG_C2L_LOTTERY_ADD ||
-         id == LOGIC_MSG_C2L_GRAB_DOLL_START || id == LOGIC_MSG_C2L_GRAB_DOLL_RESULT ||
-         id == LOGIC_MSG_C2L_BUY_GRAB_DOLL_TICKET;
-}
-
 constexpr int kMostDraws = 10;
 
 bool SameDoll(const Doll& a, const Doll& b) { return a.doll_id() == b.doll_id() && a.index() == b.index(); }
@@ -41,7 +35,6 @@ bool SameDoll(const Doll& a, const Doll& b) { return a.doll_id() == b.doll_id() 
 }  // namespace
 
 bool LogicServer::AnswerPurchase(Connection& connection, const Envelope& envelope, uint32_t accountId) {
-  if (!IsShopRequest(envelope.id)) return false;
   const std::string name = NameOf(accountId);
   if (name.empty()) return false;
   enum class Outcome { Unhandled, Refused, Answered } outcome = Outcome::Answered;
@@ -257,6 +250,13 @@ bool LogicServer::AnswerPurchase(Connection& connection, const Envelope& envelop
   if (outcome == Outcome::Refused || kept == state::Kept::Lost) AnswerError(connection, envelope);
   else Answer(connection, envelope, std::move(replies));
   return true;
+}
+
+LogicServer::Routes LogicServer::ShopRoutes() {
+  Routes routes;
+  for (int id : {LOGIC_MSG_C2L_LOTTERY_POOL_INIT, LOGIC_MSG_C2L_LOTTERY_COST, LOGIC_MSG_C2L_LOTTERY_ADD, LOGIC_MSG_C2L_GRAB_DOLL_START, LOGIC_MSG_C2L_GRAB_DOLL_RESULT, LOGIC_MSG_C2L_BUY_GRAB_DOLL_TICKET})
+    routes.push_back({id, Stage::Account, &LogicServer::AnswerPurchase});
+  return routes;
 }
 
 }  // namespace varel::standin

@@ -225,7 +225,6 @@ std::string VitalityState(const VitalityPeriod& period, int collectable) {
 }  // namespace
 
 bool LogicServer::AnswerTimedVitality(Connection& connection, const Envelope& envelope, uint32_t accountId) {
-  if (envelope.id != LOGIC_MSG_C2L_ONTIME_VIT_INIT && envelope.id != LOGIC_MSG_C2L_ONTIME_VIT_RECV) return false;
   const std::string name = NameOf(accountId);
   if (name.empty()) return false;
   const VitalityPeriod period = OpenPeriod();
@@ -339,14 +338,6 @@ int64_t VitalityOfItem(const json& player, int id) {
 }  // namespace
 
 bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelope, uint32_t accountId) {
-  switch (envelope.id) {
-    case LOGIC_MSG_C2L_MEMORY_POWER_INIT: case LOGIC_MSG_C2L_SET_MEMORY_POWER_POS: case LOGIC_MSG_C2L_SUIT_INIT:
-    case LOGIC_MSG_C2L_SUIT_REWARD: case LOGIC_MSG_C2L_OPEN_PACKAGE: case LOGIC_MSG_C2L_USE_ITEM:
-    case LOGIC_MSG_C2L_RESOURCE_PURCHASE_INIT: case LOGIC_MSG_C2L_RESOURCE_PURCHASE_BUY: case LOGIC_MSG_C2L_USE_VIT_PROP:
-      break;
-    default:
-      return false;
-  }
   const std::string name = NameOf(accountId);
   if (name.empty()) return false;
   enum class Outcome { Unhandled, Refused, Answered } outcome = Outcome::Answered;
@@ -611,6 +602,15 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
   if (outcome == Outcome::Refused || kept == state::Kept::Lost) AnswerError(connection, envelope);
   else Answer(connection, envelope, std::move(replies));
   return true;
+}
+
+LogicServer::Routes LogicServer::StateRoutes() {
+  Routes routes;
+  for (int id : {LOGIC_MSG_C2L_MEMORY_POWER_INIT, LOGIC_MSG_C2L_SET_MEMORY_POWER_POS, LOGIC_MSG_C2L_SUIT_INIT, LOGIC_MSG_C2L_SUIT_REWARD, LOGIC_MSG_C2L_OPEN_PACKAGE, LOGIC_MSG_C2L_USE_ITEM, LOGIC_MSG_C2L_RESOURCE_PURCHASE_INIT, LOGIC_MSG_C2L_RESOURCE_PURCHASE_BUY, LOGIC_MSG_C2L_USE_VIT_PROP})
+    routes.push_back({id, Stage::Account, &LogicServer::AnswerFromState});
+  for (int id : {LOGIC_MSG_C2L_ONTIME_VIT_INIT, LOGIC_MSG_C2L_ONTIME_VIT_RECV})
+    routes.push_back({id, Stage::Account, &LogicServer::AnswerTimedVitality});
+  return routes;
 }
 
 }  // namespace varel::standin

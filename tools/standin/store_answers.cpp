@@ -110,7 +110,6 @@ void Restock(StorePackages& bag) {
 
 bool LogicServer::AnswerStore(Connection& connection, const Envelope& envelope, uint32_t accountId) {
   const int id = envelope.id;
-  if (id != LOGIC_MSG_C2L_STORE_INIT && id != LOGIC_MSG_C2L_STORE_BUY && id != LOGIC_MSG_C2L_STORE_REFRESH) return false;
   const std::string name = NameOf(accountId);
   if (name.empty()) return false;
   enum class Outcome { Unhandled, Refused, Answered } outcome = Outcome::Answered;
@@ -293,6 +292,13 @@ bool LogicServer::AnswerStore(Connection& connection, const Envelope& envelope, 
   if (outcome == Outcome::Refused || kept == state::Kept::Lost) AnswerError(connection, envelope);
   else Answer(connection, envelope, std::move(replies));
   return true;
+}
+
+LogicServer::Routes LogicServer::StoreRoutes() {
+  Routes routes;
+  for (int id : {LOGIC_MSG_C2L_STORE_INIT, LOGIC_MSG_C2L_STORE_BUY, LOGIC_MSG_C2L_STORE_REFRESH})
+    routes.push_back({id, Stage::Account, &LogicServer::AnswerStore});
+  return routes;
 }
 
 }  // namespace varel::standin

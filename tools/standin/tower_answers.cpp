@@ -361,4 +361,11 @@ bool LogicServer::AnswerTower(Connection& connection, const Envelope& envelope, 
   }
 }
 
+LogicServer::Routes LogicServer::TowerRoutes() {
+  Routes routes;
+  for (int id : {LOGIC_MSG_C2L_SINGLE_COMBAT_INIT, LOGIC_MSG_C2L_MULTI_TOWER_INIT, LOGIC_MSG_C2L_SINGLE_COMBAT_START, LOGIC_MSG_C2L_SINGLE_COMBAT_RESULT, LOGIC_MSG_C2L_SINGLE_REWARD, LOGIC_MSG_C2L_MULTI_TOWER_START, LOGIC_MSG_C2L_MULTI_TOWER_RESULT, LOGIC_MSG_C2L_MULTI_TOWER_CHOOSE_BUFF, LOGIC_MSG_C2L_MULTI_TOWER_USE_CLOTHES})
+    routes.push_back({id, Stage::Account, &LogicServer::AnswerTower});
+  return routes;
+}
+
 }  // namespace varel::standin

@@ -1953,6 +1953,32 @@ TEST_F(LogicFixture, ProfileChangesAreCheckedPushedAndKept) {
   EXPECT_EQ(c->ExpectMessage<l2c_options_init>(LOGIC_MSG_L2C_OPTIONS_INIT).infos().cur_head_image(), 2);
 }
 
+// The dispatch table: a request's handler found in its stage only, a request routed twice in one stage refused
+// as the table is built, and the logic server's own routes building.
+enum class DispatchStage { First, Second };
+int RoutedOne() { return 1; }
+int RoutedTwo() { return 2; }
+
+TEST(DispatchTable, FindsAHandlerInItsStageAndRefusesARequestRoutedTwiceInOne) {
+  using Table = DispatchTable<DispatchStage, int (*)()>;
+  const Table table({{7, DispatchStage::First, RoutedOne}, {7, DispatchStage::Second, RoutedTwo},
+                     {8, DispatchStage::Second, RoutedOne}});
+  ASSERT_TRUE(table.Find(DispatchStage::First, 7));
+  EXPECT_EQ((*table.Find(DispatchStage::First, 7))(), 1);
+  EXPECT_EQ((*table.Find(DispatchStage::Second, 7))(), 2);
+  EXPECT_FALSE(table.Find(DispatchStage::First, 8));
+  EXPECT_FALSE(table.Find(DispatchStage::Second, 9));
+
+  EXPECT_THROW(Table({{7, DispatchStage::First, RoutedOne}, {8, DispatchStage::First, RoutedOne},
+                      {7, DispatchStage::First, RoutedTwo}}),
+               std::logic_error);
+  EXPECT_THROW(Table({{7, DispatchStage::First, nullptr}}), std::logic_error);
+
+  AccountStore accounts;
+  SessionStore sessions;
+  EXPECT_NO_THROW(LogicServer(accounts, sessions));
+}
+
 }  // namespace
 }  // namespace varel::standin
 
