@@ -327,303 +327,300 @@ json LogicServer::SeedStages(bool activity) {
   return seeded;
 }
 
-bool LogicServer::AnswerStage(Connection& connection, const Envelope& envelope, uint32_t accountId) {
-  // The story's records a listing shows, null for a new account without a month card (the fixtures' records
-  // answer then); the attempts of a new day or a card are the account's from then on.
+// The story's records a listing shows, null for a new account without a month card (the fixtures' records
+// answer then); the attempts of a new day or a card are the account's from then on. `shown` holds them.
+const json* LogicServer::ListedStages(uint32_t accountId, json& shown) {
+  accounts_.Update(accountId, [&](json& player) {
+    const json was = player;
+    if (!player.contains("stages") && state::MonthCardRuns(player)) player["stages"] = SeedStages(false);
+    if (player.contains("stages")) Records(player);
+    shown = player;
+    return player != was;
+  });
+  return shown.contains("stages") ? &shown["stages"] : nullptr;
+}
+
+// A listing of stages by id, as the account holds them.
+bool LogicServer::AnswerStageRecords(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  c2l_story_stage_init request;
+  if (!request.ParseFromString(envelope.msg)) return false;
   json shown;
-  auto listed = [&]() -> const json* {
-    accounts_.Update(accountId, [&](json& player) {
-      const json was = player;
-      if (!player.contains("stages") && state::MonthCardRuns(player)) player["stages"] = SeedStages(false);
-      if (player.contains("stages")) Records(player);
-      shown = player;
-      return player != was;
-    });
-    return shown.contains("stages") ? &shown["stages"] : nullptr;
-  };
-  switch (envelope.id) {
-    case LOGIC_MSG_C2L_STORY_STAGE_INIT: {
-      c2l_story_stage_init request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      const json* listing = listed();
-      if (!listing) return false;
-      const json& stages = *listing;
-      l2c_story_stage_init answer;
-      for (int id : request.stage_ids())
-        if (const json* record = RecordOf(stages, id))
-          answer.add_stage_info()->ParseFromString(Encoded<l2c_story_upd>(*record));
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_STORY_STAGE_INIT, answer.SerializeAsString()}});
-      return true;
-    }
-    case LOGIC_MSG_C2L_STORY_INIT: {
-      // A chapter's records as the account holds them (the prologue, stage 1, is on no chapter's map).
-      c2l_story_init request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      const json* listing = listed();
-      if (!listing) return false;
-      const json& stages = *listing;
-      l2c_story_init answer;
-      for (const auto& [id, record] : stages.items()) {
-        const StageRow* row = RowOf(std::atoi(id.c_str()));
-        if (row && row->chapter == request.chapter_id() && id != "1")
-          answer.add_stage_info()->ParseFromString(Encoded<l2c_story_upd>(record));
-      }
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_STORY_INIT, answer.SerializeAsString()}});
-      return true;
-    }
-    case LOGIC_MSG_C2L_CHAPTER_INIT: {
-      // Each chapter and difficulty the account has records of, with the stars its stages hold; the treasures
-      // claimed are the new account's (the fixtures') until the account keeps its own.
-      json player = PlayerOf(accounts_, accountId);
-      if (!player.contains("stages")) return false;
-      l2c_chapter_init listed;
-      Envelope ask;
-      ask.id = LOGIC_MSG_C2L_CHAPTER_INIT;
-      if (auto fixture = fixtures.Find(ask))
-        for (const auto& reply : FixtureTable::RepliesFor(*fixture, ask))
-          if (reply.id == LOGIC_MSG_L2C_CHAPTER_INIT) listed.ParseFromString(reply.body);
-      for (const auto& [at, count] : ChapterStars(player)) {
-        auto it = std::find_if(listed.mutable_chapter_info()->begin(), listed.mutable_chapter_info()->end(),
-                               [&](const auto& c) { return c.chapter() == at.first && c.diffcultly() == at.second; });
-        l2c_chapter_upd* chapter = it != listed.mutable_chapter_info()->end() ? &*it : listed.add_chapter_info();
-        chapter->set_chapter(at.first);
-        chapter->set_diffcultly(at.second);
-        chapter->set_cur_stage_stars(count);
-      }
-      for (auto& chapter : *listed.mutable_chapter_info())
-        if (const json* opened = OpenedBoxes(player, chapter.chapter(), chapter.diffcultly())) {
-          chapter.clear_cur_stage_treasures();
-          for (const auto& id : *opened) chapter.add_cur_stage_treasures(id.get<int>());
-        }
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_CHAPTER_INIT, listed.SerializeAsString()}});
-      return true;
-    }
-    case LOGIC_MSG_C2L_STORY_STAR_TREASURE: {
-      // Each box asked for opens once, when the chapter's stars reach its NeedStar, and pays its reward group;
-      // a box that is not the chapter's, not reached or opened before refuses the whole claim.
-      c2l_star_treasure request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      const int chapter = request.chapter(), difficulty = request.diffcultly();
-      std::string fault;
-      Replies replies;
-      l2c_star_treasure opened;
-      const std::string name = NameOf(accountId);
-      accounts_.Update(accountId, [&](json& player) {
-        if (!player.contains("stages")) player["stages"] = SeedStages(false);
-        const int stars = ChapterStars(player)[{chapter, difficulty}];
-        const json* before = OpenedBoxes(player, chapter, difficulty);
-        std::vector<const json*> boxes;
-        for (int num : request.treasure_num()) {
-          const json* box = nullptr;
-          for (const json* row : tables::Rows("StageReward"))
-            if (tables::Number(row, "Chapter") == chapter && tables::Number(row, "Difficulty") == difficulty &&
-                tables::Number(row, "Num") == num)
-              box = row;
-          const std::string which = "box " + std::to_string(num);
-          if (!box) {
-            fault = which + " is not one of the chapter's";
-            return false;
-          }
-          const int64_t id = tables::Number(box, "Id");
-          const bool taken = (before && std::find(before->begin(), before->end(), json(id)) != before->end()) ||
-                             std::find(boxes.begin(), boxes.end(), box) != boxes.end();
-          if (taken) {
-            fault = which + " was opened before";
-            return false;
-          }
-          if (stars < tables::Number(box, "NeedStar")) {
-            fault = which + " needs " + std::to_string(tables::Number(box, "NeedStar")) + " stars, the chapter holds " +
-                    std::to_string(stars);
-            return false;
-          }
-          boxes.push_back(box);
-        }
-        if (boxes.empty()) {
-          fault = "no box asked for";
-          return false;
-        }
-        state::Purse purse(player, name);
-        json& kept = player["starTreasures"][std::to_string(chapter) + "_" + std::to_string(difficulty)];
-        if (!kept.is_array()) kept = json::array();
-        for (const json* box : boxes) {
-          const int id = static_cast<int>(tables::Number(box, "Id"));
-          kept.push_back(id);
-          opened.add_treasure_id(id);
-          for (const tables::Element& reward : tables::RewardGroup(tables::Number(box, "Reward")))
-            if (GameElementType_IsValid(reward.type) && purse.Give(reward))
-              Add(*opened.mutable_eles(), static_cast<GameElementType>(reward.type), reward.id,
-                  static_cast<int>(std::min<int64_t>(reward.count, std::numeric_limits<int32_t>::max())));
-        }
-        AddPushes(replies, purse.TakePushes());
-        replies.emplace_back(LOGIC_MSG_L2C_CHAPTER_UPD, ChapterPush(player, chapter, difficulty), true);
-        return true;
-      });
-      if (!fault.empty()) {
-        engine::console::Warning("logicStandIn: the star treasure of chapter " + std::to_string(chapter) + "/" +
-                                 std::to_string(difficulty) + " refused: " + fault);
-        AnswerError(connection, envelope);
-        return true;
-      }
-      replies.emplace_back(LOGIC_MSG_L2C_STORY_STAR_TREASURE, opened.SerializeAsString());
-      Answer(connection, envelope, std::move(replies));
-      return true;
-    }
-    case LOGIC_MSG_C2L_STORY_START:
-    case LOGIC_MSG_C2L_ACTIVITY_STORY_START: {
-      // The activity's start has the story start's fields, and its answer too.
-      const bool activity = envelope.id == LOGIC_MSG_C2L_ACTIVITY_STORY_START;
-      c2l_story_start request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      if (!activity && request.has_random_info() && request.random_info().stage_id() != 0)
-        return AnswerRandomFight(connection, envelope, accountId);
-      // A start that may go ahead is the account's fight under way, which its result must name.
-      const StageRow* row = RowOf(request.stage_id(), activity);
-      l2c_story_start start;
-      start.set_stage_id(request.stage_id());
-      if (!row) start.set_result(STAGE_START_STAGE_NOT_EXIST);
-      else
-        accounts_.Update(accountId, [&](json& player) {
-          if (!player.contains(RecordsKey(activity))) player[RecordsKey(activity)] = SeedStages(activity);
-          const json& stages = Records(player, activity);
-          if (!Open(stages, request.stage_id(), *row)) start.set_result(STAGE_START_STAGE_NOT_OPEN);
-          else if (Held(player, GAME_ELE_T_VITALITY) < row->cost) start.set_result(STAGE_START_VITALITY_NOT_ENOUGH);
-          else if (AttemptsLeft(player, stages, request.stage_id(), *row, activity) <= 0)
-            start.set_result(STAGE_START_LIMIT_ZERO);
-          if (start.result() != STAGE_START_OK) return false;
-          battle::Start(player, activity ? battle::kActivity : battle::kStory, request.stage_id());
-          return true;
-        });
-      if (start.result() != STAGE_START_OK)
-        engine::console::Warning("logicStandIn: stage " + std::to_string(request.stage_id()) + " refused to start: " +
-                                 StageStartResult_Name(start.result()));
-      Answer(connection, envelope,
-             {{activity ? LOGIC_MSG_L2C_ACTIVITY_STORY_START : LOGIC_MSG_L2C_STORY_START, start.SerializeAsString()}});
-      return true;
-    }
-    case LOGIC_MSG_C2L_ACTIVITY_STORY_INIT: {
-      // The activity's chapters as the fixtures hold them, each stage as the account's record has it.
-      json player = PlayerOf(accounts_, accountId);
-      if (!player.contains(RecordsKey(true))) return false;  // a new account: the fixtures' records
-      const json& stages = Records(player, true);
-      auto fixture = fixtures.Find(envelope);
-      l2c_activity_story_init init;
-      if (fixture)
-        for (const auto& reply : FixtureTable::RepliesFor(*fixture, envelope))
-          if (reply.id == LOGIC_MSG_L2C_ACTIVITY_STORY_INIT) init.ParseFromString(reply.body);
-      for (const auto& [id, record] : stages.items()) {
-        const StageRow* row = RowOf(std::atoi(id.c_str()), true);
-        ActivityStoryChapter* chapter = nullptr;
-        for (auto& c : *init.mutable_chapter_info()) {
-          for (auto& stage : *c.mutable_stage_info())
-            if (std::to_string(stage.stage_id()) == id) chapter = &c;
-        }
-        if (!chapter)
-          for (auto& c : *init.mutable_chapter_info())
-            if (row && c.chapter_id() == row->chapter) chapter = &c;
-        if (!chapter) {
-          chapter = init.add_chapter_info();
-          chapter->set_chapter_id(row ? row->chapter : 1);
-        }
-        auto* list = chapter->mutable_stage_info();
-        auto at = std::find_if(list->begin(), list->end(), [&](const auto& s) { return std::to_string(s.stage_id()) == id; });
-        ActivityStoryStage* stage = at == list->end() ? chapter->add_stage_info() : &*at;
-        stage->ParseFromString(Encoded<ActivityStoryStage>(record));
-      }
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_ACTIVITY_STORY_INIT, init.SerializeAsString()}});
-      return true;
-    }
-    case LOGIC_MSG_C2L_STORY_ADD_CNTS: {
-      // A purchase of the day's attempts again, at the price of the purchases already made today, in diamonds.
-      c2l_story_add_cnts request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      const int stageId = request.story_id();
-      const StageRow* row = RowOf(stageId);
-      std::string fault = !row ? "no such stage" : row->dailyLimit <= 0 ? "no daily limit" : "";
-      Replies replies;
-      const std::string name = NameOf(accountId);
-      if (fault.empty())
-        accounts_.Update(accountId, [&](json& player) {
-          if (!player.contains("stages")) player["stages"] = SeedStages(false);
-          json& stages = Records(player);
-          const std::string key = std::to_string(stageId);
-          const std::vector<int>& prices = PurchasePrices();
-          const int left = stages.contains(key) ? stages[key].value("buyCnts", 0) : 0;
-          const int index = static_cast<int>(prices.size()) - left;
-          if (!Open(stages, stageId, *row)) fault = "the stage is not open";
-          else if (left < 1 || index < 0 || index >= static_cast<int>(prices.size())) fault = "no purchases left today";
-          else if (!Pay(player, GAME_ELE_T_DIAMOND, prices[index])) fault = "too few diamonds";
-          if (!fault.empty()) return false;
-          json& record = stages[key];
-          record["buyCnts"] = left - 1;
-          record["combateResult"]["limit"] = DayLimit(player, *row, false);
-          replies.emplace_back(LOGIC_MSG_L2C_STORY_UPD, Encoded<l2c_story_upd>(record));
-          replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPushOf(player, name), true);
-          return true;
-        });
-      if (!fault.empty()) {
-        engine::console::Warning("logicStandIn: attempts at stage " + std::to_string(stageId) + " not sold: " + fault);
-        AnswerError(connection, envelope);
-        return true;
-      }
-      Answer(connection, envelope, std::move(replies));
-      return true;
-    }
-    case LOGIC_MSG_C2L_COMBAT_VERIFY: {
-      // A log is weighed (AnswerVerify) only for a fight the account may fight: a stage of the tables open to
-      // it (or the random fight under way there); any other is refused here, page by page.
-      c2l_combat_verify page;
-      if (!page.ParseFromString(envelope.msg)) return false;
-      std::string fault;
-      const int stageId = page.stage_id();
-      accounts_.Update(accountId, [&](json& player) {
-        switch (page.combat_type()) {
-          case c2l_combat_verify::COMBAT_TYPE_MAIN_STORY:
-          case c2l_combat_verify::COMBAT_TYPE_ACTIVITY_STORY: {
-            const bool activity = page.combat_type() == c2l_combat_verify::COMBAT_TYPE_ACTIVITY_STORY;
-            const StageRow* row = RowOf(stageId, activity);
-            if (!row) fault = "no such stage";
-            else if (!activity && battle::Started(player, battle::kRandom, stageId)) break;
-            if (!player.contains(RecordsKey(activity))) player[RecordsKey(activity)] = SeedStages(activity);
-            if (row && !Open(Records(player, activity), stageId, *row)) fault = "the stage is not open";
-            break;
-          }
-          case c2l_combat_verify::COMBAT_TYPE_DAILY_COMBAT: fault = DailyClosed(DailyOf(player), stageId); break;
-          // A tower's level is held to the fight under way by its result.
-          case c2l_combat_verify::COMBAT_TYPE_SINGLE_COMBAT:
-          case c2l_combat_verify::COMBAT_TYPE_MULTI_TOWER: break;
-          default: fault = "combat type " + std::to_string(page.combat_type());
-        }
-        return false;  // the check changes nothing
-      });
-      if (fault.empty()) return false;
-      engine::console::Warning("logicStandIn: the log of stage " + std::to_string(stageId) + " refused: " + fault);
-      {
-        std::lock_guard lock(verifyMutex_);
-        verifyPages_.push_back({connection.Number(), page.total_page(), page.cur_idx(), page.combat_type(), stageId,
-                                page.round_info_size(), Verdict::Refused});
-      }
-      l2c_combat_verify refused;
-      refused.set_result(false);
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_COMBAT_VERIFY, refused.SerializeAsString()}});
-      return true;
-    }
-    case LOGIC_MSG_C2L_STORY_RESULT: return AnswerStoryResult(connection, envelope, accountId, false);
-    case LOGIC_MSG_C2L_ACTIVITY_STORY_RESULT: return AnswerStoryResult(connection, envelope, accountId, true);
-    case LOGIC_MSG_C2L_STORY_FAST: return AnswerSweep(connection, envelope, accountId, false);
-    case LOGIC_MSG_C2L_ACTIVITY_STORY_FAST: return AnswerSweep(connection, envelope, accountId, true);
-    case LOGIC_MSG_C2L_RANDOM_STAGE_INIT:
-    case LOGIC_MSG_C2L_RANDOM_STAGE_PROGRESS: return AnswerRandomOffers(connection, envelope, accountId);
-    default:
-      return false;
+  const json* listing = ListedStages(accountId, shown);
+  if (!listing) return false;
+  const json& stages = *listing;
+  l2c_story_stage_init answer;
+  for (int id : request.stage_ids())
+    if (const json* record = RecordOf(stages, id))
+      answer.add_stage_info()->ParseFromString(Encoded<l2c_story_upd>(*record));
+  Answer(connection, envelope, {{LOGIC_MSG_L2C_STORY_STAGE_INIT, answer.SerializeAsString()}});
+  return true;
+}
+
+bool LogicServer::AnswerChapterRecords(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  // A chapter's records as the account holds them (the prologue, stage 1, is on no chapter's map).
+  c2l_story_init request;
+  if (!request.ParseFromString(envelope.msg)) return false;
+  json shown;
+  const json* listing = ListedStages(accountId, shown);
+  if (!listing) return false;
+  const json& stages = *listing;
+  l2c_story_init answer;
+  for (const auto& [id, record] : stages.items()) {
+    const StageRow* row = RowOf(std::atoi(id.c_str()));
+    if (row && row->chapter == request.chapter_id() && id != "1")
+      answer.add_stage_info()->ParseFromString(Encoded<l2c_story_upd>(record));
   }
+  Answer(connection, envelope, {{LOGIC_MSG_L2C_STORY_INIT, answer.SerializeAsString()}});
+  return true;
+}
+
+bool LogicServer::AnswerChapters(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  // Each chapter and difficulty the account has records of, with the stars its stages hold; the treasures
+  // claimed are the new account's (the fixtures') until the account keeps its own.
+  json player = PlayerOf(accounts_, accountId);
+  if (!player.contains("stages")) return false;
+  l2c_chapter_init listed;
+  Envelope ask;
+  ask.id = LOGIC_MSG_C2L_CHAPTER_INIT;
+  if (auto fixture = fixtures.Find(ask))
+    for (const auto& reply : FixtureTable::RepliesFor(*fixture, ask))
+      if (reply.id == LOGIC_MSG_L2C_CHAPTER_INIT) listed.ParseFromString(reply.body);
+  for (const auto& [at, count] : ChapterStars(player)) {
+    auto it = std::find_if(listed.mutable_chapter_info()->begin(), listed.mutable_chapter_info()->end(),
+                           [&](const auto& c) { return c.chapter() == at.first && c.diffcultly() == at.second; });
+    l2c_chapter_upd* chapter = it != listed.mutable_chapter_info()->end() ? &*it : listed.add_chapter_info();
+    chapter->set_chapter(at.first);
+    chapter->set_diffcultly(at.second);
+    chapter->set_cur_stage_stars(count);
+  }
+  for (auto& chapter : *listed.mutable_chapter_info())
+    if (const json* opened = OpenedBoxes(player, chapter.chapter(), chapter.diffcultly())) {
+      chapter.clear_cur_stage_treasures();
+      for (const auto& id : *opened) chapter.add_cur_stage_treasures(id.get<int>());
+    }
+  Answer(connection, envelope, {{LOGIC_MSG_L2C_CHAPTER_INIT, listed.SerializeAsString()}});
+  return true;
+}
+
+bool LogicServer::AnswerStarTreasure(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  // Each box asked for opens once, when the chapter's stars reach its NeedStar, and pays its reward group;
+  // a box that is not the chapter's, not reached or opened before refuses the whole claim.
+  c2l_star_treasure request;
+  if (!request.ParseFromString(envelope.msg)) return false;
+  const int chapter = request.chapter(), difficulty = request.diffcultly();
+  std::string fault;
+  Replies replies;
+  l2c_star_treasure opened;
+  const std::string name = NameOf(accountId);
+  accounts_.Update(accountId, [&](json& player) {
+    if (!player.contains("stages")) player["stages"] = SeedStages(false);
+    const int stars = ChapterStars(player)[{chapter, difficulty}];
+    const json* before = OpenedBoxes(player, chapter, difficulty);
+    std::vector<const json*> boxes;
+    for (int num : request.treasure_num()) {
+      const json* box = nullptr;
+      for (const json* row : tables::Rows("StageReward"))
+        if (tables::Number(row, "Chapter") == chapter && tables::Number(row, "Difficulty") == difficulty &&
+            tables::Number(row, "Num") == num)
+          box = row;
+      const std::string which = "box " + std::to_string(num);
+      if (!box) {
+        fault = which + " is not one of the chapter's";
+        return false;
+      }
+      const int64_t id = tables::Number(box, "Id");
+      const bool taken = (before && std::find(before->begin(), before->end(), json(id)) != before->end()) ||
+                         std::find(boxes.begin(), boxes.end(), box) != boxes.end();
+      if (taken) {
+        fault = which + " was opened before";
+        return false;
+      }
+      if (stars < tables::Number(box, "NeedStar")) {
+        fault = which + " needs " + std::to_string(tables::Number(box, "NeedStar")) + " stars, the chapter holds " +
+                std::to_string(stars);
+        return false;
+      }
+      boxes.push_back(box);
+    }
+    if (boxes.empty()) {
+      fault = "no box asked for";
+      return false;
+    }
+    state::Purse purse(player, name);
+    json& kept = player["starTreasures"][std::to_string(chapter) + "_" + std::to_string(difficulty)];
+    if (!kept.is_array()) kept = json::array();
+    for (const json* box : boxes) {
+      const int id = static_cast<int>(tables::Number(box, "Id"));
+      kept.push_back(id);
+      opened.add_treasure_id(id);
+      for (const tables::Element& reward : tables::RewardGroup(tables::Number(box, "Reward")))
+        if (GameElementType_IsValid(reward.type) && purse.Give(reward))
+          Add(*opened.mutable_eles(), static_cast<GameElementType>(reward.type), reward.id,
+              static_cast<int>(std::min<int64_t>(reward.count, std::numeric_limits<int32_t>::max())));
+    }
+    AddPushes(replies, purse.TakePushes());
+    replies.emplace_back(LOGIC_MSG_L2C_CHAPTER_UPD, ChapterPush(player, chapter, difficulty), true);
+    return true;
+  });
+  if (!fault.empty()) {
+    engine::console::Warning("logicStandIn: the star treasure of chapter " + std::to_string(chapter) + "/" +
+                             std::to_string(difficulty) + " refused: " + fault);
+    AnswerError(connection, envelope);
+    return true;
+  }
+  replies.emplace_back(LOGIC_MSG_L2C_STORY_STAR_TREASURE, opened.SerializeAsString());
+  Answer(connection, envelope, std::move(replies));
+  return true;
+}
+
+bool LogicServer::AnswerStoryStart(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  // The activity's start has the story start's fields, and its answer too.
+  const bool activity = envelope.id == LOGIC_MSG_C2L_ACTIVITY_STORY_START;
+  c2l_story_start request;
+  if (!request.ParseFromString(envelope.msg)) return false;
+  if (!activity && request.has_random_info() && request.random_info().stage_id() != 0)
+    return AnswerRandomFight(connection, envelope, accountId);
+  // A start that may go ahead is the account's fight under way, which its result must name.
+  const StageRow* row = RowOf(request.stage_id(), activity);
+  l2c_story_start start;
+  start.set_stage_id(request.stage_id());
+  if (!row) start.set_result(STAGE_START_STAGE_NOT_EXIST);
+  else
+    accounts_.Update(accountId, [&](json& player) {
+      if (!player.contains(RecordsKey(activity))) player[RecordsKey(activity)] = SeedStages(activity);
+      const json& stages = Records(player, activity);
+      if (!Open(stages, request.stage_id(), *row)) start.set_result(STAGE_START_STAGE_NOT_OPEN);
+      else if (Held(player, GAME_ELE_T_VITALITY) < row->cost) start.set_result(STAGE_START_VITALITY_NOT_ENOUGH);
+      else if (AttemptsLeft(player, stages, request.stage_id(), *row, activity) <= 0)
+        start.set_result(STAGE_START_LIMIT_ZERO);
+      if (start.result() != STAGE_START_OK) return false;
+      battle::Start(player, activity ? battle::kActivity : battle::kStory, request.stage_id());
+      return true;
+    });
+  if (start.result() != STAGE_START_OK)
+    engine::console::Warning("logicStandIn: stage " + std::to_string(request.stage_id()) + " refused to start: " +
+                             StageStartResult_Name(start.result()));
+  Answer(connection, envelope,
+         {{activity ? LOGIC_MSG_L2C_ACTIVITY_STORY_START : LOGIC_MSG_L2C_STORY_START, start.SerializeAsString()}});
+  return true;
+}
+
+bool LogicServer::AnswerActivityStages(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  // The activity's chapters as the fixtures hold them, each stage as the account's record has it.
+  json player = PlayerOf(accounts_, accountId);
+  if (!player.contains(RecordsKey(true))) return false;  // a new account: the fixtures' records
+  const json& stages = Records(player, true);
+  auto fixture = fixtures.Find(envelope);
+  l2c_activity_story_init init;
+  if (fixture)
+    for (const auto& reply : FixtureTable::RepliesFor(*fixture, envelope))
+      if (reply.id == LOGIC_MSG_L2C_ACTIVITY_STORY_INIT) init.ParseFromString(reply.body);
+  for (const auto& [id, record] : stages.items()) {
+    const StageRow* row = RowOf(std::atoi(id.c_str()), true);
+    ActivityStoryChapter* chapter = nullptr;
+    for (auto& c : *init.mutable_chapter_info()) {
+      for (auto& stage : *c.mutable_stage_info())
+        if (std::to_string(stage.stage_id()) == id) chapter = &c;
+    }
+    if (!chapter)
+      for (auto& c : *init.mutable_chapter_info())
+        if (row && c.chapter_id() == row->chapter) chapter = &c;
+    if (!chapter) {
+      chapter = init.add_chapter_info();
+      chapter->set_chapter_id(row ? row->chapter : 1);
+    }
+    auto* list = chapter->mutable_stage_info();
+    auto at = std::find_if(list->begin(), list->end(), [&](const auto& s) { return std::to_string(s.stage_id()) == id; });
+    ActivityStoryStage* stage = at == list->end() ? chapter->add_stage_info() : &*at;
+    stage->ParseFromString(Encoded<ActivityStoryStage>(record));
+  }
+  Answer(connection, envelope, {{LOGIC_MSG_L2C_ACTIVITY_STORY_INIT, init.SerializeAsString()}});
+  return true;
+}
+
+bool LogicServer::AnswerAttemptsBought(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  // A purchase of the day's attempts again, at the price of the purchases already made today, in diamonds.
+  c2l_story_add_cnts request;
+  if (!request.ParseFromString(envelope.msg)) return false;
+  const int stageId = request.story_id();
+  const StageRow* row = RowOf(stageId);
+  std::string fault = !row ? "no such stage" : row->dailyLimit <= 0 ? "no daily limit" : "";
+  Replies replies;
+  const std::string name = NameOf(accountId);
+  if (fault.empty())
+    accounts_.Update(accountId, [&](json& player) {
+      if (!player.contains("stages")) player["stages"] = SeedStages(false);
+      json& stages = Records(player);
+      const std::string key = std::to_string(stageId);
+      const std::vector<int>& prices = PurchasePrices();
+      const int left = stages.contains(key) ? stages[key].value("buyCnts", 0) : 0;
+      const int index = static_cast<int>(prices.size()) - left;
+      if (!Open(stages, stageId, *row)) fault = "the stage is not open";
+      else if (left < 1 || index < 0 || index >= static_cast<int>(prices.size())) fault = "no purchases left today";
+      else if (!Pay(player, GAME_ELE_T_DIAMOND, prices[index])) fault = "too few diamonds";
+      if (!fault.empty()) return false;
+      json& record = stages[key];
+      record["buyCnts"] = left - 1;
+      record["combateResult"]["limit"] = DayLimit(player, *row, false);
+      replies.emplace_back(LOGIC_MSG_L2C_STORY_UPD, Encoded<l2c_story_upd>(record));
+      replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPushOf(player, name), true);
+      return true;
+    });
+  if (!fault.empty()) {
+    engine::console::Warning("logicStandIn: attempts at stage " + std::to_string(stageId) + " not sold: " + fault);
+    AnswerError(connection, envelope);
+    return true;
+  }
+  Answer(connection, envelope, std::move(replies));
+  return true;
+}
+
+bool LogicServer::AnswerLogAllowed(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  // A log is weighed (AnswerVerify) only for a fight the account may fight: a stage of the tables open to
+  // it (or the random fight under way there); any other is refused here, page by page.
+  c2l_combat_verify page;
+  if (!page.ParseFromString(envelope.msg)) return false;
+  std::string fault;
+  const int stageId = page.stage_id();
+  accounts_.Update(accountId, [&](json& player) {
+    switch (page.combat_type()) {
+      case c2l_combat_verify::COMBAT_TYPE_MAIN_STORY:
+      case c2l_combat_verify::COMBAT_TYPE_ACTIVITY_STORY: {
+        const bool activity = page.combat_type() == c2l_combat_verify::COMBAT_TYPE_ACTIVITY_STORY;
+        const StageRow* row = RowOf(stageId, activity);
+        if (!row) fault = "no such stage";
+        else if (!activity && battle::Started(player, battle::kRandom, stageId)) break;
+        if (!player.contains(RecordsKey(activity))) player[RecordsKey(activity)] = SeedStages(activity);
+        if (row && !Open(Records(player, activity), stageId, *row)) fault = "the stage is not open";
+        break;
+      }
+      case c2l_combat_verify::COMBAT_TYPE_DAILY_COMBAT: fault = DailyClosed(DailyOf(player), stageId); break;
+      // A tower's level is held to the fight under way by its result.
+      case c2l_combat_verify::COMBAT_TYPE_SINGLE_COMBAT:
+      case c2l_combat_verify::COMBAT_TYPE_MULTI_TOWER: break;
+      default: fault = "combat type " + std::to_string(page.combat_type());
+    }
+    return false;  // the check changes nothing
+  });
+  if (fault.empty()) return false;
+  engine::console::Warning("logicStandIn: the log of stage " + std::to_string(stageId) + " refused: " + fault);
+  {
+    std::lock_guard lock(verifyMutex_);
+    verifyPages_.push_back({connection.Number(), page.total_page(), page.cur_idx(), page.combat_type(), stageId,
+                            page.round_info_size(), Verdict::Refused});
+  }
+  l2c_combat_verify refused;
+  refused.set_result(false);
+  Answer(connection, envelope, {{LOGIC_MSG_L2C_COMBAT_VERIFY, refused.SerializeAsString()}});
+  return true;
 }
 
 // A won fight (or a story read to its end) passes the stage: its record finished with the best stars yet, an
 // attempt used where the day's are limited, the vitality spent and the table's gold and experience paid, and
 // the stages behind it opened. A lost fight records nothing. The team must be the account's.
 // An activity's stages go alike, in their own messages (the result's fields are the story result's).
-bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& envelope, uint32_t accountId,
-                                    bool activity) {
+bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  const bool activity = envelope.id == LOGIC_MSG_C2L_ACTIVITY_STORY_RESULT;
   c2l_story_result request;
   if (!request.ParseFromString(envelope.msg)) return false;
   if (!activity && request.has_random_info() && request.random_info().stage_id() != 0)
@@ -735,7 +732,8 @@ bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& enve
 
 // A sweep needs the stage passed with three stars, the attempts and the vitality for every run; each run pays
 // the table's gold. An activity's sweep goes alike in its own messages (the same fields).
-bool LogicServer::AnswerSweep(Connection& connection, const Envelope& envelope, uint32_t accountId, bool activity) {
+bool LogicServer::AnswerSweep(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  const bool activity = envelope.id == LOGIC_MSG_C2L_ACTIVITY_STORY_FAST;
   c2l_story_fast request;
   if (!request.ParseFromString(envelope.msg)) return false;
   const int stageId = request.stage_id();
@@ -1218,12 +1216,27 @@ bool LogicServer::AnswerDaily(Connection& connection, const Envelope& envelope, 
 }
 
 LogicServer::Routes LogicServer::StageRoutes() {
-  Routes routes;
-  for (int id : {LOGIC_MSG_C2L_STORY_STAGE_INIT, LOGIC_MSG_C2L_STORY_INIT, LOGIC_MSG_C2L_CHAPTER_INIT, LOGIC_MSG_C2L_STORY_STAR_TREASURE, LOGIC_MSG_C2L_STORY_START, LOGIC_MSG_C2L_ACTIVITY_STORY_START, LOGIC_MSG_C2L_ACTIVITY_STORY_INIT, LOGIC_MSG_C2L_STORY_ADD_CNTS, LOGIC_MSG_C2L_COMBAT_VERIFY, LOGIC_MSG_C2L_STORY_RESULT, LOGIC_MSG_C2L_ACTIVITY_STORY_RESULT, LOGIC_MSG_C2L_STORY_FAST, LOGIC_MSG_C2L_ACTIVITY_STORY_FAST, LOGIC_MSG_C2L_RANDOM_STAGE_INIT, LOGIC_MSG_C2L_RANDOM_STAGE_PROGRESS})
-    routes.push_back({id, Stage::Account, &LogicServer::AnswerStage});
-  for (int id : {LOGIC_MSG_C2L_DAILY_STAGE_INIT, LOGIC_MSG_C2L_DAILY_START, LOGIC_MSG_C2L_DAILY_RESULT, LOGIC_MSG_C2L_DAILY_FAST})
-    routes.push_back({id, Stage::Account, &LogicServer::AnswerDaily});
-  return routes;
+  return {
+      {LOGIC_MSG_C2L_STORY_STAGE_INIT, Stage::Account, &LogicServer::AnswerStageRecords},
+      {LOGIC_MSG_C2L_STORY_INIT, Stage::Account, &LogicServer::AnswerChapterRecords},
+      {LOGIC_MSG_C2L_CHAPTER_INIT, Stage::Account, &LogicServer::AnswerChapters},
+      {LOGIC_MSG_C2L_STORY_STAR_TREASURE, Stage::Account, &LogicServer::AnswerStarTreasure},
+      {LOGIC_MSG_C2L_STORY_START, Stage::Account, &LogicServer::AnswerStoryStart},
+      {LOGIC_MSG_C2L_ACTIVITY_STORY_START, Stage::Account, &LogicServer::AnswerStoryStart},
+      {LOGIC_MSG_C2L_ACTIVITY_STORY_INIT, Stage::Account, &LogicServer::AnswerActivityStages},
+      {LOGIC_MSG_C2L_STORY_ADD_CNTS, Stage::Account, &LogicServer::AnswerAttemptsBought},
+      {LOGIC_MSG_C2L_COMBAT_VERIFY, Stage::Account, &LogicServer::AnswerLogAllowed},
+      {LOGIC_MSG_C2L_STORY_RESULT, Stage::Account, &LogicServer::AnswerStoryResult},
+      {LOGIC_MSG_C2L_ACTIVITY_STORY_RESULT, Stage::Account, &LogicServer::AnswerStoryResult},
+      {LOGIC_MSG_C2L_STORY_FAST, Stage::Account, &LogicServer::AnswerSweep},
+      {LOGIC_MSG_C2L_ACTIVITY_STORY_FAST, Stage::Account, &LogicServer::AnswerSweep},
+      {LOGIC_MSG_C2L_RANDOM_STAGE_INIT, Stage::Account, &LogicServer::AnswerRandomOffers},
+      {LOGIC_MSG_C2L_RANDOM_STAGE_PROGRESS, Stage::Account, &LogicServer::AnswerRandomOffers},
+      {LOGIC_MSG_C2L_DAILY_STAGE_INIT, Stage::Account, &LogicServer::AnswerDaily},
+      {LOGIC_MSG_C2L_DAILY_START, Stage::Account, &LogicServer::AnswerDaily},
+      {LOGIC_MSG_C2L_DAILY_RESULT, Stage::Account, &LogicServer::AnswerDaily},
+      {LOGIC_MSG_C2L_DAILY_FAST, Stage::Account, &LogicServer::AnswerDaily},
+  };
 }
 
 }  // namespace varel::standin

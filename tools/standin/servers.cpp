@@ -241,6 +241,12 @@ bool LogicServer::Dispatched(Stage stage, Connection& connection, const Envelope
   return handler && (this->**handler)(connection, envelope, accountId);
 }
 
+bool LogicServer::Refused(Connection& connection, const Envelope& envelope, const std::string& why) {
+  engine::console::Warning("logicStandIn: " + why);
+  AnswerError(connection, envelope);
+  return true;
+}
+
 LogicServer::VerifyState& LogicServer::VerifyOf(Connection& connection) { return LogicOf(connection).verify; }
 
 LogicServer::Routes LogicServer::PlayerRoutes() {

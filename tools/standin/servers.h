@@ -186,13 +186,29 @@ class LogicServer : public FrameServer {
   std::string DeliverOrder(uint32_t accountId, const std::string& orderBody);
   // The towers' ladders and run kept in the account, their starts, results, rewards, wishes and clothing skills
   // (tower_answers.cpp); false for another request or one that does not parse.
-  bool AnswerTower(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // `why` logged as a warning and the request refused with l2c_error; true, as a handler that answered.
+  bool Refused(Connection& connection, const Envelope& envelope, const std::string& why);
+  bool AnswerTowerInit(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  bool AnswerSingleTowerFight(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  bool AnswerSingleTowerReward(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  bool AnswerMultiTowerFight(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  bool AnswerMultiTowerWish(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  bool AnswerMultiTowerClothes(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // The main story's and the activity's stages from the account's records and the stage tables
   // (battle_result_answers.cpp): their records, starts, results and sweeps; false for another request or one
   // that does not parse.
-  bool AnswerStage(Connection& connection, const Envelope& envelope, uint32_t accountId);
-  bool AnswerStoryResult(Connection& connection, const Envelope& envelope, uint32_t accountId, bool activity);
-  bool AnswerSweep(Connection& connection, const Envelope& envelope, uint32_t accountId, bool activity);
+  bool AnswerStageRecords(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  bool AnswerChapterRecords(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  bool AnswerChapters(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  bool AnswerStarTreasure(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  bool AnswerStoryStart(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  bool AnswerActivityStages(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  bool AnswerAttemptsBought(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // A battle log is weighed only for a fight open to the account; false to let AnswerVerify weigh it.
+  bool AnswerLogAllowed(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  bool AnswerStoryResult(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  bool AnswerSweep(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  const nlohmann::json* ListedStages(uint32_t accountId, nlohmann::json& shown);
   // The random offers: their list, the acceptance, and an offered fight's start and result.
   bool AnswerRandomOffers(Connection& connection, const Envelope& envelope, uint32_t accountId);
   bool AnswerRandomFight(Connection& connection, const Envelope& envelope, uint32_t accountId);

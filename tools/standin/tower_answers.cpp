@@ -57,315 +57,319 @@ const json* LadderRow(int role, int level) {
 
 }  // namespace
 
-bool LogicServer::AnswerTower(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+bool LogicServer::AnswerTowerInit(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  const bool single = envelope.id == LOGIC_MSG_C2L_SINGLE_COMBAT_INIT;
+  std::string body;
+  bool known = false;  // Update tells a change, not a run
+  accounts_.Update(accountId, [&](json& player) {
+    l2c_single_combat_init ladders;
+    l2c_multi_tower_init run;
+    if (single ? !RunOf(fixtures, player, "singleTower", envelope.id, LOGIC_MSG_L2C_SINGLE_COMBAT_INIT, ladders)
+               : !RunOf(fixtures, player, "multiTower", envelope.id, LOGIC_MSG_L2C_MULTI_TOWER_INIT, run))
+      return false;
+    body = single ? ladders.SerializeAsString() : run.SerializeAsString();
+    return known = true;
+  });
+  if (!known) return false;
+  Answer(connection, envelope, {{single ? LOGIC_MSG_L2C_SINGLE_COMBAT_INIT : LOGIC_MSG_L2C_MULTI_TOWER_INIT, body}});
+  return true;
+}
+
+bool LogicServer::AnswerSingleTowerFight(Connection& connection, const Envelope& envelope, uint32_t accountId) {
   const std::string name = NameOf(accountId);
   Replies replies;
   std::string fault;
-  auto refused = [&](const char* what) {
-    engine::console::Warning(std::string("logicStandIn: ") + what + " refused: " + fault);
-    AnswerError(connection, envelope);
-    return true;
-  };
-  switch (envelope.id) {
-    case LOGIC_MSG_C2L_SINGLE_COMBAT_INIT:
-    case LOGIC_MSG_C2L_MULTI_TOWER_INIT: {
-      const bool single = envelope.id == LOGIC_MSG_C2L_SINGLE_COMBAT_INIT;
-      std::string body;
-      bool known = false;  // Update tells a change, not a run
-      accounts_.Update(accountId, [&](json& player) {
-        l2c_single_combat_init ladders;
-        l2c_multi_tower_init run;
-        if (single ? !RunOf(fixtures, player, "singleTower", envelope.id, LOGIC_MSG_L2C_SINGLE_COMBAT_INIT, ladders)
-                   : !RunOf(fixtures, player, "multiTower", envelope.id, LOGIC_MSG_L2C_MULTI_TOWER_INIT, run))
-          return false;
-        body = single ? ladders.SerializeAsString() : run.SerializeAsString();
-        return known = true;
-      });
-      if (!known) return false;
-      Answer(connection, envelope, {{single ? LOGIC_MSG_L2C_SINGLE_COMBAT_INIT : LOGIC_MSG_L2C_MULTI_TOWER_INIT, body}});
-      return true;
-    }
-    case LOGIC_MSG_C2L_SINGLE_COMBAT_START:
-    case LOGIC_MSG_C2L_SINGLE_COMBAT_RESULT: {
-      // The level must be the one a ladder of the account stands on, not yet won.
-      const bool start = envelope.id == LOGIC_MSG_C2L_SINGLE_COMBAT_START;
-      c2l_single_combat_start asked;
-      c2l_single_combat_result result;
-      if (start ? !asked.ParseFromString(envelope.msg) : !result.ParseFromString(envelope.msg)) return false;
-      const int stageId = start ? asked.stage_id() : result.stage_id();
-      l2c_single_combat_result paid;
-      paid.set_stage_id(stageId);
-      accounts_.Update(accountId, [&](json& player) {
-        l2c_single_combat_init ladders;
-        if (!RunOf(fixtures, player, "singleTower", LOGIC_MSG_C2L_SINGLE_COMBAT_INIT, LOGIC_MSG_L2C_SINGLE_COMBAT_INIT,
-                   ladders)) {
-          fault = "no tower";
-          return false;
-        }
-        auto role = std::find_if(ladders.mutable_role_info()->begin(), ladders.mutable_role_info()->end(),
-                                 [&](const auto& r) { return r.has_stage_info() && r.stage_info().stage_id() == stageId; });
-        const json* row = tables::Row("SingleStage", stageId);
-        if (role == ladders.mutable_role_info()->end() || role->stage_info().is_finish()) {
-          fault = "level " + std::to_string(stageId) + " is no ladder's open level";
-          return false;
-        }
-        // A start is the account's fight under way; a result must name it, and spends it won or lost.
-        if (start) {
-          battle::Start(player, battle::kSingleTower, stageId);
-          return true;
-        }
-        if (!battle::TakeStart(player, battle::kSingleTower, stageId)) {
-          fault = "no start of the fight under way";
-          return false;
-        }
-        if (!result.result()) return true;
-        const int64_t coins = tables::Number(row, "Coin");
-        if (coins > 0) state::Purse(player, name).Give({GAME_ELE_T_COIN, 0, coins});
-        AddCoins(*paid.mutable_reward(), coins);
-        SingleStageInfo& level = *role->mutable_stage_info();
-        role->set_max_stage_idx(std::max(role->max_stage_idx(), level.stage_idx()));
-        const json* next = LadderRow(role->role_id(), level.stage_idx() + 1);
-        if (next) {
-          level.set_stage_idx(level.stage_idx() + 1);
-          level.set_stage_id(static_cast<int>(tables::Number(next, "Id")));
-        } else {
-          level.set_is_finish(true);  // the top stays, won
-        }
-        l2c_single_stage_upd push;
-        push.set_stage_id(stageId);
-        push.set_is_finish(true);
-        *push.mutable_stage_info() = level;
-        player["singleTower"] = state::WriteMessage(ladders, true);
-        replies.emplace_back(LOGIC_MSG_L2C_SINGLE_STAGE_UPD, push.SerializeAsString(), true);
-        replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPushOf(player, name), true);
-        return true;
-      });
-      if (start) {
-        if (!fault.empty()) engine::console::Warning("logicStandIn: the tower's start refused: " + fault);
-        l2c_single_combat_start started;
-        started.set_stage_id(stageId);
-        started.set_result(fault.empty());
-        Answer(connection, envelope, {{LOGIC_MSG_L2C_SINGLE_COMBAT_START, started.SerializeAsString()}});
-        return true;
-      }
-      if (!fault.empty()) return refused("the tower's result");
-      replies.insert(replies.begin(), Reply(LOGIC_MSG_L2C_SINGLE_COMBAT_RESULT, paid.SerializeAsString()));
-      Answer(connection, envelope, std::move(replies));
-      return true;
-    }
-    case LOGIC_MSG_C2L_SINGLE_REWARD: {
-      // Each character's reward of last week, paid once.
-      c2l_single_reward request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      l2c_single_reward paid;
-      accounts_.Update(accountId, [&](json& player) {
-        l2c_single_combat_init ladders;
-        if (!RunOf(fixtures, player, "singleTower", LOGIC_MSG_C2L_SINGLE_COMBAT_INIT, LOGIC_MSG_L2C_SINGLE_COMBAT_INIT,
-                   ladders)) {
-          fault = "no tower";
-          return false;
-        }
-        state::Purse purse(player, name);
-        for (int roleId : request.role_id()) {
-          auto award = std::find_if(ladders.mutable_last_reward()->begin(), ladders.mutable_last_reward()->end(),
-                                    [&](const auto& a) { return a.role_id() == roleId; });
-          if (award == ladders.mutable_last_reward()->end() || !award->is_award()) {
-            fault = "no reward of character " + std::to_string(roleId) + " to claim";
-            return false;
-          }
-          for (const auto& e : award->awards()) {
-            if (!purse.Give({e.etype(), e.nid(), e.ncount()})) {
-              fault = "an award of kind " + std::to_string(e.etype()) + " that cannot be paid";
-              return false;
-            }
-            *paid.add_awards() = e;
-          }
-          award->set_is_award(false);
-          award->clear_awards();
-          *paid.add_last_reward() = *award;
-        }
-        if (paid.last_reward_size() == 0) {
-          fault = "no character named";
-          return false;
-        }
-        player["singleTower"] = state::WriteMessage(ladders, true);
-        AddPushes(replies, purse.TakePushes());
-        return true;
-      });
-      if (!fault.empty()) return refused("the tower's weekly reward");
-      replies.emplace_back(LOGIC_MSG_L2C_SINGLE_REWARD, paid.SerializeAsString());
-      Answer(connection, envelope, std::move(replies));
-      return true;
-    }
-    case LOGIC_MSG_C2L_MULTI_TOWER_START:
-    case LOGIC_MSG_C2L_MULTI_TOWER_RESULT: {
-      // The stage must be the run's, not yet won, with a character alive; a clothing skill taken along must be
-      // one the run has collected.
-      const bool start = envelope.id == LOGIC_MSG_C2L_MULTI_TOWER_START;
-      c2l_multi_tower_start asked;
-      c2l_multi_tower_result result;
-      if (start ? !asked.ParseFromString(envelope.msg) : !result.ParseFromString(envelope.msg)) return false;
-      const int stageId = start ? asked.stage_id() : result.stage_id();
-      l2c_multi_tower_result answer;
-      answer.set_stage_id(stageId);
-      accounts_.Update(accountId, [&](json& player) {
-        l2c_multi_tower_init run;
-        if (!RunOf(fixtures, player, "multiTower", LOGIC_MSG_C2L_MULTI_TOWER_INIT, LOGIC_MSG_L2C_MULTI_TOWER_INIT, run)) {
-          fault = "no run";
-          return false;
-        }
-        const bool alive = std::any_of(run.role_info().begin(), run.role_info().end(), [](const auto& r) { return r.is_alive(); });
-        if (run.stage_info().stage_id() != stageId || run.stage_info().is_finish()) {
-          fault = "stage " + std::to_string(stageId) + " is not the run's open stage";
-        } else if (!alive && run.role_info_size() > 0) {
-          fault = "no character of the run is alive";
-        } else if (start && asked.cloth_id() != 0 &&
-                   std::none_of(run.cloth_info().begin(), run.cloth_info().end(), [&](const auto& c) {
-                     return c.cloth_id() == asked.cloth_id() && c.cloth_use() == MultiTowerClothesInfo::CLOTH_STATE_NOT_USE;
-                   })) {
-          fault = "clothing skill " + std::to_string(asked.cloth_id()) + " is not the run's to use";
-        }
-        if (!fault.empty()) return false;
-        // A start is the account's fight under way; a result must name it, and spends it won or lost, and
-        // names only the run's characters, each once.
-        if (start) {
-          battle::Start(player, battle::kMultiTower, stageId);
-          return true;
-        }
-        // (A run not yet joined by anyone takes the account's own characters.)
-        std::set<int> named;
-        for (const auto& role : result.role_info()) {
-          const bool member = run.role_info_size() > 0
-                                  ? std::any_of(run.role_info().begin(), run.role_info().end(),
-                                                [&](const auto& r) { return r.role_id() == role.role_id(); })
-                                  : !player.contains("characters") || state::CharacterEntry(player, role.role_id());
-          if (!named.insert(role.role_id()).second || !member) {
-            fault = "character " + std::to_string(role.role_id()) + ", not the run's or named twice";
-            return false;
-          }
-        }
-        if (!battle::TakeStart(player, battle::kMultiTower, stageId)) {
-          fault = "no start of the fight under way";
-          return false;
-        }
-        MultiTowerStageInfo& stage = *run.mutable_stage_info();
-        if (result.result()) {
-          run.set_max_stage_idx(std::max(run.max_stage_idx(), stageId));
-          if (stageId >= kMultiTowerStages) stage.set_is_finish(true);
-          else stage.set_stage_id(stageId + 1);
-          const json* row = tables::Row("DeepDreamStageData", stageId);
-          if (row && !row->value("WishBuffLibrary", std::string()).empty()) {
-            MultiTowerStageBuffInfo* offer = run.add_stage_buff_info();
-            offer->set_stage_id(stageId);
-            for (const json* wish : tables::Rows("DeepDreamWishBuff"))
-              offer->add_buff_info()->set_buff_id(static_cast<int>(tables::Number(wish, "Id")));
-            *answer.mutable_buff_info() = *offer;
-          }
-          state::Purse(player, name).Give({GAME_ELE_T_COIN, 0, kMultiTowerCoins});
-          AddCoins(*answer.mutable_reward(), kMultiTowerCoins);
-          replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPushOf(player, name), true);
-        }
-        *run.mutable_role_info() = result.role_info();
-        *answer.mutable_stage_info() = stage;
-        *answer.mutable_role_info() = run.role_info();
-        *answer.mutable_cloth_info() = run.cloth_info();
-        player["multiTower"] = state::WriteMessage(run, true);
-        return true;
-      });
-      if (start) {
-        if (!fault.empty()) engine::console::Warning("logicStandIn: the multi tower's start refused: " + fault);
-        l2c_multi_tower_start started;
-        started.set_stage_id(stageId);
-        started.set_result(fault.empty());
-        Answer(connection, envelope, {{LOGIC_MSG_L2C_MULTI_TOWER_START, started.SerializeAsString()}});
-        return true;
-      }
-      if (!fault.empty()) return refused("the multi tower's result");
-      replies.insert(replies.begin(), Reply(LOGIC_MSG_L2C_MULTI_TOWER_RESULT, answer.SerializeAsString()));
-      Answer(connection, envelope, std::move(replies));
-      return true;
-    }
-    case LOGIC_MSG_C2L_MULTI_TOWER_CHOOSE_BUFF: {
-      // The open offer settles: the wish taken (0 gives it up) is marked; one aimed at no character fills the
-      // slot named, else the first empty one, else a new one up to three.
-      c2l_multi_tower_choose_buff request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      l2c_multi_tower_choose_buff reply;
-      bool known = false;  // Update tells a change, not a run
-      accounts_.Update(accountId, [&](json& player) {
-        l2c_multi_tower_init run;
-        if (!RunOf(fixtures, player, "multiTower", LOGIC_MSG_C2L_MULTI_TOWER_INIT, LOGIC_MSG_L2C_MULTI_TOWER_INIT, run))
-          return false;
-        MultiTowerStageBuffInfo* offer = nullptr;
-        for (auto& entry : *run.mutable_stage_buff_info())
-          if (!entry.choose_state()) offer = &entry;
-        const int wish = request.buff_id();
-        auto offered = offer ? std::find_if(offer->mutable_buff_info()->begin(), offer->mutable_buff_info()->end(),
-                                            [&](const auto& b) { return b.buff_id() == wish; })
-                             : decltype(offer->mutable_buff_info()->begin()){};
-        if (offer && (wish == 0 || offered != offer->mutable_buff_info()->end())) {
-          if (wish != 0) offered->set_if_choose(true);
-          offer->set_choose_state(true);
-          if (wish != 0 && request.role_id() == 0) {
-            auto& slots = *run.mutable_use_buff();
-            int at = request.position();
-            if (at < 0 || at >= slots.size()) at = static_cast<int>(std::find(slots.begin(), slots.end(), 0) - slots.begin());
-            if (at < slots.size()) slots[at] = wish;
-            else if (slots.size() < 3) slots.Add(wish);
-          }
-          *reply.add_buff_info() = *offer;
-          reply.set_result(true);
-        }
-        *reply.mutable_role_info() = run.role_info();
-        *reply.mutable_use_buff() = run.use_buff();
-        player["multiTower"] = state::WriteMessage(run, true);
-        return known = true;
-      });
-      if (!known) return false;
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_MULTI_TOWER_CHOOSE_BUFF, reply.SerializeAsString()}});
-      return true;
-    }
-    case LOGIC_MSG_C2L_MULTI_TOWER_USE_CLOTHES: {
-      // A collected clothing skill, not used yet, spent on a character of the run.
-      c2l_multi_tower_use_clothes request;
-      if (!request.ParseFromString(envelope.msg)) return false;
-      l2c_multi_tower_use_clothes reply;
-      bool known = false;  // Update tells a change, not a run
-      accounts_.Update(accountId, [&](json& player) {
-        l2c_multi_tower_init run;
-        if (!RunOf(fixtures, player, "multiTower", LOGIC_MSG_C2L_MULTI_TOWER_INIT, LOGIC_MSG_L2C_MULTI_TOWER_INIT, run))
-          return false;
-        auto cloth = std::find_if(run.mutable_cloth_info()->begin(), run.mutable_cloth_info()->end(), [&](const auto& c) {
-          return c.cloth_id() == request.cloth_id() && c.cloth_use() == MultiTowerClothesInfo::CLOTH_STATE_NOT_USE;
-        });
-        const bool member = request.role_id() == 0 ||
-                            std::any_of(run.role_info().begin(), run.role_info().end(),
-                                        [&](const auto& r) { return r.role_id() == request.role_id(); });
-        if (cloth != run.mutable_cloth_info()->end() && member) {
-          cloth->set_cloth_use(MultiTowerClothesInfo::CLOTH_STATE_USED);
-          reply.set_result(true);
-          player["multiTower"] = state::WriteMessage(run, true);
-        }
-        *reply.mutable_role_info() = run.role_info();
-        *reply.mutable_cloth_info() = run.cloth_info();
-        return known = true;
-      });
-      if (!known) return false;
-      if (!reply.result())
-        engine::console::Warning("logicStandIn: clothing skill " + std::to_string(request.cloth_id()) + " not used");
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_MULTI_TOWER_USE_CLOTHES, reply.SerializeAsString()}});
-      return true;
-    }
-    default:
+  // The level must be the one a ladder of the account stands on, not yet won.
+  const bool start = envelope.id == LOGIC_MSG_C2L_SINGLE_COMBAT_START;
+  c2l_single_combat_start asked;
+  c2l_single_combat_result result;
+  if (start ? !asked.ParseFromString(envelope.msg) : !result.ParseFromString(envelope.msg)) return false;
+  const int stageId = start ? asked.stage_id() : result.stage_id();
+  l2c_single_combat_result paid;
+  paid.set_stage_id(stageId);
+  accounts_.Update(accountId, [&](json& player) {
+    l2c_single_combat_init ladders;
+    if (!RunOf(fixtures, player, "singleTower", LOGIC_MSG_C2L_SINGLE_COMBAT_INIT, LOGIC_MSG_L2C_SINGLE_COMBAT_INIT,
+               ladders)) {
+      fault = "no tower";
       return false;
+    }
+    auto role = std::find_if(ladders.mutable_role_info()->begin(), ladders.mutable_role_info()->end(),
+                             [&](const auto& r) { return r.has_stage_info() && r.stage_info().stage_id() == stageId; });
+    const json* row = tables::Row("SingleStage", stageId);
+    if (role == ladders.mutable_role_info()->end() || role->stage_info().is_finish()) {
+      fault = "level " + std::to_string(stageId) + " is no ladder's open level";
+      return false;
+    }
+    // A start is the account's fight under way; a result must name it, and spends it won or lost.
+    if (start) {
+      battle::Start(player, battle::kSingleTower, stageId);
+      return true;
+    }
+    if (!battle::TakeStart(player, battle::kSingleTower, stageId)) {
+      fault = "no start of the fight under way";
+      return false;
+    }
+    if (!result.result()) return true;
+    const int64_t coins = tables::Number(row, "Coin");
+    if (coins > 0) state::Purse(player, name).Give({GAME_ELE_T_COIN, 0, coins});
+    AddCoins(*paid.mutable_reward(), coins);
+    SingleStageInfo& level = *role->mutable_stage_info();
+    role->set_max_stage_idx(std::max(role->max_stage_idx(), level.stage_idx()));
+    const json* next = LadderRow(role->role_id(), level.stage_idx() + 1);
+    if (next) {
+      level.set_stage_idx(level.stage_idx() + 1);
+      level.set_stage_id(static_cast<int>(tables::Number(next, "Id")));
+    } else {
+      level.set_is_finish(true);  // the top stays, won
+    }
+    l2c_single_stage_upd push;
+    push.set_stage_id(stageId);
+    push.set_is_finish(true);
+    *push.mutable_stage_info() = level;
+    player["singleTower"] = state::WriteMessage(ladders, true);
+    replies.emplace_back(LOGIC_MSG_L2C_SINGLE_STAGE_UPD, push.SerializeAsString(), true);
+    replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPushOf(player, name), true);
+    return true;
+  });
+  if (start) {
+    if (!fault.empty()) engine::console::Warning("logicStandIn: the tower's start refused: " + fault);
+    l2c_single_combat_start started;
+    started.set_stage_id(stageId);
+    started.set_result(fault.empty());
+    Answer(connection, envelope, {{LOGIC_MSG_L2C_SINGLE_COMBAT_START, started.SerializeAsString()}});
+    return true;
   }
+  if (!fault.empty()) return Refused(connection, envelope, "the tower's result refused: " + fault);
+  replies.insert(replies.begin(), Reply(LOGIC_MSG_L2C_SINGLE_COMBAT_RESULT, paid.SerializeAsString()));
+  Answer(connection, envelope, std::move(replies));
+  return true;
+}
+
+bool LogicServer::AnswerSingleTowerReward(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  const std::string name = NameOf(accountId);
+  Replies replies;
+  std::string fault;
+  // Each character's reward of last week, paid once.
+  c2l_single_reward request;
+  if (!request.ParseFromString(envelope.msg)) return false;
+  l2c_single_reward paid;
+  accounts_.Update(accountId, [&](json& player) {
+    l2c_single_combat_init ladders;
+    if (!RunOf(fixtures, player, "singleTower", LOGIC_MSG_C2L_SINGLE_COMBAT_INIT, LOGIC_MSG_L2C_SINGLE_COMBAT_INIT,
+               ladders)) {
+      fault = "no tower";
+      return false;
+    }
+    state::Purse purse(player, name);
+    for (int roleId : request.role_id()) {
+      auto award = std::find_if(ladders.mutable_last_reward()->begin(), ladders.mutable_last_reward()->end(),
+                                [&](const auto& a) { return a.role_id() == roleId; });
+      if (award == ladders.mutable_last_reward()->end() || !award->is_award()) {
+        fault = "no reward of character " + std::to_string(roleId) + " to claim";
+        return false;
+      }
+      for (const auto& e : award->awards()) {
+        if (!purse.Give({e.etype(), e.nid(), e.ncount()})) {
+          fault = "an award of kind " + std::to_string(e.etype()) + " that cannot be paid";
+          return false;
+        }
+        *paid.add_awards() = e;
+      }
+      award->set_is_award(false);
+      award->clear_awards();
+      *paid.add_last_reward() = *award;
+    }
+    if (paid.last_reward_size() == 0) {
+      fault = "no character named";
+      return false;
+    }
+    player["singleTower"] = state::WriteMessage(ladders, true);
+    AddPushes(replies, purse.TakePushes());
+    return true;
+  });
+  if (!fault.empty()) return Refused(connection, envelope, "the tower's weekly reward refused: " + fault);
+  replies.emplace_back(LOGIC_MSG_L2C_SINGLE_REWARD, paid.SerializeAsString());
+  Answer(connection, envelope, std::move(replies));
+  return true;
+}
+
+bool LogicServer::AnswerMultiTowerFight(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  const std::string name = NameOf(accountId);
+  Replies replies;
+  std::string fault;
+  // The stage must be the run's, not yet won, with a character alive; a clothing skill taken along must be
+  // one the run has collected.
+  const bool start = envelope.id == LOGIC_MSG_C2L_MULTI_TOWER_START;
+  c2l_multi_tower_start asked;
+  c2l_multi_tower_result result;
+  if (start ? !asked.ParseFromString(envelope.msg) : !result.ParseFromString(envelope.msg)) return false;
+  const int stageId = start ? asked.stage_id() : result.stage_id();
+  l2c_multi_tower_result answer;
+  answer.set_stage_id(stageId);
+  accounts_.Update(accountId, [&](json& player) {
+    l2c_multi_tower_init run;
+    if (!RunOf(fixtures, player, "multiTower", LOGIC_MSG_C2L_MULTI_TOWER_INIT, LOGIC_MSG_L2C_MULTI_TOWER_INIT, run)) {
+      fault = "no run";
+      return false;
+    }
+    const bool alive = std::any_of(run.role_info().begin(), run.role_info().end(), [](const auto& r) { return r.is_alive(); });
+    if (run.stage_info().stage_id() != stageId || run.stage_info().is_finish()) {
+      fault = "stage " + std::to_string(stageId) + " is not the run's open stage";
+    } else if (!alive && run.role_info_size() > 0) {
+      fault = "no character of the run is alive";
+    } else if (start && asked.cloth_id() != 0 &&
+               std::none_of(run.cloth_info().begin(), run.cloth_info().end(), [&](const auto& c) {
+                 return c.cloth_id() == asked.cloth_id() && c.cloth_use() == MultiTowerClothesInfo::CLOTH_STATE_NOT_USE;
+               })) {
+      fault = "clothing skill " + std::to_string(asked.cloth_id()) + " is not the run's to use";
+    }
+    if (!fault.empty()) return false;
+    // A start is the account's fight under way; a result must name it, and spends it won or lost, and
+    // names only the run's characters, each once.
+    if (start) {
+      battle::Start(player, battle::kMultiTower, stageId);
+      return true;
+    }
+    // (A run not yet joined by anyone takes the account's own characters.)
+    std::set<int> named;
+    for (const auto& role : result.role_info()) {
+      const bool member = run.role_info_size() > 0
+                              ? std::any_of(run.role_info().begin(), run.role_info().end(),
+                                            [&](const auto& r) { return r.role_id() == role.role_id(); })
+                              : !player.contains("characters") || state::CharacterEntry(player, role.role_id());
+      if (!named.insert(role.role_id()).second || !member) {
+        fault = "character " + std::to_string(role.role_id()) + ", not the run's or named twice";
+        return false;
+      }
+    }
+    if (!battle::TakeStart(player, battle::kMultiTower, stageId)) {
+      fault = "no start of the fight under way";
+      return false;
+    }
+    MultiTowerStageInfo& stage = *run.mutable_stage_info();
+    if (result.result()) {
+      run.set_max_stage_idx(std::max(run.max_stage_idx(), stageId));
+      if (stageId >= kMultiTowerStages) stage.set_is_finish(true);
+      else stage.set_stage_id(stageId + 1);
+      const json* row = tables::Row("DeepDreamStageData", stageId);
+      if (row && !row->value("WishBuffLibrary", std::string()).empty()) {
+        MultiTowerStageBuffInfo* offer = run.add_stage_buff_info();
+        offer->set_stage_id(stageId);
+        for (const json* wish : tables::Rows("DeepDreamWishBuff"))
+          offer->add_buff_info()->set_buff_id(static_cast<int>(tables::Number(wish, "Id")));
+        *answer.mutable_buff_info() = *offer;
+      }
+      state::Purse(player, name).Give({GAME_ELE_T_COIN, 0, kMultiTowerCoins});
+      AddCoins(*answer.mutable_reward(), kMultiTowerCoins);
+      replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPushOf(player, name), true);
+    }
+    *run.mutable_role_info() = result.role_info();
+    *answer.mutable_stage_info() = stage;
+    *answer.mutable_role_info() = run.role_info();
+    *answer.mutable_cloth_info() = run.cloth_info();
+    player["multiTower"] = state::WriteMessage(run, true);
+    return true;
+  });
+  if (start) {
+    if (!fault.empty()) engine::console::Warning("logicStandIn: the multi tower's start refused: " + fault);
+    l2c_multi_tower_start started;
+    started.set_stage_id(stageId);
+    started.set_result(fault.empty());
+    Answer(connection, envelope, {{LOGIC_MSG_L2C_MULTI_TOWER_START, started.SerializeAsString()}});
+    return true;
+  }
+  if (!fault.empty()) return Refused(connection, envelope, "the multi tower's result refused: " + fault);
+  replies.insert(replies.begin(), Reply(LOGIC_MSG_L2C_MULTI_TOWER_RESULT, answer.SerializeAsString()));
+  Answer(connection, envelope, std::move(replies));
+  return true;
+}
+
+bool LogicServer::AnswerMultiTowerWish(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  // The open offer settles: the wish taken (0 gives it up) is marked; one aimed at no character fills the
+  // slot named, else the first empty one, else a new one up to three.
+  c2l_multi_tower_choose_buff request;
+  if (!request.ParseFromString(envelope.msg)) return false;
+  l2c_multi_tower_choose_buff reply;
+  bool known = false;  // Update tells a change, not a run
+  accounts_.Update(accountId, [&](json& player) {
+    l2c_multi_tower_init run;
+    if (!RunOf(fixtures, player, "multiTower", LOGIC_MSG_C2L_MULTI_TOWER_INIT, LOGIC_MSG_L2C_MULTI_TOWER_INIT, run))
+      return false;
+    MultiTowerStageBuffInfo* offer = nullptr;
+    for (auto& entry : *run.mutable_stage_buff_info())
+      if (!entry.choose_state()) offer = &entry;
+    const int wish = request.buff_id();
+    auto offered = offer ? std::find_if(offer->mutable_buff_info()->begin(), offer->mutable_buff_info()->end(),
+                                        [&](const auto& b) { return b.buff_id() == wish; })
+                         : decltype(offer->mutable_buff_info()->begin()){};
+    if (offer && (wish == 0 || offered != offer->mutable_buff_info()->end())) {
+      if (wish != 0) offered->set_if_choose(true);
+      offer->set_choose_state(true);
+      if (wish != 0 && request.role_id() == 0) {
+        auto& slots = *run.mutable_use_buff();
+        int at = request.position();
+        if (at < 0 || at >= slots.size()) at = static_cast<int>(std::find(slots.begin(), slots.end(), 0) - slots.begin());
+        if (at < slots.size()) slots[at] = wish;
+        else if (slots.size() < 3) slots.Add(wish);
+      }
+      *reply.add_buff_info() = *offer;
+      reply.set_result(true);
+    }
+    *reply.mutable_role_info() = run.role_info();
+    *reply.mutable_use_buff() = run.use_buff();
+    player["multiTower"] = state::WriteMessage(run, true);
+    return known = true;
+  });
+  if (!known) return false;
+  Answer(connection, envelope, {{LOGIC_MSG_L2C_MULTI_TOWER_CHOOSE_BUFF, reply.SerializeAsString()}});
+  return true;
+}
+
+bool LogicServer::AnswerMultiTowerClothes(Connection& connection, const Envelope& envelope, uint32_t accountId) {
+  // A collected clothing skill, not used yet, spent on a character of the run.
+  c2l_multi_tower_use_clothes request;
+  if (!request.ParseFromString(envelope.msg)) return false;
+  l2c_multi_tower_use_clothes reply;
+  bool known = false;  // Update tells a change, not a run
+  accounts_.Update(accountId, [&](json& player) {
+    l2c_multi_tower_init run;
+    if (!RunOf(fixtures, player, "multiTower", LOGIC_MSG_C2L_MULTI_TOWER_INIT, LOGIC_MSG_L2C_MULTI_TOWER_INIT, run))
+      return false;
+    auto cloth = std::find_if(run.mutable_cloth_info()->begin(), run.mutable_cloth_info()->end(), [&](const auto& c) {
+      return c.cloth_id() == request.cloth_id() && c.cloth_use() == MultiTowerClothesInfo::CLOTH_STATE_NOT_USE;
+    });
+    const bool member = request.role_id() == 0 ||
+                        std::any_of(run.role_info().begin(), run.role_info().end(),
+                                    [&](const auto& r) { return r.role_id() == request.role_id(); });
+    if (cloth != run.mutable_cloth_info()->end() && member) {
+      cloth->set_cloth_use(MultiTowerClothesInfo::CLOTH_STATE_USED);
+      reply.set_result(true);
+      player["multiTower"] = state::WriteMessage(run, true);
+    }
+    *reply.mutable_role_info() = run.role_info();
+    *reply.mutable_cloth_info() = run.cloth_info();
+    return known = true;
+  });
+  if (!known) return false;
+  if (!reply.result())
+    engine::console::Warning("logicStandIn: clothing skill " + std::to_string(request.cloth_id()) + " not used");
+  Answer(connection, envelope, {{LOGIC_MSG_L2C_MULTI_TOWER_USE_CLOTHES, reply.SerializeAsString()}});
+  return true;
 }
 
 LogicServer::Routes LogicServer::TowerRoutes() {
-  Routes routes;
-  for (int id : {LOGIC_MSG_C2L_SINGLE_COMBAT_INIT, LOGIC_MSG_C2L_MULTI_TOWER_INIT, LOGIC_MSG_C2L_SINGLE_COMBAT_START, LOGIC_MSG_C2L_SINGLE_COMBAT_RESULT, LOGIC_MSG_C2L_SINGLE_REWARD, LOGIC_MSG_C2L_MULTI_TOWER_START, LOGIC_MSG_C2L_MULTI_TOWER_RESULT, LOGIC_MSG_C2L_MULTI_TOWER_CHOOSE_BUFF, LOGIC_MSG_C2L_MULTI_TOWER_USE_CLOTHES})
-    routes.push_back({id, Stage::Account, &LogicServer::AnswerTower});
-  return routes;
+  return {
+      {LOGIC_MSG_C2L_SINGLE_COMBAT_INIT, Stage::Account, &LogicServer::AnswerTowerInit},
+      {LOGIC_MSG_C2L_MULTI_TOWER_INIT, Stage::Account, &LogicServer::AnswerTowerInit},
+      {LOGIC_MSG_C2L_SINGLE_COMBAT_START, Stage::Account, &LogicServer::AnswerSingleTowerFight},
+      {LOGIC_MSG_C2L_SINGLE_COMBAT_RESULT, Stage::Account, &LogicServer::AnswerSingleTowerFight},
+      {LOGIC_MSG_C2L_SINGLE_REWARD, Stage::Account, &LogicServer::AnswerSingleTowerReward},
+      {LOGIC_MSG_C2L_MULTI_TOWER_START, Stage::Account, &LogicServer::AnswerMultiTowerFight},
+      {LOGIC_MSG_C2L_MULTI_TOWER_RESULT, Stage::Account, &LogicServer::AnswerMultiTowerFight},
+      {LOGIC_MSG_C2L_MULTI_TOWER_CHOOSE_BUFF, Stage::Account, &LogicServer::AnswerMultiTowerWish},
+      {LOGIC_MSG_C2L_MULTI_TOWER_USE_CLOTHES, Stage::Account, &LogicServer::AnswerMultiTowerClothes},
+  };
 }
 
 }  // namespace varel::standin
