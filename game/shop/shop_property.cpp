@@ -3,6 +3,7 @@
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "engine/reflect/register.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
@@ -97,6 +98,8 @@ void ShopProperty::SetProperty(std::vector<std::shared_ptr<ShopPropertyInfo>> en
     if (auto* icon = shop::Part<engine::Image>(cell, "Image")) icon->sprite(info.res->IconSprite());
     shop::Show(shop::Part<engine::GameObject>(cell, "Add"), info.haveAdd);
     SetResourceCallBack(info, shop::Part<engine::Text>(cell, "Value"));
+    // A cell with nothing to buy (an item's) takes no tap.
+    if (auto* button = cell->GetComponent<engine::Button>()) button->interactable(static_cast<bool>(info.callBack));
     shop::SetText(shop::Part<engine::Text>(cell, "ItemType"),
                   std::to_string(static_cast<int>(info.res->Type)));
     shop::SetText(shop::Part<engine::Text>(cell, "ItemID"), std::to_string(info.res->id));
@@ -141,4 +144,5 @@ ENGINE_REGISTER(varel::game::ShopProperty, engine::Component) {
   t.Field("scrollRect", &ShopProperty::scrollRect);
   t.Field("layoutGroup", &ShopProperty::layoutGroup);
   t.Field("item", &ShopProperty::item);
+  t.Method("ClickAdd", &ShopProperty::ClickAdd);
 }

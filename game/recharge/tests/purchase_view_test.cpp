@@ -12,6 +12,7 @@
 #include "frame/function/function_service.h"
 #include "frame/view/view_mgr.h"
 #include "game/recharge/qiafan_service.h"
+#include "game/recharge/tests/cover_support.h"
 #include "game/recharge/versions_control.h"
 #include "proto/logic.pb.h"
 #include "ui/popup/tests/popup_support.h"
@@ -134,6 +135,23 @@ TEST_F(PurchaseViewTest, ALockedFunctionClosesTheViewAndLeavesNoListener) {
   auto* shown = g::ViewMgr::GetShownView("PurchaseView");
   EXPECT_FALSE(shown && shown->activeInHierarchy());
   EXPECT_FALSE(g::Messenger::HasEvent(g::Notif::PURCHASE_UPDATE));
+}
+
+TEST_F(PurchaseViewTest, TheViewCoversTheScreenItOpensOverAndItsConfirmationCoversTheCells) {
+  MakeTouchable(root);
+  auto* view = Open();
+  ASSERT_NE(view, nullptr);
+  driver.StepSeconds(0.5f);  // the panel grown whole
+  engine::GameObject* screen = view->gameObject();
+  EXPECT_EQ(Uncovered({screen}), std::vector<std::string>{}) << "the screens beneath take no touch";
+  EXPECT_TRUE(Reached(view->panel->Find("close")));
+  EXPECT_TRUE(Reached(view->content->GetChild(0)));
+
+  view->TryBuy(0);
+  EXPECT_EQ(Uncovered({view->popup.get()}), std::vector<std::string>{}) << "the question is answered first";
+  EXPECT_FALSE(Reached(view->content->GetChild(0))) << "a cell tapped again would change nothing";
+  EXPECT_TRUE(Reached(view->popup->transform()->Find("yes")));
+  EXPECT_TRUE(Reached(view->popup->transform()->Find("Cancel")));
 }
 
 }  // namespace

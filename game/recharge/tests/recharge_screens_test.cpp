@@ -17,6 +17,7 @@
 #include "game/recharge/qiafan_service.h"
 #include "game/recharge/recharge_joins.h"
 #include "game/recharge/recharge_rewards.h"
+#include "game/recharge/tests/cover_support.h"
 #include "game/recharge/total_credits_view_model.h"
 #include "proto/logic.pb.h"
 #include "tests/support/replace_join.h"
@@ -112,6 +113,18 @@ TEST_F(RechargeScreensTest, TheFirstRechargeViewFillsItsCellsAndLeadsToTheTopUpB
   hub->firstCanCollect = false;
   g::ViewMgr::ShowView<g::FirstRechargeView>();
   EXPECT_FALSE(offer->gameObject()->activeInHierarchy()) << "a claimed offer closes at once";
+}
+
+TEST_F(RechargeScreensTest, TheFirstRechargeViewCoversTheHomeScreenItOpensOver) {
+  OpenView();
+  MakeTouchable(root);
+  hub->firstCanCollect = true;
+  auto* offer = g::ViewMgr::ShowView<g::FirstRechargeView>();
+  ASSERT_NE(offer, nullptr);
+  driver.StepSeconds(1.0f);  // the panel grown whole
+  EXPECT_EQ(Uncovered({offer->gameObject()}), std::vector<std::string>{});
+  EXPECT_TRUE(Reached(offer->panel->Find("close")));
+  EXPECT_TRUE(Reached(offer->collectBtn->transform()));
 }
 
 TEST_F(RechargeScreensTest, AccumulatedTiersTakeTheirStatesAndTheViewOpensOnTheFirstUnclaimed) {

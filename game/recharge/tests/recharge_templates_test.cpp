@@ -17,9 +17,11 @@
 #include "game/recharge/gift_bag_collection_manager.h"
 #include "game/recharge/gift_bag_collection_view.h"
 #include "game/recharge/qiafan_service.h"
+#include "game/recharge/tests/cover_support.h"
 #include "game/recharge/total_credits_view_model.h"
 #include "game/recharge/value_package_view.h"
 #include "game/recharge/versions_control.h"
+#include "proto/logic.pb.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/widgets/count_time_ui.h"
 #include "ui/widgets/ui_game_item.h"
@@ -36,7 +38,9 @@ class RechargeTemplatesTest : public PopupTest {
     PopupTest::SetUp();
     g::ValuePackageDB::Create();
     g::ValuePackageDB::gi()->Init(json{{"ValuePackage", {{{"Id", 1}, {"PackageType", 1}, {"TruePriceHKD", "38"}, {"InitialPriceHKD", "76"},
-                                                         {"Reward", 0}}}}});
+                                                         {"Reward", 0}},
+                                                        {{"Id", 10}, {"PackageType", 3}},
+                                                        {{"Id", 11}, {"PackageType", 4}}}}});
     g::VersionsControl::countryCode = "HK";
     g::QiafanService::Create();
     OpenView();
@@ -102,6 +106,38 @@ TEST_F(RechargeTemplatesTest, EveryPackageKindHasItsCardTemplate) {
     EXPECT_EQ(static_cast<bool>(card->chapter), kind == 2) << "only a chapter card names its chapter";
   }
   EXPECT_EQ(g::GiftBagCollectionInfo::CreatePrefab(6), nullptr);
+}
+
+TEST_F(RechargeTemplatesTest, ThePackageScreensCoverTheHomeScreenAndTheCollectionLeadsOutFromEachPackage) {
+  MakeTouchable(root);
+  auto registry = g::GiftBagCollectionManager::Create(true);
+  for (int id : {10, 11}) {
+    l2c_time_limit_package_upd push;
+    push.set_package_id(id);
+    push.set_remain_time(3600);
+    registry->SetInfos(&push);
+  }
+  auto* collection = Open<g::ui::GiftBagCollectionView>("GiftBagCollectionView");
+  ASSERT_NE(collection, nullptr);
+  collection->EnterGiftBagList();
+  ASSERT_EQ(collection->infos.size(), 2u);
+  EXPECT_EQ(Uncovered({collection->gameObject()}), std::vector<std::string>{}) << "the list";
+
+  collection->EnterShowGift(&collection->infos[0], false);
+  auto* package = g::ViewMgr::GetView<g::ValuePackageView>();
+  ASSERT_TRUE(package && package->gameObject()->activeInHierarchy());
+  engine::Transform* close = collection->showGift->Find("Close");
+  ASSERT_NE(close, nullptr) << "the single-package mode's own way out";
+  for (const char* shown : {"with its package", "after the package's own close"}) {
+    SCOPED_TRACE(shown);
+    EXPECT_EQ(Uncovered({collection->gameObject(), package->gameObject()}), std::vector<std::string>{});
+    EXPECT_TRUE(Reached(close));
+    EXPECT_TRUE(Reached(collection->rightBtn.get())) << "the next package";
+    package->CloseThisView();
+  }
+  close->GetComponent<engine::Button>()->onClick.Invoke();
+  EXPECT_FALSE(collection->gameObject()->activeInHierarchy());
+  g::GiftBagCollectionManager::Clear();
 }
 
 }  // namespace

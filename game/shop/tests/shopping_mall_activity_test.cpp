@@ -8,8 +8,11 @@
 #include "core/messenger.h"
 #include "engine/assets/resources.h"
 #include "engine/object/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
 #include "frame/frame_joins.h"
+#include "game/shop/resource_purchase_service.h"
 #include "game/shop/shop_entries.h"
 #include "game/shop/shop_property.h"
 #include "game/shop/shopping_mall.h"
@@ -17,6 +20,7 @@
 #include "game/shop/tests/mall_screen_support.h"
 #include "game/stages/stage_map_manager.h"
 #include "net/auth_processor.h"
+#include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/ui_fixture.h"
@@ -128,6 +132,27 @@ TEST_F(MallActivityTest, ActivityDataWhileTheAreaIsShownOffersTheWayBack) {
   EXPECT_EQ(PopupMessageManager::needShows[0]->type, PanelType::SmallTip);
   PopupMessageManager::needShows[0]->Action(3)();
   EXPECT_TRUE(On(view->recommendPage));
+}
+
+TEST_F(MallActivityTest, ACurrencyCellTappedBuysMoreOfItAndAnItemCellTakesNoTap) {
+  auto net = NetworkManager::Create(true);
+  ResourcePurchaseService::Create();
+  Running({11, 12, 13, 20});
+  Open();
+  view->ClickEnterActivity();
+  view->EnterActivityShopping(view->activityArea.homeContent->transform()->GetChild(0)->Find("StoreID"));
+  view->RefreshActivityShoppingContainTitle("1");
+  ASSERT_EQ(Bar(), (std::vector<std::string>{"3_1500", "1_6"}));
+  engine::Canvas::ForceUpdateCanvases();
+  input.Tap(view->activityArea.property->list[0]->gameObject());
+  ASSERT_EQ(net->sentPackets.size(), 1u) << "the gold cell asks the gold's price";
+  c2l_resource_purchase_init asked;
+  asked.ParseFromString(net->sentPackets[0].bytes);
+  EXPECT_EQ(net->sentPackets[0].proto, LOGIC_MSG_C2L_RESOURCE_PURCHASE_INIT);
+  EXPECT_EQ(asked.type_id(), ShopProperty::kGold);
+  auto* itemCell = view->activityArea.property->list[1]->GetComponent<engine::Button>();
+  ASSERT_NE(itemCell, nullptr);
+  EXPECT_FALSE(itemCell->interactable()) << "an item has nothing to buy from the bar";
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "core/time_service.h"
 #include "engine/assets/resources.h"
 #include "engine/object/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/events/hit_test.h"
 #include "engine/ui/text.h"
 #include "game/gacha/gacha_view.h"
 #include "game/shop/shopping_mall_manager.h"
@@ -209,7 +211,7 @@ TEST_F(MallScreenTest, TheManagersEntriesReachTheScreenWhileItLives) {
   ShoppingMallManager::ShowSupplyPage(5);  // nothing left to reach: no crash
 }
 
-TEST_F(MallScreenTest, TheCommonTipGrowsWholeAndAGoodsUpdateClosesIt) {
+TEST_F(MallScreenTest, TheCommonTipGrowsWholeCoversTheMallAndAGoodsUpdateClosesIt) {
   Open();
   auto goods = std::make_shared<SupplyItemInfo>(101, 2);
   Messenger::DispatchEvent(Notif::SHOPPINGMALL_COMMONTIP, goods);
@@ -221,6 +223,11 @@ TEST_F(MallScreenTest, TheCommonTipGrowsWholeAndAGoodsUpdateClosesIt) {
   driver.StepSeconds(1.0f);
   EXPECT_FLOAT_EQ(holder->localScale().x, 1.0f);
   EXPECT_FLOAT_EQ(holder->localScale().y, 1.0f);
+  // While it shows, the mall beneath takes no touch: only the tip's own controls.
+  engine::Canvas::ForceUpdateCanvases();
+  EXPECT_FALSE(engine::CheckTouch(view->togglesBig[1]->gameObject()).reached);
+  EXPECT_TRUE(engine::CheckTouch(view->commonTip->transform()->Find("Holder/Close")->gameObject()).reached);
+  EXPECT_TRUE(engine::CheckTouch(view->commonTip->transform()->Find("Holder/bg/ConfirmBtn")->gameObject()).reached);
   Messenger::DispatchEvent(Notif::SHOPPINGMALL_BUYONESUPPLYITEM_SUCCESS);
   EXPECT_FALSE(On(view->commonTip));
   view->gameObject()->SetActive(false);
