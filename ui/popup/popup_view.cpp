@@ -778,8 +778,10 @@ void PopupView::InitBuyTip() {
     numSlider->wholeNumbers(true);
     numSlider->onValueChanged.AddListener(CallBack<float>(ENGINE_BIND(this, PopupView::SliderNum)));
   }
-  Wire(FindComp<engine::Button>(bg + "Middle/plusBtn"), ENGINE_BIND(this, PopupView::ClickBuyRightBtn));
-  Wire(FindComp<engine::Button>(bg + "Middle/minusBtn"), ENGINE_BIND(this, PopupView::ClickBuyLeftBtn));
+  buyPlusBtn = FindComp<engine::Button>(bg + "Middle/plusBtn");
+  buyMinusBtn = FindComp<engine::Button>(bg + "Middle/minusBtn");
+  Wire(buyPlusBtn.get(), ENGINE_BIND(this, PopupView::ClickBuyRightBtn));
+  Wire(buyMinusBtn.get(), ENGINE_BIND(this, PopupView::ClickBuyLeftBtn));
   Wire(confirmBtn.get(), ENGINE_BIND(this, PopupView::BuyTipConfirm));
   Wire(buyTipBtnClick.get(), ENGINE_BIND(this, PopupView::OpenClothingTip));
   if (curNum) {
@@ -852,6 +854,9 @@ void PopupView::ShowBuyTip(const PanelTipInfoPtr& tipInfo) {
 }
 
 void PopupView::UpdateBuyTip() {
+  // At either end of the range its button can do nothing, and shows it.
+  if (buyMinusBtn) buyMinusBtn->interactable(selectNum > 1);
+  if (buyPlusBtn) buyPlusBtn->interactable(selectNum < maxNum);
   if (!buyInfo) return;
   if (feeCount) feeCount->text(std::to_string(static_cast<int64_t>(selectNum) * buyInfo->feeOneBuyRes));
   buyInfo->buyNum = selectNum;
