@@ -165,23 +165,25 @@ TEST_F(ClawScreenTest, MedalsBuyGoodsAndTooFewShowATip) {
   c2l_store_buy buy;
   ASSERT_TRUE(buy.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_STORE_BUY)));
   EXPECT_EQ(buy.content_id(), 1);
-  InventoryService::MaterialInventory[108202] = 4;
-  PopupMessageManager::needShows.clear();
-  view->ShowBuyItemComfirmWindow(3);
-  view->ComfirmWindowComfirm();
-  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORE_BUY), 1) << "4 medals for a price of 5";
-  EXPECT_EQ(PopupMessageManager::needShows.size(), 1u) << "the tip";
-  // Goods priced in another item: the medals held do not pay for them, the server would refuse.
-  InventoryService::MaterialInventory[108202] = 10;
-  PopupMessageManager::needShows.clear();
-  view->ShowBuyItemComfirmWindow(5);
-  view->ComfirmWindowComfirm();
-  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORE_BUY), 1) << "no ticket held for a price of 1 ticket";
-  EXPECT_EQ(PopupMessageManager::needShows.size(), 1u) << "the tip";
-  InventoryService::MaterialInventory[10003] = 1;
-  view->ShowBuyItemComfirmWindow(5);
-  view->ComfirmWindowComfirm();
-  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORE_BUY), 2);
+  // Each purchase is sent only when the player holds what its row is priced in; otherwise a tip.
+  struct Case {
+    int goods, medals, tickets;
+    bool sent;
+    const char* why;
+  };
+  int held = 1;
+  for (auto c : {Case{3, 4, 0, false, "4 medals for a price of 5"},
+                 Case{5, 10, 0, false, "priced in a ticket: the medals do not pay for it"},
+                 Case{5, 10, 1, true, "a ticket for a price of 1 ticket"}}) {
+    InventoryService::MaterialInventory[108202] = c.medals;
+    InventoryService::MaterialInventory[10003] = c.tickets;
+    PopupMessageManager::needShows.clear();
+    view->ShowBuyItemComfirmWindow(c.goods);
+    view->ComfirmWindowComfirm();
+    held += c.sent;
+    EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORE_BUY), held) << c.why;
+    EXPECT_EQ(PopupMessageManager::needShows.size(), c.sent ? 0u : 1u) << c.why;
+  }
 }
 
 TEST_F(ClawScreenTest, GoodsAndTicketsWithoutAnItemRowShowNoClothTipNoNameAndNoPrice) {
