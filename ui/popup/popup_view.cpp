@@ -54,6 +54,8 @@
 #include "ui/widgets/ui_canve_group_effect.h"
 #include "ui/widgets/ui_position_effect.h"
 
+class l2c_store_goods_upd;
+
 namespace varel::game::ui {
 
 namespace {
@@ -159,6 +161,9 @@ void PopupView::InitListener() {
   Messenger::AddEventListener("POPUPVEIW_CLOSE", this, ENGINE_BIND(this, PopupView::CloseCurShow));
   for (const char* success : {"SHOPPINGMALL_BUYONESUPPLYITEM_SUCCESS", "SHOPPINGMALL_BUYPUBLICOPINION_SUCCESS"})
     Messenger::AddEventListener(success, this, CallBack<>(ENGINE_BIND(this, PopupView::AfterBuyOneSupplyItem)));
+  // A tower store's purchase succeeds with its own goods push: the tip, whose one confirm is spent, goes too.
+  Messenger::AddEventListener("SHOPPINGMALL_MULTITOWER_GOODS_UPDATE", this,
+                              CallBack<const l2c_store_goods_upd*>([this](const l2c_store_goods_upd*) { AfterBuyOneSupplyItem(); }));
   Messenger::AddEventListener("ENDSHARE", this, CallBack<>(ENGINE_BIND(this, PopupView::ClickCloseBigCg)));
 }
 

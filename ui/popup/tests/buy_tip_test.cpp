@@ -1,6 +1,7 @@
 #include "config/item_db.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/slider.h"
+#include "proto/logic.pb.h"
 #include "ui/popup/buy_tip_info.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/widgets/ui_gray.h"
@@ -142,6 +143,10 @@ TEST_F(BuyTipTest, ConfirmBuysOnceUntilTheShopAnswers) {
   Show(Goods());
   Click(view->confirmBtn.get());
   EXPECT_EQ(bought, (std::vector<int>{2, 1}));
+  // A tower store's success is its goods push: the tip does not stay with a spent confirm.
+  l2c_store_goods_upd push;
+  game::Messenger::DispatchEvent("SHOPPINGMALL_MULTITOWER_GOODS_UPDATE", static_cast<const l2c_store_goods_upd*>(&push));
+  EXPECT_FALSE(Active(view->buyTip.get()));
 }
 
 }  // namespace
