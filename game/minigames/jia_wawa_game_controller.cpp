@@ -196,10 +196,17 @@ void JiaWawaGameController::GameStart() {
     return;
   }
   engine::Ref<JiaWawaGameController> self(this);
-  service->StartGame(m_JiaWawaView->MachineID(), CallBack<int, JiaWawaService::Dolls, JiaWawaService::Dolls>(
-                                    [self](int remain, JiaWawaService::Dolls succ, JiaWawaService::Dolls show) {
-                                      if (self) self->RandomDollAndStartAnime(remain, std::move(succ), std::move(show));
-                                    }));
+  const int machine = m_JiaWawaView->MachineID();
+  service->StartGame(machine, CallBack<int, JiaWawaService::Dolls, JiaWawaService::Dolls>(
+                                  [self, machine](int remain, JiaWawaService::Dolls succ, JiaWawaService::Dolls show) {
+                                    if (!self || !self->gameObject()->activeInHierarchy()) {
+                                      // The player left before the server's start came: its game ends at once,
+                                      // nothing caught, as when leaving during the start.
+                                      if (auto claw = JiaWawaService::gi()) claw->EndGame(machine, {});
+                                      return;
+                                    }
+                                    self->RandomDollAndStartAnime(remain, std::move(succ), std::move(show));
+                                  }));
 }
 
 void JiaWawaGameController::RandomDollAndStartAnime(int, JiaWawaService::Dolls succList, JiaWawaService::Dolls showList) {

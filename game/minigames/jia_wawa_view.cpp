@@ -28,6 +28,7 @@
 #include "ui/popup/popup_message_manager.h"
 #include "ui/popup/popup_texts.h"
 #include "game/outfits/clothing_tips_view.h"
+#include "game/shop/shop_entries.h"
 #include "ui/widgets/view_parts.h"
 
 namespace varel::game::ui {
@@ -177,7 +178,8 @@ void JiaWawaView::ShowBuyTicketWindow() {
     }
     if (auto service = JiaWawaService::gi())
       service->BuyJiaWawaTicket({}, CallBack<>([self] {
-                                  if (self) self->TouBi();
+                                  // A ticket bought after the player left stays held for the next game.
+                                  if (self && self->gameObject()->activeInHierarchy()) self->TouBi();
                                 }));
   });
 }
@@ -287,9 +289,11 @@ void JiaWawaView::ShowBuyItemComfirmWindow(int storegoodsID) {
   }
   engine::Ref<JiaWawaView> self(this);
   const int cost = row->CostNum;
-  auto buy = [self, storegoodsID, cost] {
+  // The store's goods cost medals, but the server charges what the row names: a row priced in another
+  // item must not be sent for when the player lacks that item.
+  auto buy = [self, storegoodsID, cost, costType = row->CostType, costId = row->CostId] {
     if (!self) return;
-    if (Owned(self->ExchangeTID) >= cost) {
+    if (Affords(costType, costId, cost)) {
       if (auto service = JiaWawaService::gi()) service->DollStoreBuy(storegoodsID, 1);
     } else {
       PopupMessageManager::ShowInfo(kNoMedals);

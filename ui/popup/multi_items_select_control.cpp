@@ -10,6 +10,7 @@
 #include "engine/base/log.h"
 #include "engine/reflect/register.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -76,6 +77,12 @@ void MultiItemsSelectControl::InitCurrentSelectNum(int num) {
     SelectedSlider->maxValue(static_cast<float>(_max));
     SelectedSlider->value(static_cast<float>(num));
   }
+  UpdateButtons();
+}
+
+void MultiItemsSelectControl::UpdateButtons() {
+  if (MinusBtn) MinusBtn->interactable(currentNum > Lowest());
+  if (PlusBtn) PlusBtn->interactable(currentNum < _max);
 }
 
 void MultiItemsSelectControl::OnPlusBtnClicked() {
@@ -96,6 +103,7 @@ void MultiItemsSelectControl::OnValueChanged() {
   const int picked = std::isfinite(value) ? static_cast<int>(std::trunc(value)) : Lowest();
   currentNum = std::clamp(picked, Lowest(), _max);
   if (ItemSelectedNum) ItemSelectedNum->text(std::to_string(currentNum));
+  UpdateButtons();
 }
 
 void MultiItemsSelectControl::OnConfirmBtnClicked() {
@@ -144,6 +152,8 @@ ENGINE_REGISTER(varel::game::MultiItemsSelectControl, engine::Component) {
   t.Field("ItemAmountText", &MultiItemsSelectControl::ItemAmountText);
   t.Field("ItemTagText", &MultiItemsSelectControl::ItemTagText);
   t.Field("SelectedSlider", &MultiItemsSelectControl::SelectedSlider);
+  t.Field("MinusBtn", &MultiItemsSelectControl::MinusBtn);
+  t.Field("PlusBtn", &MultiItemsSelectControl::PlusBtn);
   t.Field("ItemQualitySPList", &MultiItemsSelectControl::ItemQualitySPList);
   t.Field("my_UIScaleEffect", &MultiItemsSelectControl::my_UIScaleEffect);
   t.Field("BGCanvasGroupEffect", &MultiItemsSelectControl::BGCanvasGroupEffect);

@@ -9,6 +9,7 @@
 #include "engine/object/game_object.h"
 
 namespace engine {
+class Button;
 class Image;
 class RawImage;
 class Slider;
@@ -31,6 +32,7 @@ class MultiItemsSelectControl : public engine::Component {
   engine::Ref<engine::RawImage> IconImage;
   engine::Ref<engine::Text> TitleText, ItemName, ItemDescription, ItemSelectedNum, ItemAmountText, ItemTagText;
   engine::Ref<engine::Slider> SelectedSlider;
+  engine::Ref<engine::Button> MinusBtn, PlusBtn;
   std::vector<engine::Ref<engine::Sprite>> ItemQualitySPList;
   engine::Ref<UIScaleEffect> my_UIScaleEffect;
   engine::Ref<UICanveGroupEffect> BGCanvasGroupEffect;
@@ -60,6 +62,8 @@ class MultiItemsSelectControl : public engine::Component {
  private:
   // The smallest count a confirm may hand: 1 whenever at least one can be chosen.
   int Lowest() const { return _max >= 1 ? 1 : 0; }
+  // Minus and plus can be pressed only where they change the count.
+  void UpdateButtons();
 };
 
 }  // namespace varel::game

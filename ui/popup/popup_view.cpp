@@ -54,6 +54,8 @@
 #include "ui/widgets/ui_canve_group_effect.h"
 #include "ui/widgets/ui_position_effect.h"
 
+class l2c_store_goods_upd;
+
 namespace varel::game::ui {
 
 namespace {
@@ -159,6 +161,9 @@ void PopupView::InitListener() {
   Messenger::AddEventListener("POPUPVEIW_CLOSE", this, ENGINE_BIND(this, PopupView::CloseCurShow));
   for (const char* success : {"SHOPPINGMALL_BUYONESUPPLYITEM_SUCCESS", "SHOPPINGMALL_BUYPUBLICOPINION_SUCCESS"})
     Messenger::AddEventListener(success, this, CallBack<>(ENGINE_BIND(this, PopupView::AfterBuyOneSupplyItem)));
+  // A tower store's purchase succeeds with its own goods push: the tip, whose one confirm is spent, goes too.
+  Messenger::AddEventListener("SHOPPINGMALL_MULTITOWER_GOODS_UPDATE", this,
+                              CallBack<const l2c_store_goods_upd*>([this](const l2c_store_goods_upd*) { AfterBuyOneSupplyItem(); }));
   Messenger::AddEventListener("ENDSHARE", this, CallBack<>(ENGINE_BIND(this, PopupView::ClickCloseBigCg)));
 }
 
@@ -778,8 +783,10 @@ void PopupView::InitBuyTip() {
     numSlider->wholeNumbers(true);
     numSlider->onValueChanged.AddListener(CallBack<float>(ENGINE_BIND(this, PopupView::SliderNum)));
   }
-  Wire(FindComp<engine::Button>(bg + "Middle/plusBtn"), ENGINE_BIND(this, PopupView::ClickBuyRightBtn));
-  Wire(FindComp<engine::Button>(bg + "Middle/minusBtn"), ENGINE_BIND(this, PopupView::ClickBuyLeftBtn));
+  buyPlusBtn = FindComp<engine::Button>(bg + "Middle/plusBtn");
+  buyMinusBtn = FindComp<engine::Button>(bg + "Middle/minusBtn");
+  Wire(buyPlusBtn.get(), ENGINE_BIND(this, PopupView::ClickBuyRightBtn));
+  Wire(buyMinusBtn.get(), ENGINE_BIND(this, PopupView::ClickBuyLeftBtn));
   Wire(confirmBtn.get(), ENGINE_BIND(this, PopupView::BuyTipConfirm));
   Wire(buyTipBtnClick.get(), ENGINE_BIND(this, PopupView::OpenClothingTip));
   if (curNum) {
@@ -852,6 +859,9 @@ void PopupView::ShowBuyTip(const PanelTipInfoPtr& tipInfo) {
 }
 
 void PopupView::UpdateBuyTip() {
+  // At either end of the range its button can do nothing, and shows it.
+  if (buyMinusBtn) buyMinusBtn->interactable(selectNum > 1);
+  if (buyPlusBtn) buyPlusBtn->interactable(selectNum < maxNum);
   if (!buyInfo) return;
   if (feeCount) feeCount->text(std::to_string(static_cast<int64_t>(selectNum) * buyInfo->feeOneBuyRes));
   buyInfo->buyNum = selectNum;

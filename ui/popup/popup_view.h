@@ -134,7 +134,7 @@ class PopupView : public View {
   engine::Ref<engine::InputField> curNum;
   engine::Ref<engine::Slider> numSlider;
   engine::Ref<UIGray> buyTipMiddle;
-  engine::Ref<engine::Button> confirmBtn, buyTipBtnClick;
+  engine::Ref<engine::Button> confirmBtn, buyTipBtnClick, buyMinusBtn, buyPlusBtn;
   engine::Ref<engine::GameObject> maxBuyTimesRoot;
   std::shared_ptr<BuyTipInfo> buyInfo;
   int maxNum = 50;

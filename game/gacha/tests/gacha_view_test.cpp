@@ -370,5 +370,28 @@ TEST_F(GachaViewTest, TheInformationPopupCoversTheScreenAndItsCloseLeadsBackToIt
   EXPECT_TRUE(engine::CheckTouch(back).reached);
 }
 
+// While a draw waits for the player's answer the strip is locked: its controls lie under the dialog, so the
+// screen can neither page nor be left with the question open; its own buttons answer it.
+TEST_F(GachaViewTest, TheDrawDialogCoversTheScreenUntilItIsAnswered) {
+  Pools(2, 0);
+  Open(1);
+  auto covered = [this] {
+    engine::Canvas::ForceUpdateCanvases();
+    std::vector<std::string> out;
+    for (const char* part : {"Top/Back", "Top/InfoBtn", "Next", "Last", "Pages/1/GachaBtn_1"})
+      if (!engine::CheckTouch(view->transform()->Find(part)->gameObject()).reached) out.push_back(part);
+    return out;
+  };
+  ASSERT_TRUE(covered().empty());
+  view->Btn_Gacha(1);
+  ASSERT_TRUE(DialogShown());
+  driver.StepSeconds(1);  // the dialog's pop-in
+  EXPECT_EQ(covered(), (std::vector<std::string>{"Top/Back", "Top/InfoBtn", "Next", "Last", "Pages/1/GachaBtn_1"}));
+  input.Tap(view->popups->Dialog()->transform()->Find("Cancel")->gameObject());
+  EXPECT_FALSE(DialogShown());
+  EXPECT_FALSE(view->btnLock);
+  EXPECT_TRUE(covered().empty());
+}
+
 }  // namespace
 }  // namespace varel::game

@@ -20,6 +20,7 @@
 #include "game/minigames/jia_wawa_view.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
+#include "ui/popup/popup_message_manager.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/sent_frames.h"
 
@@ -45,18 +46,17 @@ class ClawScreenTest : public varel::testing::GameTest {
     MainThreadDispatcher::Create(true);
     JiaWawaService::Create();
     ItemDB::Create();
-    ItemDB::gi()->Init(json{{"Item", {{{"Id", 108201}, {"Parm1", 50}}, {{"Id", 601}, {"Type", 1}, {"Name", 1}},
-                                      {{"Id", 602}, {"Type", 2}, {"Name", 1}}}}});
+    ItemDB::gi()->Init(json{{"Item", {{{"Id", 108201}, {"Parm1", 50}}, {{"Id", 108202}}, {{"Id", 10003}},
+                                      {{"Id", 601}, {"Type", 1}, {"Name", 1}}, {{"Id", 602}, {"Type", 2}, {"Name", 1}}}}});
     StoreGoodsDB::Create();
+    auto goods = [](int id, int weight, int goodsId, int num, int times, int costId, int cost) {
+      return json{{"Id", id},           {"SortWeight", weight}, {"GoodsType", 1}, {"GoodsId", goodsId}, {"GoodsNum", num},
+                  {"PurchaseTimes", times}, {"CostType", 1},     {"CostId", costId}, {"CostNum", cost}};
+    };
     StoreGoodsDB::gi()->Init(json{{"StoreGoods",
-                                   {{{"Id", 1}, {"SortWeight", 3}, {"GoodsType", 1}, {"GoodsId", 602}, {"GoodsNum", 2},
-                                     {"PurchaseTimes", 5}, {"CostNum", 10}},
-                                    {{"Id", 2}, {"SortWeight", 1}, {"GoodsType", 1}, {"GoodsId", 601}, {"GoodsNum", 1},
-                                     {"PurchaseTimes", 1}, {"CostNum", 30}},
-                                    {{"Id", 3}, {"SortWeight", 2}, {"GoodsType", 1}, {"GoodsId", 602}, {"GoodsNum", 1},
-                                     {"PurchaseTimes", 1}, {"CostNum", 5}},
-                                    {{"Id", 4}, {"SortWeight", 4}, {"GoodsType", 1}, {"GoodsId", 999}, {"GoodsNum", 3},
-                                     {"PurchaseTimes", 1}, {"CostNum", 7}}}}});
+                                   {goods(1, 3, 602, 2, 5, 108202, 10), goods(2, 1, 601, 1, 1, 108202, 30),
+                                    goods(3, 2, 602, 1, 1, 108202, 5), goods(4, 4, 999, 3, 1, 108202, 7),
+                                    goods(5, 5, 602, 1, 3, 10003, 1)}}});
     auto* root = engine::GameObject::Create("JiaWawaView", true);
     root->SetActive(false);
     view = root->AddComponent<JiaWawaView>();
@@ -165,10 +165,25 @@ TEST_F(ClawScreenTest, MedalsBuyGoodsAndTooFewShowATip) {
   c2l_store_buy buy;
   ASSERT_TRUE(buy.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_STORE_BUY)));
   EXPECT_EQ(buy.content_id(), 1);
-  InventoryService::MaterialInventory[108202] = 4;
-  view->ShowBuyItemComfirmWindow(3);
-  view->ComfirmWindowComfirm();
-  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORE_BUY), 1) << "4 medals for a price of 5";
+  // Each purchase is sent only when the player holds what its row is priced in; otherwise a tip.
+  struct Case {
+    int goods, medals, tickets;
+    bool sent;
+    const char* why;
+  };
+  int held = 1;
+  for (auto c : {Case{3, 4, 0, false, "4 medals for a price of 5"},
+                 Case{5, 10, 0, false, "priced in a ticket: the medals do not pay for it"},
+                 Case{5, 10, 1, true, "a ticket for a price of 1 ticket"}}) {
+    InventoryService::MaterialInventory[108202] = c.medals;
+    InventoryService::MaterialInventory[10003] = c.tickets;
+    PopupMessageManager::needShows.clear();
+    view->ShowBuyItemComfirmWindow(c.goods);
+    view->ComfirmWindowComfirm();
+    held += c.sent;
+    EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORE_BUY), held) << c.why;
+    EXPECT_EQ(PopupMessageManager::needShows.size(), c.sent ? 0u : 1u) << c.why;
+  }
 }
 
 TEST_F(ClawScreenTest, GoodsAndTicketsWithoutAnItemRowShowNoClothTipNoNameAndNoPrice) {
@@ -209,6 +224,34 @@ TEST_F(ClawScreenTest, TheCoinSlotBuysATicketWithExactlyEnoughGoldAndLeavingMidG
   view->QuitJiaWawa();
   view->ComfirmWindowComfirm();
   EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_GRAB_DOLL_RESULT), 1);
+}
+
+// The player leaves while a request of the coin slot is still out: nothing starts on the closed screen.
+TEST_F(ClawScreenTest, AnswersThatComeAfterThePlayerLeftStartNoGame) {
+  view->SetMachineID(3);
+  InventoryService::Gold(50);
+  view->OnTouBiKowClick();
+  view->ComfirmWindowComfirm();
+  view->QuitJiaWawa();
+  ASSERT_FALSE(view->gameObject()->activeInHierarchy()) << "no game yet: it closes at once";
+  net->Receive(LOGIC_MSG_L2C_BUY_GRAB_DOLL_TICKET, l2c_buy_grab_doll_ticket().SerializeAsString());
+  driver.Step();
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_GRAB_DOLL_START), 0) << "the bought ticket stays held";
+
+  view->gameObject()->SetActive(true);
+  InventoryService::MaterialInventory[108201] = 1;
+  view->OnTouBiKowClick();
+  ASSERT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_GRAB_DOLL_START), 1);
+  view->QuitJiaWawa();
+  ASSERT_FALSE(view->gameObject()->activeInHierarchy()) << "the start is not answered yet: it closes at once";
+  net->Receive(LOGIC_MSG_L2C_GRAB_DOLL_START, l2c_grab_doll_start().SerializeAsString());
+  driver.Step();
+  EXPECT_FALSE(view->m_JiaWawaGameController->InGame());
+  c2l_grab_doll_result result;
+  ASSERT_TRUE(result.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_GRAB_DOLL_RESULT)))
+      << "the server's game is ended";
+  EXPECT_EQ(result.machine_id(), 3);
+  EXPECT_EQ(result.grabbed_doll_id_size(), 0);
 }
 
 TEST_F(ClawScreenTest, TheScreenTemplateBindsTheMachineTheStoreAndTheConfirmWindow) {

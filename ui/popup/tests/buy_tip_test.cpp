@@ -1,6 +1,7 @@
 #include "config/item_db.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/slider.h"
+#include "proto/logic.pb.h"
 #include "ui/popup/buy_tip_info.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/widgets/ui_gray.h"
@@ -87,17 +88,29 @@ TEST_F(BuyTipTest, TypedCountsAreDigitsWithinOneAndTheMaximum) {
 }
 
 TEST_F(BuyTipTest, ButtonsAndSliderStayInRangeAndTheTotalFollows) {
+  // Minus and plus can be pressed only where they change the count.
+  auto pressable = [this] {
+    return std::pair{view->buyMinusBtn->IsInteractable(), view->buyPlusBtn->IsInteractable()};
+  };
   Show(Goods(), 3);
+  EXPECT_EQ(pressable(), std::pair(false, true)) << "at 1";
   view->ClickBuyLeftBtn();
   EXPECT_EQ(view->selectNum, 1);
+  view->ClickBuyRightBtn();
+  EXPECT_EQ(pressable(), std::pair(true, true)) << "at 2";
   for (int i = 0; i < 4; ++i) view->ClickBuyRightBtn();
   EXPECT_EQ(view->selectNum, 3);
+  EXPECT_EQ(pressable(), std::pair(true, false)) << "at the maximum";
   EXPECT_EQ(Field(), "3");
   EXPECT_EQ(Fee(), "90");
   view->numSlider->value(2);
   EXPECT_EQ(view->selectNum, 2);
   EXPECT_EQ(Field(), "2");
   EXPECT_EQ(Fee(), "60");
+  view->curNum->text("1");
+  EXPECT_EQ(pressable(), std::pair(false, true)) << "typed 1";
+  Show(Goods(), 1);
+  EXPECT_EQ(pressable(), std::pair(false, false)) << "a maximum of 1";
 }
 
 TEST_F(BuyTipTest, LockedReputationGoodsCannotBeBought) {
@@ -130,6 +143,10 @@ TEST_F(BuyTipTest, ConfirmBuysOnceUntilTheShopAnswers) {
   Show(Goods());
   Click(view->confirmBtn.get());
   EXPECT_EQ(bought, (std::vector<int>{2, 1}));
+  // A tower store's success is its goods push: the tip does not stay with a spent confirm.
+  l2c_store_goods_upd push;
+  game::Messenger::DispatchEvent("SHOPPINGMALL_MULTITOWER_GOODS_UPDATE", static_cast<const l2c_store_goods_upd*>(&push));
+  EXPECT_FALSE(Active(view->buyTip.get()));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "config/item_db.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/controls/slider.h"
 #include "ui/popup/multi_items_select_control.h"
 #include "ui/popup/tests/popup_support.h"
@@ -32,21 +33,29 @@ class CountSelectorTest : public PopupTest {
 };
 
 TEST_F(CountSelectorTest, PlusAndMinusStayWithinOneAndTheMaximum) {
+  // Minus and plus can be pressed only where they change the count.
+  auto pressable = [this] { return std::pair{control->MinusBtn->IsInteractable(), control->PlusBtn->IsInteractable()}; };
   Show(5, 1, 5);
   ASSERT_TRUE(Active(control->gameObject()));
   EXPECT_EQ(Label(), "1");
+  EXPECT_EQ(pressable(), std::pair(false, true)) << "at 1";
   EXPECT_EQ(control->ItemAmountText->text(), "5");
   EXPECT_EQ(control->ItemName->text(), "七");
   EXPECT_FLOAT_EQ(control->SelectedSlider->maxValue(), 5);
   for (int i = 0; i < 3; ++i) control->OnPlusBtnClicked();
   EXPECT_EQ(Label(), "4");
+  EXPECT_EQ(pressable(), std::pair(true, true)) << "at 4";
   for (int i = 0; i < 5; ++i) control->OnPlusBtnClicked();
   EXPECT_EQ(Label(), "5");
+  EXPECT_EQ(pressable(), std::pair(true, false)) << "at the maximum";
+  control->SelectedSlider->value(2);
+  EXPECT_EQ(pressable(), std::pair(true, true)) << "the slider at 2";
   for (int i = 0; i < 9; ++i) control->OnMinusBtnClicked();
   // A confirm never hands 0 while one can be chosen, from the buttons or from the slider.
   EXPECT_EQ(Label(), "1");
   control->SelectedSlider->value(0);
   EXPECT_EQ(control->currentNum, 1);
+  EXPECT_EQ(pressable(), std::pair(false, true)) << "the slider at its lower end";
   control->OnConfirmBtnClicked();
   EXPECT_EQ(picked, std::vector<int>{1});
   EXPECT_FALSE(Active(control->gameObject()));
