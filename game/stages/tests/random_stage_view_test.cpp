@@ -70,6 +70,11 @@ class RandomStageViewTest : public PopupTest {
     manager->S2C_UpdateRandomStageData(msg);
   }
   static g::ui::RandomStage* Screen() { return g::ViewMgr::GetView<g::ui::RandomStage>(); }
+  static g::ui::RandomStage* Open() { return g::ViewMgr::ShowView<g::ui::RandomStage>(); }
+  static bool ScreenShown() {
+    auto* screen = Screen();
+    return screen && screen->gameObject()->activeInHierarchy();
+  }
   static bool Shown(const engine::Ref<engine::Transform>& panel) { return panel && panel->gameObject()->activeSelf(); }
   static int TipId() {
     auto* screen = Screen();
@@ -105,6 +110,7 @@ TEST_F(RandomStageViewTest, QueuedTipsWaitForTheMapOutsideATutorialAndFollowEach
   Screen()->CloseNewTip();
   EXPECT_EQ(TipId(), 0);
   EXPECT_TRUE(manager->newTip.empty());
+  EXPECT_FALSE(ScreenShown()) << "with no panel left the screen closes";
 }
 
 TEST_F(RandomStageViewTest, EnteringGoesByKindAndRefusesExpiredStages) {
@@ -119,21 +125,23 @@ TEST_F(RandomStageViewTest, EnteringGoesByKindAndRefusesExpiredStages) {
   Push(RANDOM_STAGE_OPT_T_UPD, 1, 60, 1, true);  // the server's acceptance enters it
   EXPECT_EQ(fights, std::vector<int>{1});
   EXPECT_EQ(TipId(), 0);
+  EXPECT_FALSE(ScreenShown()) << "the fight's screen took over: nothing of this one is left";
   manager->GetRandomStageData(1)->Enter();  // accepted: straight in
   EXPECT_EQ(fights, (std::vector<int>{1, 1}));
 
-  Screen()->Go(2);  // fishing: the preparation panel first
+  Open()->Go(2);  // fishing: the preparation panel first
+  ASSERT_TRUE(ScreenShown());
   EXPECT_TRUE(Shown(Screen()->prepareRoot));
   EXPECT_EQ(Screen()->power->text(), "0");
   Screen()->PrepareStart();
   EXPECT_EQ(fishing, (std::vector<std::pair<int, int>>{{7, 2}}));
-  EXPECT_FALSE(Shown(Screen()->prepareRoot));
+  EXPECT_FALSE(ScreenShown()) << "the preparation panel closed, and the screen with it";
 
   manager->GetRandomStageData(3)->Go();  // the claw machine: nothing
   EXPECT_EQ(fights.size(), 2u);
 
   manager->GetRandomStageData(2)->countTime(0);
-  Screen()->EnterPrepareStart(2);
+  Open()->EnterPrepareStart(2);
   Screen()->PrepareStart();
   EXPECT_EQ(fishing.size(), 1u) << "expired: refused";
   ASSERT_FALSE(PopupMessageManager::needShows.empty());
@@ -185,12 +193,35 @@ TEST_F(RandomStageViewTest, TheListShowsEveryOfferAndEntersFromIt) {
   second->Find("Accept")->gameObject()->GetComponent<engine::Button>()->onClick.Invoke();
   EXPECT_EQ(TipId(), 2);
   screen->EnterStageList();
-  first->Find("Go")->gameObject()->GetComponent<engine::Button>()->onClick.Invoke();
-  EXPECT_EQ(fights, std::vector<int>{1});
-  EXPECT_FALSE(Shown(screen->stageList));
-
   Push(RANDOM_STAGE_OPT_T_DEL, 2, 0);  // the list follows the pushes
   EXPECT_FALSE(second->gameObject()->activeSelf());
+  first->Find("Go")->gameObject()->GetComponent<engine::Button>()->onClick.Invoke();
+  EXPECT_EQ(fights, std::vector<int>{1});
+  EXPECT_FALSE(ScreenShown()) << "the list left for the fight: the screen closed";
+}
+
+// Each close button of the template hides its panel, and the screen with no panel left goes too: an empty
+// screen would stand over the home screen with nothing a finger could close.
+TEST_F(RandomStageViewTest, ClosingTheLastPanelClosesTheScreen) {
+  Push(RANDOM_STAGE_OPT_T_ADD, 2, 60);
+  manager->newTip.clear();
+  const struct {
+    const char* button;
+    void (g::ui::RandomStage::*enter)(int);
+  } cases[] = {{"NewTip/NewTip/BtnClose", &g::ui::RandomStage::EnterNewTip},
+               {"Prepare/Prepare/BtnClose", &g::ui::RandomStage::EnterPrepareStart},
+               {"StageList/BtnClose", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    auto* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    if (c.enter) (screen->*c.enter)(2);
+    else screen->EnterStageList();
+    engine::Transform* close = screen->transform()->Find(c.button);
+    ASSERT_NE(close, nullptr);
+    close->gameObject()->GetComponent<engine::Button>()->onClick.Invoke();
+    EXPECT_FALSE(ScreenShown());
+  }
 }
 
 }  // namespace
