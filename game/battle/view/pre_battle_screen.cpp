@@ -328,15 +328,21 @@ void UIPreBattle::WireButtons() {
     if (auto* b = row->gameObject()->GetComponent<engine::Button>()) {
       UIExtension::AddSound(b, "sound_effect_ClickShort.ogg");
       b->onClick.AddListener(CallBack<>([self] {
-        if (self && self->starConds) self->starConds->gameObject()->SetActive(true);
+        if (self) self->ShowStarConds(true);
       }));
     }
   }
   // A click anywhere else hides the star conditions: the screen's own backdrop takes it.
   if (auto* b = gameObject()->GetComponent<engine::Button>())
     b->onClick.AddListener(CallBack<>([self] {
-      if (self && self->starConds) self->starConds->gameObject()->SetActive(false);
+      if (self) self->ShowStarConds(false);
     }));
+}
+
+void UIPreBattle::ShowStarConds(bool on) {
+  if (engine::Transform* conds = starConds.get()) conds->gameObject()->SetActive(on);
+  // The backdrop only hides the star conditions: with none shown a tap on it has nothing to do.
+  if (auto* b = gameObject()->GetComponent<engine::Button>()) b->interactable(on);
 }
 
 void UIPreBattle::OnStart() {
@@ -444,7 +450,7 @@ void UIPreBattle::SetData(std::any value) {
 
 void UIPreBattle::ResetParts() {
   for (auto& star : stars) ScreenShow(star, false);
-  if (engine::Transform* conds = starConds.get()) conds->gameObject()->SetActive(false);
+  ShowStarConds(false);
   for (auto& [id, entry] : starCondMap) ScreenShow(entry, false);
   if (engine::Transform* list = conditionList.get())
     for (int i = 0; i < list->childCount(); ++i) list->GetChild(i)->gameObject()->SetActive(false);
