@@ -115,6 +115,12 @@ void HideTowerScreen() {
   if (auto* tower = ViewMgr::GetView(ViewMap::IndividualTowerView)) tower->SendMessage("AlphaSwitch", false);
 }
 
+// The view manager keeps a closed screen in its records, hidden: only one on the screen counts.
+bool Shown(const std::string& view) {
+  engine::GameObject* go = ViewMgr::GetShownView(view);
+  return go && go->activeInHierarchy();
+}
+
 }  // namespace
 
 // ---- pure parts
@@ -711,11 +717,10 @@ void UIPreBattle::CloseTimeline() { timelineState = TimelineState::Closing; }
 
 void UIPreBattle::GoToClothingView() {
   if (TmpStaticDataSave::needJump()) return;
-  if (ViewMgr::GetShownView(ViewMap::StageMapView) || ViewMgr::GetShownView(ViewMap::ActivityMapView))
-    TmpStaticDataSave::FromPreBattleToClothChange(1);
-  if (ViewMgr::GetShownView(ViewMap::DailyMissionView)) TmpStaticDataSave::FromDailyQuest(1);
-  if (ViewMgr::GetShownView(ViewMap::IndividualTowerView)) TmpStaticDataSave::FromIndividualTower(1);
-  if (ViewMgr::GetShownView(ViewMap::MainView)) TmpStaticDataSave::FromMainViewRandomStage(1);
+  if (Shown(ViewMap::StageMapView) || Shown(ViewMap::ActivityMapView)) TmpStaticDataSave::FromPreBattleToClothChange(1);
+  if (Shown(ViewMap::DailyMissionView)) TmpStaticDataSave::FromDailyQuest(1);
+  if (Shown(ViewMap::IndividualTowerView)) TmpStaticDataSave::FromIndividualTower(1);
+  if (Shown(ViewMap::MainView)) TmpStaticDataSave::FromMainViewRandomStage(1);
   TmpStaticDataSave::ClothingChangeRoleID(CharacterService::kPlayerCharacterId);
   TmpStaticDataSave::isBattleClothingView = true;
   for (const std::string& view : std::initializer_list<std::string>{ViewMap::MainView, ViewMap::StageMapView,

@@ -359,5 +359,30 @@ TEST_F(PreBattleViewTest, TheOutfitButtonHidesTheTowerScreenAndOpensTheWardrobe)
   TmpStaticDataSave::isBattleClothingView = false;
 }
 
+// The client keeps every closed screen in the view manager's records, hidden: the wardrobe is told to lead back
+// only to the screens under the pre-battle one now.
+TEST_F(PreBattleViewTest, TheWardrobeLeadsBackOnlyToTheScreensStillShown) {
+  for (const char* name : {"MainView", "StageMapView", "DailyMissionView"}) {
+    auto* go = engine::GameObject::Create(name);
+    go->transform()->SetParent(ViewMgr::vMidHolder.get(), false);
+    go->AddComponent<View>();
+    ViewMgr::AddUndestroy(name, go);
+    ViewMgr::ShowView(go->transform(), std::any());
+  }
+  ViewMgr::CloseView("MainView");
+  ViewMgr::CloseView("DailyMissionView");
+  ASSERT_NE(ViewMgr::GetShownView("DailyMissionView"), nullptr) << "closed, yet in the records";
+  auto model = VModel::New<UIPreBattleModel>();
+  model->EnterType = FightType::Story;
+  UIPreBattle* screen = Show(model);
+  ASSERT_NE(screen, nullptr);
+  screen->GoToClothingView();
+  EXPECT_EQ(TmpStaticDataSave::FromPreBattleToClothChange(), 1) << "the map was under it";
+  EXPECT_EQ(TmpStaticDataSave::FromDailyQuest(), 0);
+  EXPECT_EQ(TmpStaticDataSave::FromMainViewRandomStage(), 0);
+  TmpStaticDataSave::FromPreBattleToClothChange(0);
+  TmpStaticDataSave::isBattleClothingView = false;
+}
+
 }  // namespace
 }  // namespace varel::game
