@@ -602,6 +602,14 @@ TEST_F(PublicOpinionScreenTest, TheTourBarFillsOncePointFiveSecondsAfterTheLastM
   ASSERT_TRUE(On(view->tourPanel.get(), ""));
   EXPECT_EQ(TextAt(view->tourPanel.get(), "LevelStageName"), "Lowland NoviceLv3");
   EXPECT_TRUE(On(view->marker.get(), "")) << "the tour's nation is selected on the map";
+  int selected = 0;
+  for (const auto& entry : view->maps) {
+    auto* toggle = entry->GetComponent<engine::Toggle>();
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->IsInteractable()) << "nation " << entry->gameObject()->name() << " only shows the selection";
+    selected += toggle->isOn();
+  }
+  EXPECT_EQ(selected, 1);
 
   cells[1]->GetComponent<engine::Toggle>()->isOn(true);
   EXPECT_EQ(view->curInfo->id, 2);
