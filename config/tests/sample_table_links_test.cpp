@@ -128,6 +128,7 @@ TEST(SampleTableLinksTest, EveryNamedRowIsThere) {
       {"StageReward", "Reward", "RewardGroup"},
       {"StoreGroup", "StoreId", "Store"},
       {"FunctionOpen", "StageId", "StageData"},
+      {"Speech", "LoadFile", "Story"},
       {"ChapterInfo", "FirstStageId", "StageData"},
       {"ChapterInfo", "FirstStageIdHard", "StageData"},
       {"ChapterInfo", "LastStageId", "StageData"},
@@ -226,6 +227,10 @@ TEST(SampleTableLinksTest, DerivedKeysAndScriptsResolve) {
                                 !NamedIds(preview.value("EquipId", json())).empty());
     EXPECT_TRUE(previewed) << "gacha pool " << pool.value("Id", 0) << " has no preview row listing pieces";
   }
+
+  // A speech tour's start plays its story.
+  for (const json& speech : Rows("Speech"))
+    EXPECT_FALSE(NamedIds(speech.value("LoadFile", json())).empty()) << Where("Speech", speech, "LoadFile");
 
   // Each character of the roster (Role Type 1 or 2) has its wardrobe cut-in and its eight memory-card slots.
   for (const json& role : Rows("Role")) {
