@@ -2,6 +2,8 @@
 // screen or the main map of "MainStage" outside a tutorial, entering by kind, and the list of offers.
 #include "game/stages/random/random_stage_view.h"
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "account/account_joins.h"
@@ -9,6 +11,9 @@
 #include "config/tables/daily_stage_tables.h"
 #include "config/tables/text_tables.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/events/graphic_raycaster.h"
+#include "engine/ui/events/hit_test.h"
 #include "engine/scene/scene_registry.h"
 #include "game/stages/maps/stage_map_view.h"
 #include "game/stages/random_stage_manager.h"
@@ -221,6 +226,43 @@ TEST_F(RandomStageViewTest, ClosingTheLastPanelClosesTheScreen) {
     ASSERT_NE(close, nullptr);
     close->gameObject()->GetComponent<engine::Button>()->onClick.Invoke();
     EXPECT_FALSE(ScreenShown());
+  }
+}
+
+// A panel is the one thing a finger reaches while it shows: the map's back button under it stays out of reach,
+// so the map cannot close from under a tip and leave it over the home screen.
+TEST_F(RandomStageViewTest, AShownPanelCoversTheScreensUnderIt) {
+  Push(RANDOM_STAGE_OPT_T_ADD, 2, 60);
+  manager->newTip.clear();
+  engine::Transform* back = nullptr;
+  for (int i = 0; i < g::ViewMgr::vMidHolder->childCount() && !back; ++i)
+    if (g::ViewMgr::vMidHolder->GetChild(i)->gameObject()->GetComponent<g::ui::StageMapView>())
+      back = g::ViewMgr::vMidHolder->GetChild(i)->Find("Top/BtnBack");
+  ASSERT_NE(back, nullptr);
+  // The holders as the client's scene has them: a screen-sized canvas with a raycaster, layers stretched over it.
+  root->AddComponent<engine::Canvas>();
+  root->AddComponent<engine::GraphicRaycaster>();
+  for (auto* layer : {g::ViewMgr::vMidHolder.get(), g::ViewMgr::vTopHolder.get()}) {
+    layer->gameObject()->rectTransform()->anchorMin({0, 0});
+    layer->gameObject()->rectTransform()->anchorMax({1, 1});
+    layer->gameObject()->rectTransform()->sizeDelta({0, 0});
+  }
+  engine::Canvas::ForceUpdateCanvases();
+  ASSERT_TRUE(engine::CheckTouch(back->gameObject()).reached) << engine::CheckTouch(back->gameObject()).reason;
+  const std::function<void(g::ui::RandomStage&)> panels[] = {
+      [](g::ui::RandomStage& s) { s.EnterNewTip(2); }, [](g::ui::RandomStage& s) { s.EnterPrepareStart(2); },
+      [](g::ui::RandomStage& s) { s.EnterStageList(); }};
+  for (const auto& enter : panels) {
+    auto* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    enter(*screen);
+    engine::Canvas::ForceUpdateCanvases();
+    EXPECT_FALSE(engine::CheckTouch(back->gameObject()).reached);
+    screen->CloseNewTip();
+    screen->ClosePrepare();
+    if (ScreenShown()) Screen()->CloseStageList();
+    engine::Canvas::ForceUpdateCanvases();
+    EXPECT_TRUE(engine::CheckTouch(back->gameObject()).reached);
   }
 }
 
