@@ -129,6 +129,7 @@ TEST(SampleTableLinksTest, EveryNamedRowIsThere) {
       {"StoreGroup", "StoreId", "Store"},
       {"FunctionOpen", "StageId", "StageData"},
       {"Speech", "LoadFile", "Story"},
+      {"RandomStageData", "StageParm", "StageData"},
       {"ChapterInfo", "FirstStageId", "StageData"},
       {"ChapterInfo", "FirstStageIdHard", "StageData"},
       {"ChapterInfo", "LastStageId", "StageData"},
