@@ -639,12 +639,15 @@ TEST_F(PublicOpinionScreenTest, TheWeeklyPopupShowsOnceAndTheRewardPanelRequests
   auto* view = Open();
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(Sent(LOGIC_MSG_C2L_REPUTATION_INIT), 1);
+  view->EnterWeekReward();
+  EXPECT_EQ(Sent(LOGIC_MSG_C2L_REPUTATION_INIT), 1) << "the opening's ask still awaits its answer: not asked again";
   PopupMessageManager::ShowInfo(PanelType::RewardPanel, {std::vector<std::shared_ptr<Resource>>{}, std::string("old")});
   l2c_reputation_init reply;
   reply.set_is_award_this_week(true);
   reply.add_awards()->set_nid(4);
   reply.set_counter_tick(100);
   Receive(LOGIC_MSG_L2C_REPUTATION_INIT, reply);
+  EXPECT_TRUE(On(view->rewardPanel.get(), "")) << "the one answer serves both asks";
   int rewardPanels = 0;
   for (const auto& info : PopupMessageManager::needShows) rewardPanels += info->type == PanelType::RewardPanel;
   EXPECT_EQ(rewardPanels, 1) << "the earlier one removed";
