@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -127,6 +128,12 @@ TEST(SampleTableLinksTest, EveryNamedRowIsThere) {
       {"StageReward", "Reward", "RewardGroup"},
       {"StoreGroup", "StoreId", "Store"},
       {"FunctionOpen", "StageId", "StageData"},
+      {"Speech", "LoadFile", "Story"},
+      {"RandomStageData", "StageParm", "StageData"},
+      {"ChapterInfo", "FirstStageId", "StageData"},
+      {"ChapterInfo", "FirstStageIdHard", "StageData"},
+      {"ChapterInfo", "LastStageId", "StageData"},
+      {"ChapterInfo", "LastStageIdHard", "StageData"},
   };
   for (const Link& link : links) {
     ASSERT_FALSE(Rows(link.table).empty()) << link.table;
@@ -135,6 +142,36 @@ TEST(SampleTableLinksTest, EveryNamedRowIsThere) {
         EXPECT_TRUE(Ids(link.target).count(id)) << Where(link.table, row, link.column) << " names " << link.target
                                                 << " " << id;
   }
+}
+
+// An unlock condition ("type_id_..." pieces joined by "|") names the row its lock text is written from: a stage,
+// a date, an item, a daily stage, a message or a call, by its type.
+TEST(SampleTableLinksTest, UnlockConditionsNameTheirRows) {
+  const std::map<int, const char*> targets = {
+      {1, "StageData"},  {6, "StageData"},       {9, "StageData"},      {17, "StageData"}, {21, "StageData"},
+      {5, "Engagement"}, {7, "Engagement"},      {16, "Engagement"},    {18, "Engagement"}, {3, "Item"},
+      {8, "Item"},       {10, "DailyStage"},     {11, "WeChatMessage"}, {14, "WeChatMessage"},
+      {19, "WeChatMessage"}, {12, "WeChatVoice"}, {15, "WeChatVoice"},  {20, "WeChatVoice"},
+      {23, "ActivityStageData"}, {24, "ActivityStageData"}, {25, "ActivityStageData"}, {26, "ActivityStageData"}};
+  const std::pair<const char*, const char*> cells[] = {
+      {"DiscoverySkill", "Limit"}, {"WikiInfo", "Limit"}, {"HeadImagePic", "Limit"}, {"VoiceReview", "Limit"}};
+  for (const auto& [table, column] : cells)
+    for (const json& row : Rows(table)) {
+      const std::string text = row.value(column, std::string());
+      for (size_t start = 0; start < text.size();) {
+        const size_t bar = std::min(text.find('|', start), text.size());
+        const std::string piece = text.substr(start, bar - start);
+        start = bar + 1;
+        const size_t cut = piece.find('_');
+        if (cut == std::string::npos) continue;
+        const size_t end = std::min(piece.find('_', cut + 1), piece.size());
+        auto target = targets.find(std::atoi(piece.c_str()));
+        if (target == targets.end()) continue;
+        const std::string id = piece.substr(cut + 1, end - cut - 1);
+        EXPECT_TRUE(Ids(target->second).count(id))
+            << Where(table, row, column) << " \"" << piece << "\" names " << target->second << " " << id;
+      }
+    }
 }
 
 // Items as the item views read them: an item element names an Item row, an outfit has its ItemEquip row and
@@ -191,6 +228,10 @@ TEST(SampleTableLinksTest, DerivedKeysAndScriptsResolve) {
                                 !NamedIds(preview.value("EquipId", json())).empty());
     EXPECT_TRUE(previewed) << "gacha pool " << pool.value("Id", 0) << " has no preview row listing pieces";
   }
+
+  // A speech tour's start plays its story.
+  for (const json& speech : Rows("Speech"))
+    EXPECT_FALSE(NamedIds(speech.value("LoadFile", json())).empty()) << Where("Speech", speech, "LoadFile");
 
   // Each character of the roster (Role Type 1 or 2) has its wardrobe cut-in and its eight memory-card slots.
   for (const json& role : Rows("Role")) {

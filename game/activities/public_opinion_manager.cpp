@@ -205,12 +205,17 @@ std::shared_ptr<PublicOpinionInfo> PublicOpinionManager::GetPublicOpinionInfo(Pu
 
 void PublicOpinionManager::InitRewardInfos(CallBack<> callBack) {
   auto network = NetworkManager::gi();
-  if (network)
+  if (network && callBack) rewardInfosWaiting.push_back(std::move(callBack));
+  if (network && !rewardInfosAsked) {
+    rewardInfosAsked = true;
     network->SendPktWithCallback(
         LOGIC_MSG_C2L_REPUTATION_INIT, c2l_reputation_init(), LOGIC_MSG_L2C_REPUTATION_INIT,
-        NetworkManager::Handler([callBack](TcpClientEventArgs e) {
+        NetworkManager::Handler([](TcpClientEventArgs e) {
           auto self = PublicOpinionManager::gi();
           if (!self) return;
+          self->rewardInfosAsked = false;
+          const auto waiting = std::move(self->rewardInfosWaiting);
+          self->rewardInfosWaiting.clear();
           l2c_reputation_init reply;
           if (e.hasErrors || !reply.ParseFromString(e.msg)) {
             engine::console::Error("PublicOpinionManager: weekly reward answer failed or unreadable, state kept");
@@ -239,8 +244,9 @@ void PublicOpinionManager::InitRewardInfos(CallBack<> callBack) {
           self->ptGameElements.clear();
           for (const auto& award : reply.awards()) self->ptGameElements.push_back(std::make_shared<PTGameElement>(award));
           self->isPastReward = reply.is_award_this_week();
-          if (callBack) callBack();
+          for (const auto& waiter : waiting) waiter();
         }));
+  }
   UpdateRewardInfos();
 }
 
@@ -266,6 +272,8 @@ void PublicOpinionManager::UpdateRewardInfos() {
 }
 
 void PublicOpinionManager::Clear() {
+  rewardInfosAsked = false;
+  rewardInfosWaiting.clear();
   activityInfosTemp.clear();
   rewardInfosLastWeek.clear();
   rewardInfosCurWeek.clear();

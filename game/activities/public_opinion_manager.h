@@ -178,6 +178,8 @@ class PublicOpinionManager : public SingleMonoBehaviour<PublicOpinionManager> {
   std::vector<int> activityInfosStageList;
   std::vector<int> shopInfosStageList;
   std::vector<int> publicOpinionStageInfoList;
+  bool rewardInfosAsked = false;
+  std::vector<CallBack<>> rewardInfosWaiting;
 
   float rewardRefreshTime() const { return OpinionSecondsLeft(rewardRefreshTimeTemp); }
   void rewardRefreshTime(float seconds) { rewardRefreshTimeTemp = OpinionMomentIn(seconds); }
@@ -192,6 +194,8 @@ class PublicOpinionManager : public SingleMonoBehaviour<PublicOpinionManager> {
   void InitLevles(const l2c_initialize& data);
   void UpdateLevles(std::shared_ptr<l2c_upd_nation> msg);
   std::shared_ptr<PublicOpinionInfo> GetPublicOpinionInfo(PublicOpinionType nation);
+  // Asks the weekly rewards (54701); while an answer is awaited another ask only adds its callback, so every
+  // caller hears the one answer.
   void InitRewardInfos(CallBack<> callBack = {});
   void UpdateRewardInfos();
   std::vector<std::shared_ptr<PublicOpinionRewardInfo>>& GetPublicOpinionRewardInfo(bool isGet) {

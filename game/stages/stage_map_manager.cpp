@@ -179,6 +179,15 @@ void StageMapManager::EnterActivityStage(bool withLoading) {
 }
 
 void StageMapManager::EnterLastStageMap(bool withLoading) {
+  // An activity map left for the hub (or an activity over since) has nothing to reopen: the way back from a
+  // story or a fight begun elsewhere leads to the main map instead of to no screen at all.
+  if (CurMapType == StageMapType::Activity) {
+    auto service = ActivityStageMapService::gi();
+    if (!service || !service->CurActivityInfo) {
+      EnterMainStage(withLoading);
+      return;
+    }
+  }
   OpenStageMapWithLoading(CurMapType, CurChapterID, CurIsHard, CurRoleId, withLoading);
 }
 

@@ -602,6 +602,14 @@ TEST_F(PublicOpinionScreenTest, TheTourBarFillsOncePointFiveSecondsAfterTheLastM
   ASSERT_TRUE(On(view->tourPanel.get(), ""));
   EXPECT_EQ(TextAt(view->tourPanel.get(), "LevelStageName"), "Lowland NoviceLv3");
   EXPECT_TRUE(On(view->marker.get(), "")) << "the tour's nation is selected on the map";
+  int selected = 0;
+  for (const auto& entry : view->maps) {
+    auto* toggle = entry->GetComponent<engine::Toggle>();
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->IsInteractable()) << "nation " << entry->gameObject()->name() << " only shows the selection";
+    selected += toggle->isOn();
+  }
+  EXPECT_EQ(selected, 1);
 
   cells[1]->GetComponent<engine::Toggle>()->isOn(true);
   EXPECT_EQ(view->curInfo->id, 2);
@@ -631,12 +639,15 @@ TEST_F(PublicOpinionScreenTest, TheWeeklyPopupShowsOnceAndTheRewardPanelRequests
   auto* view = Open();
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(Sent(LOGIC_MSG_C2L_REPUTATION_INIT), 1);
+  view->EnterWeekReward();
+  EXPECT_EQ(Sent(LOGIC_MSG_C2L_REPUTATION_INIT), 1) << "the opening's ask still awaits its answer: not asked again";
   PopupMessageManager::ShowInfo(PanelType::RewardPanel, {std::vector<std::shared_ptr<Resource>>{}, std::string("old")});
   l2c_reputation_init reply;
   reply.set_is_award_this_week(true);
   reply.add_awards()->set_nid(4);
   reply.set_counter_tick(100);
   Receive(LOGIC_MSG_L2C_REPUTATION_INIT, reply);
+  EXPECT_TRUE(On(view->rewardPanel.get(), "")) << "the one answer serves both asks";
   int rewardPanels = 0;
   for (const auto& info : PopupMessageManager::needShows) rewardPanels += info->type == PanelType::RewardPanel;
   EXPECT_EQ(rewardPanels, 1) << "the earlier one removed";

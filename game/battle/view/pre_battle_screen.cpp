@@ -115,6 +115,12 @@ void HideTowerScreen() {
   if (auto* tower = ViewMgr::GetView(ViewMap::IndividualTowerView)) tower->SendMessage("AlphaSwitch", false);
 }
 
+// The view manager keeps a closed screen in its records, hidden: only one on the screen counts.
+bool Shown(const std::string& view) {
+  engine::GameObject* go = ViewMgr::GetShownView(view);
+  return go && go->activeInHierarchy();
+}
+
 }  // namespace
 
 // ---- pure parts
@@ -328,15 +334,21 @@ void UIPreBattle::WireButtons() {
     if (auto* b = row->gameObject()->GetComponent<engine::Button>()) {
       UIExtension::AddSound(b, "sound_effect_ClickShort.ogg");
       b->onClick.AddListener(CallBack<>([self] {
-        if (self && self->starConds) self->starConds->gameObject()->SetActive(true);
+        if (self) self->ShowStarConds(true);
       }));
     }
   }
   // A click anywhere else hides the star conditions: the screen's own backdrop takes it.
   if (auto* b = gameObject()->GetComponent<engine::Button>())
     b->onClick.AddListener(CallBack<>([self] {
-      if (self && self->starConds) self->starConds->gameObject()->SetActive(false);
+      if (self) self->ShowStarConds(false);
     }));
+}
+
+void UIPreBattle::ShowStarConds(bool on) {
+  if (engine::Transform* conds = starConds.get()) conds->gameObject()->SetActive(on);
+  // The backdrop only hides the star conditions: with none shown a tap on it has nothing to do.
+  if (auto* b = gameObject()->GetComponent<engine::Button>()) b->interactable(on);
 }
 
 void UIPreBattle::OnStart() {
@@ -444,7 +456,7 @@ void UIPreBattle::SetData(std::any value) {
 
 void UIPreBattle::ResetParts() {
   for (auto& star : stars) ScreenShow(star, false);
-  if (engine::Transform* conds = starConds.get()) conds->gameObject()->SetActive(false);
+  ShowStarConds(false);
   for (auto& [id, entry] : starCondMap) ScreenShow(entry, false);
   if (engine::Transform* list = conditionList.get())
     for (int i = 0; i < list->childCount(); ++i) list->GetChild(i)->gameObject()->SetActive(false);
@@ -705,11 +717,10 @@ void UIPreBattle::CloseTimeline() { timelineState = TimelineState::Closing; }
 
 void UIPreBattle::GoToClothingView() {
   if (TmpStaticDataSave::needJump()) return;
-  if (ViewMgr::GetShownView(ViewMap::StageMapView) || ViewMgr::GetShownView(ViewMap::ActivityMapView))
-    TmpStaticDataSave::FromPreBattleToClothChange(1);
-  if (ViewMgr::GetShownView(ViewMap::DailyMissionView)) TmpStaticDataSave::FromDailyQuest(1);
-  if (ViewMgr::GetShownView(ViewMap::IndividualTowerView)) TmpStaticDataSave::FromIndividualTower(1);
-  if (ViewMgr::GetShownView(ViewMap::MainView)) TmpStaticDataSave::FromMainViewRandomStage(1);
+  if (Shown(ViewMap::StageMapView) || Shown(ViewMap::ActivityMapView)) TmpStaticDataSave::FromPreBattleToClothChange(1);
+  if (Shown(ViewMap::DailyMissionView)) TmpStaticDataSave::FromDailyQuest(1);
+  if (Shown(ViewMap::IndividualTowerView)) TmpStaticDataSave::FromIndividualTower(1);
+  if (Shown(ViewMap::MainView)) TmpStaticDataSave::FromMainViewRandomStage(1);
   TmpStaticDataSave::ClothingChangeRoleID(CharacterService::kPlayerCharacterId);
   TmpStaticDataSave::isBattleClothingView = true;
   for (const std::string& view : std::initializer_list<std::string>{ViewMap::MainView, ViewMap::StageMapView,

@@ -79,6 +79,7 @@ class UIPreBattle : public View {
   void FindParts();
   void WireButtons();
   void ResetParts();
+  void ShowStarConds(bool on);
   void SetEnemyCards();
   void SetWinConditions();
   void SetDrops();

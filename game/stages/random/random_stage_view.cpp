@@ -196,9 +196,21 @@ void RandomStage::ConfirmAccept() {
 }
 
 void RandomStage::CloseNewTip() {
+  HideNewTip();
+  CloseWhenEmpty();
+}
+
+void RandomStage::HideNewTip() {
   ShowPanel(newTip, false);
   isShowing = false;
   if (auto manager = RandomStageManager::gi()) manager->ViewClose(gameObject());
+}
+
+void RandomStage::CloseWhenEmpty() {
+  for (const auto* panel : {&newTip, &prepareRoot, &stageList})
+    if (*panel && (*panel)->gameObject()->activeSelf()) return;
+  // With no panel the screen shows nothing, yet it would stand over the home screen with no way out.
+  Close();
 }
 
 void RandomStage::EnterPrepareStart(int id) {
@@ -226,7 +238,10 @@ void RandomStage::PrepareStart() {
   ClosePrepare();
 }
 
-void RandomStage::ClosePrepare() { ShowPanel(prepareRoot, false); }
+void RandomStage::ClosePrepare() {
+  ShowPanel(prepareRoot, false);
+  CloseWhenEmpty();
+}
 
 void RandomStage::EnterStageList() {
   HideAll();
@@ -298,11 +313,13 @@ void RandomStage::Accept(engine::GameObject* item) { EnterNewTip(ItemId(item)); 
 void RandomStage::Go(engine::GameObject* item) {
   ShowPanel(stageList, false);
   GoOrPrepare(ItemId(item));
+  CloseWhenEmpty();
 }
 
 void RandomStage::Go(int id) {
-  CloseNewTip();
+  HideNewTip();
   GoOrPrepare(id);
+  CloseWhenEmpty();
 }
 
 void RandomStage::GoOrPrepare(int id) {
@@ -312,6 +329,9 @@ void RandomStage::GoOrPrepare(int id) {
   else EnterPrepareStart(id);
 }
 
-void RandomStage::CloseStageList() { ShowPanel(stageList, false); }
+void RandomStage::CloseStageList() {
+  ShowPanel(stageList, false);
+  CloseWhenEmpty();
+}
 
 }  // namespace varel::game::ui

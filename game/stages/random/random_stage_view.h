@@ -88,6 +88,10 @@ class RandomStage : public View {
 
  private:
   void HideAll();
+  // The tip's panel hidden and the next queued tip let in.
+  void HideNewTip();
+  // The last step of every way a panel closes: a screen left with no panel closes.
+  void CloseWhenEmpty();
   void ShowHeader(const RandomStageClientInfo& info, engine::Image* icon, engine::Text* name, engine::Text* des);
   void RefreshReward(RandomStageClientInfo& info, engine::ScrollRect* scroll, engine::GridLayoutGroup* grid);
   // Enters a fight at once, shows the preparation panel of any other kind.

@@ -2,6 +2,8 @@
 // screen or the main map of "MainStage" outside a tutorial, entering by kind, and the list of offers.
 #include "game/stages/random/random_stage_view.h"
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "account/account_joins.h"
@@ -9,6 +11,9 @@
 #include "config/tables/daily_stage_tables.h"
 #include "config/tables/text_tables.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/events/graphic_raycaster.h"
+#include "engine/ui/events/hit_test.h"
 #include "engine/scene/scene_registry.h"
 #include "game/stages/maps/stage_map_view.h"
 #include "game/stages/random_stage_manager.h"
@@ -70,6 +75,11 @@ class RandomStageViewTest : public PopupTest {
     manager->S2C_UpdateRandomStageData(msg);
   }
   static g::ui::RandomStage* Screen() { return g::ViewMgr::GetView<g::ui::RandomStage>(); }
+  static g::ui::RandomStage* Open() { return g::ViewMgr::ShowView<g::ui::RandomStage>(); }
+  static bool ScreenShown() {
+    auto* screen = Screen();
+    return screen && screen->gameObject()->activeInHierarchy();
+  }
   static bool Shown(const engine::Ref<engine::Transform>& panel) { return panel && panel->gameObject()->activeSelf(); }
   static int TipId() {
     auto* screen = Screen();
@@ -105,6 +115,7 @@ TEST_F(RandomStageViewTest, QueuedTipsWaitForTheMapOutsideATutorialAndFollowEach
   Screen()->CloseNewTip();
   EXPECT_EQ(TipId(), 0);
   EXPECT_TRUE(manager->newTip.empty());
+  EXPECT_FALSE(ScreenShown()) << "with no panel left the screen closes";
 }
 
 TEST_F(RandomStageViewTest, EnteringGoesByKindAndRefusesExpiredStages) {
@@ -119,21 +130,23 @@ TEST_F(RandomStageViewTest, EnteringGoesByKindAndRefusesExpiredStages) {
   Push(RANDOM_STAGE_OPT_T_UPD, 1, 60, 1, true);  // the server's acceptance enters it
   EXPECT_EQ(fights, std::vector<int>{1});
   EXPECT_EQ(TipId(), 0);
+  EXPECT_FALSE(ScreenShown()) << "the fight's screen took over: nothing of this one is left";
   manager->GetRandomStageData(1)->Enter();  // accepted: straight in
   EXPECT_EQ(fights, (std::vector<int>{1, 1}));
 
-  Screen()->Go(2);  // fishing: the preparation panel first
+  Open()->Go(2);  // fishing: the preparation panel first
+  ASSERT_TRUE(ScreenShown());
   EXPECT_TRUE(Shown(Screen()->prepareRoot));
   EXPECT_EQ(Screen()->power->text(), "0");
   Screen()->PrepareStart();
   EXPECT_EQ(fishing, (std::vector<std::pair<int, int>>{{7, 2}}));
-  EXPECT_FALSE(Shown(Screen()->prepareRoot));
+  EXPECT_FALSE(ScreenShown()) << "the preparation panel closed, and the screen with it";
 
   manager->GetRandomStageData(3)->Go();  // the claw machine: nothing
   EXPECT_EQ(fights.size(), 2u);
 
   manager->GetRandomStageData(2)->countTime(0);
-  Screen()->EnterPrepareStart(2);
+  Open()->EnterPrepareStart(2);
   Screen()->PrepareStart();
   EXPECT_EQ(fishing.size(), 1u) << "expired: refused";
   ASSERT_FALSE(PopupMessageManager::needShows.empty());
@@ -185,12 +198,72 @@ TEST_F(RandomStageViewTest, TheListShowsEveryOfferAndEntersFromIt) {
   second->Find("Accept")->gameObject()->GetComponent<engine::Button>()->onClick.Invoke();
   EXPECT_EQ(TipId(), 2);
   screen->EnterStageList();
-  first->Find("Go")->gameObject()->GetComponent<engine::Button>()->onClick.Invoke();
-  EXPECT_EQ(fights, std::vector<int>{1});
-  EXPECT_FALSE(Shown(screen->stageList));
-
   Push(RANDOM_STAGE_OPT_T_DEL, 2, 0);  // the list follows the pushes
   EXPECT_FALSE(second->gameObject()->activeSelf());
+  first->Find("Go")->gameObject()->GetComponent<engine::Button>()->onClick.Invoke();
+  EXPECT_EQ(fights, std::vector<int>{1});
+  EXPECT_FALSE(ScreenShown()) << "the list left for the fight: the screen closed";
+}
+
+// Each close button of the template hides its panel, and the screen with no panel left goes too: an empty
+// screen would stand over the home screen with nothing a finger could close.
+TEST_F(RandomStageViewTest, ClosingTheLastPanelClosesTheScreen) {
+  Push(RANDOM_STAGE_OPT_T_ADD, 2, 60);
+  manager->newTip.clear();
+  const struct {
+    const char* button;
+    void (g::ui::RandomStage::*enter)(int);
+  } cases[] = {{"NewTip/NewTip/BtnClose", &g::ui::RandomStage::EnterNewTip},
+               {"Prepare/Prepare/BtnClose", &g::ui::RandomStage::EnterPrepareStart},
+               {"StageList/BtnClose", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    auto* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    if (c.enter) (screen->*c.enter)(2);
+    else screen->EnterStageList();
+    engine::Transform* close = screen->transform()->Find(c.button);
+    ASSERT_NE(close, nullptr);
+    close->gameObject()->GetComponent<engine::Button>()->onClick.Invoke();
+    EXPECT_FALSE(ScreenShown());
+  }
+}
+
+// A panel is the one thing a finger reaches while it shows: the map's back button under it stays out of reach,
+// so the map cannot close from under a tip and leave it over the home screen.
+TEST_F(RandomStageViewTest, AShownPanelCoversTheScreensUnderIt) {
+  Push(RANDOM_STAGE_OPT_T_ADD, 2, 60);
+  manager->newTip.clear();
+  engine::Transform* back = nullptr;
+  for (int i = 0; i < g::ViewMgr::vMidHolder->childCount() && !back; ++i)
+    if (g::ViewMgr::vMidHolder->GetChild(i)->gameObject()->GetComponent<g::ui::StageMapView>())
+      back = g::ViewMgr::vMidHolder->GetChild(i)->Find("Top/BtnBack");
+  ASSERT_NE(back, nullptr);
+  // The holders as the client's scene has them: a screen-sized canvas with a raycaster, layers stretched over it.
+  root->AddComponent<engine::Canvas>();
+  root->AddComponent<engine::GraphicRaycaster>();
+  for (auto* layer : {g::ViewMgr::vMidHolder.get(), g::ViewMgr::vTopHolder.get()}) {
+    layer->gameObject()->rectTransform()->anchorMin({0, 0});
+    layer->gameObject()->rectTransform()->anchorMax({1, 1});
+    layer->gameObject()->rectTransform()->sizeDelta({0, 0});
+  }
+  engine::Canvas::ForceUpdateCanvases();
+  ASSERT_TRUE(engine::CheckTouch(back->gameObject()).reached) << engine::CheckTouch(back->gameObject()).reason;
+  const std::function<void(g::ui::RandomStage&)> panels[] = {
+      [](g::ui::RandomStage& s) { s.EnterNewTip(2); }, [](g::ui::RandomStage& s) { s.EnterPrepareStart(2); },
+      [](g::ui::RandomStage& s) { s.EnterStageList(); }};
+  for (const auto& enter : panels) {
+    auto* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    enter(*screen);
+    engine::Canvas::ForceUpdateCanvases();
+    EXPECT_FALSE(engine::CheckTouch(back->gameObject()).reached);
+    screen->CloseNewTip();
+    screen->ClosePrepare();
+    if (ScreenShown()) Screen()->CloseStageList();
+    engine::Canvas::ForceUpdateCanvases();
+    EXPECT_TRUE(engine::CheckTouch(back->gameObject()).reached);
+  }
 }
 
 }  // namespace

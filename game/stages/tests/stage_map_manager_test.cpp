@@ -275,6 +275,19 @@ TEST_F(StageMapManagerTest, WithoutACurrentActivityItsMapOpensNothing) {
   engine::Prefs::DeleteKey(key);
 }
 
+TEST_F(StageMapManagerTest, TheWayBackToALeftActivityMapIsTheMainMap) {
+  UseViews();
+  ChaptersLoaded();
+  maps->SetCurData(StageMapType::Activity, 2, true, 0);
+  engine::LogCapture log;
+  maps->EnterLastStageMap(false);
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "no current activity"));
+  auto shown = ShownMap(kMainMap);
+  ASSERT_NE(shown, nullptr) << "the main map, not no screen at all";
+  EXPECT_EQ(shown->MapType, StageMapType::Main);
+  EXPECT_EQ(maps->CurMapType, StageMapType::Main);
+}
+
 TEST_F(StageMapManagerTest, TheSpeechGameNeedsItsVitality) {
   varel::testing::JoinReplacements replaced;
   std::vector<int> played;

@@ -743,6 +743,7 @@ TEST_F(LogicFixture, TheMonthCardGivesTheHardStagesTheirExtraAttempts) {
   c->SendMessage(LOGIC_MSG_C2L_STORY_RESULT, won, "result");
   c->Expect(LOGIC_MSG_L2C_STORY_REWARD);
   EXPECT_EQ(c->ExpectMessage<l2c_story_upd>(LOGIC_MSG_L2C_STORY_UPD).combate_result().limit(), 4);
+  EXPECT_EQ(c->ExpectMessage<l2c_story_upd>(LOGIC_MSG_L2C_STORY_UPD).stage_id(), 202) << "chapter 2's hard stage opens";
   c->Expect(LOGIC_MSG_L2C_UPD_PLAYER);
   auto sweep = [&](int times) {
     c2l_story_fast request;

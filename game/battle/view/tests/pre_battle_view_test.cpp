@@ -8,6 +8,7 @@
 #include "core/extend.h"
 #include "engine/assets/resources.h"
 #include "engine/object/game_object.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/view/facade.h"
@@ -130,6 +131,25 @@ TEST_F(PreBattleViewTest, ConditionRowsLeaveRowOneUnused) {
   EXPECT_EQ(row(3)->GetComponent<engine::Text>()->text(), "lose");
   EXPECT_TRUE(Shown(screen, "UIBottom/UIMidInfo/UIVictoryCondition/UIRightBoard/0"));
   EXPECT_FALSE(Shown(screen, "UIBottom/UIMidInfo/UIVictoryCondition/UIRightBoard/2"));
+}
+
+TEST_F(PreBattleViewTest, TheBackdropTakesATapOnlyWhileTheStarConditionsShow) {
+  auto model = VModel::New<UIPreBattleModel>();
+  model->ShowStar = true;
+  model->MainEnemyIDs = {10001};
+  UIPreBattle* screen = Show(model);
+  ASSERT_NE(screen, nullptr);
+  auto* backdrop = screen->gameObject()->GetComponent<engine::Button>();
+  auto* stars = screen->transform()->Find("UITop/Stars")->gameObject()->GetComponent<engine::Button>();
+  ASSERT_NE(backdrop, nullptr);
+  ASSERT_NE(stars, nullptr);
+  EXPECT_FALSE(backdrop->IsInteractable()) << "nothing to hide: a tap on the backdrop would change nothing";
+  stars->onClick.Invoke();
+  EXPECT_TRUE(Shown(screen, "UITop/StarConds"));
+  EXPECT_TRUE(backdrop->IsInteractable());
+  backdrop->onClick.Invoke();
+  EXPECT_FALSE(Shown(screen, "UITop/StarConds"));
+  EXPECT_FALSE(backdrop->IsInteractable());
 }
 
 // Six owned characters in the team, each preferring its own position.
@@ -336,6 +356,31 @@ TEST_F(PreBattleViewTest, TheOutfitButtonHidesTheTowerScreenAndOpensTheWardrobe)
   engine::GameObject* wardrobe = ViewMgr::GetShownView("ClothingView");
   EXPECT_TRUE(wardrobe && wardrobe->activeInHierarchy()) << "the wardrobe";
   EXPECT_FALSE(screen->gameObject()->activeInHierarchy()) << "the pre-battle screen closed";
+  TmpStaticDataSave::isBattleClothingView = false;
+}
+
+// The client keeps every closed screen in the view manager's records, hidden: the wardrobe is told to lead back
+// only to the screens under the pre-battle one now.
+TEST_F(PreBattleViewTest, TheWardrobeLeadsBackOnlyToTheScreensStillShown) {
+  for (const char* name : {"MainView", "StageMapView", "DailyMissionView"}) {
+    auto* go = engine::GameObject::Create(name);
+    go->transform()->SetParent(ViewMgr::vMidHolder.get(), false);
+    go->AddComponent<View>();
+    ViewMgr::AddUndestroy(name, go);
+    ViewMgr::ShowView(go->transform(), std::any());
+  }
+  ViewMgr::CloseView("MainView");
+  ViewMgr::CloseView("DailyMissionView");
+  ASSERT_NE(ViewMgr::GetShownView("DailyMissionView"), nullptr) << "closed, yet in the records";
+  auto model = VModel::New<UIPreBattleModel>();
+  model->EnterType = FightType::Story;
+  UIPreBattle* screen = Show(model);
+  ASSERT_NE(screen, nullptr);
+  screen->GoToClothingView();
+  EXPECT_EQ(TmpStaticDataSave::FromPreBattleToClothChange(), 1) << "the map was under it";
+  EXPECT_EQ(TmpStaticDataSave::FromDailyQuest(), 0);
+  EXPECT_EQ(TmpStaticDataSave::FromMainViewRandomStage(), 0);
+  TmpStaticDataSave::FromPreBattleToClothChange(0);
   TmpStaticDataSave::isBattleClothingView = false;
 }
 
