@@ -34,6 +34,9 @@ PICTURES = {
     "Atlas/UI/Character/ShowAtMain/NotActingPressed.png": (120, 120, 130),
     "Atlas/UI/Character/ShowAtMain/CenterActing.png": (240, 90, 110),
     "Atlas/UI/Character/ShowAtMain/CenterNotActing.png": (220, 220, 225),
+    # The workshop screens' part tabs: the chosen one lit.
+    "Atlas/UI/Workshop/PartTab/Normal.png": (90, 95, 130),
+    "Atlas/UI/Workshop/PartTab/Highlight.png": (240, 200, 120),
     # The help pages of Help row 1 (the memory cards' and the fates' help): two pages, then one.
     "Atlas/UI/CommonTips/Images/help_1_1.png": (90, 130, 190),
     "Atlas/UI/CommonTips/Images/help_1_2.png": (190, 130, 90),
