@@ -236,5 +236,15 @@ TEST_F(CharacterViewTest, TheFavourRewardsOpenFromTheirButtonAndCloseOnTheirBack
   EXPECT_TRUE(Shown(Male()->RewardPanel.get())) << "and opens again";
 }
 
+TEST_F(CharacterViewTest, TheRoleChooserClosesOnItsDimmedGround) {
+  Open(2);
+  input.Tap(view->transform()->Find("MalePanel/Org/RoleSelectEntry")->gameObject());
+  driver.StepSeconds(0.5f);
+  ASSERT_TRUE(Shown(Male()->RoleSelectPanel.get()));
+  input.Tap(engine::Vector2{540, 100});
+  EXPECT_FALSE(Shown(Male()->RoleSelectPanel.get()));
+  EXPECT_EQ(Male()->_roleID, 2) << "no role chosen";
+}
+
 }  // namespace
 }  // namespace varel::game

@@ -3,6 +3,7 @@
 // out lead.
 #include "game/wardrobe/clothing_view.h"
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
@@ -13,6 +14,7 @@
 #include "core/main_thread_dispatcher.h"
 #include "engine/anim/timeline.h"
 #include "engine/loop/time.h"
+#include "engine/object/transform.h"
 #include "engine/ui/controls/button.h"
 #include "frame/items/equip_item.h"
 #include "frame/local/native_data_manager.h"
@@ -164,6 +166,29 @@ TEST_F(ClothingViewTest, TheInertCameraButtonTakesNoTap) {
   engine::Transform* camera = view->transform()->Find("CameraBtn");
   ASSERT_NE(camera, nullptr);
   EXPECT_FALSE(camera->GetComponent<engine::Button>()->interactable());
+}
+
+// The character chooser and the passive skills close on a tap of their dimmed ground, their only way out.
+TEST_F(ClothingViewTest, ThePopUpPanelsCloseOnTheirMask) {
+  ASSERT_NE(Open(2, true), nullptr);
+  engine::GameObject* skill = engine::GameObject::Create("Skill", true);
+  skill->transform()->SetParent(view->passiveSkillContent.get(), false);
+  struct Panel {
+    std::string path;
+    std::function<void()> open;
+  };
+  for (const Panel& p : std::vector<Panel>{{"RoleSelectPanel", [this] { view->OnRoleSelectBtnClick(); }},
+                                           {"PassiveSkillPanel", [this] { view->OnPassiveSkillBtnClick(); }}}) {
+    SCOPED_TRACE(p.path);
+    engine::Transform* panel = view->transform()->Find(p.path);
+    ASSERT_NE(panel, nullptr);
+    p.open();
+    driver.StepSeconds(0.5f);
+    ASSERT_TRUE(panel->gameObject()->activeInHierarchy());
+    ASSERT_TRUE(panel->Find("Mask")->gameObject()->GetComponent<engine::Button>()->Press());
+    driver.StepSeconds(0.5f);
+    EXPECT_FALSE(panel->gameObject()->activeInHierarchy());
+  }
 }
 
 TEST_F(ClothingViewTest, APartOfTheListBarListsTheCharactersOutfitsAndATapWearsOne) {
