@@ -37,6 +37,11 @@ PICTURES = {
     # The workshop screens' part tabs: the chosen one lit.
     "Atlas/UI/Workshop/PartTab/Normal.png": (90, 95, 130),
     "Atlas/UI/Workshop/PartTab/Highlight.png": (240, 200, 120),
+    # The wardrobe's zoom button: in and out, each with its pressed look.
+    "Atlas/UI/Clothing/Zoom/ZoomIn1.png": (110, 170, 220),
+    "Atlas/UI/Clothing/Zoom/ZoomIn2.png": (80, 130, 180),
+    "Atlas/UI/Clothing/Zoom/ZoomOut1.png": (220, 170, 110),
+    "Atlas/UI/Clothing/Zoom/ZoomOut2.png": (180, 130, 80),
     # The help pages of Help row 1 (the memory cards' and the fates' help): two pages, then one.
     "Atlas/UI/CommonTips/Images/help_1_1.png": (90, 130, 190),
     "Atlas/UI/CommonTips/Images/help_1_2.png": (190, 130, 90),

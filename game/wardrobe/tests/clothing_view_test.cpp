@@ -16,6 +16,7 @@
 #include "engine/loop/time.h"
 #include "engine/object/transform.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/image.h"
 #include "frame/items/equip_item.h"
 #include "frame/local/native_data_manager.h"
 #include "game/characters/character_service.h"
@@ -166,6 +167,19 @@ TEST_F(ClothingViewTest, TheInertCameraButtonTakesNoTap) {
   engine::Transform* camera = view->transform()->Find("CameraBtn");
   ASSERT_NE(camera, nullptr);
   EXPECT_FALSE(camera->GetComponent<engine::Button>()->interactable());
+}
+
+// The zoom button shows which way its next tap zooms with the template's pictures.
+TEST_F(ClothingViewTest, TheZoomButtonTurnsBetweenItsPictures) {
+  ASSERT_NE(Open(1, false), nullptr);
+  auto* image = view->ZoomBtn->gameObject()->GetComponent<engine::Image>();
+  engine::Sprite* out = image->sprite();
+  EXPECT_NE(out, nullptr) << "set on opening";
+  view->OnZoomClicked();
+  EXPECT_NE(image->sprite(), out);
+  EXPECT_NE(image->sprite(), nullptr);
+  view->OnZoomClicked();
+  EXPECT_EQ(image->sprite(), out);
 }
 
 // The character chooser and the passive skills close on a tap of their dimmed ground, their only way out.
