@@ -180,6 +180,11 @@ TEST(SampleTableLinksTest, DerivedKeysAndScriptsResolve) {
       const int id = outfit.value("Id", 0);
       const json row = RowById("EquipExtraAttribute", id * 100 + star);
       EXPECT_TRUE(row.is_object() && row.value("EquipId", 0) == id) << "outfit " << id << " has no star row " << star;
+      // Every level up to the star's cap has its attributes and experience.
+      const int cap = row.is_object() ? row.value("MaxLevel", 0) : 0;
+      for (int level = 1; level <= cap; ++level)
+        EXPECT_TRUE(RowById("EquipBaseAttribute", level).is_object())
+            << "outfit " << id << " star " << star << " caps at level " << cap << ", past level row " << level;
     }
 
   const std::pair<const char*, const char*> scripts[] = {{"WeChatMessage", "WechatData/Messages/"},
