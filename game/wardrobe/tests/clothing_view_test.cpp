@@ -11,6 +11,7 @@
 
 #include "config/item_equip_db.h"
 #include "config/tables/battle_talk_tables.h"
+#include "config/tables/daily_stage_tables.h"
 #include "core/main_thread_dispatcher.h"
 #include "engine/anim/timeline.h"
 #include "engine/loop/time.h"
@@ -30,6 +31,7 @@
 #include "game/outfits/wardrobe_panels.h"
 #include "game/outfits/wardrobe_pickers.h"
 #include "game/wardrobe/craft_views.h"
+#include "game/wardrobe/wardrobe_joins.h"
 #include "game/wardrobe/wardrobe_leaves.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
@@ -351,7 +353,23 @@ TEST_F(ClothingViewTest, BackClearsTheOriginItLeavesByAndTheDailyPathWithoutData
     EXPECT_EQ(TmpStaticDataSave::FromClothingToUpgrade(), 0) << c.origin;
     EXPECT_EQ(ViewMgr::GetView("UIPreBattle"), nullptr) << c.origin;
   }
-  EXPECT_TRUE(Logged("no daily stage type in the pre-battle data, back to home"));
+  EXPECT_TRUE(Logged("no daily stage in the pre-battle data, back to home"));
+
+  // A daily origin that outlived its pre-battle data (another stage's pre-battle came since) goes home too,
+  // without a table miss: the stage is no daily one.
+  DailyStageDB::Create();
+  DailyStageDB::gi()->Init(json{{"DailyStage", {{{"Id", 2001}, {"Type", 1}}}}});
+  joins.Replace(WardrobeJoins::Get().prebattleStageId, [](const std::any&) { return 104; });
+  TmpStaticDataSave::CurrentPrebattleModel(std::any(104));
+  TmpStaticDataSave::FromDailyQuest(1);
+  log.Clear();
+  WardrobeLeaves::Back();
+  driver.Step();
+  EXPECT_EQ(TmpStaticDataSave::FromDailyQuest(), 0);
+  EXPECT_EQ(ViewMgr::GetView("UIPreBattle"), nullptr);
+  EXPECT_FALSE(Logged("DailyStageModel")) << "no table miss";
+  EXPECT_TRUE(Logged("no daily stage in the pre-battle data"));
+  TmpStaticDataSave::CurrentPrebattleModel(std::any());
 }
 
 TEST_F(ClothingViewTest, TheWorkshopLeaveOpensOnTheCharacterBeingDressed) {
