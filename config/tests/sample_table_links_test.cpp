@@ -211,6 +211,19 @@ TEST(SampleTableLinksTest, DerivedKeysAndScriptsResolve) {
     EXPECT_EQ(row.value("Id", 0), row.value("RoleId", 0) * 1000 + row.value("FavorabilityLevel", 0))
         << "favour award " << row.value("Id", 0) << " is not keyed by its role and level";
 
+  // The workshop reads an owned outfit's star row at its star and the next one, stars 0 to 5.
+  for (const json& outfit : Rows("ItemEquip"))
+    for (int star = 0; star <= 5; ++star) {
+      const int id = outfit.value("Id", 0);
+      const json row = RowById("EquipExtraAttribute", id * 100 + star);
+      EXPECT_TRUE(row.is_object() && row.value("EquipId", 0) == id) << "outfit " << id << " has no star row " << star;
+      // Every level up to the star's cap has its attributes and experience.
+      const int cap = row.is_object() ? row.value("MaxLevel", 0) : 0;
+      for (int level = 1; level <= cap; ++level)
+        EXPECT_TRUE(RowById("EquipBaseAttribute", level).is_object())
+            << "outfit " << id << " star " << star << " caps at level " << cap << ", past level row " << level;
+    }
+
   const std::pair<const char*, const char*> scripts[] = {{"WeChatMessage", "WechatData/Messages/"},
                                                          {"WeChatVoice", "WechatData/SoundCalls/"}};
   for (const auto& [table, folder] : scripts)

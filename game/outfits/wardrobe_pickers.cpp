@@ -248,6 +248,13 @@ void GearAndBtnControl::OnEnabled() {
   tweeners.clear();
 }
 
+// The hall closes with a destination chosen: a turn still running would open a second screen over it.
+void GearAndBtnControl::OnDisabled() {
+  for (const auto& tween : tweeners)
+    if (tween) tween->Kill();
+  tweeners.clear();
+}
+
 void GearAndBtnControl::TurnThenOpen(int functionId, float angle, bool toUpgrade, const char* view) {
   const auto& hooks = OutfitsJoins::Get();
   if (hooks.functionOpen && !hooks.functionOpen(functionId)) return;

@@ -99,6 +99,7 @@ class GearAndBtnControl : public engine::Component {
 
  protected:
   void OnEnabled() override;
+  void OnDisabled() override;
 
  private:
   void TurnThenOpen(int functionId, float angle, bool toUpgrade, const char* view);

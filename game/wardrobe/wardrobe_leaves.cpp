@@ -38,7 +38,8 @@ int DailyTypeOfPrebattle() {
   auto& stageOf = WardrobeJoins::Get().prebattleStageId;
   const int stage = stored.has_value() && stageOf ? stageOf(stored) : 0;
   auto stages = DailyStageDB::gi();
-  auto row = stage > 0 && stages ? stages->GetDataById(stage) : nullptr;
+  // The pre-battle data may be a later screen's, of a stage that is no daily one: asked without a miss line.
+  auto row = stage > 0 && stages ? stages->GetDataByProperty("Id", stage) : nullptr;
   return row ? row->Type : 0;
 }
 
@@ -92,8 +93,9 @@ void WardrobeLeaves::Back() {
     }
     const int type = DailyTypeOfPrebattle();
     if (type <= 0) {
-      // Nothing says which daily stages it was: home instead of a pre-battle screen over nothing.
-      engine::console::Error("Wardrobe: no daily stage type in the pre-battle data, back to home");
+      // The daily origin outlived its pre-battle data (another stage's pre-battle opened since): home instead
+      // of a pre-battle screen over nothing.
+      engine::console::Warning("Wardrobe: no daily stage in the pre-battle data, back to home");
       Open("MainView");
       return;
     }

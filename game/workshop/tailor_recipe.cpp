@@ -497,6 +497,8 @@ void TailorRecipeControl::ShowPanel(engine::CanvasGroup* canvasGroup) {
 void TailorRecipeControl::ClearSelection() {
   _equipItem.reset();
   matRequireDic.Clear();
+  // With no recipe open there is nothing to craft: the button stays dead until one opens.
+  SetUnStarUpAble();
   InitMats();
   InitAddOn();
   if (TailorItemStatsControlBase* stats = m_tailorItemStatsControl.get()) stats->HideSpineAnime();

@@ -194,7 +194,9 @@ std::vector<std::string> TouchesThrough(GameObject* popup, const std::vector<Gam
   if (!IsAlive(popup)) return out;
   std::vector<Graphic*> shown;
   for (Graphic* g : popup->GetComponentsInChildren<Graphic>())
-    if (g->isActiveAndEnabled() && g->depth() >= 0 && g->color().a > 0 && CanvasGroup::EffectiveAlpha(g->gameObject()) > 0)
+    // A graphic its mask culls draws nothing.
+    if (g->isActiveAndEnabled() && !g->canvasRenderer().cull() && g->depth() >= 0 && g->color().a > 0 &&
+        CanvasGroup::EffectiveAlpha(g->gameObject()) > 0)
       shown.push_back(g);
   std::set<GameObject*> seen;
   const float width = static_cast<float>(device::ScreenWidth()), height = static_cast<float>(device::ScreenHeight());

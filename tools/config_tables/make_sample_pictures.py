@@ -27,6 +27,21 @@ PICTURES = {
     "Atlas/UI/WeChat/NewUI/soundcall/Buttons/自动1.png": (120, 120, 120),
     "Atlas/UI/WeChat/NewUI/soundcall/Buttons/自动3.png": (60, 170, 230),
     "Atlas/UI/Activity/ActivitySign7.png": (230, 120, 140),
+    # The character panels' show-at-home button: gold on the character the home screen shows, grey otherwise.
+    "Atlas/UI/Character/ShowAtMain/Acting.png": (230, 180, 60),
+    "Atlas/UI/Character/ShowAtMain/ActingPressed.png": (190, 140, 40),
+    "Atlas/UI/Character/ShowAtMain/NotActing.png": (160, 160, 170),
+    "Atlas/UI/Character/ShowAtMain/NotActingPressed.png": (120, 120, 130),
+    "Atlas/UI/Character/ShowAtMain/CenterActing.png": (240, 90, 110),
+    "Atlas/UI/Character/ShowAtMain/CenterNotActing.png": (220, 220, 225),
+    # The workshop screens' part tabs: the chosen one lit.
+    "Atlas/UI/Workshop/PartTab/Normal.png": (90, 95, 130),
+    "Atlas/UI/Workshop/PartTab/Highlight.png": (240, 200, 120),
+    # The wardrobe's zoom button: in and out, each with its pressed look.
+    "Atlas/UI/Clothing/Zoom/ZoomIn1.png": (110, 170, 220),
+    "Atlas/UI/Clothing/Zoom/ZoomIn2.png": (80, 130, 180),
+    "Atlas/UI/Clothing/Zoom/ZoomOut1.png": (220, 170, 110),
+    "Atlas/UI/Clothing/Zoom/ZoomOut2.png": (180, 130, 80),
     # The help pages of Help row 1 (the memory cards' and the fates' help): two pages, then one.
     "Atlas/UI/CommonTips/Images/help_1_1.png": (90, 130, 190),
     "Atlas/UI/CommonTips/Images/help_1_2.png": (190, 130, 90),

@@ -56,7 +56,8 @@ json* Outfit(json& player, int id) {
 json& OutfitOrNew(json& player, int id) {
   if (json* held = Outfit(player, id)) return *held;
   if (!player.contains("equipments") || !player["equipments"].is_array()) player["equipments"] = json::array();
-  player["equipments"].push_back({{"id", id}, {"level", 1}, {"count", 0}});
+  // A new outfit starts at level 1 and skill stage 1.
+  player["equipments"].push_back({{"id", id}, {"level", 1}, {"stage", 1}, {"count", 0}});
   return player["equipments"].back();
 }
 

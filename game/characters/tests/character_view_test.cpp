@@ -10,6 +10,7 @@
 #include "engine/object/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/function/function_service.h"
 #include "frame/local/native_data_manager.h"
@@ -174,9 +175,20 @@ TEST_F(CharacterViewTest, TheHomeScreenRoleIsStoredOnceAndAgainGivesATip) {
     ASSERT_NE(at, nullptr) << path;
     ASSERT_TRUE(at->gameObject()->GetComponent<engine::Button>()->Press()) << path;
   };
+  // The button draws which role the home screen shows with the template's pictures.
+  auto face = [&](const char* path) {
+    return view->transform()->Find(path)->gameObject()->GetComponent<engine::Image>()->sprite();
+  };
   Open(2);
+  engine::Sprite* notActing = face("MalePanel/Org/ShowAtMain");
+  engine::Sprite* centre = face("MalePanel/Org/ShowAtMain/Center");
+  EXPECT_NE(notActing, nullptr);
+  EXPECT_NE(centre, nullptr);
   press("MalePanel/Org/ShowAtMain");
   EXPECT_EQ(NativeDataManager::gi()->GetInt(NativeDataManager::RoleAtMain, 0), 2);
+  EXPECT_NE(face("MalePanel/Org/ShowAtMain"), notActing);
+  EXPECT_NE(face("MalePanel/Org/ShowAtMain/Center"), centre);
+  EXPECT_NE(face("MalePanel/Org/ShowAtMain"), nullptr);
   Open(1);
   EXPECT_EQ(view->femaleCharacterPanelControl->roleAtMain, 2);
   press("FemalePanel/ShowAtMain");
@@ -222,6 +234,16 @@ TEST_F(CharacterViewTest, TheFavourRewardsOpenFromTheirButtonAndCloseOnTheirBack
   EXPECT_FALSE(Shown(Male()->RewardPanel.get()));
   input.Tap(view->transform()->Find("MalePanel/Org/Reward")->gameObject());
   EXPECT_TRUE(Shown(Male()->RewardPanel.get())) << "and opens again";
+}
+
+TEST_F(CharacterViewTest, TheRoleChooserClosesOnItsDimmedGround) {
+  Open(2);
+  input.Tap(view->transform()->Find("MalePanel/Org/RoleSelectEntry")->gameObject());
+  driver.StepSeconds(0.5f);
+  ASSERT_TRUE(Shown(Male()->RoleSelectPanel.get()));
+  input.Tap(engine::Vector2{540, 100});
+  EXPECT_FALSE(Shown(Male()->RoleSelectPanel.get()));
+  EXPECT_EQ(Male()->_roleID, 2) << "no role chosen";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "config/item_db.h"
 #include "config/item_equip_db.h"
 #include "core/time_service.h"
+#include "engine/object/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
@@ -176,6 +177,32 @@ TEST_F(BackpackViewTest, ClothFiltersPickTheGridCellAndReopeningResetsThem) {
   EXPECT_EQ(g::BackpackManager::gi()->selectedPosition, 0);
   backpack->ShowClothPanel();
   EXPECT_EQ(backpack->ClothScrollView->ShownCells().size(), 2u);
+}
+
+// A filter button's tap marks it as the chosen one of its row, so the player sees which filter holds.
+TEST_F(BackpackViewTest, ATappedFilterButtonTakesItsRowsMark) {
+  auto* backpack = Open();
+  ASSERT_NE(backpack, nullptr);
+  backpack->ShowClothPanel();
+  auto mark = [&](const std::string& button) {
+    engine::Transform* go = backpack->transform()->Find(button);
+    return go && go->Find("Select")->gameObject()->activeSelf();
+  };
+  EXPECT_TRUE(mark("Content/ClothPanel/Positions/allpositionBtn"));
+  struct Case {
+    std::string row, tapped, other;
+  };
+  for (const Case& c : std::vector<Case>{{"Content/ClothPanel/Positions/", "Position3", "allpositionBtn"},
+                                         {"Content/ClothPanel/Positions/", "allpositionBtn", "Position3"},
+                                         {"Content/CailiaoPanel/Types/", "starCailiaoBtn", "tailorCailiaoBtn"}}) {
+    SCOPED_TRACE(c.tapped);
+    if (c.row.find("Cailiao") != std::string::npos) backpack->ShowCailiaoPanel();
+    backpack->transform()->Find(c.row + c.tapped)->GetComponent<engine::Button>()->onClick.Invoke();
+    EXPECT_TRUE(mark(c.row + c.tapped));
+    EXPECT_FALSE(mark(c.row + c.other));
+  }
+  EXPECT_EQ(g::BackpackManager::gi()->selectedPosition, 0);
+  EXPECT_EQ(g::BackpackManager::gi()->selectedCailiaoType, 4);
 }
 
 TEST_F(BackpackViewTest, MaterialsFilterSwitchesBetweenTailoringAndStarUpLists) {

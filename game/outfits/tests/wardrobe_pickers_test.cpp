@@ -179,6 +179,17 @@ TEST_F(WardrobePickersTest, TheDialTurnsToItsScreenOpensItAndStaysForALockedOne)
   dial->GoToUpgrade();
   driver.StepSeconds(1.2f);
   EXPECT_EQ(handOvers, (std::vector<bool>{false, true}));
+
+  // The hall closed by another way out while the dial turns: the turn opens nothing.
+  dial->GoToDecompose();
+  driver.StepSeconds(0.5f);
+  go->SetActive(false);
+  driver.StepSeconds(1.2f);
+  EXPECT_EQ(handOvers.size(), 2u);
+  go->SetActive(true);
+  dial->GoToTailor();
+  driver.StepSeconds(1.2f);
+  EXPECT_EQ(handOvers.size(), 3u) << "and turns again when shown again";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // out lead.
 #include "game/wardrobe/clothing_view.h"
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
@@ -10,10 +11,13 @@
 
 #include "config/item_equip_db.h"
 #include "config/tables/battle_talk_tables.h"
+#include "config/tables/daily_stage_tables.h"
 #include "core/main_thread_dispatcher.h"
 #include "engine/anim/timeline.h"
 #include "engine/loop/time.h"
+#include "engine/object/transform.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/image.h"
 #include "frame/items/equip_item.h"
 #include "frame/local/native_data_manager.h"
 #include "game/characters/character_service.h"
@@ -27,6 +31,7 @@
 #include "game/outfits/wardrobe_panels.h"
 #include "game/outfits/wardrobe_pickers.h"
 #include "game/wardrobe/craft_views.h"
+#include "game/wardrobe/wardrobe_joins.h"
 #include "game/wardrobe/wardrobe_leaves.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
@@ -164,6 +169,42 @@ TEST_F(ClothingViewTest, TheInertCameraButtonTakesNoTap) {
   engine::Transform* camera = view->transform()->Find("CameraBtn");
   ASSERT_NE(camera, nullptr);
   EXPECT_FALSE(camera->GetComponent<engine::Button>()->interactable());
+}
+
+// The zoom button shows which way its next tap zooms with the template's pictures.
+TEST_F(ClothingViewTest, TheZoomButtonTurnsBetweenItsPictures) {
+  ASSERT_NE(Open(1, false), nullptr);
+  auto* image = view->ZoomBtn->gameObject()->GetComponent<engine::Image>();
+  engine::Sprite* out = image->sprite();
+  EXPECT_NE(out, nullptr) << "set on opening";
+  view->OnZoomClicked();
+  EXPECT_NE(image->sprite(), out);
+  EXPECT_NE(image->sprite(), nullptr);
+  view->OnZoomClicked();
+  EXPECT_EQ(image->sprite(), out);
+}
+
+// The character chooser and the passive skills close on a tap of their dimmed ground, their only way out.
+TEST_F(ClothingViewTest, ThePopUpPanelsCloseOnTheirMask) {
+  ASSERT_NE(Open(2, true), nullptr);
+  engine::GameObject* skill = engine::GameObject::Create("Skill", true);
+  skill->transform()->SetParent(view->passiveSkillContent.get(), false);
+  struct Panel {
+    std::string path;
+    std::function<void()> open;
+  };
+  for (const Panel& p : std::vector<Panel>{{"RoleSelectPanel", [this] { view->OnRoleSelectBtnClick(); }},
+                                           {"PassiveSkillPanel", [this] { view->OnPassiveSkillBtnClick(); }}}) {
+    SCOPED_TRACE(p.path);
+    engine::Transform* panel = view->transform()->Find(p.path);
+    ASSERT_NE(panel, nullptr);
+    p.open();
+    driver.StepSeconds(0.5f);
+    ASSERT_TRUE(panel->gameObject()->activeInHierarchy());
+    ASSERT_TRUE(panel->Find("Mask")->gameObject()->GetComponent<engine::Button>()->Press());
+    driver.StepSeconds(0.5f);
+    EXPECT_FALSE(panel->gameObject()->activeInHierarchy());
+  }
 }
 
 TEST_F(ClothingViewTest, APartOfTheListBarListsTheCharactersOutfitsAndATapWearsOne) {
@@ -312,7 +353,23 @@ TEST_F(ClothingViewTest, BackClearsTheOriginItLeavesByAndTheDailyPathWithoutData
     EXPECT_EQ(TmpStaticDataSave::FromClothingToUpgrade(), 0) << c.origin;
     EXPECT_EQ(ViewMgr::GetView("UIPreBattle"), nullptr) << c.origin;
   }
-  EXPECT_TRUE(Logged("no daily stage type in the pre-battle data, back to home"));
+  EXPECT_TRUE(Logged("no daily stage in the pre-battle data, back to home"));
+
+  // A daily origin that outlived its pre-battle data (another stage's pre-battle came since) goes home too,
+  // without a table miss: the stage is no daily one.
+  DailyStageDB::Create();
+  DailyStageDB::gi()->Init(json{{"DailyStage", {{{"Id", 2001}, {"Type", 1}}}}});
+  joins.Replace(WardrobeJoins::Get().prebattleStageId, [](const std::any&) { return 104; });
+  TmpStaticDataSave::CurrentPrebattleModel(std::any(104));
+  TmpStaticDataSave::FromDailyQuest(1);
+  log.Clear();
+  WardrobeLeaves::Back();
+  driver.Step();
+  EXPECT_EQ(TmpStaticDataSave::FromDailyQuest(), 0);
+  EXPECT_EQ(ViewMgr::GetView("UIPreBattle"), nullptr);
+  EXPECT_FALSE(Logged("DailyStageModel")) << "no table miss";
+  EXPECT_TRUE(Logged("no daily stage in the pre-battle data"));
+  TmpStaticDataSave::CurrentPrebattleModel(std::any());
 }
 
 TEST_F(ClothingViewTest, TheWorkshopLeaveOpensOnTheCharacterBeingDressed) {

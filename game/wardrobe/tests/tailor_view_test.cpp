@@ -14,6 +14,7 @@
 #include "core/messenger.h"
 #include "engine/object/transform.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/mask.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
 #include "frame/frame_joins.h"
@@ -26,6 +27,7 @@
 #include "game/outfits/outfits_joins.h"
 #include "game/wardrobe/tailor_panels.h"
 #include "game/workshop/tailor_recipe.h"
+#include "game/workshop/upgrade_role_select.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/sent_frames.h"
@@ -144,6 +146,36 @@ TEST_F(TailorViewTest, LockedTailorsAreHiddenAndTheOthersCloseUp) {
   EXPECT_FLOAT_EQ(xs[3], 660) << "tailor 5 takes the fourth place";
   EXPECT_FALSE(tailor->tailorRoleInit->Roles[3]->activeSelf());
   EXPECT_EQ(tailor->tailorRoleInit->tailorScrollRectSnap->bttn.size(), 7u);
+}
+
+// The character filter's entries lie under the filter's window, which clips them: a closed filter shows and
+// offers none of them.
+TEST_F(TailorViewTest, TheCharacterFilterShowsItsEntriesOnlyWhileOpen) {
+  ASSERT_NE(Open(), nullptr);
+  engine::Transform* filter = tailor->transform()->Find("RoleFilter");
+  ASSERT_NE(filter, nullptr);
+  engine::Transform* window = filter->Find("Viewport");
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->gameObject()->GetComponent<engine::RectMask2D>(), nullptr);
+  auto* select = filter->gameObject()->GetComponent<UpgradeRoleSelect>();
+  // Whether every shown entry lies wholly inside the window, or wholly outside it.
+  auto entries = [&](bool inside) {
+    const float top = window->position().y, bottom = top - window->GetComponent<engine::RectTransform>()->sizeDelta().y;
+    for (engine::Transform* entry : filter->Find("Viewport/List")->children()) {
+      if (!entry->gameObject()->activeSelf()) continue;
+      const float y = entry->position().y, half = entry->GetComponent<engine::RectTransform>()->sizeDelta().y / 2;
+      const bool in = y - half >= bottom && y + half <= top, out = y - half >= top || y + half <= bottom;
+      if (inside ? !in : !out) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(entries(false)) << "closed";
+  select->OnDropDownBtnClicked();
+  driver.StepSeconds(0.6f);
+  EXPECT_TRUE(entries(true)) << "open";
+  select->OnTailorRoleBtnClick(0);
+  driver.StepSeconds(0.6f);
+  EXPECT_TRUE(entries(false)) << "closed by the choice";
 }
 
 TEST_F(TailorViewTest, ACraftFromAListButtonEndsOnTheResultPanel) {

@@ -220,6 +220,7 @@ TEST_F(TailorRecipeTest, TheOddsFollowTheTailorAndTheAddOnsInTheirTexts) {
 }
 
 TEST_F(TailorRecipeTest, ARecipeNeedsItsFormulaMaterialsAndGold) {
+  EXPECT_FALSE(CanCraft()) << "no recipe open yet";
   Open(kGown);
   EXPECT_TRUE(CanCraft()) << "gold equal to the cost is enough";
   EXPECT_EQ(recipe->CoinText->text(), "2000");
@@ -339,6 +340,7 @@ TEST_F(TailorRecipeTest, ACraftLeavesTwoSecondsAfterTheTapAndPresentsTheTappedRe
   EXPECT_EQ(finished, 1);
   EXPECT_EQ(recipe->_equipItem, nullptr);
   EXPECT_FLOAT_EQ(recipe->StatsPanel->alpha(), 0);
+  EXPECT_FALSE(CanCraft()) << "the recipe is closed with the outcome";
   Messenger::ClearListener(this);
 
   Open(kHat);

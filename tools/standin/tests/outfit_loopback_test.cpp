@@ -163,11 +163,11 @@ TEST_F(OutfitLoopback, TailoringPaysTheRecipeAndFollowsTheScriptedOutcomes) {
     R::Result result;
     Strings pushes;
   } steps[] = {
-      {11, 1, R::SYNTHESIZE_RESULT_BIG_SUCCEED, {"item 10001:4", "item 102001:15", "gold:8000", "outfit 12:1/0/0/0/1"}},
+      {11, 1, R::SYNTHESIZE_RESULT_BIG_SUCCEED, {"item 10001:4", "item 102001:15", "gold:8000", "outfit 12:1/0/0/1/1"}},
       {11, 0, R::SYNTHESIZE_RESULT_NORMAL_FAILED, {"item 102001:12", "gold:6500"}},  // the return given
       {11, 0, R::SYNTHESIZE_RESULT_NO_FORMULA, {}},                                   // scripted
-      {11, 0, R::SYNTHESIZE_RESULT_SURPRISE, {"item 102001:7", "gold:4500", "outfit 13:1/0/0/0/1"}},
-      {11, 0, R::SYNTHESIZE_RESULT_NORMAL_SUCCEED, {"item 102001:2", "gold:2500", "outfit 11:1/0/0/0/1"}},  // out
+      {11, 0, R::SYNTHESIZE_RESULT_SURPRISE, {"item 102001:7", "gold:4500", "outfit 13:1/0/0/1/1"}},
+      {11, 0, R::SYNTHESIZE_RESULT_NORMAL_SUCCEED, {"item 102001:2", "gold:2500", "outfit 11:1/0/0/1/1"}},  // out
       {11, 0, R::SYNTHESIZE_RESULT_CONSUMABLES_DEFICIENCY, {}},
       {11, 9, R::SYNTHESIZE_RESULT_CONSUMABLES_DEFICIENCY, {}},
       {14, 0, R::SYNTHESIZE_RESULT_NO_FORMULA, {}},  // its formula not held
@@ -185,9 +185,9 @@ TEST_F(OutfitLoopback, ReplacementMovesOneCopyAtATime) {
   c2l_equip_replacement swap;
   swap.set_equip_first_id(30101);
   swap.set_equip_second_id(31201);
-  for (const Strings& pushed : {Strings{"outfit 30101:1/0/0/0/2", "outfit 31201:1/0/0/0/1"},
-                                Strings{"outfit 30101:1/0/0/0/1", "outfit 31201:1/0/0/0/2"},
-                                Strings{"outfit 30101:1/0/0/0/0", "outfit 31201:1/0/0/0/3"}}) {
+  for (const Strings& pushed : {Strings{"outfit 30101:1/0/0/0/2", "outfit 31201:1/0/0/1/1"},
+                                Strings{"outfit 30101:1/0/0/0/1", "outfit 31201:1/0/0/1/2"},
+                                Strings{"outfit 30101:1/0/0/0/0", "outfit 31201:1/0/0/1/3"}}) {
     auto swapped = Ask<l2c_equip_replacement>(LOGIC_MSG_C2L_EQUIP_REPLACEMENT, swap, LOGIC_MSG_L2C_EQUIP_REPLACEMENT);
     ASSERT_TRUE(swapped);
     EXPECT_EQ(swapped->retcode(), 0);
