@@ -249,10 +249,11 @@ void AchievementView::BuildAItem(int index) {
     if (cell->rewardItem) cell->rewardItem->Init();
     itemrenderArray.push_back(cell);
   }
+  if (!cell) return;
   const auto& entries = Entries();
-  // A kept offset can put the window's end past a list that has since become shorter.
+  // A cell past the list's end is hidden: left shown, it would be a blank row whose reward and claim answer a
+  // finger with nothing (a list shorter than the window, or a kept offset past a list that has since shrunk).
   const int entry = index + offset;
-  if (!cell || index >= static_cast<int>(entries.size())) return;
   if (entry >= static_cast<int>(entries.size())) {
     cell->gameObject()->SetActive(false);
     return;

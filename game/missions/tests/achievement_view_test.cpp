@@ -124,6 +124,18 @@ TEST_F(AchievementViewTest, AKeptOffsetPastAShorterListBindsNothingOutOfRange) {
   EXPECT_EQ(Shown(*view), (std::vector<int>{21, 22, 23}));
 }
 
+TEST_F(AchievementViewTest, CellsBuiltPastAShortListAreHidden) {
+  auto* view = ViewMgr::ShowView<AchievementView>();
+  ASSERT_NE(view, nullptr);
+  driver.Step();
+  view->SetTapVisual(1);
+  for (int i = 0; i < view->itemCount + 2; ++i) driver.Step();
+  ASSERT_EQ(view->itemrenderArray.size(), static_cast<size_t>(view->itemCount));
+  for (const auto& cell : view->itemrenderArray)
+    EXPECT_TRUE(!cell->gameObject()->activeSelf() || cell->model) << "a blank row is shown";
+  EXPECT_EQ(Shown(*view), (std::vector<int>{21, 22, 23}));
+}
+
 TEST_F(AchievementViewTest, TheLevelPanelShowsItsRewardOrTheFullBar) {
   auto* view = Open();
   ASSERT_NE(view, nullptr);
