@@ -14,6 +14,7 @@
 #include "engine/reflect/register.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
@@ -156,6 +157,7 @@ void AchievementView::OnCreated() {
   if (!itemPrefab) engine::console::Error(std::string("AchievementView: no template ") + ITEMRENDERER_PATH);
   SetText(DescText.get(), TextById(kDescLabel));
   SetText(lvText.get(), TextById(kLevelLabel));
+  toTop = parts::Part<engine::Button>(transform(), "Top2/ToTop", "AchievementView");
   SetTapVisualNoRefresh(0);
   if (rewardIcon) rewardIcon->Init();
 }
@@ -215,6 +217,7 @@ void AchievementView::OnFrame() {
     }
     ++generateIndex;
   }
+  if (toTop && itemRenderRoot) toTop->interactable(itemRenderRoot->anchoredPosition().y > 0.5f);
   if (!itemRenderRoot || itemrenderArray.empty()) return;
   const float y = itemRenderRoot->anchoredPosition().y;
   const int n = static_cast<int>(Entries().size());
