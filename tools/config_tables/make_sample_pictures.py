@@ -25,8 +25,9 @@ PICTURES = {
     "Atlas/UI/Setting/Atlas/quality/3.png": (80, 130, 220),
     "Atlas/UI/Setting/Atlas/quality/4.png": (170, 90, 210),
     "Atlas/UI/Setting/Atlas/quality/5.png": (240, 180, 50),
-    # The dates' pictures: the const date's background, the scene dates' quick-entry pictures.
+    # The dates' pictures: the const dates' backgrounds, the scene dates' quick-entry pictures.
     "Atlas/UI/场景/ConstDataBackground/const_201.png": (210, 180, 200),
+    "Atlas/UI/场景/ConstDataBackground/const_202.png": (180, 200, 210),
     "Atlas/UI/BG_S/CG/cg_201.png": (120, 160, 200),
     "Atlas/UI/BG_S/CG/cg_202.png": (200, 150, 110),
     "Atlas/UI/BG_S/CG/cg_301.png": (110, 190, 160),
