@@ -119,6 +119,7 @@ TEST(SampleTableLinksTest, EveryNamedRowIsThere) {
       {"WeChatMessage", "StoryId", "Story"},
       {"WeChatMessage", "ListId", "WeChatList"},
       {"WeChatVoice", "StoryId", "Story"},
+      {"Engagement", "StoryId", "Story"},
       {"GachaPreview", "PoolId", "GachaPoolInfo"},
       {"GachaPreview", "EquipId", "ItemEquip"},
       {"GachaPreview", "UpEquipId", "ItemEquip"},
@@ -224,15 +225,32 @@ TEST(SampleTableLinksTest, DerivedKeysAndScriptsResolve) {
             << "outfit " << id << " star " << star << " caps at level " << cap << ", past level row " << level;
     }
 
-  const std::pair<const char*, const char*> scripts[] = {{"WeChatMessage", "WechatData/Messages/"},
-                                                         {"WeChatVoice", "WechatData/SoundCalls/"}};
-  for (const auto& [table, folder] : scripts)
+  // Every chat and call plays a script; a date names one when it has a story.
+  const struct {
+    const char* table;
+    const char* folder;
+    bool everyRow;
+  } scripts[] = {{"WeChatMessage", "WechatData/Messages/", true},
+                 {"WeChatVoice", "WechatData/SoundCalls/", true},
+                 {"Engagement", "StoryData/Engagement/", false}};
+  for (const auto& [table, folder, everyRow] : scripts)
     for (const json& row : Rows(table)) {
+      if (!everyRow && row.value("StoryId", 0) == 0) continue;
       const json story = RowById("Story", row.value("StoryId", 0));
       ASSERT_TRUE(story.is_object()) << Where(table, row, "StoryId");
       const std::string path = ResourcesDir() + folder + story.value("StoryFile", std::string()) + ".asset";
       EXPECT_TRUE(std::filesystem::exists(path)) << Where(table, row, "StoryId") << ": no script " << path;
     }
+  // A date's story is played through the story index, which must list its script.
+  std::set<std::string> indexed;
+  std::ifstream index(ResourcesDir() + "StoryData/GameStory.asset");
+  for (const json& entry : json::parse(index, nullptr, false).value("actionDatas", json::array()))
+    indexed.insert(entry.value("resName", std::string()));
+  for (const json& date : Rows("Engagement")) {
+    if (date.value("StoryId", 0) == 0) continue;
+    const std::string file = RowById("Story", date.value("StoryId", 0)).value("StoryFile", std::string());
+    EXPECT_TRUE(indexed.count(file)) << Where("Engagement", date, "StoryId") << ": \"" << file << "\" not in the story index";
+  }
 
   for (const json& pool : Rows("GachaPoolInfo")) {
     bool previewed = false;

@@ -276,8 +276,12 @@ void DesktopHost::OpenUrl(const std::string& url) {
 }
 
 void DesktopHost::SetClipboardText(const std::string& text) {
-  std::lock_guard lock(state_->mutex);
-  state_->clipboard = text;
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->clipboard = text;
+  }
+  // Logged as the other phone-side effects are; the text itself may be the player's to keep.
+  console::Log(fmt::format("host: clipboard set ({} bytes)", text.size()));
 }
 
 std::string DesktopHost::ClipboardText() {

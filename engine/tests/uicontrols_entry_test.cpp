@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/log.h"
 #include "engine/tests/uicontrols_support.h"
 #include "engine/ui/controls/dropdown.h"
 #include "engine/ui/controls/input_field.h"
@@ -118,6 +119,21 @@ TEST_F(FieldTest, TapFocusesTypingEditsReturnEndsEscapeRestores) {
   input.Tap({100, 100});
   EXPECT_FALSE(field->isFocused());
   EXPECT_EQ(ends.back(), "!");
+}
+
+// A field that turns itself off when its edit ends (a signature that is edited only on demand) is left by a
+// press elsewhere without a second selection inside the first.
+TEST_F(FieldTest, AFieldTurnedOffAtItsEndOfEditIsLeftCleanly) {
+  field->onEndEdit.AddListener([this](std::string) { field->interactable(false); });
+  LogCapture log;
+  field->ActivateInputField();
+  input.Step();
+  ASSERT_TRUE(field->isFocused());
+  input.Tap({100, 100});
+  EXPECT_FALSE(field->isFocused());
+  EXPECT_FALSE(field->interactable());
+  EXPECT_EQ(EventSystem::current()->currentSelectedGameObject(), nullptr);
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "while already selecting"));
 }
 
 TEST_F(FieldTest, EditingKeysMoveTheCaretByWholeCharacters) {

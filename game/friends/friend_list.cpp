@@ -14,6 +14,7 @@
 #include "engine/tween/fade.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/controls/toggle.h"
@@ -270,6 +271,16 @@ void FriendList::InitView() {
   }
   SetDropDown(static_cast<int>(FriendService::SortOrder::AddTime));
   SetText(myUID.get(), std::to_string(AuthProcessor::ID));
+  searchBtn = parts::Part<engine::Button>(this, "FriendTop/Search");
+  if (searchInput && searchBtn) {
+    engine::Ref<FriendList> self(this);
+    auto follow = [self](const std::string& text) {
+      uint32_t uid = 0;
+      if (self && self->searchBtn) self->searchBtn->interactable(ParseUid(text, uid));
+    };
+    searchInput->onValueChanged.AddListener(follow);
+    follow(searchInput->text());
+  }
 }
 
 void FriendList::OnSortChosen(int index) {

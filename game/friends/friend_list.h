@@ -15,6 +15,7 @@
 class FriendMsgData;
 
 namespace engine {
+class Button;
 class GameObject;
 class Image;
 class InputField;
@@ -88,6 +89,8 @@ class FriendList : public engine::Component {
   engine::Ref<FriendSortDropdown> dropdown;
   engine::Ref<engine::Text> dropDownCurrent;
   engine::Ref<engine::InputField> searchInput;
+  // Pressable only while the search text is an account id: a search for anything else does nothing.
+  engine::Ref<engine::Button> searchBtn;
   engine::Ref<engine::RectTransform> applySplitLine;
   engine::Ref<engine::Text> listName, applyLimit, myUID, pageTitle, pageSubTitle;
   engine::Ref<EmptyDUVEHelper> duve;

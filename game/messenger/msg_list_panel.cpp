@@ -144,7 +144,14 @@ void UIWechatItemRenderer::SetAnimation(bool isNeedAni) {
   }
 }
 
-void UIWechatItemRenderer::OnPointerClick(engine::PointerEventData&) {
+void UIWechatItemRenderer::OnCreated() {
+  // The call button takes the click before the entry would: it places the same call.
+  if (btnVoice) btnVoice->onClick.AddListener(CallBack<>::Bind(this, &UIWechatItemRenderer::Press));
+}
+
+void UIWechatItemRenderer::OnPointerClick(engine::PointerEventData&) { Press(); }
+
+void UIWechatItemRenderer::Press() {
   if (!model) return;
   if (auto audio = AudioManager::gi()) audio->PlayUISound("sound_effect_ClickLong.ogg");
   Messenger::DispatchEvent(Notif::WECHAT_ITEM_PRESSED, static_cast<int>(itemType), model->Id);

@@ -48,10 +48,15 @@ class UIWechatItemRenderer : public engine::Component, public engine::IPointerCl
   void SetGroupImage(bool enable);
   void SetFullImage(engine::Sprite* sprite, bool shouldUseNativeSize);
   void OnPointerClick(engine::PointerEventData& data) override;
+  // A tap on the entry or on its call button.
+  void Press();
 
   // The text when it has at most `length` UTF-16 units, else its first length - 1 and "..", never
   // splitting a surrogate pair.
   static std::string Cut(const std::string& text, int length);
+
+ protected:
+  void OnCreated() override;
 };
 
 class MsgListPanel : public WechatBasePanel {

@@ -122,6 +122,7 @@ void UISoundCall::OnCreated() {
   View::OnCreated();
   callingSubTitleFrames = {TextOf(2561)};
   talkingSubTitleFrames = {TextOf(2562), TextOf(2563), TextOf(2564), TextOf(2565)};
+  if (engine::Transform* tap = transform()->Find("TapArea")) tapArea_ = tap->gameObject()->GetComponent<engine::Button>();
 }
 
 void UISoundCall::SetModel(int callId) {
@@ -503,6 +504,14 @@ void UISoundCall::OnFrame() {
   Curtain();
   if (!self) return;
   Typing();
+  if (tapArea_) tapArea_->interactable(TapMovesOn());
+}
+
+bool UISoundCall::TapMovesOn() const {
+  if (shouldCurtainClose) return false;
+  if (isAuto) return true;
+  if (callState != CallState::Talking || !currentAction) return false;
+  return currentAction->actionType == StoryActionType::Dialog || currentAction->actionType == StoryActionType::VoiceAside;
 }
 
 void UISoundCall::Curtain() {

@@ -231,6 +231,9 @@ class UISoundCall : public View {
   bool closing_ = false;     // the close handlers have run or are about to
   float pausedTimeScale_ = 1;
   bool historyShown_ = false;
+  // The tap anywhere: pressable only while a tap moves the call on (a line to finish or pass, auto to stop).
+  engine::Ref<engine::Button> tapArea_;
+  bool TapMovesOn() const;
 };
 
 }  // namespace varel::game

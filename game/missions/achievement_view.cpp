@@ -14,6 +14,7 @@
 #include "engine/reflect/register.h"
 #include "engine/tween/shortcuts.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
@@ -156,6 +157,7 @@ void AchievementView::OnCreated() {
   if (!itemPrefab) engine::console::Error(std::string("AchievementView: no template ") + ITEMRENDERER_PATH);
   SetText(DescText.get(), TextById(kDescLabel));
   SetText(lvText.get(), TextById(kLevelLabel));
+  toTop = parts::Part<engine::Button>(transform(), "Top2/ToTop", "AchievementView");
   SetTapVisualNoRefresh(0);
   if (rewardIcon) rewardIcon->Init();
 }
@@ -215,6 +217,7 @@ void AchievementView::OnFrame() {
     }
     ++generateIndex;
   }
+  if (toTop && itemRenderRoot) toTop->interactable(itemRenderRoot->anchoredPosition().y > 0.5f);
   if (!itemRenderRoot || itemrenderArray.empty()) return;
   const float y = itemRenderRoot->anchoredPosition().y;
   const int n = static_cast<int>(Entries().size());
@@ -249,10 +252,11 @@ void AchievementView::BuildAItem(int index) {
     if (cell->rewardItem) cell->rewardItem->Init();
     itemrenderArray.push_back(cell);
   }
+  if (!cell) return;
   const auto& entries = Entries();
-  // A kept offset can put the window's end past a list that has since become shorter.
+  // A cell past the list's end is hidden: left shown, it would be a blank row whose reward and claim answer a
+  // finger with nothing (a list shorter than the window, or a kept offset past a list that has since shrunk).
   const int entry = index + offset;
-  if (!cell || index >= static_cast<int>(entries.size())) return;
   if (entry >= static_cast<int>(entries.size())) {
     cell->gameObject()->SetActive(false);
     return;

@@ -15,6 +15,7 @@
 #include "ui/widgets/item_renderer.h"
 
 namespace engine {
+class Button;
 class CanvasGroup;
 class GameObject;
 class Image;
@@ -91,6 +92,8 @@ class AchievementView : public View {
   engine::Ref<engine::Text> DescText, lvText;
   engine::Ref<engine::RectTransform> itemRenderRoot;
   engine::Ref<engine::ScrollRect> scrollRect;
+  // Pressable only while the list is scrolled away from its top.
+  engine::Ref<engine::Button> toTop;
   std::vector<engine::Ref<AchievementItemRender>> itemrenderArray;
   engine::Ref<engine::GameObject> itemPrefab;
   int itemCount = 6;

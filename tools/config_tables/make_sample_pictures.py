@@ -18,8 +18,16 @@ PICTURES = {
     "Atlas/UI/Common/ItemQuality/Quality3.png": (70, 120, 210),
     "Atlas/UI/Common/ItemQuality/Quality4.png": (160, 80, 200),
     "Atlas/UI/Common/ItemQuality/Quality5.png": (230, 170, 40),
-    # The dates' pictures: the const date's background, the scene dates' quick-entry pictures.
+    # The settings' binding rewards' quality frames, by quality (0: a currency, which has none of its own).
+    "Atlas/UI/Setting/Atlas/quality/0.png": (200, 200, 200),
+    "Atlas/UI/Setting/Atlas/quality/1.png": (140, 140, 160),
+    "Atlas/UI/Setting/Atlas/quality/2.png": (90, 180, 100),
+    "Atlas/UI/Setting/Atlas/quality/3.png": (80, 130, 220),
+    "Atlas/UI/Setting/Atlas/quality/4.png": (170, 90, 210),
+    "Atlas/UI/Setting/Atlas/quality/5.png": (240, 180, 50),
+    # The dates' pictures: the const dates' backgrounds, the scene dates' quick-entry pictures.
     "Atlas/UI/场景/ConstDataBackground/const_201.png": (210, 180, 200),
+    "Atlas/UI/场景/ConstDataBackground/const_202.png": (180, 200, 210),
     "Atlas/UI/BG_S/CG/cg_201.png": (120, 160, 200),
     "Atlas/UI/BG_S/CG/cg_202.png": (200, 150, 110),
     "Atlas/UI/BG_S/CG/cg_301.png": (110, 190, 160),

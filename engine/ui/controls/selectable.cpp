@@ -64,7 +64,9 @@ void Selectable::interactable(bool on) {
   interactable_ = on;
   if (!on) {
     EventSystem* es = EventSystem::current();
-    if (es && es->currentSelectedGameObject() == gameObject()) es->SetSelectedGameObject(nullptr);
+    // Turned off while the selection is moving off it (a field's end of editing) it is being deselected
+    // already.
+    if (es && !es->alreadySelecting() && es->currentSelectedGameObject() == gameObject()) es->SetSelectedGameObject(nullptr);
   }
   lastInteractable_ = IsInteractable();
   EvaluateAndTransition();

@@ -157,10 +157,14 @@ TEST_F(FriendViewTest, ASearchTakesOnlyAnUnsignedNumberAndShowsTheFoundPlayer) {
   auto* screen = Screen();
   ASSERT_NE(screen, nullptr);
   auto* list = screen->friendList.get();
+  ASSERT_NE(list->searchBtn, nullptr);
+  EXPECT_FALSE(list->searchBtn->interactable()) << "nothing typed yet";
   list->searchInput->text("abc");
+  EXPECT_FALSE(list->searchBtn->interactable());
   list->GoSearch();
   EXPECT_EQ(HeldCount(LOGIC_MSG_C2L_FRIEND_FIND), 0);
   list->searchInput->text("007");
+  EXPECT_TRUE(list->searchBtn->interactable());
   list->GoSearch();
   EXPECT_EQ(list->currentStatus, gu::FriendList::FriendListStatus::SEARCH);
   EXPECT_EQ(screen->currentView, gu::FriendView::FriendSubView::FRIENDLIST);

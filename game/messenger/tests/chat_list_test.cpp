@@ -146,6 +146,22 @@ TEST_F(ChatListTest, TheListsShowEntriesAndKeepTheirPlacePerKind) {
   EXPECT_FALSE(list->gameObject()->activeSelf());
 }
 
+TEST_F(ChatListTest, ACallsButtonPlacesTheCallAsATapOnItsEntryDoes) {
+  auto call = std::make_shared<WechatService::VoiceCallItemServerData>();
+  call->id = 20;
+  service->unlockedMessageData->unlockedvoicecalls.push_back(call);
+  std::vector<std::pair<int, int>> pressed;
+  Messenger::AddEventListener(Notif::WECHAT_ITEM_PRESSED, CallBack<int, int>([&](int kind, int id) {
+                                pressed.emplace_back(kind, id);
+                              }));
+  auto* list = Load<MsgListPanel>("Prefabs/UI/WeChat/panels/MsgList");
+  list->SetData(1);
+  auto entries = Entries(list);
+  ASSERT_EQ(entries.size(), 1u);
+  entries[0]->GetComponent<UIWechatItemRenderer>()->btnVoice->Press();
+  EXPECT_EQ(pressed, (std::vector<std::pair<int, int>>{{static_cast<int>(WechatItem::Voice), 20}}));
+}
+
 TEST_F(ChatListTest, ThePhoneOpensAChatFromItsListOrFromAStory) {
   Contact({{201, true, {1}}});
   auto* phone = Load<WeChatView>("Prefabs/UI/MVCUI/WeChatView");

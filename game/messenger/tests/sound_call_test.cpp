@@ -91,6 +91,11 @@ class SoundCallTest : public varel::testing::GameTest {
 
   bool Shown(const engine::Ref<engine::GameObject>& go) const { return go && go->activeSelf(); }
   static void Press(const engine::Ref<engine::Button>& b) { b->Press(); }
+  // Whether a tap anywhere on the call is pressable after the next frame.
+  bool TapAreaLive() {
+    driver.Step();
+    return call->transform()->Find("TapArea")->gameObject()->GetComponent<engine::Button>()->interactable();
+  }
 
   // Taps until the current line is whole, then once more to move on.
   void Finish() {
@@ -127,6 +132,7 @@ TEST_F(SoundCallTest, APhoneCallRingsPlaysItsBranchAndReportsWhatWasReached) {
   Messenger::RemoveEventListener(Notif::VOICE_CALL_OPEN, heard);
   EXPECT_TRUE(opened);
   EXPECT_FALSE(call->imgRealMask->raycastTarget());
+  EXPECT_FALSE(TapAreaLive()) << "a tap does nothing while it rings";
 
   Press(call->btnCallingConfirm);
   EXPECT_EQ(call->callState, UISoundCall::CallState::Talking);
@@ -146,6 +152,7 @@ TEST_F(SoundCallTest, APhoneCallRingsPlaysItsBranchAndReportsWhatWasReached) {
   ASSERT_EQ(call->currentAction->actionID, 3);
   EXPECT_TRUE(Shown(call->goChoices));
   EXPECT_EQ(call->textChoice1->text(), "I'll come, Mia promises");
+  EXPECT_FALSE(TapAreaLive()) << "a choice is made by its buttons";
 
   // The second choice wants liking 5: covered, and a press only tips.
   engine::GameObject* locked = call->btnChoice2->gameObject();
@@ -164,6 +171,7 @@ TEST_F(SoundCallTest, APhoneCallRingsPlaysItsBranchAndReportsWhatWasReached) {
   EXPECT_NE(call->imgBackground->sprite(), nullptr);
   EXPECT_EQ(Tips(PanelType::SimpleRewardTip), 1u);
   EXPECT_TRUE(Shown(call->goMiniDialog));
+  EXPECT_TRUE(TapAreaLive()) << "a tap finishes or passes the line";
   EXPECT_EQ(call->dialogState, UISoundCall::DialogState::Self);
   EXPECT_EQ(call->tempChoices, (std::vector<int>{4}));
   // Once as the choice lands on the event, once per event: repeats are kept.

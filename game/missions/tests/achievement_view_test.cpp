@@ -9,6 +9,7 @@
 #include "config/tables/text_tables.h"
 #include "core/messenger.h"
 #include "engine/object/transform.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/view/view_mgr.h"
@@ -90,11 +91,15 @@ TEST_F(AchievementViewTest, TheWindowIsBuiltOnePerFrameAndShiftsOneRowPerFrameBo
   EXPECT_EQ(view->generateIndex, -1);
   ASSERT_EQ(Shown(*view).size(), 6u);
   EXPECT_EQ(Shown(*view).front(), 2);  // the claimable one sorts first
+  ASSERT_NE(view->toTop, nullptr);
+  EXPECT_FALSE(view->toTop->interactable()) << "at the top the way to the top does nothing";
   ScrollTo(*view, 20 * AchievementView::kRowHeight);
   EXPECT_EQ(view->offset, 14);
   EXPECT_EQ(Shown(*view).size(), 6u);
+  EXPECT_TRUE(view->toTop->interactable());
   ScrollTo(*view, 0);
   EXPECT_EQ(view->offset, 0);
+  EXPECT_FALSE(view->toTop->interactable());
 }
 
 TEST_F(AchievementViewTest, EachTabComesBackWhereItWasLeftAndAClaimKeepsThePlace) {
@@ -121,6 +126,18 @@ TEST_F(AchievementViewTest, AKeptOffsetPastAShorterListBindsNothingOutOfRange) {
   EXPECT_EQ(Shown(*view), (std::vector<int>{23}));
   // The list is shorter than the window: it cannot stay scrolled and the window comes back to the top.
   for (int i = 0; i < 8; ++i) driver.Step();
+  EXPECT_EQ(Shown(*view), (std::vector<int>{21, 22, 23}));
+}
+
+TEST_F(AchievementViewTest, CellsBuiltPastAShortListAreHidden) {
+  auto* view = ViewMgr::ShowView<AchievementView>();
+  ASSERT_NE(view, nullptr);
+  driver.Step();
+  view->SetTapVisual(1);
+  for (int i = 0; i < view->itemCount + 2; ++i) driver.Step();
+  ASSERT_EQ(view->itemrenderArray.size(), static_cast<size_t>(view->itemCount));
+  for (const auto& cell : view->itemrenderArray)
+    EXPECT_TRUE(!cell->gameObject()->activeSelf() || cell->model) << "a blank row is shown";
   EXPECT_EQ(Shown(*view), (std::vector<int>{21, 22, 23}));
 }
 

@@ -9,8 +9,11 @@
 #include "core/time_service.h"
 #include "engine/assets/resources.h"
 #include "engine/object/transform.h"
+#include "engine/platform/device.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/events/graphic_raycaster.h"
+#include "engine/ui/events/hit_test.h"
 #include "engine/ui/text.h"
 #include "frame/view/facade.h"
 #include "frame/view/view_mgr.h"
@@ -283,6 +286,28 @@ TEST_F(MailViewTest, TheTemplatesCloseControlsHideThePopupAndLeaveTheScreen) {
   ASSERT_TRUE(back->gameObject()->GetComponent<engine::Button>()->Press());
   driver.Step();
   EXPECT_TRUE(!screen || !screen->gameObject()->activeInHierarchy());
+}
+
+// The screen is opened over the home screen: no touch anywhere on it may fall through to the home screen's
+// buttons, which would open a screen over the mail with no way back to it.
+TEST_F(MailViewTest, ATouchAnywhereLandsOnTheScreen) {
+  auto* view = Open();
+  ASSERT_NE(view, nullptr);
+  engine::GameObject* root = view->transform()->root()->gameObject();
+  root->AddComponent<engine::Canvas>();
+  root->AddComponent<engine::GraphicRaycaster>();
+  // The holder spans the screen, as the client's do.
+  auto* holder = view->transform()->parent()->gameObject()->rectTransform();
+  holder->anchorMin({0, 0});
+  holder->anchorMax({1, 1});
+  holder->sizeDelta({0, 0});
+  engine::Canvas::ForceUpdateCanvases();
+  const float w = static_cast<float>(engine::device::ScreenWidth()), h = static_cast<float>(engine::device::ScreenHeight());
+  for (float x : {5.f, w / 2, w - 5})
+    for (float y : {5.f, h / 2, h - 5}) {
+      engine::GameObject* hit = engine::TopmostHit({x, y}).gameObject.get();
+      EXPECT_TRUE(hit && hit->transform()->IsChildOf(view->transform())) << "(" << x << ", " << y << ")";
+    }
 }
 
 }  // namespace

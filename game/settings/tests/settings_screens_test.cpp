@@ -335,6 +335,9 @@ TEST_F(SettingsScreenTest, BindingAGuestNeedsBothTheIdAndTheTokenAndFollowsTheRe
   EXPECT_FALSE(sdk->TouriseRedDot);
   ASSERT_EQ(page->rewards.size(), 2u);
   EXPECT_FALSE(Active(page->rewardsRoot->GetChild(2))) << "two rewards: the third slot is hidden";
+  auto* frame = page->rewardsRoot->GetChild(0)->Find("Quality")->gameObject()->GetComponent<engine::Image>();
+  EXPECT_NE(frame->sprite(), nullptr) << "a currency's quality frame ships";
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "没有找到图片"));
 
   const char* answers[] = {R"({"msgID":101,"state":1,"uid":"u1"})", R"({"msgID":101,"state":1,"token":"t1"})",
                            R"({"msgID":101,"state":0,"uid":"u1","token":"t1"})"};

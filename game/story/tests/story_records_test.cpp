@@ -54,8 +54,8 @@ TEST_F(StoryRecordsTest, UniqueIdTableLoadsAndMapsIdsToStories) {
 
   auto fresh = StoryNodeOnlyName::GetStoryNodeOnlyName();
   ASSERT_TRUE(fresh);
-  EXPECT_EQ(fresh->nodeNameInOneStory.size(), 6u)
-      << "the sample chat's, the first two chapters' stories and the three sample dates'";
+  EXPECT_EQ(fresh->nodeNameInOneStory.size(), 7u)
+      << "the sample chat's, the first two chapters' stories and the four sample dates'";
 }
 
 TEST_F(StoryRecordsTest, MissingTableFindsNothingAndIsLoadedOnceItIsThere) {
