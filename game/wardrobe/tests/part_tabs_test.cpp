@@ -26,7 +26,7 @@ TEST_F(PartTabsTest, ATappedTabIsLitAndItsBarsOthersAreNot) {
   };
   for (const Bar& bar : std::vector<Bar>{{"TailorView", "Tabs"},
                                          {"DecomposeView", "Tabs"},
-                                         {"ReplacementView", "Select1Panel/Parts"}}) {
+                                         {"ReplacementView", "Select1Panel/Tabs"}}) {
     SCOPED_TRACE(bar.screen);
     auto* prefab = engine::resources::Load<engine::GameObject>("Prefabs/UI/MVCUI/" + bar.screen);
     ASSERT_NE(prefab, nullptr);
