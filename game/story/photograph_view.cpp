@@ -105,10 +105,12 @@ void Show(engine::Component* part, bool on) {
   if (part) part->gameObject()->SetActive(on);
 }
 
+// The chosen tab is lit and takes no tap: choosing it again would change nothing.
 void SetTabText(engine::Text* label, bool on) {
   if (!label) return;
   label->color(on ? engine::Color::white() : kTabOff);
   if (auto* gradient = label->GetComponent<ui::Gradient>()) gradient->enabled(on);
+  if (auto* tab = label->GetComponentInParent<engine::Button>()) tab->interactable(!on);
 }
 
 template <class Cell>

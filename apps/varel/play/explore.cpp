@@ -439,6 +439,12 @@ struct Explorer::State {
 
   // A gesture's failure: a fault where the finger reached a control that did nothing with it.
   void Failed(const std::string& why) {
+    // A finger still down on a target that went away is lifted: the next step's tap would finish this
+    // gesture instead of touching its own target.
+    if (hand->Busy()) {
+      play::Hand::LiftAll();
+      hand = std::make_shared<play::Hand>();
+    }
     // A double tap's second tap on a toggle the first one set may be meant to leave it set.
     const bool dead = why.rfind("a dead button", 0) == 0 || (why.rfind("the toggle ", 0) == 0 && taps == 0);
     if (dead && action != Action::Type)

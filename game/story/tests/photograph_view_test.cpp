@@ -362,5 +362,19 @@ TEST_F(PhotographViewTest, BadPoseAndBackgroundRowsAreLoggedAndSkipped) {
   Messenger::ClearListener(this);
 }
 
+// The chosen tab shows its list and takes no tap; the other one switches.
+TEST_F(PhotographViewTest, TheChosenTabTakesNoTapAndTheOtherSwitchesTheList) {
+  Open(2);
+  auto tab = [this](engine::Text* label) { return label->GetComponentInParent<engine::Button>(); };
+  ASSERT_NE(tab(view->PoseTagText.get()), nullptr);
+  EXPECT_FALSE(tab(view->PoseTagText.get())->IsInteractable()) << "the view opens on the poses";
+  EXPECT_TRUE(tab(view->BgTagText.get())->IsInteractable());
+  view->OnBgTagBtnClicked();
+  EXPECT_TRUE(view->BgScrollView->activeSelf());
+  EXPECT_FALSE(view->PoseScrollView->activeSelf());
+  EXPECT_FALSE(tab(view->BgTagText.get())->IsInteractable());
+  EXPECT_TRUE(tab(view->PoseTagText.get())->IsInteractable());
+}
+
 }  // namespace
 }  // namespace varel::game
