@@ -862,6 +862,7 @@ void PopupView::UpdateBuyTip() {
   // At either end of the range its button can do nothing, and shows it.
   if (buyMinusBtn) buyMinusBtn->interactable(selectNum > 1);
   if (buyPlusBtn) buyPlusBtn->interactable(selectNum < maxNum);
+  if (selectNum != buyTipLockedNum_) buyTipLocked_ = false;
   if (!buyInfo) return;
   if (feeCount) feeCount->text(std::to_string(static_cast<int64_t>(selectNum) * buyInfo->feeOneBuyRes));
   buyInfo->buyNum = selectNum;
@@ -907,6 +908,7 @@ void PopupView::ClickBuyRightBtn() {
 void PopupView::BuyTipConfirm() {
   if (!callBack || !buyInfo || buyTipLocked_) return;
   buyTipLocked_ = true;
+  buyTipLockedNum_ = selectNum;
   callBack(buyInfo);
 }
 

@@ -424,8 +424,10 @@ class PopupView : public View {
   // Ends a tip shown without the shared effects, once: the record is forgotten as it is reported.
   static void EndShown(PanelTipInfoPtr& shown);
   void UpdateBuyTip();
-  // Set by a confirm, cleared by the next show: a double tap buys once.
+  // Set by a confirm, cleared by the next show or a change of the count: a double tap buys once, and a
+  // purchase the shop turned down (too little held) can be tried again with another count.
   bool buyTipLocked_ = false;
+  int buyTipLockedNum_ = 0;
   engine::RoutineHandle countDown_;
   PanelTipInfoPtr simpleRewardShown_;
   PanelTipInfoPtr likingValueShown_, roleAddExpShown_;

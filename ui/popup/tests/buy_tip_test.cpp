@@ -143,6 +143,15 @@ TEST_F(BuyTipTest, ConfirmBuysOnceUntilTheShopAnswers) {
   Show(Goods());
   Click(view->confirmBtn.get());
   EXPECT_EQ(bought, (std::vector<int>{2, 1}));
+  // Turned down by the shop (too little held: nothing sent, the tip stays): another count can be bought.
+  Show(Goods());
+  view->ClickBuyRightBtn();
+  view->ClickBuyRightBtn();
+  Click(view->confirmBtn.get());
+  view->ClickBuyLeftBtn();
+  Click(view->confirmBtn.get());
+  Click(view->confirmBtn.get());
+  EXPECT_EQ(bought, (std::vector<int>{2, 1, 3, 2}));
   // A tower store's success is its goods push: the tip does not stay with a spent confirm.
   l2c_store_goods_upd push;
   game::Messenger::DispatchEvent("SHOPPINGMALL_MULTITOWER_GOODS_UPDATE", static_cast<const l2c_store_goods_upd*>(&push));
