@@ -175,6 +175,31 @@ TEST(SampleTableLinksTest, UnlockConditionsNameTheirRows) {
     }
 }
 
+// The download manager's battle list names every battle of the stage tables under the key the client asks
+// with (fight type x 2^32 + stage id): a battle without its entry is refused before it starts.
+TEST(SampleTableLinksTest, EveryBattleHasItsResourceEntry) {
+  std::ifstream in(ResourcesDir() + "ResourceTable/BattleRes.json");
+  const json listed = json::parse(in, nullptr, false);
+  ASSERT_TRUE(listed.is_object());
+  enum : long long { kStory = 0, kCave = 1, kRandom = 2, kDaily = 3, kActivityStory = 5, kActivityCave = 6 };
+  auto expect = [&](const char* table, const json& row, long long kind) {
+    const std::string key = std::to_string((kind << 32) + row.value("Id", 0LL));
+    EXPECT_TRUE(listed.contains(key)) << table << " " << IdText(row.value("Id", json())) << ": no battle entry " << key;
+  };
+  const struct {
+    const char* table;
+    long long fight, story;
+  } stages[] = {{"StageData", kCave, kStory}, {"ActivityStageData", kActivityCave, kActivityStory}};
+  for (const auto& [table, fight, story] : stages)
+    for (const json& row : Rows(table)) {
+      const int type = row.value("Type", -1);
+      if (type == 0) expect(table, row, fight);
+      if (type == 1 || type == 3) expect(table, row, story);
+      if (type == 2) expect(table, row, kRandom);
+    }
+  for (const json& row : Rows("DailyStage")) expect("DailyStage", row, kDaily);
+}
+
 // Items as the item views read them: an item element names an Item row, an outfit has its ItemEquip row and
 // a skill at each of its skill levels ("level_skill" pieces joined by "|"), and every item's type and kind
 // have the tag row that labels them.
