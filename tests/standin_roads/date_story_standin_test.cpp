@@ -80,7 +80,7 @@ TEST_F(DateStoryStandInTest, AnEnteredDatePlaysInTheStoryWindowSettlesWithItsNod
   EXPECT_EQ(State(20201).nodeList, (std::vector<int>{3, 9}));
   EXPECT_EQ(EngagementLoginSummary(),
             (std::vector<std::string>{
-                "role 2 dates: locked [20202] new [] entered [20201] finished [20101]; fates 1 (not yet)",
+                "role 2 dates: locked [20102 20202] new [] entered [20201] finished [20101]; fates 1 (not yet)",
                 "role 3 dates: locked [] new [30201] entered [] finished []"}))
       << "what the client prints after its login";
 

@@ -3,20 +3,17 @@
 // left as the stand-in counted them.
 #include <fmt/format.h>
 
-#include <cmath>
 #include <memory>
-#include <numbers>
 #include <string>
 
 #include "apps/varel/play/walks.h"
+#include "apps/varel/play/way_home.h"
 #include "config/texts.h"
-#include "engine/input/input.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/ui/controls/button.h"
 #include "frame/items/equip_item.h"
 #include "frame/view/view_mgr.h"
-#include "game/gacha/gacha_effect_controller.h"
 #include "game/gacha/gacha_progress.h"
 #include "game/gacha/gacha_view.h"
 #include "game/items/inventory_service.h"
@@ -33,18 +30,11 @@ constexpr int kPieceName = 3002;  // its name
 std::string PagePart(const char* part) { return std::string(kPage) + "/" + part; }
 std::string PanelPart(const char* part) { return std::string(kPanel) + "/" + part; }
 
-game::GachaEffectController* Dial() {
-  auto* view = game::ViewMgr::GetView<game::GachaView>();
-  if (!view || !view->progress || !view->progress->effectController) return nullptr;
-  game::GachaEffectController* dial = view->progress->effectController.get();
-  return dial->gameObject()->activeInHierarchy() ? dial : nullptr;
-}
-
 // The draw's dialog, when the tickets held are too few, confirmed: the missing tickets bought for diamonds.
 Step ConfirmTheTicketsIfAsked() {
   auto seen = std::make_shared<bool>(false);
   return Play("the draw's ticket dialog confirmed, if asked", [seen](Hand& hand) {
-    if (Dial()) return Outcome::Done();
+    if (DialTurn::Shown()) return Outcome::Done();
     engine::GameObject* confirm = Shown("GachaView:PopUps/Dialog/Confirm");
     if (!confirm) {
       *seen = false;
@@ -61,37 +51,8 @@ Step ConfirmTheTicketsIfAsked() {
 
 // The dial's needle dragged round with a finger from its rest, up past a full turn, until the draw starts.
 Step TurnTheDial() {
-  struct Drag {
-    float angle = -1;  // of the finger round the dial, in degrees; below 0 before it is down
-    int finger = 0;
-  };
-  auto drag = std::make_shared<Drag>();
-  return Poll("the dial turned", [drag] {
-    game::GachaEffectController* dial = Dial();
-    if (!dial) return Outcome::Pending();
-    if (!dial->waitingForDrag) {
-      if (drag->angle >= 0) engine::InputDevice::TouchUp(drag->finger);
-      return Outcome::Done();
-    }
-    if (dial->MaxDistance <= 0) return Outcome::Pending();  // its first frame has not placed it yet
-    // The needle points at the finger turned half a turn; it follows steps of less than ten degrees.
-    const bool down = drag->angle >= 0;
-    drag->angle = down ? drag->angle + 6.f : game::GachaEffectController::kRestAngle;
-    const float radius = std::sqrt(dial->MaxDistance) / 2;
-    const float at = (drag->angle + 180.f) * std::numbers::pi_v<float> / 180.f;
-    const engine::Vector2 point{dial->rootPos.x + radius * std::cos(at), dial->rootPos.y + radius * std::sin(at)};
-    if (down) {
-      engine::InputDevice::TouchMove(drag->finger, point);
-    } else {
-      drag->finger = engine::InputDevice::FreeFingerId();
-      engine::InputDevice::TouchDown(drag->finger, point);
-    }
-    if (drag->angle > game::GachaEffectController::kRestAngle + 720.f) {
-      engine::InputDevice::TouchUp(drag->finger);
-      return Outcome::Failed("the needle did not follow the finger");
-    }
-    return Outcome::Pending();
-  });
+  auto turn = std::make_shared<DialTurn>();
+  return Poll("the dial turned", [turn] { return turn->Frame(); });
 }
 
 // One draw from its button to the summary: `cards` shown, each piece 30101, the first new when `*firstNew`

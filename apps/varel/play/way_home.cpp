@@ -3,18 +3,24 @@
 #include "apps/varel/play/walk.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <numbers>
 #include <optional>
 #include <set>
 
 #include "app/home/main_view.h"
 #include "engine/object/game_object.h"
+#include "engine/input/input.h"
 #include "engine/object/transform.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/events/execute_events.h"
 #include "engine/ui/events/hit_test.h"
 #include "frame/view/view_mgr.h"
 #include "game/battle/view/battle_result_views.h"
+#include "game/gacha/gacha_effect_controller.h"
+#include "game/gacha/gacha_progress.h"
+#include "game/gacha/gacha_view.h"
 #include "game/messenger/ui_sound_call.h"
 #include "game/notices/bulletin_sign_view.h"
 #include "ui/popup/popup_view.h"
@@ -24,21 +30,30 @@ namespace varel::client::play {
 
 namespace {
 
-// The names the screens give their ways out: close, back, cancel and leave buttons, and the battle's pause
-// (its menu's quit leaves the battle).
+// The names the screens give their ways out: close, back, cancel and leave buttons, the battle's pause (its
+// menu's quit leaves the battle), and the skips that move a presentation on (the gacha's cards).
 bool AWayOut(const std::string& name) {
   static const std::set<std::string> kNames = {
       "Close",          "close",         "CloseBtn",  "closeBtn",         "BtnClose",  "CloseHistoryDialog",
       "Image (3)",      "Back",          "BtnBack",   "BackBtn",          "Back_Btn",  "BackToSelect",
       "BackToList",     "RetakeBackBtn", "BtnReturn", "Cancel",           "BtnCancel", "CancelBtn",
-      "Cancel_blueBtn", "Exit",          "BtnQuit",   "ExitCurWindowBtn", "BtnPause"};
+      "Cancel_blueBtn", "Exit",          "BtnQuit",   "ExitCurWindowBtn", "BtnPause",  "SkipAll",
+      "Skip"};
   return kNames.count(name) > 0;
 }
 
 // The names of the backdrops a tap beside a popup lands on, when they listen to it.
 bool AMask(const std::string& name) {
-  static const std::set<std::string> kNames = {"Mask", "mask", "TipMask", "ClickMask"};
+  static const std::set<std::string> kNames = {"Mask",  "mask",    "TipMask",       "ClickMask",
+                                               "Black", "Blocker", "ImgBackground", "BanTipsPanelBgBtn"};
   return kNames.count(name) > 0;
+}
+
+game::GachaEffectController* Dial() {
+  auto* view = game::ViewMgr::GetView<game::GachaView>();
+  if (!view || !view->progress || !view->progress->effectController) return nullptr;
+  game::GachaEffectController* dial = view->progress->effectController.get();
+  return dial->gameObject()->activeInHierarchy() ? dial : nullptr;
 }
 
 engine::GameObject* Reachable(engine::Button* button) {
@@ -85,6 +100,9 @@ engine::GameObject* WayOut(const std::vector<int32_t>& spent, bool masks) {
     for (engine::Button* leave :
          {win->btnConfirmB.get(), win->btnConfirmY.get(), win->btnLevelUp2Drops.get()})
       if (engine::GameObject* out = usable(leave)) return out;
+  // A result whose only way on is its confirm: the dress-up challenge's.
+  if (engine::GameObject* on = Shown("MiniGameClothChangeView:Result/Window/Confirm"))
+    if (WhyNotReached(on).empty() && fresh(on)) return on;
   auto* home = game::ViewMgr::GetView<game::ui::MainView>("MainView");
   auto offHome = [home](engine::GameObject* object) {
     return !home || !object->transform()->IsChildOf(home->transform());
@@ -109,9 +127,51 @@ engine::GameObject* WayOut(const std::vector<int32_t>& spent, bool masks) {
 
 }  // namespace
 
+bool DialTurn::Shown() { return Dial() != nullptr; }
+
+bool DialTurn::Waiting() {
+  game::GachaEffectController* dial = Dial();
+  return dial && dial->waitingForDrag;
+}
+
+Outcome DialTurn::Frame() {
+  game::GachaEffectController* dial = Dial();
+  if (!dial || !dial->waitingForDrag) {
+    if (angle_ >= 0) engine::InputDevice::TouchUp(finger_);
+    angle_ = -1;
+    return dial ? Outcome::Done() : Outcome::Pending("no dial is shown");
+  }
+  if (dial->MaxDistance <= 0) return Outcome::Pending();  // its first frame has not placed it yet
+  // The needle points at the finger turned half a turn; it follows steps of less than ten degrees.
+  const bool down = angle_ >= 0;
+  angle_ = down ? angle_ + 6.f : game::GachaEffectController::kRestAngle;
+  const float radius = std::sqrt(dial->MaxDistance) / 2;
+  const float at = (angle_ + 180.f) * std::numbers::pi_v<float> / 180.f;
+  const engine::Vector2 point{dial->rootPos.x + radius * std::cos(at), dial->rootPos.y + radius * std::sin(at)};
+  if (down) {
+    engine::InputDevice::TouchMove(finger_, point);
+  } else {
+    finger_ = engine::InputDevice::FreeFingerId();
+    engine::InputDevice::TouchDown(finger_, point);
+  }
+  if (angle_ > game::GachaEffectController::kRestAngle + 720.f) {
+    engine::InputDevice::TouchUp(finger_);
+    angle_ = -1;
+    return Outcome::Failed("the needle did not follow the finger");
+  }
+  return Outcome::Pending();
+}
+
 bool WayHome::Take(Hand& hand, const std::function<void(const std::string&)>& print) {
   if (hand.Busy()) {
     hand.Continue();
+    return true;
+  }
+  if (!dialFailed_ && DialTurn::Waiting()) {
+    if (Outcome turn = dial_.Frame(); turn.failed()) {
+      print("play: the gacha's dial did not turn: " + turn.why);
+      dialFailed_ = true;
+    }
     return true;
   }
   if (auto question = QuestionShown()) {
@@ -122,10 +182,12 @@ bool WayHome::Take(Hand& hand, const std::function<void(const std::string&)>& pr
     return true;
   }
   if (engine::GameObject* out = WayOut(spent_, masks_)) {
-    // A way out tapped again and again without leaving does nothing: a fault of its screen, said once.
+    // A way out tapped again and again without leaving does nothing: a fault of its screen, said once. Its taps
+    // count over the whole way too, so two ways out that lead to each other (a cancel that asks, the question's
+    // cancel) are both left in the end; a popup that comes again and again (rewards in a queue) may take more.
     same_ = last_ == out->GetInstanceID() ? same_ + 1 : 1;
     last_ = out->GetInstanceID();
-    if (same_ > kTapsOfADeadWayOut) {
+    if (same_ > kTapsOfADeadWayOut || ++taps_[out->GetInstanceID()] > kTapsOfAWayOutInAll) {
       print("play: the way out " + engine::HierarchyPath(out) + " leads nowhere");
       spent_.push_back(out->GetInstanceID());
       return true;
@@ -138,8 +200,11 @@ bool WayHome::Take(Hand& hand, const std::function<void(const std::string&)>& pr
 }
 
 void WayHome::Reset() {
+  dial_ = DialTurn();
+  dialFailed_ = false;
   askedOnTheWay_ = false;
   spent_.clear();
+  taps_.clear();
   last_ = 0;
   same_ = 0;
 }
