@@ -138,6 +138,13 @@ void BattleMgr::EnterFight(const l2c_story_start& data, int randomStageId, int64
 }
 
 void BattleMgr::EnterFight(int stageId, int fightType) {
+  // A start tapped twice is answered twice: the second answer finds the first fight on its way in, and a second
+  // scene switch over it would leave the player on no screen.
+  if (entry && entry->leaving) {
+    engine::console::Warning("EnterFight: " + std::to_string(stageId) + " " + std::to_string(fightType) +
+                             " while stage " + std::to_string(entry->stageId) + " is being entered: ignored");
+    return;
+  }
   engine::console::Log("EnterFight: " + std::to_string(stageId) + " " + std::to_string(fightType));
   StageSetup setup = GetNpcsetAttypeStagebuffs(stageId, fightType);
   auto constants = ConstantDB::gi();

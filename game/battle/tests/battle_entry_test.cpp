@@ -171,6 +171,27 @@ TEST_F(BattleEntryTest, BuildsOnceWithOrWithoutEffectLoads) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "UseAssetDataBase错误！"));
 }
 
+// A start answered twice (a double tap on the pre-battle screen's start) enters one fight.
+TEST_F(BattleEntryTest, ASecondEntryWhileTheFirstIsOnItsWayIsIgnored) {
+  Preload();
+  int built = 0;
+  auto before = BattleManager::gi()->BattleData;
+  mgr->EnterFight(101, static_cast<int>(FightType::Story));
+  driver.Step();
+  mgr->EnterFight(101, static_cast<int>(FightType::Story));
+  for (int i = 0; i < 40; ++i) {
+    driver.Step();
+    if (BattleManager::gi()->BattleData != before) {
+      ++built;
+      before = BattleManager::gi()->BattleData;
+    }
+  }
+  EXPECT_EQ(built, 1);
+  EXPECT_TRUE(mgr->battle);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "while stage 101 is being entered: ignored"));
+  EXPECT_EQ(SceneTransition::sceneName(), "Battle");
+}
+
 TEST_F(BattleEntryTest, ARestartBuildsANewBattleAndForgetsTheOldLog) {
   Preload();
   mgr->EnterFight(101, static_cast<int>(FightType::Story));
