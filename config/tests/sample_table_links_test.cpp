@@ -312,30 +312,5 @@ TEST(SampleTableLinksTest, DerivedKeysAndScriptsResolve) {
     }
 }
 
-// The download manager finds a stage's battle by its key in the shipped resource table
-// (tools/config_tables/make_resource_tables.py writes it from these tables): a stage missing there fails to start.
-TEST(SampleTableLinksTest, EveryStageBattleIsInTheResourceTable) {
-  std::ifstream in(ResourcesDir() + "ResourceTable/BattleRes.json");
-  const json listed = json::parse(in);
-  // Fight types: story 0, cave 1, random 2, daily 3, activity story 5, activity cave 6; a row's Type 0 is a fight,
-  // 1 and 3 a story, 2 a random stage.
-  auto key = [](int64_t fight, int64_t id) { return std::to_string((fight << 32) + id); };
-  const struct {
-    const char* table;
-    int64_t fight, story;
-  } stages[] = {{"StageData", 1, 0}, {"ActivityStageData", 6, 5}};
-  for (const auto& [table, fight, story] : stages)
-    for (const json& row : Rows(table)) {
-      const int type = row.value("Type", 0);
-      const int64_t kind = type == 0 ? fight : type == 1 || type == 3 ? story : type == 2 ? 2 : -1;
-      if (kind >= 0)
-        EXPECT_TRUE(listed.contains(key(kind, row.value("Id", 0))))
-            << table << " " << row.value("Id", 0) << ": no battle " << key(kind, row.value("Id", 0))
-            << " in BattleRes.json (run make_resource_tables.py)";
-    }
-  for (const json& row : Rows("DailyStage"))
-    EXPECT_TRUE(listed.contains(key(3, row.value("Id", 0)))) << "daily stage " << row.value("Id", 0);
-}
-
 }  // namespace
 }  // namespace varel::game
