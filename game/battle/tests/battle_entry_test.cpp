@@ -111,6 +111,19 @@ class BattleEntryTest : public testing::GameTest {
   void StepUntilBuilt(int frames = 60) {
     for (int i = 0; i < frames && !mgr->battle; ++i) driver.Step();
   }
+  // How many battles are built over `frames` frames.
+  int BuiltOver(int frames) {
+    int built = 0;
+    auto before = BattleManager::gi()->BattleData;
+    for (int i = 0; i < frames; ++i) {
+      driver.Step();
+      if (BattleManager::gi()->BattleData != before) {
+        ++built;
+        before = BattleManager::gi()->BattleData;
+      }
+    }
+    return built;
+  }
   void Preload() {
     mgr->LoadBattleScenePrefab();
     for (int i = 0; i < 5 && !mgr->battleScenePrefab(); ++i) driver.Step();
@@ -153,17 +166,8 @@ TEST_F(BattleEntryTest, BuildsOnceWithOrWithoutEffectLoads) {
     SCOPED_TRACE(skipLoads);
     Preload();
     BattleMgr::UseAssetDataBase = skipLoads;
-    int built = 0;
-    auto before = BattleManager::gi()->BattleData;
     mgr->EnterFight(101, static_cast<int>(FightType::Story));
-    for (int i = 0; i < 25; ++i) {
-      driver.Step();
-      if (BattleManager::gi()->BattleData != before) {
-        ++built;
-        before = BattleManager::gi()->BattleData;
-      }
-    }
-    EXPECT_EQ(built, 1);
+    EXPECT_EQ(BuiltOver(25), 1);
     EXPECT_TRUE(mgr->battle);
     SceneTransition::sceneName("MainStage");
     engine::Time::timeScale(1);
@@ -174,19 +178,10 @@ TEST_F(BattleEntryTest, BuildsOnceWithOrWithoutEffectLoads) {
 // A start answered twice (a double tap on the pre-battle screen's start) enters one fight.
 TEST_F(BattleEntryTest, ASecondEntryWhileTheFirstIsOnItsWayIsIgnored) {
   Preload();
-  int built = 0;
-  auto before = BattleManager::gi()->BattleData;
   mgr->EnterFight(101, static_cast<int>(FightType::Story));
   driver.Step();
   mgr->EnterFight(101, static_cast<int>(FightType::Story));
-  for (int i = 0; i < 40; ++i) {
-    driver.Step();
-    if (BattleManager::gi()->BattleData != before) {
-      ++built;
-      before = BattleManager::gi()->BattleData;
-    }
-  }
-  EXPECT_EQ(built, 1);
+  EXPECT_EQ(BuiltOver(40), 1);
   EXPECT_TRUE(mgr->battle);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "while stage 101 is being entered: ignored"));
   EXPECT_EQ(SceneTransition::sceneName(), "Battle");
