@@ -189,6 +189,8 @@ class LogicServer : public FrameServer {
   // `why` logged as a warning and the request refused with l2c_error; true, as a handler that answered.
   bool Refused(Connection& connection, const Envelope& envelope, const std::string& why);
   bool AnswerTowerInit(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  bool AnswerTowerFight(Connection& connection, const Envelope& envelope, bool start, const std::string& fault,
+                        const std::string& tower, Reply started, Reply result, Replies replies);
   bool AnswerSingleTowerFight(Connection& connection, const Envelope& envelope, uint32_t accountId);
   bool AnswerSingleTowerReward(Connection& connection, const Envelope& envelope, uint32_t accountId);
   bool AnswerMultiTowerFight(Connection& connection, const Envelope& envelope, uint32_t accountId);

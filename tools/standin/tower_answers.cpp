@@ -75,6 +75,22 @@ bool LogicServer::AnswerTowerInit(Connection& connection, const Envelope& envelo
   return true;
 }
 
+// A tower fight's answer once its account update has run: a start gets its own reply, its result saying whether
+// it was accepted; a result goes before the pushes the update queued, or is refused with the fault.
+bool LogicServer::AnswerTowerFight(Connection& connection, const Envelope& envelope, bool start,
+                                   const std::string& fault, const std::string& tower, Reply started, Reply result,
+                                   Replies replies) {
+  if (start) {
+    if (!fault.empty()) engine::console::Warning("logicStandIn: " + tower + " start refused: " + fault);
+    Answer(connection, envelope, {std::move(started)});
+    return true;
+  }
+  if (!fault.empty()) return Refused(connection, envelope, tower + " result refused: " + fault);
+  replies.insert(replies.begin(), std::move(result));
+  Answer(connection, envelope, std::move(replies));
+  return true;
+}
+
 bool LogicServer::AnswerSingleTowerFight(Connection& connection, const Envelope& envelope, uint32_t accountId) {
   const std::string name = NameOf(accountId);
   Replies replies;
@@ -132,18 +148,12 @@ bool LogicServer::AnswerSingleTowerFight(Connection& connection, const Envelope&
     replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPushOf(player, name), true);
     return true;
   });
-  if (start) {
-    if (!fault.empty()) engine::console::Warning("logicStandIn: the tower's start refused: " + fault);
-    l2c_single_combat_start started;
-    started.set_stage_id(stageId);
-    started.set_result(fault.empty());
-    Answer(connection, envelope, {{LOGIC_MSG_L2C_SINGLE_COMBAT_START, started.SerializeAsString()}});
-    return true;
-  }
-  if (!fault.empty()) return Refused(connection, envelope, "the tower's result refused: " + fault);
-  replies.insert(replies.begin(), Reply(LOGIC_MSG_L2C_SINGLE_COMBAT_RESULT, paid.SerializeAsString()));
-  Answer(connection, envelope, std::move(replies));
-  return true;
+  l2c_single_combat_start started;
+  started.set_stage_id(stageId);
+  started.set_result(fault.empty());
+  return AnswerTowerFight(connection, envelope, start, fault, "the tower's",
+                          {LOGIC_MSG_L2C_SINGLE_COMBAT_START, started.SerializeAsString()},
+                          {LOGIC_MSG_L2C_SINGLE_COMBAT_RESULT, paid.SerializeAsString()}, std::move(replies));
 }
 
 bool LogicServer::AnswerSingleTowerReward(Connection& connection, const Envelope& envelope, uint32_t accountId) {
@@ -271,18 +281,12 @@ bool LogicServer::AnswerMultiTowerFight(Connection& connection, const Envelope& 
     player["multiTower"] = state::WriteMessage(run, true);
     return true;
   });
-  if (start) {
-    if (!fault.empty()) engine::console::Warning("logicStandIn: the multi tower's start refused: " + fault);
-    l2c_multi_tower_start started;
-    started.set_stage_id(stageId);
-    started.set_result(fault.empty());
-    Answer(connection, envelope, {{LOGIC_MSG_L2C_MULTI_TOWER_START, started.SerializeAsString()}});
-    return true;
-  }
-  if (!fault.empty()) return Refused(connection, envelope, "the multi tower's result refused: " + fault);
-  replies.insert(replies.begin(), Reply(LOGIC_MSG_L2C_MULTI_TOWER_RESULT, answer.SerializeAsString()));
-  Answer(connection, envelope, std::move(replies));
-  return true;
+  l2c_multi_tower_start started;
+  started.set_stage_id(stageId);
+  started.set_result(fault.empty());
+  return AnswerTowerFight(connection, envelope, start, fault, "the multi tower's",
+                          {LOGIC_MSG_L2C_MULTI_TOWER_START, started.SerializeAsString()},
+                          {LOGIC_MSG_L2C_MULTI_TOWER_RESULT, answer.SerializeAsString()}, std::move(replies));
 }
 
 bool LogicServer::AnswerMultiTowerWish(Connection& connection, const Envelope& envelope, uint32_t accountId) {
