@@ -64,6 +64,7 @@ struct AuditedView {
   std::string name;
   SceneKind scene = SceneKind::MainStage;
   Layer layer = Layer::Middle;
+  bool secondScene = false;  // opened over a scene besides its own
 };
 
 // gtest names a failing case's parameter by the screen.
@@ -105,6 +106,8 @@ std::vector<AuditedView> AuditedViews() {
   for (const char* name : game::ViewMap::Names())
     if (std::filesystem::exists(folder + name + ".prefab")) add(name, TopLayer().count(name) ? Layer::Top : Layer::Middle);
   for (const char* made : {"BattleView", "StoryWindow", "LoginView"}) add(made, Layer::Own);
+  // The share panel opens over a battle's result too, in the battle's top holder.
+  out.push_back({"SharePanel", SceneKind::Battle, Layer::Top, true});
   return out;
 }
 
@@ -307,7 +310,9 @@ class TouchAudit : public ClientTest, public ::testing::WithParamInterface<Audit
 
 TEST_P(TouchAudit, AFingerReachesEveryControl) { AuditAtBothQualities(GetParam(), GetParam().name, "views", false); }
 
-std::string NameOf(const ::testing::TestParamInfo<AuditedView>& info) { return info.param.name; }
+std::string NameOf(const ::testing::TestParamInfo<AuditedView>& info) {
+  return info.param.name + (info.param.secondScene ? "InASecondScene" : "");
+}
 
 INSTANTIATE_TEST_SUITE_P(Views, TouchAudit, ::testing::ValuesIn(AuditedViews()), NameOf);
 
