@@ -26,6 +26,15 @@ namespace {
 
 constexpr float kDimmedRole = 0.5f;
 
+// The chosen role shows in full and takes no tap (choosing it again would change nothing); the others dim.
+void MarkChosenRole(const std::vector<engine::Ref<engine::CanvasGroup>>& buttons, size_t chosen) {
+  for (size_t i = 0; i < buttons.size(); ++i)
+    if (buttons[i]) {
+      buttons[i]->alpha(i == chosen ? 1.0f : kDimmedRole);
+      buttons[i]->interactable(i != chosen);
+    }
+}
+
 void Show(const engine::Ref<engine::GameObject>& go, bool on) {
   if (go) go->SetActive(on);
 }
@@ -62,8 +71,7 @@ void BackpackView::OnEnabled() {
       RoleBtns[role]->gameObject()->SetActive(canBattle);
     }
   }
-  for (size_t i = 0; i < RoleBtns.size(); ++i)
-    if (RoleBtns[i]) RoleBtns[i]->alpha(i == 0 ? 1.0f : kDimmedRole);
+  MarkChosenRole(RoleBtns, 0);
 }
 
 void BackpackView::Init() {
@@ -139,9 +147,7 @@ void BackpackView::SetClothRoleID(int roleId) {
   selectedRoleID = roleId;
   if (auto manager = BackpackManager::gi()) manager->selectedRoleID = roleId;
   RefreshClothList(selectedRoleID, selectedPosition);
-  for (auto& button : RoleBtns)
-    if (button) button->alpha(kDimmedRole);
-  if (roleId < static_cast<int>(RoleBtns.size()) && RoleBtns[roleId]) RoleBtns[roleId]->alpha(1);
+  MarkChosenRole(RoleBtns, static_cast<size_t>(roleId));
 }
 
 void BackpackView::SetClothPosition(int position) {

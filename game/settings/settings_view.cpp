@@ -248,9 +248,12 @@ void QualitySetting::OnEnabled() {
 }
 
 void QualitySetting::SetState(const QualityImgModel& entry, bool selected) {
-  if (entry.bg)
+  // The level in use takes no tap: choosing it again would change nothing.
+  if (entry.bg) {
+    entry.bg->interactable(!selected);
     if (auto* image = entry.bg->gameObject()->GetComponent<engine::Image>())
       image->color({1, 1, 1, selected ? 0.3f : 1.0f});
+  }
   if (entry.icon) entry.icon->SetActive(selected);
   if (entry.text1) entry.text1->gameObject()->SetActive(selected);
   if (entry.text2) entry.text2->gameObject()->SetActive(!selected);

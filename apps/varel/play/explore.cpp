@@ -36,6 +36,7 @@
 #include "frame/view/view_mgr.h"
 #include "net/game_tcp_client.h"
 #include "net/network_manager.h"
+#include "ui/widgets/tailor_scroll_rect_snap.h"
 
 namespace varel::client {
 
@@ -152,6 +153,15 @@ bool ATabOfABar(GameObject* go) {
       go->transform()->parent() ? go->transform()->parent()->gameObject() : go,
       [](const std::string& n) { return n.find("Tab") != std::string::npos || n == "Types" || n == "Tgls" || n == "Toggles"; },
       1);
+}
+
+// What a tap has chosen already and shows as chosen in its own way: a field with the caret in it, and the
+// entry a snapping strip has centred.
+bool ChosenAlready(GameObject* go) {
+  if (auto* field = go->GetComponent<engine::InputField>(); field && field->isFocused()) return true;
+  auto* strip = go->GetComponentInParent<game::TailorScrollRectSnap>();
+  return strip && strip->minButtonNum >= 0 && strip->minButtonNum < static_cast<int>(strip->bttn.size()) &&
+         strip->bttn[static_cast<size_t>(strip->minButtonNum)].get() == go;
 }
 
 // The tutorial's overlay swallows the taps beside its hole, as it means to.
@@ -517,10 +527,10 @@ struct Explorer::State {
           GameObject* go = target.get();
           if (!go || !engine::IsAlive(go)) {
             // Gone without a trace in the looks is still gone.
-          } else if (ATabOfABar(go) || SelectedTab(go) || UnderTheTutorial(go) ||
+          } else if (ATabOfABar(go) || SelectedTab(go) || ChosenAlready(go) || UnderTheTutorial(go) ||
                      ScreenMovesOnItsOwn(go, earlier, before)) {
-            Say("no change seen, which proves nothing here (a tab of a bar, the tutorial's overlay, or a screen "
-                "that moves on its own)");
+            Say("no change seen, which proves nothing here (a tab of a bar, a choice made already, the tutorial's "
+                "overlay, or a screen that moves on its own)");
           } else {
             Fault(fmt::format("tapping {} changed nothing a player could see (on {})", targetPath, ScreensShown()));
           }

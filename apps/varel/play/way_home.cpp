@@ -44,8 +44,9 @@ bool AWayOut(const std::string& name) {
 
 // The names of the backdrops a tap beside a popup lands on, when they listen to it.
 bool AMask(const std::string& name) {
-  static const std::set<std::string> kNames = {"Mask",  "mask",    "TipMask",       "ClickMask",
-                                               "Black", "Blocker", "ImgBackground", "BanTipsPanelBgBtn"};
+  static const std::set<std::string> kNames = {"Mask",    "mask",    "TipMask",   "ClickMask",     "Black",
+                                               "BlackBg", "BlackBG", "BlackMask", "BgMask",        "BtnBlack",
+                                               "Blocker", "ImgBackground",          "BanTipsPanelBgBtn"};
   return kNames.count(name) > 0;
 }
 

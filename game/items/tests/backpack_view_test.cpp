@@ -133,16 +133,20 @@ TEST_F(BackpackViewTest, OpensOnTheItemsTabWithItsCellsFilledInOrder) {
   EXPECT_FALSE(keepsake->ConerSign1->activeSelf());
 }
 
-TEST_F(BackpackViewTest, RoleButtonsFollowTheRosterAndTheFilterDimsAllButTheChosenOne) {
+TEST_F(BackpackViewTest, RoleButtonsFollowTheRosterAndTheFilterDimsAllButTheChosenOneWhichTakesNoTap) {
   auto* backpack = Open();
   ASSERT_NE(backpack, nullptr);
   EXPECT_FALSE(backpack->RoleBtns[2]->gameObject()->activeSelf());  // can't battle
   EXPECT_TRUE(backpack->RoleBtns[3]->gameObject()->activeSelf());
   EXPECT_FLOAT_EQ(backpack->RoleBtns[0]->alpha(), 1);
   EXPECT_FLOAT_EQ(backpack->RoleBtns[5]->alpha(), 0.5f);
+  EXPECT_FALSE(backpack->RoleBtns[0]->interactable());
   backpack->SetClothRoleID(5);
   EXPECT_FLOAT_EQ(backpack->RoleBtns[0]->alpha(), 0.5f);
   EXPECT_FLOAT_EQ(backpack->RoleBtns[5]->alpha(), 1);
+  // The chosen role takes no tap; the others do.
+  EXPECT_TRUE(backpack->RoleBtns[0]->interactable());
+  EXPECT_FALSE(backpack->RoleBtns[5]->interactable());
 }
 
 TEST_F(BackpackViewTest, ClothFiltersPickTheGridCellAndReopeningResetsThem) {

@@ -407,7 +407,7 @@ TEST_F(SettingsScreenTest, ThePhonePageChecksLengthsThenBindsAndCountsDown) {
   EXPECT_EQ(page->phoneText->GetComponentInChildren<engine::Text>(true)->text(), "13800000000");
 }
 
-TEST_F(SettingsScreenTest, QualityPreviewAppliesAtOnceAndClosingRestores) {
+TEST_F(SettingsScreenTest, QualityPreviewAppliesAtOnceAndClosingRestoresAndTheLevelInUseTakesNoTap) {
   engine::DeviceFacts facts;
   facts.screenWidth = 1080;
   facts.screenHeight = 1920;
@@ -429,6 +429,9 @@ TEST_F(SettingsScreenTest, QualityPreviewAppliesAtOnceAndClosingRestores) {
   EXPECT_EQ(panel->curLevel, 2);
   EXPECT_TRUE(Active(panel->qualityImgs[1].icon.get()));
   EXPECT_FALSE(Active(panel->qualityImgs[2].icon.get()));
+  // Only the levels not in use take a tap.
+  EXPECT_FALSE(panel->qualityImgs[1].bg->IsInteractable());
+  EXPECT_TRUE(panel->qualityImgs[2].bg->IsInteractable());
 }
 
 // The voice language's list opens from the template it carries and its items choose.
