@@ -238,5 +238,36 @@ TEST(StandInFixtures, AFieldOfANewerSchemaIsAddedToTheRecordNamed) {
   EXPECT_EQ(bought.GetReflection()->GetUnknownFields(bought).field(0).varint(), 300u);
 }
 
+// The values of `column` in the rows of a shipped sample table.
+std::set<int64_t> SampleColumn(const std::string& table, const char* column) {
+  std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/" + table + ".json");
+  std::set<int64_t> values;
+  const nlohmann::json rows = nlohmann::json::parse(in, nullptr, false);
+  if (rows.is_object())
+    for (const auto& row : rows.value(table, nlohmann::json::array())) values.insert(row.value(column, int64_t{0}));
+  return values;
+}
+
+// A new account's roster is at favour levels the favour table has: a record without one reads level 0, and
+// the character screens then ask for an award row (character x 1000 + 0) that no level has.
+TEST(StandInFixtures, TheRosterStartsAtFavourLevelsOfTheSampleTables) {
+  FixtureTable table;
+  table.LoadDirectory(DefaultFixturesDirectory());
+  auto entry = table.Find(Request(LOGIC_MSG_C2L_INITIALIZE_CHARACTER, c2l_initialize_character()));
+  ASSERT_TRUE(entry);
+  const std::set<int64_t> levels = SampleColumn("FavorabilityExp", "Level");
+  ASSERT_FALSE(levels.empty());
+  int characters = 0;
+  for (const auto& reply : entry->replies) {
+    l2c_initialize_character roster;
+    if (reply.id != LOGIC_MSG_L2C_INITIALIZE_CHARACTER || !roster.ParseFromString(reply.body)) continue;
+    for (const auto& c : roster.characters()) {
+      ++characters;
+      EXPECT_TRUE(levels.count(c.favourite())) << "character " << c.id() << " at favour level " << c.favourite();
+    }
+  }
+  EXPECT_GT(characters, 0);
+}
+
 }  // namespace
 }  // namespace varel::standin
