@@ -88,7 +88,7 @@ Walk ClawMachine() {
   }));
   s.push_back(Tap("JiaWawaView:Controls/Ending/ToubiControlPanel/Coin"));
   s.push_back(WaitForShown("JiaWawaView:Confirm/Window/BuyTicket"));
-  s.push_back(Tap("JiaWawaView:Confirm/Window/OK"));
+  s.push_back(Tap("JiaWawaView:Confirm/Window/BuyTicket/OK"));
   s.push_back(WaitFor("the game under way", [] {
     auto* machine = Machine();
     return machine && machine->inGame && Shown("JiaWawaView:Controls/Ending/GamingControlPanel/Catch");

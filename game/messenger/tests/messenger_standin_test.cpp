@@ -58,7 +58,7 @@ class MessengerStandInTest : public varel::testing::StandInTest {
   std::shared_ptr<WechatService> service;
 };
 
-// The fixture's state: chats 1 (completed) and 2 of contact 101 and chat 4 of contact 105, call 1 played once
+// The fixture's state: chats 1 (completed), 2 and 7 of contact 101 and chat 4 of contact 105, call 1 played once
 // and call 3 new, article 1 read with one liked comment, a nickname for contact 1.
 TEST_F(MessengerStandInTest, ReportsComeBackWithTheNextLogin) {
   ASSERT_TRUE(Load());
@@ -82,7 +82,7 @@ TEST_F(MessengerStandInTest, ReportsComeBackWithTheNextLogin) {
   ASSERT_TRUE(Load());
   auto chats = service->GetUnlockedMsg(101);
   ASSERT_TRUE(chats);
-  ASSERT_EQ(chats->children.size(), 2u);
+  ASSERT_EQ(chats->children.size(), 3u);
   EXPECT_TRUE(chats->children[1]->iscompleted);
   EXPECT_EQ(chats->children[1]->choices, (std::vector<int>{1}));
   EXPECT_EQ(chats->children[1]->nodes, (std::vector<int>{7}));

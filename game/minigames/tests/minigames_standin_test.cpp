@@ -222,6 +222,17 @@ class MiniGamesStandInTest : public testing::StandInTest {
     driver.Step(2);
   }
 
+  // The claw machine of the constants opened through the side hub's way in, as the top installs it.
+  static ui::JiaWawaView* OpenTheClaw(varel::testing::JoinReplacements& replaced) {
+    replaced.Replace(StagesJoins::Get().openClawMachine, [](int machineId) {
+      if (auto* claw = ViewMgr::ShowView<ui::JiaWawaView>()) claw->SetMachineID(machineId);
+    });
+    auto row = ConstantDB::gi()->GetDataById("ClawMachineId");
+    if (!row) return nullptr;
+    StagesJoins::Get().openClawMachine(row->Value);
+    return ViewMgr::GetView<ui::JiaWawaView>();
+  }
+
   bool loggedIn = false;
 };
 
@@ -379,14 +390,7 @@ TEST_F(MiniGamesStandInTest, TheClawFromTheSideHubBuysATicketPlaysACatchReportsI
   standIn->logic.fixtures.Override(R"({"request": 57701, "when": {"storeIds": [2]},
     "replies": [{"message": "l2c_store_init", "json": {"infos": [{"storeId": 2, "remaintimes": 90000, "goods": [
       {"goodId": 201, "count": 1}, {"goodId": 202, "count": 3}, {"goodId": 203, "count": 0}]}]}}]})");
-  // The hub's way in, as the top installs it.
-  replaced.Replace(StagesJoins::Get().openClawMachine, [](int machineId) {
-    if (auto* claw = ViewMgr::ShowView<ui::JiaWawaView>()) claw->SetMachineID(machineId);
-  });
-  auto row = ConstantDB::gi()->GetDataById("ClawMachineId");
-  ASSERT_NE(row, nullptr);
-  StagesJoins::Get().openClawMachine(row->Value);
-  auto* view = ViewMgr::GetView<ui::JiaWawaView>();
+  auto* view = OpenTheClaw(replaced);
   ASSERT_NE(view, nullptr);
   engine::Transform* screen = view->transform();
   auto service = JiaWawaService::gi();
@@ -396,7 +400,7 @@ TEST_F(MiniGamesStandInTest, TheClawFromTheSideHubBuysATicketPlaysACatchReportsI
   // No ticket: the coin slot offers one for 50 gold of the 120.
   Press(screen, "Controls/Ending/ToubiControlPanel/Coin");
   EXPECT_TRUE(screen->Find("Confirm")->gameObject()->activeSelf());
-  Press(screen, "Confirm/Window/OK");
+  Press(screen, "Confirm/Window/BuyTicket/OK");
   ASSERT_TRUE(Pump([&] { return controller->InGame(); })) << "55305, its ticket push, then 55300 answered";
   EXPECT_EQ(InventoryService::MaterialInventory[108201], 0) << "bought, then spent by the start";
   EXPECT_EQ(InventoryService::Gold(), 70);
@@ -463,7 +467,7 @@ TEST_F(MiniGamesStandInTest, TheClawFromTheSideHubBuysATicketPlaysACatchReportsI
   ASSERT_EQ(content->childCount(), 3);
   EXPECT_EQ(view->StoreTimeLeftText->text(), "剩余时间1天") << "a day and an hour left";
   content->GetChild(1)->gameObject()->GetComponent<engine::Button>()->Press();  // goods 202, by sort weight
-  Press(screen, "Confirm/Window/OK");
+  Press(screen, "Confirm/Window/BuyItem/OK");
   ASSERT_TRUE(Pump([&] { return Tipped(PanelType::INFO, "购买成功"); })) << "57704 answered, tip 2112";
   EXPECT_EQ(InventoryService::MaterialInventory[108202], 0) << "the ten spent";
   EXPECT_EQ(view->ExchangeTkText->text(), "0") << "the pushed medal count";
@@ -472,6 +476,37 @@ TEST_F(MiniGamesStandInTest, TheClawFromTheSideHubBuysATicketPlaysACatchReportsI
   EXPECT_EQ(bought[0].store_id(), 2);
   EXPECT_EQ(bought[0].content_id(), 202);
   EXPECT_EQ(bought[0].num(), 1);
+}
+
+// Back in a game asks first. The quit window shows its own leave button and none of the buy windows'
+// confirms: cancelled, the game goes on; left, the game is reported and the machine closes.
+TEST_F(MiniGamesStandInTest, BackInAGameAsksAndTheQuitWindowsOwnButtonLeavesTheMachine) {
+  varel::testing::JoinReplacements replaced;
+  JiaWawaService::Create();
+  auto* view = OpenTheClaw(replaced);
+  ASSERT_NE(view, nullptr);
+  engine::Ref<ui::JiaWawaView> alive(view);
+  engine::Transform* screen = view->transform();
+  auto controller = view->m_JiaWawaGameController;
+  Press(screen, "Controls/Ending/ToubiControlPanel/Coin");
+  Press(screen, "Confirm/Window/BuyTicket/OK");
+  ASSERT_TRUE(Pump([&] { return controller->InGame(); })) << "a ticket bought and the game started";
+  auto shown = [&](const char* path) { return screen->Find(path)->gameObject()->activeInHierarchy(); };
+
+  Press(screen, "Back");
+  ASSERT_TRUE(shown("Confirm/Window/Quit"));
+  EXPECT_TRUE(shown("Confirm/Window/Quit/BtnQuit"));
+  EXPECT_FALSE(shown("Confirm/Window/BuyTicket/OK"));
+  EXPECT_FALSE(shown("Confirm/Window/BuyItem/OK"));
+  Press(screen, "Confirm/Window/Cancel");
+  EXPECT_TRUE(controller->InGame());
+  EXPECT_TRUE(view->gameObject()->activeInHierarchy());
+
+  Press(screen, "Back");
+  Press(screen, "Confirm/Window/Quit/BtnQuit");
+  EXPECT_TRUE(!alive || !alive->gameObject()->activeInHierarchy()) << "the machine closed";
+  ASSERT_TRUE(Pump([&] { return ReceivedAs<c2l_grab_doll_result>(LOGIC_MSG_C2L_GRAB_DOLL_RESULT).size() == 1; }))
+      << "the game left is reported";
 }
 
 }  // namespace

@@ -238,5 +238,73 @@ TEST(StandInFixtures, AFieldOfANewerSchemaIsAddedToTheRecordNamed) {
   EXPECT_EQ(bought.GetReflection()->GetUnknownFields(bought).field(0).varint(), 300u);
 }
 
+// The values of `column` in the rows of a shipped sample table.
+std::set<int64_t> SampleColumn(const std::string& table, const char* column) {
+  std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/" + table + ".json");
+  std::set<int64_t> values;
+  const nlohmann::json rows = nlohmann::json::parse(in, nullptr, false);
+  if (rows.is_object())
+    for (const auto& row : rows.value(table, nlohmann::json::array())) values.insert(row.value(column, int64_t{0}));
+  return values;
+}
+
+// A new account's roster is at favour levels the favour table has: a record without one reads level 0, and
+// the character screens then ask for an award row (character x 1000 + 0) that no level has.
+TEST(StandInFixtures, TheRosterStartsAtFavourLevelsOfTheSampleTables) {
+  FixtureTable table;
+  table.LoadDirectory(DefaultFixturesDirectory());
+  auto entry = table.Find(Request(LOGIC_MSG_C2L_INITIALIZE_CHARACTER, c2l_initialize_character()));
+  ASSERT_TRUE(entry);
+  const std::set<int64_t> levels = SampleColumn("FavorabilityExp", "Level");
+  ASSERT_FALSE(levels.empty());
+  int characters = 0;
+  for (const auto& reply : entry->replies) {
+    l2c_initialize_character roster;
+    if (reply.id != LOGIC_MSG_L2C_INITIALIZE_CHARACTER || !roster.ParseFromString(reply.body)) continue;
+    for (const auto& c : roster.characters()) {
+      ++characters;
+      EXPECT_TRUE(levels.count(c.favourite())) << "character " << c.id() << " at favour level " << c.favourite();
+    }
+  }
+  EXPECT_GT(characters, 0);
+}
+
+// A story's hand-off to the phone opens a chat of the tables that the server holds: the chat's end is reported
+// for a chat of the player's, and one the client does not hold is logged and not reported.
+TEST(StandInFixtures, EveryChatAStoryOpensIsARowTheLoginsAnswerHolds) {
+  FixtureTable table;
+  table.LoadDirectory(DefaultFixturesDirectory());
+  auto entry = table.Find(Request(LOGIC_MSG_C2L_WECHAT_INIT, c2l_wechat_init()));
+  ASSERT_TRUE(entry);
+  std::set<int64_t> held;
+  for (const auto& reply : entry->replies) {
+    l2c_wechat_msg_init page;
+    if (reply.id != LOGIC_MSG_L2C_WECHAT_MSG_INIT || !page.ParseFromString(reply.body)) continue;
+    for (const auto& record : page.records()) held.insert(record.id());
+  }
+  const std::set<int64_t> chats = SampleColumn("WeChatMessage", "Id");
+  int opened = 0;
+  // Story events: 8 a hand-off, to screen 1 the phone, on item 2 a chat.
+  for (const auto& file :
+       std::filesystem::recursive_directory_iterator(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/StoryData")) {
+    if (file.path().extension() != ".asset") continue;
+    std::ifstream in(file.path());
+    const nlohmann::json script = nlohmann::json::parse(in, nullptr, false);
+    if (!script.is_object()) continue;
+    for (const auto& action : script.value("actionDatas", nlohmann::json::array()))
+      for (const auto& event : action.value("storyActionEvents", nlohmann::json::array())) {
+        if (event.value("actionEventType", 0) != 8 || event.value("windowViewType", 0) != 1 ||
+            event.value("wechatItem", 0) != 2)
+          continue;
+        ++opened;
+        const int64_t chat = event.value("messageID", int64_t{0});
+        const std::string where = file.path().filename().string() + " action " + action.value("actionID", nlohmann::json()).dump();
+        EXPECT_TRUE(chats.count(chat)) << where << " opens chat " << chat << ", which WeChatMessage lacks";
+        EXPECT_TRUE(held.count(chat)) << where << " opens chat " << chat << ", which the login's answer does not hold";
+      }
+  }
+  EXPECT_GT(opened, 0);
+}
+
 }  // namespace
 }  // namespace varel::standin
