@@ -238,6 +238,7 @@ void ExploreProcessView::Init() {
   btnConfirmOk = parts::Part<engine::Button>(this, "Confirm/BtnConfirm");
   descPanel = parts::Part<engine::Button>(this, "DescPanel");
   descText = parts::Part<engine::Text>(this, "DescPanel/Text");
+  descClose = parts::Part<engine::Button>(this, "DescPanel/BtnClose");
   auto wire = [](const engine::Ref<engine::Button>& button, const char* sound, std::function<void()> action) {
     if (button) UIExtension::AddSound(button.get(), sound)->onClick.AddListener(std::move(action));
   };
@@ -247,7 +248,9 @@ void ExploreProcessView::Init() {
   wire(btnConfirmCancel, kCancelSound, [this] { parts::Show(confirmPanel, false); });
   wire(btnConfirmOk, kClickLong, [this] { OnConfirmCancel(); });
   wire(btnCollect, kClickShort, [this] { OnClickCollect(); });
-  wire(descPanel, kCancelSound, [this] { parts::Show(descPanel, false); });
+  // A tap anywhere on the description puts it away; its close button says so.
+  for (const auto* button : {&descPanel, &descClose})
+    wire(*button, kCancelSound, [this] { parts::Show(descPanel, false); });
 }
 
 void ExploreProcessView::OnEnabled() {

@@ -84,7 +84,8 @@ class ExploreProcessView : public View {
   static constexpr float kSpecialColor[3] = {1.0f, 0.8901961f, 0.6666667f};
   static constexpr float kNormalColor[3] = {0.5333334f, 0.5490196f, 0.627451f};
 
-  engine::Ref<engine::Button> btnBack, btnStart, btnCancel, btnCollect, btnConfirmCancel, btnConfirmOk, descPanel;
+  engine::Ref<engine::Button> btnBack, btnStart, btnCancel, btnCollect, btnConfirmCancel, btnConfirmOk, descPanel,
+      descClose;
   engine::Ref<engine::GameObject> btnGray, confirmPanel, logPanel, dropsPanel, cardArea, rolesPanel;
   engine::Ref<engine::Text> title, desc, timeText, nextText, cardCount, descText;
   engine::Ref<engine::Image> head;

@@ -1,5 +1,6 @@
 #include "game/minigames/mini_game_cloth_change_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -355,6 +356,8 @@ void MiniGameClothChangeView::ShowTag(int tagID, bool selected) {
   tagBtnSelected[at] = selected;
   if (TagBtnCanvasGroups[at]) TagBtnCanvasGroups[at]->alpha(selected ? 1.f : 0.5f);
   Show(TagBtnGous[at].get(), selected);
+  if (TagResetBtn)
+    TagResetBtn->interactable(std::any_of(tagBtnSelected.begin(), tagBtnSelected.end(), [](bool on) { return !on; }));
 }
 
 void MiniGameClothChangeView::OnShowTagSelectBtnClick() {
@@ -460,6 +463,7 @@ ENGINE_REGISTER(varel::game::MiniGameClothChangeView, varel::game::View) {
   t.Field("TagSPanelWindow", &V::TagSPanelWindow);
   t.Field("TagBtnCanvasGroups", &V::TagBtnCanvasGroups);
   t.Field("TagBtnGous", &V::TagBtnGous);
+  t.Field("TagResetBtn", &V::TagResetBtn);
   t.Field("model", &V::model, engine::Visibility::Private);
   t.Method("OnBackBtnClick", &V::OnBackBtnClick);
   t.Method("OnMiniGameConfirmBtnClick", &V::OnMiniGameConfirmBtnClick);

@@ -13,6 +13,7 @@
 #include "frame/view/vmodel.h"
 
 namespace engine {
+class Button;
 class CanvasGroup;
 class GameObject;
 class Image;
@@ -124,6 +125,7 @@ class MiniGameClothChangeView : public View {
   engine::Ref<engine::RectTransform> TagSPanelWindow;
   std::array<engine::Ref<engine::CanvasGroup>, 8> TagBtnCanvasGroups{};
   std::array<engine::Ref<engine::GameObject>, 8> TagBtnGous{};
+  engine::Ref<engine::Button> TagResetBtn;  // takes taps only while some tag is unselected
   std::array<bool, 8> tagBtnSelected{true, true, true, true, true, true, true, true};
   std::set<int> tmphashSet;
   int miniGameID = 0;

@@ -54,6 +54,8 @@ PICTURES = {
     "Atlas/UI/CommonTips/Images/help_1_1.png": (90, 130, 190),
     "Atlas/UI/CommonTips/Images/help_1_2.png": (190, 130, 90),
     "Atlas/UI/CommonTips/Images/help_1_3.png": (130, 190, 90),
+    # The new-chapter intro's number pictures, by chapter: the first chapter is never entered as a new one.
+    "Atlas/UI/StageMap/NewChapter/titles/2.png": (250, 230, 170),
 }
 
 

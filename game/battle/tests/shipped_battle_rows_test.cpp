@@ -3,6 +3,7 @@
 // find the shipped lines, cut-ins and tips.
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 
@@ -211,12 +212,24 @@ TEST_F(ShippedBattleRowsTest, TheBattleScreensFindTheShippedLinesCutInsAndTips) 
     }
     EXPECT_EQ(ids, c.tips) << "level " << c.level;
   }
-  int last = 0;
-  for (const auto& row : StageRewardDB::gi()->GetDatasByProperty("Chapter", 1))
-    if (row->Difficulty == 1) {
-      EXPECT_GT(row->NeedStar, last) << "the chapter's boxes ask for more stars in turn";
-      last = row->NeedStar;
-    }
+}
+
+// A box short of its stars sends the player to a fight still missing some; a box its fights cannot reach
+// would send them nowhere.
+TEST_F(ShippedBattleRowsTest, EveryChaptersStarBoxesAskForMoreInTurnAndNoMoreThanItsFightsGive) {
+  std::map<std::pair<int, int>, int> stars;  // chapter and difficulty: three for each fight
+  for (const auto& stage : StageDataDB::gi()->GetAllData())
+    if (stage->Type == static_cast<int>(StageType::Fight) || stage->Type == static_cast<int>(StageType::StoryNFight))
+      stars[{stage->Chapter, stage->Diffculty}] += 3;
+  std::map<std::pair<int, int>, int> last;
+  for (const auto& row : StageRewardDB::gi()->GetAllData()) {
+    const std::pair<int, int> key{row->Chapter, row->Difficulty};
+    const std::string box = std::to_string(row->Chapter) + "/" + std::to_string(row->Difficulty) + " box " +
+                            std::to_string(row->Num);
+    EXPECT_GT(row->NeedStar, last[key]) << box << ": the chapter's boxes ask for more stars in turn";
+    EXPECT_LE(row->NeedStar, stars[key]) << box;
+    last[key] = row->NeedStar;
+  }
 }
 
 }  // namespace

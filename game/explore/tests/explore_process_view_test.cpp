@@ -254,6 +254,15 @@ TEST_F(ExploreProcessViewTest, ARunningTaskShowsItsLogDropsAndTheNextSubEvent) {
   EXPECT_TRUE(On(view->btnCancel));
   EXPECT_FALSE(On(view->btnCollect));
   EXPECT_THAT(view->timeText->text(), ::testing::StartsWith("left 00:16:"));
+
+  // A sub-event's description covers the screen, its back button too: it has a close of its own.
+  for (auto* away : {&view->descClose, &view->descPanel}) {
+    cells[0]->btn->Press();
+    EXPECT_TRUE(On(view->descPanel));
+    ASSERT_TRUE(*away);
+    (*away)->Press();
+    EXPECT_FALSE(On(view->descPanel)) << (*away)->gameObject()->name();
+  }
 }
 
 TEST_F(ExploreProcessViewTest, PushesRebuildARunningTaskAndCloseAReplacedOffer) {

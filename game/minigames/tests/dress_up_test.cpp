@@ -26,6 +26,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/effects.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -369,6 +370,7 @@ TEST_F(DressUpTest, TheTagFilterOpensOnTheChallengesTagsAndOnlyItsConfirmationCh
     view->TagBtnCanvasGroups[i] = engine::GameObject::Create("Tag", true)->AddComponent<engine::CanvasGroup>();
     view->TagBtnGous[i] = engine::GameObject::Create("Check", true);
   }
+  view->TagResetBtn = engine::GameObject::Create("Reset", true)->AddComponent<engine::Button>();
   view->countDownBar = engine::GameObject::Create("CountDown", true)->AddComponent<CountDownBar>();
   auto model = std::make_shared<MiniGameClothChangeViewModel>();
   model->miniGameID = 1;
@@ -398,12 +400,18 @@ TEST_F(DressUpTest, TheTagFilterOpensOnTheChallengesTagsAndOnlyItsConfirmationCh
   EXPECT_EQ(manager->SelectTagList, (std::set<int>{2, 5})) << "cancelled toggles are dropped";
   view->OnShowTagSelectBtnClick();
   EXPECT_EQ(shown(), (std::set<int>{2, 5})) << "reopening reads the challenge's set again";
+  EXPECT_TRUE(view->TagResetBtn->interactable());
   view->OnResetTagSelectBtnClick();
   EXPECT_EQ(shown().size(), 8u);
+  EXPECT_FALSE(view->TagResetBtn->interactable()) << "nothing left to reset";
   EXPECT_EQ(manager->SelectTagList, (std::set<int>{2, 5})) << "until confirmed";
   view->OnTagSelectPanelTagClick(1);
+  EXPECT_TRUE(view->TagResetBtn->interactable());
   view->OnComfirmTagSelectBtnClick();
   EXPECT_EQ(manager->SelectTagList, (std::set<int>{2, 3, 4, 5, 6, 7, 8}));
+  manager->SelectTagList = {1, 2, 3, 4, 5, 6, 7, 8};
+  view->OnShowTagSelectBtnClick();
+  EXPECT_FALSE(view->TagResetBtn->interactable()) << "a filter opened on every tag has nothing to reset";
 }
 
 TEST_F(DressUpTest, TheWardrobeListShowsTaggedPiecesBestFirstWithTheWornOneAtTheFront) {

@@ -56,7 +56,8 @@ void NewStageIntro::SetStage(int stage) {
   engine::TimelinePlayer* player = Timeline();
   if (!player) return;
   engine::Transform* root = player->transform();
-  auto* picture = ResourceManager::LoadByResources<engine::Texture2D>(IMAGEPATH + std::to_string(stage) + ".png");
+  // Resources are named without their extension: the loader tries the picture kinds' own.
+  auto* picture = ResourceManager::LoadByResources<engine::Texture2D>(IMAGEPATH + std::to_string(stage));
   if (!picture) engine::console::Error("NewStageIntro: no title picture for chapter " + std::to_string(stage));
   SetOn(root, kNumber, "_MainTex", picture);
   SetOn(root, kNumberGlow, "_Texture", picture);

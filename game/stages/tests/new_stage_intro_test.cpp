@@ -6,8 +6,12 @@
 #include "engine/anim/timeline.h"
 #include "engine/assets/resources.h"
 #include "engine/object/game_object.h"
+#include "engine/anim/particle_system.h"
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/login_services_support.h"
 
 namespace varel::game::ui {
 namespace {
@@ -58,6 +62,26 @@ TEST_F(NewStageIntroTest, ItPlaysItsGameSecondsAtOnePointThreeThenCallsBackAndRe
   EXPECT_FLOAT_EQ(TimerManager::gi()->TimeScale(), 1.0f);
   EXPECT_FALSE(intro->timeline->gameObject()->activeSelf());
   EXPECT_FALSE(intro->playing());
+}
+
+TEST_F(NewStageIntroTest, EveryShippedChapterEnteredAsANewOneShowsItsNumberPicture) {
+  const auto table = varel::testing::SampleConfigTable("ChapterInfo");
+  for (const auto& row : table.at("ChapterInfo")) {
+    const int chapter = row.at("Id").get<int>();
+    if (chapter == 1) continue;  // where the story starts, never a next chapter
+    intro->SetStage(chapter);
+    ASSERT_TRUE(intro->timeline);
+    for (const auto& [path, property] : {std::pair{"章节/持续/UI_数字（程序控制替换）", "_MainTex"},
+                                         std::pair{"章节/闪烁/UI_数字Glow（程序控制替换）", "_Texture"}}) {
+      engine::Transform* part = intro->timeline->transform()->Find(path);
+      ASSERT_NE(part, nullptr) << path;
+      engine::Material* material = part->gameObject()->GetComponent<engine::ParticleSystemRenderer>()->material();
+      ASSERT_NE(material, nullptr) << path;
+      engine::Texture2D* picture = material->GetTexture(property);
+      ASSERT_NE(picture, nullptr) << "chapter " << chapter << " at " << path;
+      EXPECT_EQ(picture->name(), std::to_string(chapter));
+    }
+  }
 }
 
 }  // namespace
