@@ -146,6 +146,9 @@ class GachaProgress {
     bool suitInfo = false;
     bool gachaResult = false;
     bool skipAll = false;
+    // The skip control takes a tap only where it acts: on a card before skip mode, on a showcase past its
+    // first seconds; elsewhere a tap on it would do nothing.
+    bool skip = false;
     bool oneGacha = false;
     bool tenGacha = false;
     int introText = 0;  // text id of the intro line
@@ -217,6 +220,8 @@ class GachaProgress {
   bool DrewTen() const { return drawCount_ > 1; }
 
  private:
+  // Whether a tap on the skip control would act now.
+  bool SkipActs() const;
   void Leave();
   void Listen(bool on);
   bool listening_ = false;
