@@ -190,6 +190,9 @@ class GachaProgress {
 
   void Skip();
   void SkipAll();
+  // Ends the presentation where it stands: the effect scene stopped, the hold given back, the panel hidden.
+  // The summary's close and every other way out come through here, and so does the screen being closed.
+  void Leave();
   void Close();
   void GachaAgain();
   void BuyTicket();
@@ -222,7 +225,6 @@ class GachaProgress {
  private:
   // Whether a tap on the skip control would act now.
   bool SkipActs() const;
-  void Leave();
   void Listen(bool on);
   bool listening_ = false;
   bool holding_ = false;
