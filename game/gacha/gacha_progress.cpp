@@ -20,6 +20,7 @@
 #include "engine/render/texture.h"
 #include "engine/tween/fade.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/effects.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -116,6 +117,7 @@ void ShowAt(engine::Transform* t, bool on) {
 engine::CanvasGroup* ImageGroup(engine::Transform* t) { return t ? t->GetComponent<engine::CanvasGroup>() : nullptr; }
 engine::Text* TextAt(engine::Transform* t) { return t ? t->GetComponent<engine::Text>() : nullptr; }
 engine::Image* ImageAt(engine::Transform* t) { return t ? t->GetComponent<engine::Image>() : nullptr; }
+engine::Button* ButtonAt(engine::Transform* t) { return t ? t->GetComponent<engine::Button>() : nullptr; }
 void SetImage(engine::Transform* t, const std::string& path, bool nativeSize = false) {
   auto* image = ImageAt(t);
   if (!image) return;
@@ -495,8 +497,10 @@ void GachaProgress::SetCardEff(engine::RectTransform* rect) {
 }
 
 void GachaProgress::SyncPanel() {
+  shown.skip = SkipActs();
   if (!panel) return;
   panel->SetActive(shown.panel);
+  if (auto* skip = ButtonAt(At(*this, "Skip"))) skip->interactable(shown.skip);
   ShowAt(At(*this, "GachaAnimation"), shown.intro);
   ShowAt(At(*this, "SuitInfo"), shown.suitInfo);
   ShowAt(At(*this, "GachaResult"), shown.gachaResult);
@@ -621,11 +625,24 @@ bool GachaProgress::ShowProgress() {
 }
 
 void GachaProgress::Tick() {
-  if (queue.empty() || !queue.front()->Update()) return;
+  if (queue.empty() || !queue.front()->Update()) {
+    // A showcase's skip comes alive once its first seconds are over.
+    if (SkipActs() != shown.skip) SyncPanel();
+    return;
+  }
   queue.front()->End();
   queue.erase(queue.begin());
   if (!queue.empty()) queue.front()->Enter(*this);
   SyncPanel();
+}
+
+bool GachaProgress::SkipActs() const {
+  if (queue.empty()) return false;
+  const IGachaState* head = queue.front().get();
+  if (auto* showcase = dynamic_cast<const GachaStep_3*>(head)) return showcase->duration < 0;
+  // Skip mode hurries the cards still to come: none comes once the last has finished.
+  auto* card = dynamic_cast<const GachaStep_2*>(head);
+  return card && !card->fadeLock && effectController && !effectController->isSkipMode;
 }
 
 void GachaProgress::Skip() {
@@ -650,6 +667,7 @@ void GachaProgress::Skip() {
     }
     queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(i));
   }
+  SyncPanel();
 }
 
 void GachaProgress::SkipAll() {

@@ -146,6 +146,9 @@ class GachaProgress {
     bool suitInfo = false;
     bool gachaResult = false;
     bool skipAll = false;
+    // The skip control takes a tap only where it acts: on a card before skip mode, on a showcase past its
+    // first seconds; elsewhere a tap on it would do nothing.
+    bool skip = false;
     bool oneGacha = false;
     bool tenGacha = false;
     int introText = 0;  // text id of the intro line
@@ -187,6 +190,9 @@ class GachaProgress {
 
   void Skip();
   void SkipAll();
+  // Ends the presentation where it stands: the effect scene stopped, the hold given back, the panel hidden.
+  // The summary's close and every other way out come through here, and so does the screen being closed.
+  void Leave();
   void Close();
   void GachaAgain();
   void BuyTicket();
@@ -217,7 +223,8 @@ class GachaProgress {
   bool DrewTen() const { return drawCount_ > 1; }
 
  private:
-  void Leave();
+  // Whether a tap on the skip control would act now.
+  bool SkipActs() const;
   void Listen(bool on);
   bool listening_ = false;
   bool holding_ = false;

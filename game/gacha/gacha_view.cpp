@@ -170,6 +170,7 @@ void GachaView::OnEnabled() {
 }
 
 void GachaView::OnDisabled() {
+  ReleaseOnClose();
   for (auto& tween : arrowTweens_)
     if (tween) tween->Kill();
   arrowTweens_.clear();
@@ -179,6 +180,31 @@ void GachaView::OnDisabled() {
   }
   if (auto audio = AudioManager::gi()) audio->PlayFolderBgm("sound_story_bgm01.mp3", true);
   View::OnDisabled();
+}
+
+void GachaView::ReleaseOnClose() {
+  // A hidden screen no longer ticks its presentation: the hold on the popups and the draw's time scale would
+  // stay, and the effect scene, which lies outside the screen, would stay up over the next one.
+  if (progress) progress->Leave();
+  if (drawSent_) GachaProgress::ReleaseHeldKinds();
+  if (popups && popups->Dialog() && popups->Dialog()->activeSelf()) popups->Cancel();
+  // The cover fade's completion would hide the strip of a screen no longer shown.
+  if (t) t->Kill();
+  t.reset();
+  fadeDone_ = {};
+  queuedFadeIn_ = {};
+  fadeInQueued_ = false;
+  if (cover) {
+    engine::Color clear = cover->color();
+    clear.a = 0;
+    cover->color(clear);
+    cover->raycastTarget(false);
+  }
+  for (engine::TweenRef* tween : {&moveTweener, &bgSwitcher})
+    if (*tween && (*tween)->IsActive()) (*tween)->Complete();
+  if (pageRoot) pageRoot->gameObject()->SetActive(true);
+  // A draw still awaited frees the buttons with its answer.
+  if (!drawSent_) btnLock = false;
 }
 
 void GachaView::OnFrame() {
@@ -400,17 +426,27 @@ void GachaView::Btn_Gacha(int type) {
 }
 
 void GachaView::DoGacha(int count) {
-  GachaProgress::HoldPopups();
   auto service = GachaService::gi();
-  LoadProgress();
-  engine::Ref<GachaView> self(this);
-  if (!service) {
-    GachaProgress::ReleaseHeldKinds();
+  // Tickets bought for a draw may arrive after the screen has been closed: no draw then.
+  if (!service || !gameObject()->activeInHierarchy()) {
     btnLock = false;
     return;
   }
-  service->Gacha(currentPool(), count, CallBack<>([self] {
-                   if (!self || !self->progress) return;
+  GachaProgress::HoldPopups();
+  LoadProgress();
+  engine::Ref<GachaView> self(this);
+  drawSent_ = true;
+  // An answer to a screen closed meanwhile presents nothing: the hold was given back at the close.
+  auto answeredClosed = [](const engine::Ref<GachaView>& view) {
+    if (!view) return true;
+    view->drawSent_ = false;
+    if (view->gameObject()->activeInHierarchy()) return false;
+    GachaProgress::ReleaseHeldKinds();
+    view->btnLock = false;
+    return true;
+  };
+  service->Gacha(currentPool(), count, CallBack<>([self, answeredClosed] {
+                   if (answeredClosed(self) || !self->progress) return;
                    if (!self->progress->ShowProgress()) {
                      // Nothing to present: the buttons are free again, the held popups already given back.
                      self->btnLock = false;
@@ -423,9 +459,9 @@ void GachaView::DoGacha(int count) {
                      self->btnLock = false;
                    }));
                  }),
-                 CallBack<std::string>([self](std::string) {
+                 CallBack<std::string>([self, answeredClosed](std::string) {
                    GachaProgress::ReleaseHeldKinds();
-                   if (!self) return;
+                   if (answeredClosed(self)) return;
                    self->btnLock = false;
                    self->Btn_Back();
                  }));

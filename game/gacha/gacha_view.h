@@ -97,6 +97,9 @@ class GachaView : public View {
 
  private:
   void DoGacha(int count);
+  // The screen closed by any way (a close of all screens, at a return to login, too): what it started ends
+  // here, as its frames and callbacks stop with it.
+  void ReleaseOnClose();
   void LoadProgress();
   // The presentation panel's buttons reach the presentation, which is no component of its own.
   void BindPanelButtons();
@@ -107,6 +110,7 @@ class GachaView : public View {
   void FadeEnded();
   CallBack<> fadeDone_, queuedFadeIn_;
   bool fadeInQueued_ = false;
+  bool drawSent_ = false;  // a draw's request awaits its answer
   std::vector<engine::TweenRef> arrowTweens_;
   bool pagesBuilt_ = false;
 };

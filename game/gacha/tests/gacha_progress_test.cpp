@@ -15,6 +15,7 @@
 #include "engine/object/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_texture.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/frame_joins.h"
@@ -474,6 +475,35 @@ TEST_F(GachaProgressPanelTest, TheSuitLineShowsOnlyForANamedSuitAndThePictureIsT
   EXPECT_FALSE(Shown("SuitInfo/TitleBG/TopText/MidText")) << "a suit of type 1 has no name line";
   EXPECT_TRUE(Shown("SuitInfo/ef_SSR"));
   EXPECT_FALSE(Shown("SuitInfo/ef_SR"));
+}
+
+// A tap on the skip control that would do nothing finds it not interactable: on the intro (the dial is the
+// way on), on a card once skip mode is on, in a showcase's first seconds and on the summary.
+TEST_F(GachaProgressPanelTest, TheSkipControlTakesATapOnlyWhereItActs) {
+  auto* skip = progress->panel->transform()->Find("Skip")->GetComponent<engine::Button>();
+  ASSERT_NE(skip, nullptr);
+  ASSERT_TRUE(Draw({{101, false}, {102, true}, {109, false}}));
+  EXPECT_FALSE(skip->interactable()) << "the intro";
+  TurnDial();
+  EXPECT_TRUE(skip->interactable()) << "the first card";
+  progress->Skip();
+  EXPECT_FALSE(skip->interactable()) << "skip mode on";
+  EXPECT_TRUE(Shown("SkipAll")) << "the cards left still go with skip-all";
+  FinishCard(false);
+  FinishCard(true);
+  fadeOutDone();
+  Frame();
+  ASSERT_EQ(Steps().front(), 3);
+  Frame(15);  // 1.95 scaled seconds
+  EXPECT_FALSE(skip->interactable()) << "the showcase's first seconds";
+  Frame();
+  ASSERT_TRUE(skip->interactable()) << "past them";
+  progress->Skip();
+  Frame();
+  ASSERT_EQ(Steps(), std::vector<int>{4});
+  EXPECT_FALSE(skip->interactable()) << "the summary";
+  Frame(11);
+  EXPECT_FALSE(skip->interactable()) << "the summary after its end";
 }
 
 TEST_F(GachaProgressPanelTest, TheSummarySlotsShowTheCardsLastFirstAndTheirGlowsOnArrival) {

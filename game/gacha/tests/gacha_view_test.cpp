@@ -6,15 +6,19 @@
 
 #include "config/item_db.h"
 #include "config/tables/gacha_tables.h"
+#include "config/tables/outfit_tables.h"
 #include "config/text_db.h"
 #include "core/messenger.h"
 #include "engine/assets/resources.h"
+#include "engine/loop/time.h"
 #include "engine/object/transform.h"
 #include "engine/ui/controls/button.h"
 #include "engine/render/material.h"
 #include "engine/ui/events/hit_test.h"
 #include "engine/ui/text.h"
 #include "frame/frame_joins.h"
+#include "frame/view/view_mgr.h"
+#include "game/gacha/gacha_effect_controller.h"
 #include "game/gacha/gacha_pop_ups.h"
 #include "game/gacha/gacha_progress.h"
 #include "game/gacha/gacha_service.h"
@@ -391,6 +395,81 @@ TEST_F(GachaViewTest, TheDrawDialogCoversTheScreenUntilItIsAnswered) {
   EXPECT_FALSE(DialogShown());
   EXPECT_FALSE(view->btnLock);
   EXPECT_TRUE(covered().empty());
+}
+
+// A screen closed by any way (a close of all screens closes it too, at a return to login) stops ticking its
+// presentation: what the screen held ends with the close, and it opens again as new.
+TEST_F(GachaViewTest, ClosingTheScreenGivesBackWhatItsDrawHeld) {
+  ItemDB::gi()->Reset();  // a table is read once
+  ItemDB::Create();
+  ItemDB::gi()->Init(json{{"Item", {{{"Id", 900}, {"Parm1", 150}}, {{"Id", 101}, {"Quality", 2}}}}});
+  ItemEquipDB::Create();
+  ItemEquipDB::gi()->Init(json{{"ItemEquip", {{{"Id", 101}, {"RoleId", 1}, {"Position", 1}, {"Quality", 2}}}}});
+  auto answer = [this] {
+    l2c_lottery_cost drawn;
+    drawn.set_is_enable(true);
+    drawn.set_result(1);
+    auto* card = drawn.add_results();
+    card->mutable_items()->set_nid(101);
+    card->set_is_new(true);
+    net->Receive(LOGIC_MSG_L2C_LOTTERY_COST, drawn.SerializeAsString());
+    driver.Step();
+  };
+  auto close = [this] {
+    ViewMgr::CloseView(view->transform());
+    ASSERT_FALSE(view->gameObject()->activeSelf());
+  };
+  auto reopen = [this] {
+    view->gameObject()->SetActive(true);
+    view->SetEnterPage(1);
+  };
+  Pools(1);
+  Open(1);
+
+  // The presentation under way, its cover still fading.
+  view->Btn_Gacha(1);
+  answer();
+  ASSERT_TRUE(view->progress && view->progress->holding());
+  engine::GameObject* scene = view->progress->effectController->gameObject();
+  ASSERT_TRUE(scene->activeSelf());
+  ASSERT_FLOAT_EQ(engine::Time::timeScale(), GachaProgress::kDrawTimeScale);
+  close();
+  EXPECT_FALSE(Held());
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+  EXPECT_FALSE(scene->activeSelf()) << "the effect scene lies outside the screen";
+  EXPECT_FALSE(view->progress->panel->activeSelf());
+  EXPECT_FALSE(view->btnLock);
+  EXPECT_FALSE(view->cover->raycastTarget());
+  reopen();
+  driver.StepSeconds(1);
+  EXPECT_TRUE(view->pageRoot->gameObject()->activeSelf()) << "the ended fade hides nothing later";
+  EXPECT_FLOAT_EQ(view->cover->color().a, 0.f);
+
+  // A draw whose answer comes to the closed screen presents nothing.
+  net->sentPackets.clear();
+  view->Btn_Gacha(1);
+  ASSERT_EQ(net->sentPackets.size(), 1u);
+  ASSERT_TRUE(Held());
+  close();
+  EXPECT_FALSE(Held());
+  EXPECT_TRUE(view->btnLock) << "until the answer";
+  answer();
+  EXPECT_FALSE(view->btnLock);
+  EXPECT_FALSE(Held());
+  EXPECT_FALSE(view->progress->holding());
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+
+  // A dialog left open is answered no.
+  reopen();
+  view->Btn_Gacha(10);
+  ASSERT_TRUE(DialogShown());
+  close();
+  reopen();
+  EXPECT_FALSE(DialogShown());
+  EXPECT_FALSE(view->btnLock);
+  net->sentPackets.clear();
+  view->Btn_Gacha(1);
+  EXPECT_EQ(net->sentPackets.size(), 1u) << "the draw buttons work again";
 }
 
 }  // namespace
