@@ -37,16 +37,15 @@ std::optional<engine::Rect> BackdropOnScreen(engine::GameObject* target) {
 
 namespace {
 
-using engine::GameObject;
-using engine::Vector2;
-
-// Fingers a hand has down, so that a walk cut short in a gesture leaves none down.
+// Fingers put down by the play's gestures, so that a walk cut short in a gesture leaves none down.
 std::set<int>& FingersDown() {
   static std::set<int> down;
   return down;
 }
 
-int FingerDown(Vector2 at) {
+}  // namespace
+
+int FingerDown(engine::Vector2 at) {
   const int finger = engine::InputDevice::FreeFingerId();
   engine::InputDevice::TouchDown(finger, at);
   FingersDown().insert(finger);
@@ -58,6 +57,11 @@ void FingerUp(int finger) {
   engine::InputDevice::TouchUp(finger);
   FingersDown().erase(finger);
 }
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector2;
 
 // Where a finger lands on the target and what it meets there.
 struct Aim {

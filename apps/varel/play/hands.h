@@ -93,4 +93,8 @@ std::optional<engine::Rect> BackdropOnScreen(engine::GameObject* target);
 // without a handler of its own), else why not.
 std::string WhyNotReached(engine::GameObject* target);
 
+// A finger of the play's own put down at a point (its id), and lifted; `Hand::LiftAll` lifts those left down.
+int FingerDown(engine::Vector2 at);
+void FingerUp(int finger);
+
 }  // namespace varel::client::play

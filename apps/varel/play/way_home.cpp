@@ -138,8 +138,7 @@ bool DialTurn::Waiting() {
 Outcome DialTurn::Frame() {
   game::GachaEffectController* dial = Dial();
   if (!dial || !dial->waitingForDrag) {
-    if (angle_ >= 0) engine::InputDevice::TouchUp(finger_);
-    angle_ = -1;
+    Lift();
     return dial ? Outcome::Done() : Outcome::Pending("no dial is shown");
   }
   if (dial->MaxDistance <= 0) return Outcome::Pending();  // its first frame has not placed it yet
@@ -152,15 +151,18 @@ Outcome DialTurn::Frame() {
   if (down) {
     engine::InputDevice::TouchMove(finger_, point);
   } else {
-    finger_ = engine::InputDevice::FreeFingerId();
-    engine::InputDevice::TouchDown(finger_, point);
+    finger_ = FingerDown(point);
   }
   if (angle_ > game::GachaEffectController::kRestAngle + 720.f) {
-    engine::InputDevice::TouchUp(finger_);
-    angle_ = -1;
+    Lift();
     return Outcome::Failed("the needle did not follow the finger");
   }
   return Outcome::Pending();
+}
+
+void DialTurn::Lift() {
+  if (angle_ >= 0) FingerUp(finger_);
+  angle_ = -1;
 }
 
 bool WayHome::Take(Hand& hand, const std::function<void(const std::string&)>& print) {
@@ -168,7 +170,9 @@ bool WayHome::Take(Hand& hand, const std::function<void(const std::string&)>& pr
     hand.Continue();
     return true;
   }
-  if (!dialFailed_ && DialTurn::Waiting()) {
+  // The turning finger comes up the frame after the dial stops waiting: left down, it would hold every later
+  // tap on a screen that takes one finger at a time.
+  if (!dialFailed_ && (DialTurn::Waiting() || dial_.FingerIsDown())) {
     if (Outcome turn = dial_.Frame(); turn.failed()) {
       print("play: the gacha's dial did not turn: " + turn.why);
       dialFailed_ = true;
@@ -201,6 +205,7 @@ bool WayHome::Take(Hand& hand, const std::function<void(const std::string&)>& pr
 }
 
 void WayHome::Reset() {
+  dial_.Lift();
   dial_ = DialTurn();
   dialFailed_ = false;
   askedOnTheWay_ = false;

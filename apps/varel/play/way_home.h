@@ -22,6 +22,8 @@ class DialTurn {
   static bool Shown();
   static bool Waiting();
   Outcome Frame();
+  bool FingerIsDown() const { return angle_ >= 0; }
+  void Lift();
 
  private:
   float angle_ = -1;  // of the finger round the dial, in degrees; below 0 before it is down
