@@ -41,6 +41,8 @@ void WeChatTab::ChangeTab(bool state, const std::string& name) {
       image->sprite(msg ? (state ? messageActive : messageInActive).get() : (state ? voiceActive : voiceInActive).get());
   if (state) currentTab = msg ? 0 : 1;
   if (auto* back = tab->GetComponent<engine::Image>()) back->sprite((state ? bgActive : bgInActive).get());
+  // The chosen tab's mark: tapping that tab again opens nothing, and the mark shows why.
+  Show(Child(tab, "Select"), state);
   if (effect) {
     effect->enabled(false);
     effect->enabled(true);

@@ -26,7 +26,7 @@
 namespace varel::game {
 namespace {
 
-constexpr int kTenThousandText = 2041;
+constexpr int kTenThousandText = 2041, kSoldOutText = 2520;
 constexpr int kItem = 1, kOutfitPiece = 1;
 constexpr size_t kNameCut = 6, kNameKeep = 5;
 
@@ -228,6 +228,11 @@ void ShoppingSupplyItem::BuyGoods(int goodsId) {
 
 void ShoppingSupplyItem::Click() {
   if (!data) return;
+  // The sold-out mark's click mask passes its tap on to the cell: there is nothing left to offer.
+  if (data->restcount < 1) {
+    PopupMessageManager::ShowInfo(kSoldOutText);
+    return;
+  }
   if (data->restcount < 2) {
     Messenger::DispatchEvent(IsOutfitPiece() ? "SHOPPINGMALL_CLOTHINGTIP" : "SHOPPINGMALL_COMMONTIP", data);
     return;

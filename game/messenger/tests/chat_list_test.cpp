@@ -258,11 +258,16 @@ TEST_F(ChatListTest, TheTabsSwitchListsAndMarkWhatIsNew) {
   ASSERT_TRUE(tabs);
   phone->OpenMsgList();
   MsgListPanel* list = phone->listPanel();
+  auto marked = [&](engine::Button* tab) { return tab->transform()->Find("Select")->gameObject()->activeSelf(); };
+  EXPECT_TRUE(marked(tabs->btnMsg.get()));
+  EXPECT_FALSE(marked(tabs->btnVoice.get()));
   tabs->btnMsg->Press();  // already current: nothing reopens
   EXPECT_EQ(list->panelType, MsgListPanel::PanelType::Msg);
   tabs->btnVoice->Press();
   EXPECT_EQ(list->panelType, MsgListPanel::PanelType::Voice);
   EXPECT_EQ(tabs->currentTab, 1);
+  EXPECT_FALSE(marked(tabs->btnMsg.get()));
+  EXPECT_TRUE(marked(tabs->btnVoice.get()));
   list->panelType = MsgListPanel::PanelType::Msg;
   tabs->btnVoice->Press();
   EXPECT_EQ(list->panelType, MsgListPanel::PanelType::Msg);  // the calls tab was current

@@ -46,6 +46,7 @@ class ShopWidgetsTest : public varel::testing::UiScreen<varel::testing::GameTest
     TextDB::gi()->Init(json{{"Text",
                              {{{"Id", 2041}, {"Text", "万"}},
                               {{"Id", 2250}, {"Text", "折"}},
+                              {{"Id", 2520}, {"Text", "已售罄"}},
                               {{"Id", 2523}, {"Text", "每日限购"}},
                               {{"Id", 50}, {"Text", "短名"}},
                               {{"Id", 51}, {"Text", "六个字的名字"}},
@@ -227,6 +228,31 @@ TEST_F(ShopWidgetsTest, ATapOffersACountWhileTwoAreLeftElseTheSingleTip) {
   ASSERT_EQ(tips.size(), 2u);
   EXPECT_EQ(tips[1], std::make_pair(std::string("SHOPPINGMALL_CLOTHINGTIP"), outfit));
   EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST_F(ShopWidgetsTest, ASoldOutCellOffersNoPurchaseButSaysItIsSoldOut) {
+  int tips = 0;
+  for (const char* name : {"SHOPPINGMALL_COMMONTIP", "SHOPPINGMALL_CLOTHINGTIP"})
+    Messenger::AddEventListener(name, CallBack<std::shared_ptr<SupplyItemInfo>>(
+                                          [&tips](std::shared_ptr<SupplyItemInfo>) { ++tips; }));
+  auto* cell = Cell();
+  for (int goods : {101, 104}) {  // a common item and an outfit piece
+    auto entry = Entry(goods, 1);
+    cell->Data(entry);
+    entry->restcount = 0;  // the goods push after the last purchase
+    Messenger::DispatchEvent("SHOPPINGMALL_BUYONESUPPLYITEM_SUCCESS");
+    EXPECT_TRUE(Shown(cell, "Sell"));
+    EXPECT_TRUE(Shown(cell, "ClickMask"));
+    for (bool jump : {false, true}) {  // a tap on the cell, and a jump to buy the goods
+      PopupMessageManager::needShows.clear();
+      if (jump) Messenger::DispatchEvent("SHOPPINGMALL_BUYONEGOODS", goods);
+      else cell->Click();
+      ASSERT_EQ(PopupMessageManager::needShows.size(), 1u) << goods << jump;
+      EXPECT_EQ(PopupMessageManager::needShows[0]->Text(0), "已售罄");
+    }
+  }
+  EXPECT_EQ(tips, 0);
+  EXPECT_TRUE(shown.empty()) << "no count to choose";
 }
 
 TEST_F(ShopWidgetsTest, CharacterHeadOutOfTheSpriteListKeepsItsSprite) {
