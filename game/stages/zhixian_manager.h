@@ -9,8 +9,11 @@ class ZhixianManager : public SingleMonoBehaviour<ZhixianManager> {
   static constexpr int kErrorText = 2547;
 
   // Asks for the raids' and the tower's counters, then shows the hub; `closeMain` closes the home view
-  // after. An error answer shows its tip and opens nothing.
+  // after. An error answer shows its tip and opens nothing. While an answer is awaited nothing is asked again.
   void OpenZhixian(bool closeMain);
+
+ private:
+  bool asking_ = false;
 };
 
 }  // namespace varel::game

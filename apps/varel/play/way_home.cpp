@@ -101,9 +101,11 @@ engine::GameObject* WayOut(const std::vector<int32_t>& spent, bool masks) {
     for (engine::Button* leave :
          {win->btnConfirmB.get(), win->btnConfirmY.get(), win->btnLevelUp2Drops.get()})
       if (engine::GameObject* out = usable(leave)) return out;
-  // A result whose only way on is its confirm: the dress-up challenge's.
-  if (engine::GameObject* on = Shown("MiniGameClothChangeView:Result/Window/Confirm"))
-    if (WhyNotReached(on).empty() && fresh(on)) return on;
+  // Screens whose only way on is their confirm: the dress-up challenge's result, and the battle's share screen
+  // (its share panel's Back ends the share and hides it).
+  for (const char* confirm : {"MiniGameClothChangeView:Result/Window/Confirm", "BattleCutInShowView:ConfirmBtn"})
+    if (engine::GameObject* on = Shown(confirm))
+      if (WhyNotReached(on).empty() && fresh(on)) return on;
   auto* home = game::ViewMgr::GetView<game::ui::MainView>("MainView");
   auto offHome = [home](engine::GameObject* object) {
     return !home || !object->transform()->IsChildOf(home->transform());

@@ -12,14 +12,18 @@
 namespace varel::game {
 
 void ZhixianManager::OpenZhixian(bool closeMain) {
+  // A second tap (a double tap on the hub's entry) would ask again and open the hub twice.
+  if (asking_) return;
   auto network = NetworkManager::gi();
   if (!network) {
     engine::console::Error("ZhixianManager: no network to ask for the hub's counters");
     return;
   }
+  asking_ = true;
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_STAGE_BRANCHMODEL, c2l_stage_branchmodel(), LOGIC_MSG_L2C_STAGE_BRANCHMODEL,
       NetworkManager::Handler([closeMain](TcpClientEventArgs e) {
+        if (auto self = ZhixianManager::gi()) self->asking_ = false;
         auto reply = std::make_shared<l2c_stage_branchmodel>();
         if (e.hasErrors || !reply->ParseFromString(e.msg)) {
           engine::console::Error("ZhixianManager: the hub's counters were refused");

@@ -25,6 +25,7 @@
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/replace_join.h"
+#include "tests/support/sent_frames.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/widgets/count_time_ui.h"
 
@@ -183,6 +184,20 @@ TEST_F(ZhixianTest, AnErrorAnswerToTheCountersShowsItsTipAndOpensNothing) {
   driver.Step();
   EXPECT_EQ(Queued(), std::vector<std::string>{"hub unavailable"});
   EXPECT_EQ(g::ViewMgr::GetShownView("ZhixianView"), nullptr);
+}
+
+// A double tap on the hub's entry asks once; once answered, the entry asks again.
+TEST_F(ZhixianTest, TheCountersAreAskedOnceWhileTheirAnswerIsAwaited) {
+  auto net = g::NetworkManager::Create(true);
+  g::MainThreadDispatcher::Create(true);
+  g::ZhixianManager::Create(true);
+  g::ZhixianManager::gi()->OpenZhixian(true);
+  g::ZhixianManager::gi()->OpenZhixian(true);
+  EXPECT_EQ(HeldCount(LOGIC_MSG_C2L_STAGE_BRANCHMODEL), 1);
+  net->ReceiveError(LOGIC_MSG_C2L_STAGE_BRANCHMODEL);
+  driver.Step();
+  g::ZhixianManager::gi()->OpenZhixian(true);
+  EXPECT_EQ(HeldCount(LOGIC_MSG_C2L_STAGE_BRANCHMODEL), 2) << "the entry asks again once answered";
 }
 
 TEST_F(ZhixianTest, ActivityButtonsFollowTheRegistryAndAnUpdateRebuildsThem) {
