@@ -231,7 +231,8 @@ void ExploreProcessView::Init() {
   if (auto* go = parts::PartObject(this, "Drops/Content")) dropsContent = go->rectTransform();
   btnStart = parts::Part<engine::Button>(this, "BtnStart");
   btnGray = parts::PartObject(this, "BtnGray");
-  btnCancel = parts::Part<engine::Button>(this, "BtnCancel");
+  // It ends the running task, so it is named apart from the ways out (the question's cancel).
+  btnCancel = parts::Part<engine::Button>(this, "BtnEndTask");
   btnCollect = parts::Part<engine::Button>(this, "BtnCollect");
   confirmPanel = parts::PartObject(this, "Confirm");
   btnConfirmCancel = parts::Part<engine::Button>(this, "Confirm/BtnCancel");
