@@ -205,9 +205,6 @@ void EncyclopediaInfoView::InitListener() {
   if (auto* back = WithSound(backBtn.get(), "sound_effect_Cancel.ogg")) back->onClick.AddListener([this] { Close(); });
   if (auto* next = WithSound(nextBtn.get(), "sound_effect_Cancel.ogg")) next->onClick.AddListener([this] { Step(1); });
   if (auto* last = WithSound(lastBtn.get(), "sound_effect_Cancel.ogg")) last->onClick.AddListener([this] { Step(-1); });
-  // A tap anywhere on the unlock tips puts them away.
-  if (auto* tips = tipsPanel ? tipsPanel->GetComponent<engine::Button>() : nullptr)
-    tips->onClick.AddListener([this] { Show(tipsPanel.get(), false); });
   for (size_t i = 0; i < infoTabs.size(); ++i) {
     engine::Toggle* tab = infoTabs[i].get();
     if (!tab) continue;

@@ -170,10 +170,10 @@ void ExploreSubTask::SetData(std::any value) {
     if (auto it = model->CountryDropAdd.find(row->CountryId); it != model->CountryDropAdd.end()) kinds = it->second;
   kinds.insert(kinds.end(), model->CardDropAdd.begin(), model->CardDropAdd.end());
   if (row) {
-    if (picture) picture->sprite(ResourceManager::LoadByResources<engine::Sprite>(row->Icon + ".png"));
+    if (picture) picture->sprite(ResourceManager::LoadByResources<engine::Sprite>(row->Icon));
     if (countryIcon)
       countryIcon->sprite(ResourceManager::LoadByResources<engine::Sprite>(
-          "Atlas/UI/Explore/Atlas1/CountryIcon" + std::to_string(row->CountryId) + ".png"));
+          "Atlas/UI/Explore/Atlas1/CountryIcon" + std::to_string(row->CountryId)));
     if (title) title->text(ProcessText(row->Title));
     if (level) level->text("Lv." + std::to_string(row->Level));
   }
@@ -231,7 +231,8 @@ void ExploreProcessView::Init() {
   if (auto* go = parts::PartObject(this, "Drops/Content")) dropsContent = go->rectTransform();
   btnStart = parts::Part<engine::Button>(this, "BtnStart");
   btnGray = parts::PartObject(this, "BtnGray");
-  btnCancel = parts::Part<engine::Button>(this, "BtnCancel");
+  // It ends the running task, so it is named apart from the ways out (the question's cancel).
+  btnCancel = parts::Part<engine::Button>(this, "BtnEndTask");
   btnCollect = parts::Part<engine::Button>(this, "BtnCollect");
   confirmPanel = parts::PartObject(this, "Confirm");
   btnConfirmCancel = parts::Part<engine::Button>(this, "Confirm/BtnCancel");
@@ -412,7 +413,7 @@ void ExploreProcessView::OnChangedRole(int roleId) {
   parts::Show(btnGray, service && service->DoingTaskRoles.count(roleId) != 0);
   if (head)
     if (auto row = MissionRow(model->TaskInfo->mission_id())) {
-      head->sprite(ResourceManager::LoadByResources<engine::Sprite>(row->HalfIcon + ".png"));
+      head->sprite(ResourceManager::LoadByResources<engine::Sprite>(row->HalfIcon));
       head->SetNativeSize();
     }
   RefreshSubTasks(roleId, model->CurUsingCards);

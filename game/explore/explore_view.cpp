@@ -61,8 +61,9 @@ std::shared_ptr<DiscoveryModel> MissionOf(const ExplorationInfo& task) {
   return row;
 }
 
+// Resources are named without their extension: the loader tries the picture kinds' own.
 engine::Sprite* Picture(const std::string& pathWithoutExtension) {
-  return ResourceManager::LoadByResources<engine::Sprite>(pathWithoutExtension + ".png");
+  return ResourceManager::LoadByResources<engine::Sprite>(pathWithoutExtension);
 }
 
 // The offer's remaining hold time as a share of the whole; 0 without a hold time.

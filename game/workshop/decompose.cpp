@@ -309,6 +309,12 @@ void DecomposePopUpWindowControl::Show(int count) {
   currentNum = count;
   if (engine::Slider* slider = SelectedSlider.get()) slider->SetValueWithoutNotify(static_cast<float>(count));
   if (engine::InputField* input = ItemSelectedNum.get()) input->SetTextWithoutNotify(std::to_string(count));
+  UpdateButtons();
+}
+
+void DecomposePopUpWindowControl::UpdateButtons() {
+  if (MinusBtn) MinusBtn->interactable(currentNum > 0);
+  if (PlusBtn) PlusBtn->interactable(currentNum < _max);
 }
 
 void DecomposePopUpWindowControl::OnFirstFrame() {
@@ -405,6 +411,8 @@ ENGINE_REGISTER(varel::game::DecomposePopUpWindowControl, engine::Component) {
   t.Field("ItemDescription", &T::ItemDescription);
   t.Field("ItemSelectedNum", &T::ItemSelectedNum);
   t.Field("SelectedSlider", &T::SelectedSlider);
+  t.Field("MinusBtn", &T::MinusBtn);
+  t.Field("PlusBtn", &T::PlusBtn);
   t.Field("ItemQualitySPList", &T::ItemQualitySPList);
   t.Field("my_UIScaleEffect", &T::my_UIScaleEffect);
   t.Field("BGCanvasGroupEffect", &T::BGCanvasGroupEffect);

@@ -94,6 +94,7 @@ class DecomposePopUpWindowControl : public engine::Component {
   engine::Ref<engine::Text> ItemName, ItemDescription;
   engine::Ref<engine::InputField> ItemSelectedNum;
   engine::Ref<engine::Slider> SelectedSlider;
+  engine::Ref<engine::Button> MinusBtn, PlusBtn;
   // By quality value.
   std::vector<engine::Ref<engine::Sprite>> ItemQualitySPList;
   engine::Ref<::UIScaleEffect> my_UIScaleEffect;
@@ -125,6 +126,8 @@ class DecomposePopUpWindowControl : public engine::Component {
 
  private:
   void Show(int count);
+  // Minus and plus can be pressed only where they change the count.
+  void UpdateButtons();
 };
 
 }  // namespace varel::game

@@ -56,6 +56,20 @@ PICTURES = {
     "Atlas/UI/CommonTips/Images/help_1_3.png": (130, 190, 90),
     # The new-chapter intro's number pictures, by chapter: the first chapter is never entered as a new one.
     "Atlas/UI/StageMap/NewChapter/titles/2.png": (250, 230, 170),
+    # The exploration tasks' pictures (Discovery's Icon and HalfIcon), their sub-events' pictures
+    # (DiscoveryEvent's Icon) and the sub-events' country icons, by country.
+    "Icons/Explore/Task1.png": (120, 170, 150),
+    "Icons/Explore/Task2.png": (150, 120, 170),
+    "Icons/Explore/Task3.png": (170, 150, 120),
+    "Icons/Explore/Half1.png": (100, 150, 130),
+    "Icons/Explore/Half2.png": (130, 100, 150),
+    "Icons/Explore/Half3.png": (150, 130, 100),
+    "Icons/Explore/Event11.png": (200, 120, 120),
+    "Icons/Explore/Event12.png": (120, 200, 120),
+    "Icons/Explore/Event13.png": (120, 120, 200),
+    "Atlas/UI/Explore/Atlas1/CountryIcon1.png": (220, 90, 80),
+    "Atlas/UI/Explore/Atlas1/CountryIcon2.png": (80, 200, 110),
+    "Atlas/UI/Explore/Atlas1/CountryIcon3.png": (90, 110, 220),
 }
 
 

@@ -226,6 +226,21 @@ TEST_F(CharacterViewTest, TheSkillDetailsOpenFromTheSkillButtonAndCloseOnTheirBa
   EXPECT_FALSE(group->blocksRaycasts());
 }
 
+// A finger closes them on the dimmed ground beside the window, while they fade in as well as after.
+TEST_F(CharacterViewTest, TheSkillDetailsCloseOnATapOfTheirDimmedGround) {
+  Open(2);
+  auto* group = Male()->m_RoleSkillDetail->gameObject()->GetComponent<engine::CanvasGroup>();
+  for (float fade : {0.0f, 0.5f}) {
+    SCOPED_TRACE(fade);
+    input.Tap(view->transform()->Find("MalePanel/Org/NormalAttack")->gameObject());
+    ASSERT_TRUE(group->blocksRaycasts());
+    driver.StepSeconds(fade);
+    input.Tap(engine::Vector2{540, 100});  // above the window
+    EXPECT_FALSE(group->blocksRaycasts());
+    EXPECT_EQ(group->alpha(), 0.0f);
+  }
+}
+
 TEST_F(CharacterViewTest, TheFavourRewardsOpenFromTheirButtonAndCloseOnTheirBackground) {
   Open(2);
   input.Tap(view->transform()->Find("MalePanel/Org/Reward")->gameObject());

@@ -1,6 +1,9 @@
 // The memory-force screen from its template: slots, totals, the select and unload panels, the bonus and
 // cost texts, and which panels the service's events close.
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "config/tables/memory_power_tables.h"
 #include "config/tables/outfit_tables.h"
@@ -9,6 +12,7 @@
 #include "core/notif.h"
 #include "engine/assets/resources.h"
 #include "engine/object/transform.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
 #include "frame/local/native_data_manager.h"
 #include "game/characters/character_service.h"
@@ -154,6 +158,32 @@ TEST_F(MemoryForceViewTest, ACardPushLeavesTheUpgradePanelOpenAndASlotPushCloses
   EXPECT_FALSE(Shown(view->MemoryUnloadOrUpgradePanel.get()));
   Messenger::DispatchEvent(Notif::MEMORYFORCE_SLOT_UPDATE);
   EXPECT_FALSE(Shown(view->MFUpgradePanel.get()));
+}
+
+// The role chooser has no close of its own and the unload question no close either: the chooser's dimmed
+// ground and the question's cancel are their ways out, and neither changes the role or the slot.
+TEST_F(MemoryForceViewTest, TheRoleChooserAndTheUnloadQuestionCloseWithoutAChoice) {
+  struct Panel {
+    std::string path, out;
+    std::function<void()> open;
+  };
+  for (const Panel& p : std::vector<Panel>{
+           {"RoleSelectPanel", "BlackBg", [this] { view->OnRoleSelectBtnClick(); }},
+           {"MemoryUnloadConfirmPanel", "Window/Cancel", [this] { view->ShowMemoryUnloadConfirmPanel(); }}}) {
+    SCOPED_TRACE(p.path);
+    engine::Transform* panel = view->transform()->Find(p.path);
+    ASSERT_NE(panel, nullptr);
+    p.open();
+    driver.StepSeconds(0.5f);
+    ASSERT_TRUE(panel->gameObject()->activeInHierarchy());
+    engine::Transform* out = panel->Find(p.out);
+    ASSERT_NE(out, nullptr);
+    ASSERT_TRUE(out->gameObject()->GetComponent<engine::Button>()->Press());
+    driver.StepSeconds(0.5f);
+    EXPECT_FALSE(panel->gameObject()->activeInHierarchy());
+    EXPECT_EQ(view->cur_role_id, 2);
+    EXPECT_TRUE(Slot(2)->SelectedPart->activeSelf()) << "the card stays in its slot";
+  }
 }
 
 TEST_F(MemoryForceViewTest, TheTipsGlowGoesOnceTheHelpWasSeen) {

@@ -6,8 +6,10 @@
 #include "config/tables/skill_tables.h"
 #include "config/tables/wiki_tables.h"
 #include "core/main_thread_dispatcher.h"
+#include "engine/object/transform.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "game/collection/collection_joins.h"
 #include "game/collection/encyclopedia_manager.h"
@@ -202,6 +204,13 @@ TEST_F(EncyclopediaScreensTest, LockedEntryRowShowsItsConditions) {
   locked->OnClick();
   EXPECT_TRUE(info->tipsPanel->activeSelf());
   EXPECT_EQ(info->tipsText->text(), g::EncyclopediaManager::GetLimitTips("16_7_88"));
+  // The tips cover the back button: a tap anywhere on them, their window too, puts them away.
+  for (auto* graphic : info->tipsPanel->transform()->Find("Bg")->gameObject()->GetComponentsInChildren<engine::Graphic>(true))
+    EXPECT_FALSE(graphic->raycastTarget()) << graphic->gameObject()->name() << " keeps the tap from the mask";
+  ASSERT_TRUE(info->tipsPanel->transform()->Find("BgMask")->gameObject()->GetComponent<engine::Button>()->Press());
+  EXPECT_FALSE(info->tipsPanel->activeSelf());
+  locked->OnClick();
+  EXPECT_TRUE(info->tipsPanel->activeSelf()) << "and come again";
 }
 
 TEST_F(EncyclopediaScreensTest, ActivityChaptersByPositionReplayAndComeBack) {

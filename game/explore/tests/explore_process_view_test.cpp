@@ -9,7 +9,9 @@
 #include "config/tables/reward_tables.h"
 #include "config/tables/text_tables.h"
 #include "core/messenger.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/view/view_mgr.h"
 #include "game/characters/character_service.h"
@@ -18,6 +20,7 @@
 #include "game/explore/explore_process_view.h"
 #include "game/explore/explore_service.h"
 #include "proto/logic.pb.h"
+#include "tests/support/login_services_support.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/widgets/tailor_scroll_rect_snap.h"
 #include "ui/widgets/ui_game_item.h"
@@ -262,6 +265,46 @@ TEST_F(ExploreProcessViewTest, ARunningTaskShowsItsLogDropsAndTheNextSubEvent) {
     ASSERT_TRUE(*away);
     (*away)->Press();
     EXPECT_FALSE(On(view->descPanel)) << (*away)->gameObject()->name();
+  }
+}
+
+// Each shipped mission shows its half-length picture on its task screen, and each shipped sub-event its
+// picture and its country's icon.
+TEST_F(ExploreProcessViewTest, EveryShippedMissionAndSubEventShowsItsPictures) {
+  Own({3});
+  const json missions = SampleConfigTable("Discovery"), events = SampleConfigTable("DiscoveryEvent");
+  g::DiscoveryDB::gi()->Reset();
+  g::DiscoveryEventDB::gi()->Reset();
+  g::DiscoveryDB::Create();
+  g::DiscoveryDB::gi()->Init(missions);
+  g::DiscoveryEventDB::Create();
+  g::DiscoveryEventDB::gi()->Init(events);
+  auto named = [](engine::Image* image) { return image && image->sprite() ? image->sprite()->name() : std::string(); };
+  auto last = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
+  for (const auto& row : missions.at("Discovery")) {
+    SCOPED_TRACE(row.at("Id").get<int>());
+    auto task = Task(1);
+    task->set_mission_id(row.at("Id").get<int>());
+    task->set_character_id(3);
+    task->set_finsh_secs(1000);
+    for (const auto& event : events.at("DiscoveryEvent")) {
+      auto* child = task->add_children();
+      child->set_event_idx(task->children_size());
+      child->set_mission_id(event.at("Id").get<int>());
+      child->set_remain_secs(100);
+    }
+    auto* view = Open(task);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(named(view->head.get()), last(row.at("HalfIcon").get<std::string>()));
+    auto cells = Cells(view);
+    ASSERT_EQ(cells.size(), events.at("DiscoveryEvent").size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+      const json& event = events.at("DiscoveryEvent")[i];
+      EXPECT_EQ(named(cells[i]->picture.get()), last(event.at("Icon").get<std::string>()));
+      EXPECT_EQ(named(cells[i]->countryIcon.get()), "CountryIcon" + std::to_string(event.at("CountryId").get<int>()));
+    }
+    view->Close();
+    driver.Step();
   }
 }
 

@@ -7,6 +7,7 @@
 #include "core/messenger.h"
 #include "engine/anim/skeleton_animation.h"
 #include "engine/base/random.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/rect_util.h"
@@ -18,6 +19,7 @@
 #include "game/explore/explore_service.h"
 #include "game/explore/explore_view.h"
 #include "proto/logic.pb.h"
+#include "tests/support/login_services_support.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/widgets/ui_position_effect.h"
 #include "ui/widgets/view_parts.h"
@@ -193,6 +195,31 @@ TEST_F(ExploreViewTest, TaskCellsCountDownTheirRecordsAndOpenTheTaskScreen) {
   auto* task = g::ViewMgr::GetView<gu::ExploreProcessView>();
   ASSERT_NE(task, nullptr);
   EXPECT_NEAR(task->Model()->TaskInfo->refresh_secs(), 1700, 1) << "the task screen starts from the counted time";
+}
+
+// Each shipped mission shows its picture on its offer's cell and on its map marker.
+TEST_F(ExploreViewTest, EveryShippedMissionShowsItsPicture) {
+  const json table = SampleConfigTable("Discovery");
+  g::DiscoveryDB::gi()->Reset();
+  g::DiscoveryDB::Create();
+  g::DiscoveryDB::gi()->Init(table);
+  for (const auto& row : table.at("Discovery")) {
+    const int mission = row.at("Id").get<int>();
+    SCOPED_TRACE(mission);
+    auto* view = Show({Task(0, 0, 500, mission)});
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->taskItems.size(), 1u);
+    const std::string icon = row.at("Icon").get<std::string>();
+    const std::string name = icon.substr(icon.rfind('/') + 1);
+    engine::Sprite* cell = view->taskItems[0]->head->sprite();
+    ASSERT_NE(cell, nullptr) << icon;
+    EXPECT_EQ(cell->name(), name);
+    engine::Sprite* marker = view->mapItemsDict.at(0)->taskHead->sprite();
+    ASSERT_NE(marker, nullptr) << icon;
+    EXPECT_EQ(marker->name(), name);
+    view->Close();
+    driver.Step();
+  }
 }
 
 TEST_F(ExploreViewTest, TaskCellsStandApartInsideTheirList) {

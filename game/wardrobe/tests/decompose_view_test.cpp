@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/tables/item_tables.h"
@@ -85,8 +86,13 @@ TEST_F(DecomposeViewTest, APartListsOnlySpareCopiesAndReusesItsButtons) {
   ASSERT_NE(picker, nullptr);
   EXPECT_EQ(picker->_equipItem->id, kHat);
   EXPECT_EQ(picker->_max, 2);
+  // Minus and plus can be pressed only where they change the count.
+  auto pressable = [picker] { return std::pair{picker->MinusBtn->IsInteractable(), picker->PlusBtn->IsInteractable()}; };
+  EXPECT_EQ(pressable(), std::pair(false, true)) << "at none";
   picker->OnPlusBtnClicked();
+  EXPECT_EQ(pressable(), std::pair(true, true)) << "at 1";
   picker->OnPlusBtnClicked();
+  EXPECT_EQ(pressable(), std::pair(true, false)) << "at every spare copy";
   picker->OnConfirmBtnClicked();
   EXPECT_EQ(cells[0]->DecomposeSelectedText->text(), "2/2");
   auto controller = DecomposeController::gi();
