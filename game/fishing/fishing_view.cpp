@@ -225,6 +225,8 @@ void FishingView::BindButtons() {
   bind("FishGamePanel/BackBtn", &FishingView::OnFishGamePanelBackBtnClick);
   bind("FishResultPanel/ConfirmBtn", &FishingView::OnResultPanelComfirmBtnClick);
   bind("Fishingpedia/CloseBtn", &FishingView::HideFishingpediaPanel);
+  // A tap beside the page keeps the tools as they are: with no bait owned the page lists nothing to choose.
+  bind("ToolSelectBlock", &FishingView::CloseToolSelectPage);
 }
 
 void FishingView::InitListener() {
@@ -557,6 +559,13 @@ void ClosePage(FishingView& view, const engine::Ref<engine::GameObject>& highlig
   Show(highlight.get(), false);
 }
 }  // namespace
+
+void FishingView::CloseToolSelectPage() {
+  Show(ToolSelectPage.get(), false);
+  Show(ToolSelectBlock.get(), false);
+  for (const auto& highlight : {RodSelectBtnHighlight, BaitSelectBtnHighlight, AccessorySelectBtnHighlight})
+    Show(highlight.get(), false);
+}
 
 void FishingView::OnSelectRodBtnClick() { OpenPage(*this, FishToolType::Rod); }
 void FishingView::OnSelectBaitClick() { OpenPage(*this, FishToolType::Bait); }

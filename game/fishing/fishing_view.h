@@ -141,6 +141,8 @@ class FishingView : public View {
   void CheckBaitLegality();
   void OnSelectRodBtnClick();
   void OnSelectBaitClick();
+  // Hides the tool page and its blocker, the tools unchanged.
+  void CloseToolSelectPage();
   void OnSelectAccessoryClick();
   void RefreshToolSelectPage(FishToolType type);
   void RodSelected(int id);

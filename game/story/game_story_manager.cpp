@@ -240,7 +240,8 @@ StoryActionData* GameStoryManager::GetNextStoryAction(StoryActionData* node, int
 }
 
 void GameStoryManager::GetNextStoryAction(int index) {
-  if (isJumping) return;
+  // A tap on the window while its story is on its way out would end the story a second time.
+  if (isJumping || isExiting) return;
   bool broken = false;
   CurStoryActionData = GetNextStoryAction(CurStoryActionData, index, &broken);
   if (broken) {

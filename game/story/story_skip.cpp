@@ -62,7 +62,7 @@ std::string GameStoryManager::StoryReviewName() const {
 }
 
 void GameStoryManager::Skip(StoryActionData* node, int index) {
-  if (!node || !CurStoryActions) return;
+  if (!node || !CurStoryActions || isExiting) return;
   // What a walk changes, kept so that a refused skip can put it back.
   const std::vector<StoryActionDataInfo> read = actionDataReaded;
   const std::vector<int> finished = nolyNodeIDList;

@@ -174,6 +174,23 @@ TEST_F(FishingViewTest, TheToolPageSendsTheChoiceAndTheSlotFollowsTheService) {
   EXPECT_EQ(LastToolRequest().fishing_equipments().fishing_rod(), 220001);
 }
 
+// With no bait owned the bait page lists nothing: a tap on the blocker beside it puts it away, tools unchanged.
+TEST_F(FishingViewTest, ATapOnTheBlockerBesideTheToolPageClosesItAndChangesNoTool) {
+  auto* view = Open(1);
+  ASSERT_NE(view, nullptr);
+  const int requests = HeldCount(LOGIC_MSG_C2L_UPD_FISHING_EQUIPMENTS);
+  view->OnSelectBaitClick();
+  ASSERT_TRUE(On(view->ToolSelectPage.get()));
+  EXPECT_EQ(view->ToolSelectPageLoadTarget->childCount(), 0);
+  auto* block = view->ToolSelectBlock->GetComponent<engine::Button>();
+  ASSERT_NE(block, nullptr) << "the blocker takes a tap";
+  block->onClick.Invoke();
+  EXPECT_FALSE(On(view->ToolSelectPage.get()));
+  EXPECT_FALSE(On(view->ToolSelectBlock.get()));
+  EXPECT_FALSE(On(view->BaitSelectBtnHighlight.get()));
+  EXPECT_EQ(HeldCount(LOGIC_MSG_C2L_UPD_FISHING_EQUIPMENTS), requests);
+}
+
 TEST_F(FishingViewTest, ACastNeedsVitalityOnlyWithAnUnlimitedBait) {
   auto* view = Open(1);
   ASSERT_NE(view, nullptr);

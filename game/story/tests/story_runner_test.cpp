@@ -175,6 +175,21 @@ TEST_F(StoryRunnerTest, ASecondNormalExitOnlyLogs) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "退出中"));
 }
 
+// The window stays up while its story leaves: a tap on it or its skip then ends nothing a second time.
+TEST_F(StoryRunnerTest, ATapOrASkipWhileTheStoryLeavesEndsNothingAgain) {
+  auto graph = Graph({{1, {}}});
+  Start(graph);
+  StoryActionData* last = runner->CurStoryActionData;
+  runner->GetNextStoryAction(0);
+  ASSERT_EQ(exits.size(), 1u);
+  runner->CurStoryActions = graph;
+  runner->CurStoryActionData = last;
+  runner->GetNextStoryAction(0);
+  runner->Skip(last, 0);
+  EXPECT_EQ(exits.size(), 1u);
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "退出中"));
+}
+
 TEST_F(StoryRunnerTest, AnUnreadableReadRecordCountsAsEmpty) {
   engine::Prefs::SetString("77_101", "{not json");
   Start(Graph({{1, {2}}, {2, {}}}));
