@@ -140,7 +140,7 @@ engine::Task<void> WaveStartBuffs(engine::Ref<BattleView> self, int stageWave, i
   auto go = [self] {
     if (!self || !self->actionOrder) return;
     self->actionOrder->Execute();
-    if (self->model) self->model->battleIsStart = true;
+    self->BattleStarted();
   };
   if (mgr->Round() > 1) PopupStartLines(self->dialogView.get(), mgr->SettingRound(), go);
   else go();
@@ -218,6 +218,7 @@ void BattleView::StartBattle() {
     BattleInit();
   } catch (...) {
     initError = true;
+    if (auto* pause = btnPause.get()) pause->interactable(true);  // its menu leaves the broken battle
     throw;
   }
 }
@@ -258,6 +259,7 @@ void BattleView::BattleInit() {
       image->sprite(resources->LoadResources<engine::Sprite>("Atlas/UI/" + mgr->BattleData->CfgData.BgName + ".jpg"));
   mgr->CurBgmType(BattleBGMType::DEFAULT);
   if (auto* pause = btnPause.get()) {
+    pause->interactable(model && model->battleIsStart);
     pause->onClick.RemoveAllListeners();
     engine::Ref<BattleView> self(this);
     pause->onClick.AddListener(CallBack<>([self] {
@@ -364,9 +366,14 @@ void BattleView::NextRound(int curRound) {
       NextRoundAnimeStart();
       NextRoundAnimeComplete();
     }
-  } else if (model) {
-    model->battleIsStart = true;
+  } else {
+    BattleStarted();
   }
+}
+
+void BattleView::BattleStarted() {
+  if (model) model->battleIsStart = true;
+  if (auto* pause = btnPause.get()) pause->interactable(true);
 }
 
 void BattleView::NextRoundAnimeStart() { battle_view::SwitchOn(b_AE, true); }

@@ -106,6 +106,8 @@ class BattleView : public View {
   void AnimeCompleted();
   void WaveStart();
   void NextRound(int curRound);
+  // The first wave is under way (or the set-up failed): the pause, which does nothing before, takes taps.
+  void BattleStarted();
 
   void SetSpeedUp(bool on);
   void SetAutoSkill(bool on);

@@ -15,6 +15,7 @@
 #include "core/notif.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
 #include "engine/assets/resources.h"
 #include "engine/loop/time.h"
@@ -258,14 +259,17 @@ TEST_F(BattleScreenBattleTest, TheNextWavesBannerHidesTheirSideUntilItStartsAndS
   banner->enabled(false);
   view->waveStartAnim = banner;
   view->b_AE = engine::GameObject::Create("Enemies", true);
+  view->btnPause = engine::GameObject::Create("BtnPause", true)->AddComponent<engine::Button>();
   std::vector<bool> clock;
   Messenger::AddEventListener(Notif::BATTLE_TIME_SWITCH, this, CallBack<bool>([&](bool on) { clock.push_back(on); }));
 
   view->StartBattle();
   EXPECT_TRUE(banner->enabled()) << "the banner plays";
   EXPECT_FALSE(view->model->battleIsStart) << "the introduction waits for the banner";
+  EXPECT_FALSE(view->btnPause->IsInteractable()) << "the pause does nothing before the start";
   banner->Update(1.1f);
   ASSERT_TRUE(view->model->battleIsStart);
+  EXPECT_TRUE(view->btnPause->IsInteractable());
   ASSERT_EQ(clock, std::vector<bool>{true});
 
   view->model->SetRoundCompleted();
