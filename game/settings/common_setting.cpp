@@ -16,6 +16,7 @@
 #include "engine/platform/host.h"
 #include "engine/platform/prefs.h"
 #include "engine/reflect/register.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -100,6 +101,12 @@ void CommonSetting::InitCommonSetting() {
     ExpText->text("<color=#d5deff>" + std::to_string(getCurrentLevelEXP(level, exp)) + "</color><color=#8c9fec>/" +
                   std::to_string(row ? row->AccountExp : 0) + "</color>");
   InitOwnedBGImageScrollView();
+  // Customer service is the SDK's own page: with no SDK behind the client its button has nowhere to go.
+  if (engine::Transform* service = transform()->Find("ServiceBtn"))
+    if (auto* button = service->gameObject()->GetComponent<engine::Button>()) {
+      auto sdk = SDKManager::gi();
+      button->interactable(sdk && sdk->HasProxy());
+    }
 }
 
 void CommonSetting::InitOwnedBGImageScrollView() {

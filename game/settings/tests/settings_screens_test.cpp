@@ -226,6 +226,21 @@ TEST_F(SettingsScreenTest, RenameChecksTheNameLocallyAndShowsTheServersAnswer) {
   EXPECT_EQ(Tips().back(), Tip(2354));
 }
 
+// Customer service is the SDK's own page: without an SDK its button takes no tap.
+TEST_F(SettingsScreenTest, TheCustomerServiceButtonTakesTapsOnlyWithAnSdk) {
+  auto* view = OpenSettings();
+  ASSERT_NE(view, nullptr);
+  auto* common = Panel<g::CommonSetting>(view, "Common");
+  ASSERT_NE(common, nullptr);
+  engine::Transform* found = common->transform()->Find("ServiceBtn");
+  ASSERT_NE(found, nullptr);
+  auto* service = found->gameObject()->GetComponent<engine::Button>();
+  EXPECT_FALSE(service->IsInteractable());
+  sdk->SDKParams.SDKType = g::SDKType::Native;
+  common->InitCommonSetting();
+  EXPECT_TRUE(service->IsInteractable());
+}
+
 TEST_F(SettingsScreenTest, ABackgroundChoiceShowsAtOnceAndARefusalPutsTheOldOneBack) {
   settings->own_bg_list = std::make_shared<std::vector<int>>(std::vector<int>{1, 2});
   settings->curbgID = 1;
