@@ -99,15 +99,21 @@ engine::Button* StoryWindowButton(const char* path) {
   return part ? part->GetComponent<engine::Button>() : nullptr;
 }
 
+engine::GameObject* StoryWayOn() {
+  for (const char* path : {"SceneWindow/ClickChoice/Choice/ChoiceBtn_0", "SceneWindow/SendGift/Choice/Button_0",
+                           "SceneWindow/Acount/Confirm"})
+    if (engine::Button* button = StoryWindowButton(path)) return button->gameObject();
+  if (engine::GameObject* reaction = StoryWindowPart("SceneWindow/SendGiftRoleFeel")) return reaction;
+  engine::Button* scene = StoryWindowButton("SceneWindow/ClickBackground");
+  return scene ? scene->gameObject() : nullptr;
+}
+
 Step ReadTheStory(std::string what, std::function<bool()> until, double seconds) {
   return Play(std::move(what), [until = std::move(until), guide = GuideTaps()](Hand& hand) {
     if (until()) return Outcome::Done();
     if (auto playing = guide(hand)) return *playing;
     if (engine::GameObject* back = Shown("ClothingView:BackBtn")) return KeepGoing(hand.Tap(back));
-    if (engine::Button* choice = StoryWindowButton("SceneWindow/ClickChoice/Choice/ChoiceBtn_0"))
-      return KeepGoing(hand.Tap(choice->gameObject()));
-    if (engine::Button* scene = StoryWindowButton("SceneWindow/ClickBackground"))
-      return KeepGoing(hand.Tap(scene->gameObject()));
+    if (engine::GameObject* on = StoryWayOn()) return KeepGoing(hand.Tap(on));
     return Outcome::Pending("the story's scene is not shown");
   }, seconds);
 }

@@ -573,8 +573,8 @@ struct Explorer::State {
     if (guide)
       if (auto outcome = guide(*hand)) return;
     if (wayHome.Take(*hand, [this](const std::string& line) { Say(line); })) return;
-    if (GameObject* scene = play::StoryWindowPart("SceneWindow/ClickBackground")) {
-      hand->Tap(scene);
+    if (GameObject* on = play::StoryWayOn()) {
+      hand->Tap(on);
       return;
     }
     play::ClearTheHomeScreen(*hand);

@@ -106,8 +106,11 @@ engine::GameObject* StoryWindowPart(const std::string& path);
 Step ReadTheStoryUntil(std::string what, std::function<bool()> until, double seconds = kStepSeconds);
 // A part of the story window with a button, when the window is up and the part is shown.
 engine::Button* StoryWindowButton(const char* path);
-// A player reading the story, a frame at a time: the first choice when one is offered, the way back from a
-// screen the story opened, else a tap on the scene to go on. Done once `until` holds.
+// What moves the story window on for a player who only wants the story over: a choice's first answer, a gift
+// declined, the date's settlement confirmed, the gift's reaction tapped on, else the scene. Null when none shows.
+engine::GameObject* StoryWayOn();
+// A player reading the story, a frame at a time: the way back from a screen the story opened, else its way on
+// (`StoryWayOn`). Done once `until` holds.
 Step ReadTheStory(std::string what, std::function<bool()> until, double seconds);
 
 // Adds `more` at the end of `steps`.
