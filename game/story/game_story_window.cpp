@@ -93,6 +93,7 @@ void GameStoryWindow::FindTree() {
   hideDialogFrameBtn = Part<engine::Button>(scene, "OperatorButton/HideDialogFrame");
   historyBtn = Part<engine::Button>(scene, "OperatorButton/History");
   jumpStoryBtn = Part<engine::Button>(scene, "OperatorButton/JumpStory");
+  clickBackgroundBtn = Part<engine::Button>(scene, "ClickBackground");
   autoBtn = Part<engine::Button>(scene, "OperatorButton/Auto");
   autoBtnShow = Part<engine::Button>(scene, "OperatorButton/AutoShow");
   share = Path(scene, "OperatorButton/Share");
@@ -194,6 +195,12 @@ void GameStoryWindow::AddListeners() {
 }
 
 void GameStoryWindow::OnFrame() {
+  // A story on its way out goes on no further: its scene and its skip take no tap while the window stays up.
+  if (GameStoryManager* runner = Runner()) {
+    const bool open = !runner->isExiting;
+    for (engine::Button* button : {clickBackgroundBtn.get(), jumpStoryBtn.get()})
+      if (button && button->interactable() != open) button->interactable(open);
+  }
   ShowReward();
   CountTime();
   StartSliderAnimation();

@@ -100,6 +100,7 @@ class GameStoryWindow : public engine::Component {
   engine::Ref<StoryDialogUI> dialogOther, dialogManiActor, dialogAside;
   engine::Ref<engine::Transform> operatorButtonRoot, share;
   engine::Ref<engine::Button> hideDialogFrameBtn, historyBtn, jumpStoryBtn, autoBtn, autoBtnShow;
+  engine::Ref<engine::Button> clickBackgroundBtn;  // the scene: a tap moves the story on
   engine::Ref<engine::Button> clothingSysBtn, clothingFreeBtn, clothingGrayBtn;
   engine::Ref<engine::Transform> clothingTip, clickChoiceRoot, choice, choiceGear, keyChiceTip;
   engine::Ref<engine::Slider> choiceTimeSlider;

@@ -46,7 +46,7 @@ bool AWayOut(const std::string& name) {
 bool AMask(const std::string& name) {
   static const std::set<std::string> kNames = {"Mask",    "mask",    "TipMask",   "ClickMask",     "Black",
                                                "BlackBg", "BlackBG", "BlackMask", "BgMask",        "BtnBlack",
-                                               "Blocker", "ImgBackground",          "BanTipsPanelBgBtn"};
+                                               "Blocker", "ToolSelectBlock", "ImgBackground", "BanTipsPanelBgBtn"};
   return kNames.count(name) > 0;
 }
 

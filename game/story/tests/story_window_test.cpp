@@ -90,6 +90,24 @@ TEST_F(StoryWindowTest, ATapShowsTheRestOfTheLineAndTheNextTapAdvances) {
   EXPECT_EQ(announced, (std::vector<int>{1, 2}));
 }
 
+// The window stays up while its story leaves: the scene and the skip take no tap then, and again after.
+TEST_F(StoryWindowTest, TheSceneAndTheSkipTakeNoTapWhileTheStoryLeaves) {
+  Play({{1, {}, StoryActionType::Dialog, "x"}});
+  Frames(1);
+  ASSERT_NE(window->clickBackgroundBtn, nullptr);
+  ASSERT_NE(window->jumpStoryBtn, nullptr);
+  EXPECT_TRUE(window->clickBackgroundBtn->interactable());
+  auto runner = GameStoryManager::gi();
+  runner->isExiting = true;
+  Frames(1);
+  EXPECT_FALSE(window->clickBackgroundBtn->interactable());
+  EXPECT_FALSE(window->jumpStoryBtn->interactable());
+  runner->isExiting = false;
+  Frames(1);
+  EXPECT_TRUE(window->clickBackgroundBtn->interactable());
+  EXPECT_TRUE(window->jumpStoryBtn->interactable());
+}
+
 TEST_F(StoryWindowTest, TypingOverFixedFrames) {
   struct Case {
     const char* what;
