@@ -218,7 +218,7 @@ void BattleView::StartBattle() {
     BattleInit();
   } catch (...) {
     initError = true;
-    if (auto* pause = btnPause.get()) pause->interactable(true);  // its menu leaves the broken battle
+    SyncPause();  // its menu leaves the broken battle
     throw;
   }
 }
@@ -259,7 +259,7 @@ void BattleView::BattleInit() {
       image->sprite(resources->LoadResources<engine::Sprite>("Atlas/UI/" + mgr->BattleData->CfgData.BgName + ".jpg"));
   mgr->CurBgmType(BattleBGMType::DEFAULT);
   if (auto* pause = btnPause.get()) {
-    pause->interactable(model && model->battleIsStart);
+    SyncPause();
     pause->onClick.RemoveAllListeners();
     engine::Ref<BattleView> self(this);
     pause->onClick.AddListener(CallBack<>([self] {
@@ -373,7 +373,14 @@ void BattleView::NextRound(int curRound) {
 
 void BattleView::BattleStarted() {
   if (model) model->battleIsStart = true;
-  if (auto* pause = btnPause.get()) pause->interactable(true);
+  SyncPause();
+}
+
+void BattleView::OnFrame() { SyncPause(); }
+
+void BattleView::SyncPause() {
+  const bool open = (model && model->battleIsStart) || initError;
+  if (auto* pause = btnPause.get(); pause && pause->interactable() != open) pause->interactable(open);
 }
 
 void BattleView::NextRoundAnimeStart() { battle_view::SwitchOn(b_AE, true); }

@@ -106,8 +106,9 @@ class BattleView : public View {
   void AnimeCompleted();
   void WaveStart();
   void NextRound(int curRound);
-  // The first wave is under way (or the set-up failed): the pause, which does nothing before, takes taps.
+  // A wave is under way.
   void BattleStarted();
+  void SyncPause();
 
   void SetSpeedUp(bool on);
   void SetAutoSkill(bool on);
@@ -151,6 +152,8 @@ class BattleView : public View {
   void InitListener() override;
   void RemoveListener() override;
   void OnFirstFrame() override;
+  // The pause takes taps only while its menu can open: a wave under way, or a set-up that failed.
+  void OnFrame() override;
   void OnDestroyed() override;
   // `model` follows the screen's data: the model the controller gives it, or each battle's own.
   void DataChanged(const std::any& previous) override;

@@ -273,6 +273,8 @@ TEST_F(BattleScreenBattleTest, TheNextWavesBannerHidesTheirSideUntilItStartsAndS
   ASSERT_EQ(clock, std::vector<bool>{true});
 
   view->model->SetRoundCompleted();
+  view->SyncPause();  // as its next frame does
+  EXPECT_FALSE(view->btnPause->IsInteractable()) << "between waves the pause does nothing";
   view->NextRound(1);
   view->NextRound(1);  // the same action round again is ignored
   EXPECT_EQ(manager->Round(), 2);
@@ -293,6 +295,7 @@ TEST_F(BattleScreenBattleTest, TheNextWavesBannerHidesTheirSideUntilItStartsAndS
   EXPECT_TRUE(banner->GetBool(BattleView::kBannerIdle));
   EXPECT_FALSE(view->model->roundIsOver);
   EXPECT_TRUE(view->model->battleIsStart) << "the second wave runs";
+  EXPECT_TRUE(view->btnPause->IsInteractable());
   EXPECT_EQ(clock, (std::vector<bool>{true, true}));
 
   // The last wave ending without the battle's end: no banner, the waves are over.
