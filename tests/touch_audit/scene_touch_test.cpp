@@ -101,8 +101,9 @@ TEST_F(SceneTouchTest, ATouchAtAControlsCentrePressesItInEveryKindOfScene) {
        }},
       {SceneKind::Battle,
        [] {
-         engine::Transform* pause = ClientScreens::Battle() ? ClientScreens::Battle()->transform()->Find("Top/BtnPause") : nullptr;
-         return pause ? pause->gameObject()->GetComponent<engine::Button>() : nullptr;
+         // The back key: the pause takes taps only once a wave is under way.
+         engine::Transform* back = ClientScreens::Battle() ? ClientScreens::Battle()->transform()->Find("BackSpace") : nullptr;
+         return back ? back->gameObject()->GetComponent<engine::Button>() : nullptr;
        }},
   };
   for (const SceneControl& c : cases) {

@@ -161,6 +161,8 @@ TEST_F(ShippedBattleSceneTest, ALineShowsInItsBubbleAndTheSpeedToggleSwitchesThe
 
 // The back key stands for the pause button in a fight, and rests while a battle line is open.
 TEST_F(ShippedBattleSceneTest, TheBackKeyPausesAndRestsWhileALineIsOpen) {
+  view->model = std::make_shared<BattleViewModel>();
+  view->BattleStarted();  // before, the pause does nothing and takes no press
   int paused = 0;
   view->btnPause->onClick.AddListener([&] { ++paused; });
   engine::Button* back = view->backSpace->btn.get();
