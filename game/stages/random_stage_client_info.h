@@ -63,6 +63,9 @@ class RandomStageClientInfo : public std::enable_shared_from_this<RandomStageCli
   // Once a fight's pre-battle screen is opened: its way back sets the home character up again.
   void ListenPreBattleReturn();
 
+  // The scene the player accepted the stage in, until the server's acceptance comes; empty when none is awaited.
+  std::string acceptedInScene;
+
   static std::string QualityTxt(int quality);
 
  private:

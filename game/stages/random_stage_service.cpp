@@ -1,10 +1,13 @@
 #include "game/stages/random_stage_service.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/base/log.h"
+#include "frame/scene/scene_transition.h"
 #include "frame/view/view_mgr.h"
 #include "game/stages/random/random_stage_view.h"
 #include "game/stages/random_stage_manager.h"
@@ -35,7 +38,13 @@ void RandomStageManager::S2C_UpdateRandomStageData(const l2c_random_stage_upd& m
       }
       held->UpdateServiceData(info);
       if (info.is_accept()) {
-        // The acceptance goes on into the stage, through the screen.
+        // The acceptance goes on into the stage, through the screen, where the player accepted it: one who has
+        // moved on meanwhile (into a story, a battle) finds the stage accepted on the map.
+        if (const std::string where = std::exchange(held->acceptedInScene, {});
+            !where.empty() && where != SceneTransition::sceneName()) {
+          engine::console::Log("RandomStage: stage " + std::to_string(info.id()) + " accepted; the player has left " + where);
+          break;
+        }
         auto* view = ViewMgr::ShowView<ui::RandomStage>();
         if (view) view->Go(info.id());
         else engine::console::Error("RandomStage: the random-stage screen could not be shown");

@@ -15,6 +15,7 @@
 #include "engine/ui/events/graphic_raycaster.h"
 #include "engine/ui/events/hit_test.h"
 #include "engine/scene/scene_registry.h"
+#include "frame/scene/scene_transition.h"
 #include "game/stages/maps/stage_map_view.h"
 #include "game/stages/random_stage_manager.h"
 #include "game/stages/stages_joins.h"
@@ -151,6 +152,29 @@ TEST_F(RandomStageViewTest, EnteringGoesByKindAndRefusesExpiredStages) {
   EXPECT_EQ(fishing.size(), 1u) << "expired: refused";
   ASSERT_FALSE(PopupMessageManager::needShows.empty());
   EXPECT_EQ(PopupMessageManager::needShows.back()->Text(), "expired");
+}
+
+// An acceptance answered after the player left the map's scene (a story begun meanwhile) opens nothing there;
+// the stage waits on the map, accepted.
+TEST_F(RandomStageViewTest, AnAcceptanceAnsweredAfterThePlayerLeftTheSceneOpensNothing) {
+  Push(RANDOM_STAGE_OPT_T_ADD, 1, 60);
+  manager->newTip.clear();
+  struct Restore {
+    std::string scene = g::SceneTransition::sceneName();
+    ~Restore() { g::SceneTransition::sceneName(scene); }
+  } restore;
+  g::SceneTransition::sceneName(g::SceneMgr::MAIN_STAGE);
+  manager->GetRandomStageData(1)->Enter();
+  ASSERT_EQ(TipId(), 1);
+  Screen()->ConfirmAccept();
+  g::SceneTransition::sceneName(g::SceneMgr::STORY);
+  Push(RANDOM_STAGE_OPT_T_UPD, 1, 60, 1, true);
+  EXPECT_TRUE(fights.empty());
+  EXPECT_FALSE(ScreenShown());
+  EXPECT_TRUE(manager->GetRandomStageData(1)->serviceData().is_accept());
+  g::SceneTransition::sceneName(g::SceneMgr::MAIN_STAGE);
+  manager->GetRandomStageData(1)->Enter();  // back on the map: straight in
+  EXPECT_EQ(fights, std::vector<int>{1});
 }
 
 TEST_F(RandomStageViewTest, LeavingAFightsPreBattleScreenSetsTheHomeCharacterUpAgain) {
