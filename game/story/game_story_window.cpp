@@ -199,7 +199,7 @@ void GameStoryWindow::OnFrame() {
   if (GameStoryManager* runner = Runner()) {
     const bool open = !runner->isExiting;
     for (engine::Button* button : {clickBackgroundBtn.get(), jumpStoryBtn.get()})
-      if (button && button->interactable() != open) button->interactable(open);
+      if (button) button->interactable(open);
   }
   ShowReward();
   CountTime();

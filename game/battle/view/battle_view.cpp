@@ -380,7 +380,7 @@ void BattleView::OnFrame() { SyncPause(); }
 
 void BattleView::SyncPause() {
   const bool open = (model && model->battleIsStart) || initError;
-  if (auto* pause = btnPause.get(); pause && pause->interactable() != open) pause->interactable(open);
+  if (auto* pause = btnPause.get()) pause->interactable(open);
 }
 
 void BattleView::NextRoundAnimeStart() { battle_view::SwitchOn(b_AE, true); }
