@@ -53,7 +53,7 @@ void RaycastButton::QuitGame() {
   if (!confirm) return;
   confirm(kQuitText, CallBack<>([] {
             engine::console::Error("Quit Game.");
-            Utils::DoAndroidHelperAsync([](const Utils::AndroidHelper& helper) { helper.Call("Quit"); });
+            Utils::QuitApp();
           }));
 }
 

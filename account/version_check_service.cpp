@@ -116,11 +116,7 @@ void VersionCheckService::OnVersion(const std::string& version) {
                  auto resources = ResourceManager::gi();
                  const std::string url = resources ? resources->downLoadUrl : "";
                  if (!url.empty()) OpenLink(url);
-                 // Where the host has no Android helper (an iPhone), the app asks the loop to end instead.
-                 if (engine::host::Current()->HasAndroidHelper())
-                   Utils::DoAndroidHelperAsync([](const Utils::AndroidHelper& helper) { helper.Call("Quit"); });
-                 else
-                   engine::app::RequestQuit();
+                 Utils::QuitApp();
                }),
                true);
       break;

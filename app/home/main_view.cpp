@@ -211,6 +211,7 @@ MainView::Listener MainView::ActivityListener() {
 
 void MainView::OnEnabled() {
   View::OnEnabled();
+  StayHome();
   ListenerOwner owner = ListenerOwner::Of(this);
   for (const Listener& l : ShowingListeners()) Messenger::AddEvent(l.eventType, owner, l.handler);
   MainViewInit();
@@ -224,6 +225,7 @@ void MainView::OnDisabled() {
   for (const Listener& l : ShowingListeners()) Messenger::RemoveEvent(l.eventType, l.handler);
   Listener activity = ActivityListener();
   Messenger::RemoveEvent(activity.eventType, activity.handler);
+  StayHome();
   View::OnDisabled();
 }
 
@@ -487,10 +489,23 @@ void MainView::RefreshBanner(std::shared_ptr<ActivityInfo> /*info*/) { RefreshGa
 
 // ---- entrances
 
+// The home screen leads to one screen at a time. An entrance whose screen waits for an answer marks the home
+// screen as leaving: until it closes, every entrance does nothing, so a quick second tap opens no second
+// screen over the first when both answers come. A wait that ends in no screen frees them after kLeaveHold.
+bool MainView::Leaving() const {
+  return leavingSince_ >= 0 && engine::Time::unscaledTime() - leavingSince_ < kLeaveHold;
+}
+
+void MainView::Leave() { leavingSince_ = engine::Time::unscaledTime(); }
+
+void MainView::StayHome() { leavingSince_ = -1; }
+
 void MainView::CloseSelf() { Close(); }
 
 void MainView::EnterLevelMap() {
+  if (Leaving()) return;
   if (!Gate(FT::StoryRaids)) return;
+  Leave();
   if (auto maps = StageMapManager::gi()) maps->EnterMainStage(true);
   CheckClick();
 }
@@ -505,6 +520,7 @@ void MainView::CheckClick() {
 }
 
 void MainView::EnterCharacter() {
+  if (Leaving()) return;
   if (!Gate(FT::Characters)) return;
   TmpStaticDataSave::CharacterRoleID(0);
   ViewMgr::ShowView(ViewMap::CharacterView);
@@ -512,17 +528,20 @@ void MainView::EnterCharacter() {
 }
 
 void MainView::EnterClothing() {
+  if (Leaving()) return;
   ViewMgr::ShowView(ViewMap::ClothingView);
   Close();
 }
 
 void MainView::EnterZhiyigongfang() {
+  if (Leaving()) return;
   if (!Gate(FT::GarmentFactory)) return;
   ViewMgr::ShowView(ViewMap::ClothingCraftView);
   Close();
 }
 
 void MainView::EnterWeChat() {
+  if (Leaving()) return;
   if (!Gate(FT::Wechat)) return;
   if (auto audio = AudioManager::gi()) audio->PlayUISound(kWechatSound);
   engine::Ref<engine::GameObject> touchLayer;
@@ -546,13 +565,16 @@ void MainView::EnterWeChat() {
 }
 
 void MainView::EnterShoppingMall() {
+  if (Leaving()) return;
   if (!Gate(FT::Mall)) return;
   ViewMgr::CloseView<MainView>();
   if (auto mall = ShoppingMallManager::gi()) mall->EnterActivityShop(0, ViewMap::MainView);
 }
 
 void MainView::EnterBranch() {
+  if (Leaving()) return;
   if (!Gate(FT::DailyRaids)) return;
+  Leave();
   if (auto hub = ZhixianManager::gi()) hub->OpenZhixian(true);
 }
 
@@ -573,6 +595,7 @@ void MainView::OnGachaPoolClick(int poolId) {
 }
 
 void MainView::OpenGacha(int poolId) {
+  if (Leaving()) return;
   Close();
   GachaView::ResCheck(CallBack<>([poolId] {
     engine::GameObject* gacha = ViewMgr::ShowView(ViewMap::GachaView);
@@ -581,12 +604,16 @@ void MainView::OpenGacha(int poolId) {
 }
 
 void MainView::EnterIndividualTower() {
+  if (Leaving()) return;
   if (!Gate(FT::MonoRaids)) return;
+  Leave();
   if (auto tower = IndividualTowerManager::gi()) tower->OpenIndividualView(0, ENGINE_BIND(this, MainView::CloseSelf));
 }
 
 void MainView::OnEncyclopediaBtnClick() {
+  if (Leaving()) return;
   if (!Gate(FT::Encyclopedia)) return;
+  Leave();
   if (auto wiki = EncyclopediaManager::gi())
     wiki->OpenView(EncyclopediaType::People, ENGINE_BIND(this, MainView::CloseSelf));
 }
@@ -597,16 +624,19 @@ void MainView::OnFriendBtnClick() {
 }
 
 void MainView::EnterFriend() {
+  if (Leaving()) return;
   Close();
   ViewMgr::ShowView(ViewMap::FriendView);
 }
 
 void MainView::EnterMail() {
+  if (Leaving()) return;
   if (!Gate(FT::Mails)) return;
   ViewMgr::ShowView(ViewMap::MailView);
 }
 
 void MainView::EnterAchievement() {
+  if (Leaving()) return;
   if (!Gate(FT::Milestones)) return;
   ViewMgr::CloseView<MainView>();
   if (auto achievements = AchievementService::gi()) achievements->CheckRefreshTimer();
@@ -619,9 +649,11 @@ void MainView::OnAchievementBtnClick() {
 }
 
 void MainView::OnDiscoverBtnClick() {
+  if (Leaving()) return;
   if (!Gate(FT::Explore)) return;
   auto explore = ExploreService::gi();
   if (!explore) return;
+  Leave();
   engine::Ref<MainView> self(this);
   explore->InitTasks(
       ExploreService::TasksCallBack([self](std::vector<ExploreService::Task> tasks) {
@@ -630,6 +662,7 @@ void MainView::OnDiscoverBtnClick() {
         service->CheckRes(CallBack<bool>([self, tasks](bool ok) {
           if (!ok) {
             engine::console::Error("ExploreService.gi.CheckRes Error!");
+            if (self) self->StayHome();
             return;
           }
           auto model = VModel::New<ExploreViewModel>();
@@ -643,6 +676,7 @@ void MainView::OnDiscoverBtnClick() {
 }
 
 void MainView::EnterMission() {
+  if (Leaving()) return;
   if (!IsAllOpen(FT::Mission) && !IsAllOpen(FT::MainTask)) {
     Gate(FT::Mission);
     return;
@@ -652,12 +686,14 @@ void MainView::EnterMission() {
 }
 
 void MainView::OnBackpackBtnClick() {
+  if (Leaving()) return;
   if (!Gate(FT::Backpack)) return;
   ViewMgr::ShowView(ViewMap::BackpackView);
   Close();
 }
 
 void MainView::EnterDate() {
+  if (Leaving()) return;
   if (!Gate(FT::Friendship)) return;
   ViewMgr::ShowView(ViewMap::JibanEntranceView);
   ViewMgr::CloseView<MainView>();
@@ -665,39 +701,54 @@ void MainView::EnterDate() {
 }
 
 void MainView::EnterTotalCredit() {
+  if (Leaving()) return;
   ViewMgr::ShowView(ViewMap::TotalCreditsView);
   Close();
 }
 
-void MainView::EnterFirstRecharge() { ViewMgr::ShowView(ViewMap::FirstRechargeView); }
+void MainView::EnterFirstRecharge() {
+  if (Leaving()) return;
+  ViewMgr::ShowView(ViewMap::FirstRechargeView);
+}
 
 void MainView::EnterValuePackage() {
+  if (Leaving()) return;
   if (engine::GameObject* bags = ViewMgr::ShowView(ViewMap::GiftBagCollectionView)) bags->SendMessage("EnterGiftBagList");
 }
 
 void MainView::EnterDailyVitalityView() {
+  if (Leaving()) return;
   Close();
   ViewMgr::ShowView(ViewMap::DailyVitalityView);
 }
 
-void MainView::EnterSetting() { ViewMgr::ShowView(ViewMap::SettingView); }
+void MainView::EnterSetting() {
+  if (Leaving()) return;
+  ViewMgr::ShowView(ViewMap::SettingView);
+}
 
 void MainView::OnSettingBtnClick() { PopupMessageManager::ShowInfo(kNoticeTextId); }
 
 void MainView::OnAnnoucementBtnClick() {
+  if (Leaving()) return;
   if (auto bulletins = BulletinSignManager::gi()) bulletins->ShowView();
 }
 
 void MainView::OnCollectionBtnClick() {
+  if (Leaving()) return;
   if (!Gate(FT::Collection)) return;
   auto downloader = ResourceDownloaderManager::gi();
   if (!downloader) {
     engine::console::Warning("MainView: no resource downloader to make the collection's resources available");
     return;
   }
+  Leave();
   engine::Ref<MainView> self(this);
   downloader->DownloadAllResource(CallBack<bool>([self](bool ok) {
-    if (!ok) return;
+    if (!ok) {
+      if (self) self->StayHome();
+      return;
+    }
     // The home view goes only once the collection is there: a screen that fails to open leaves it.
     CallBack<> open([self] {
       if (ViewMgr::ShowView(ViewMap::CollectionView) && self) self->Close();

@@ -180,6 +180,9 @@ class MainView : public View {
   void SetMissionRedDot();
   void OnTimelineStopped(engine::TimelinePlayer* timeline);
   void CheckClick();
+  bool Leaving() const;
+  void Leave();
+  void StayHome();
   void CloseSelf();
   // Closes at once, then opens the gacha screen on that pool (0: its own first page).
   void OpenGacha(int poolId);
@@ -187,6 +190,8 @@ class MainView : public View {
 
   std::shared_ptr<MainViewModel> model;
   bool timelineHooked = false;
+  static constexpr float kLeaveHold = 5.0f;
+  float leavingSince_ = -1;  // unscaled time of the entrance that waits for its screen; -1: none
 };
 
 class MainViewController : public UIController<MainView, MainViewModel> {

@@ -98,7 +98,7 @@ void WireResources() {
   resources.openUrl = [](const std::string& url) {
     if (auto host = engine::host::Current()) host->OpenUrl(url);
   };
-  resources.quit = [] { Utils::DoAndroidHelperAsync([](const Utils::AndroidHelper& helper) { helper.Call("Quit"); }); };
+  resources.quit = [] { Utils::QuitApp(); };
   ResourcesJoins::Get().playerAvatar = [] {
     auto settings = SettingService::gi();
     return settings ? settings->CustomAvatar.get() : nullptr;

@@ -645,5 +645,30 @@ TEST_F(MainViewTest, StageMapEntranceRecordsTheFirstTapPosition) {
   EXPECT_EQ(game::NativeDataManager::gi()->GetInt("ClickCheck", -1), -1);
 }
 
+// A quick second tap on another entrance while the stage map waits for its chapter would open a second
+// screen under the map once both answers come.
+TEST_F(MainViewTest, AnEntranceWaitingForItsScreenHoldsTheOthersUntilTheHomeScreenGoes) {
+  game::StageMapManager::Create(true);
+  game::ChapterService::Create();
+  auto net = game::NetworkManager::Create(true);
+  MainView* home = ShowHome();
+  home->EnterLevelMap();
+  ASSERT_EQ(game::ChapterLoads(net->sentPackets).size(), 1u);
+  home->EnterCharacter();
+  home->EnterLevelMap();
+  EXPECT_TRUE(home->gameObject()->activeSelf()) << "the character screen did not open";
+  EXPECT_EQ(game::ChapterLoads(net->sentPackets).size(), 1u) << "the chapter is asked for once";
+
+  driver.StepSeconds(6);  // no answer: the home screen is the player's again
+  home->EnterCharacter();
+  EXPECT_FALSE(home->gameObject()->activeSelf());
+  home = ShowHome();
+  home->EnterLevelMap();
+  home->Close();  // the map opened over it
+  home = ShowHome();
+  home->EnterCharacter();
+  EXPECT_FALSE(home->gameObject()->activeSelf()) << "back on the home screen, nothing waits any more";
+}
+
 }  // namespace
 }  // namespace varel::testing

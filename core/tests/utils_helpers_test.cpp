@@ -12,6 +12,7 @@
 #include "core/utils/string_extensions.h"
 #include "engine/assets/assets.h"
 #include "engine/loop/time.h"
+#include "engine/platform/app.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/replace_join.h"
 
@@ -118,6 +119,20 @@ TEST_F(HelpersTest, AndroidHelperActionsRunWithTheHelperOnlyWhenThereIsOne) {
   engine::host::Install(nullptr);  // the desktop host has no helper
   Utils::DoAndroidHelper([&](const Utils::AndroidHelper&) { ran = true; });
   EXPECT_FALSE(ran);
+}
+
+TEST_F(HelpersTest, QuittingAsksTheAndroidHelperWhereThereIsOneAndTheLoopElsewhere) {
+  auto host = engine::host::InstallTestHost();
+  Utils::QuitApp();
+  Utils::FlushAndroidUiThread();
+  EXPECT_EQ(host->CallCount("Quit"), 1u);
+  EXPECT_FALSE(engine::app::QuitRequested());
+
+  host->SetHasAndroidHelper(false);
+  Utils::QuitApp();
+  Utils::FlushAndroidUiThread();
+  EXPECT_EQ(host->CallCount("Quit"), 1u);
+  EXPECT_TRUE(engine::app::QuitRequested()) << "a repair's or a quit prompt's end does end the app";
 }
 
 TEST_F(HelpersTest, AsyncActionsRunLaterInOrderOnOneOtherThread) {

@@ -15,6 +15,7 @@
 #include "core/managed_assets.h"
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
+#include "engine/platform/app.h"
 
 namespace varel::game::Utils {
 
@@ -122,6 +123,13 @@ void DoAndroidHelperAsync(AndroidHelperAction action) {
 }
 
 void FlushAndroidUiThread() { AndroidUi().Flush(); }
+
+void QuitApp() {
+  if (engine::host::Current()->HasAndroidHelper())
+    DoAndroidHelperAsync([](const AndroidHelper& helper) { helper.Call("Quit"); });
+  else
+    engine::app::RequestQuit();
+}
 
 engine::Task<void> StartEngineWaitTask(float delayTime) { return engine::Delay(delayTime); }
 

@@ -65,6 +65,9 @@ void DoAndroidHelper(const AndroidHelperAction& action);
 void DoAndroidHelperAsync(AndroidHelperAction action);
 // Waits until the Android UI thread has run every action posted before the call.
 void FlushAndroidUiThread();
+// Ends the app: the Android helper's "Quit" where the host has the helper, else the loop is asked to end (a
+// host without it, such as an iPhone or a desktop, would otherwise go on after "quit").
+void QuitApp();
 
 // Completes once `delayTime` seconds of game time (scaled) have passed.
 engine::Task<void> StartEngineWaitTask(float delayTime);

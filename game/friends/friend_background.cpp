@@ -296,6 +296,13 @@ void FriendPopupChangeBG::SelectBGType(int type) {
   for (int i = n; content && i < content->childCount(); ++i) parts::Show(Entry(i), false);
   for (int i = 0; i < static_cast<int>(taps.size()); ++i)
     if (taps[i]) taps[i]->SetActive(i == type);
+  ConfirmFollowsChoice();
+}
+
+void FriendPopupChangeBG::ConfirmFollowsChoice() {
+  // Confirming with nothing chosen does nothing, so the button takes no tap then.
+  if (auto* button = parts::At<engine::Button>(SharedBG ? SharedBG->transform() : nullptr, "Button"))
+    button->interactable(currentID >= 0);
 }
 
 void FriendPopupChangeBG::SetChildContent(int index, int type, int state, int rowId) {
@@ -343,11 +350,12 @@ void FriendPopupChangeBG::ChildOnClick(int index) {
   if (index == currentID) {
     ChangeChildState(index, kAvailable);
     currentID = -1;
-    return;
+  } else {
+    if (currentID >= 0) ChangeChildState(currentID, kAvailable);
+    ChangeChildState(index, kSelected);
+    currentID = index;
   }
-  if (currentID >= 0) ChangeChildState(currentID, kAvailable);
-  ChangeChildState(index, kSelected);
-  currentID = index;
+  ConfirmFollowsChoice();
 }
 
 void FriendPopupChangeBG::ConfirmSelect() {
@@ -365,8 +373,11 @@ void FriendPopupChangeBG::ConfirmSelect() {
 
 void FriendPopupChangeBG::OnDisabled() {
   if (SharedBG && SharedBG->activeSelf()) SharedBG->SetActive(false);
-  if (auto* button = parts::At<engine::Button>(SharedBG ? SharedBG->transform() : nullptr, "Button"))
+  // The frame is the badge panel's too: its confirm is left as that panel expects it.
+  if (auto* button = parts::At<engine::Button>(SharedBG ? SharedBG->transform() : nullptr, "Button")) {
     button->onClick.RemoveAllListeners();
+    button->interactable(true);
+  }
   for (auto& tap : taps)
     if (auto* button = tap ? tap->GetComponent<engine::Button>() : nullptr) button->onClick.RemoveAllListeners();
 }

@@ -119,6 +119,7 @@ class FriendPopupChangeBG : public engine::Component {
  private:
   engine::GameObject* Entry(int index) const;
   bool Unlocked(int index) const;
+  void ConfirmFollowsChoice();
 };
 
 }  // namespace varel::game::ui

@@ -21,6 +21,7 @@
 #include "engine/loop/time.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
+#include "engine/platform/app.h"
 #include "engine/platform/device.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
@@ -123,8 +124,9 @@ bool Changed(const Look& earlier, const Look& before, const Look& after) {
 
 // ---- what a finger reaches
 
-// Controls a restless player keeps away from: the one that logs the account out ends the game's session.
-bool LeftAlone(const std::string& name) { return name == "LogOutBtn"; }
+// Controls a restless player keeps away from: the log-out ends the game's session, and the login screen's
+// repair wipes the downloaded content and ends the app.
+bool LeftAlone(const std::string& name) { return name == "LogOutBtn" || name == "BtnRepair"; }
 
 // A selected tab: tapping it again is meant to change nothing. A tab drawn as a button shows it is the chosen
 // one by its "Select" mark.
@@ -163,6 +165,10 @@ bool ChosenAlready(GameObject* go) {
   return strip && strip->minButtonNum >= 0 && strip->minButtonNum < static_cast<int>(strip->bttn.size()) &&
          strip->bttn[static_cast<size_t>(strip->minButtonNum)].get() == go;
 }
+
+// A tip on the screen: the popup queue does not show a tip again while it is up, so a tap that asks for the
+// same tip again shows nothing new.
+bool ATipIsUp() { return play::Shown("PopupView:Canvas/InfoPanel") != nullptr; }
 
 // The tutorial's overlay swallows the taps beside its hole, as it means to.
 bool UnderTheTutorial(GameObject* go) {
@@ -528,9 +534,9 @@ struct Explorer::State {
           if (!go || !engine::IsAlive(go)) {
             // Gone without a trace in the looks is still gone.
           } else if (ATabOfABar(go) || SelectedTab(go) || ChosenAlready(go) || UnderTheTutorial(go) ||
-                     ScreenMovesOnItsOwn(go, earlier, before)) {
+                     ATipIsUp() || ScreenMovesOnItsOwn(go, earlier, before)) {
             Say("no change seen, which proves nothing here (a tab of a bar, a choice made already, the tutorial's "
-                "overlay, or a screen that moves on its own)");
+                "overlay, a tip up already, or a screen that moves on its own)");
           } else {
             Fault(fmt::format("tapping {} changed nothing a player could see (on {})", targetPath, ScreensShown()));
           }
@@ -560,8 +566,11 @@ struct Explorer::State {
       return;
     }
     if (engine::Time::unscaledTime() - homeSince > kHomeGameSeconds) {
-      Fault(fmt::format("no way out a finger reaches leads home within {:.0f} s of game time from {}",
-                        kHomeGameSeconds, ScreensShown()));
+      std::string reach;
+      for (const Reachable& r : ReachableNow()) reach += (reach.empty() ? "" : ", ") + engine::HierarchyPath(r.go);
+      Fault(fmt::format("no way out a finger reaches leads home within {:.0f} s of game time from {} ({}; in reach: {})",
+                        kHomeGameSeconds, ScreensShown(), play::NotAtHome().value_or("home"),
+                        reach.empty() ? "nothing" : reach));
       CloseAll();
       phase = Phase::Next;
       return;
@@ -624,6 +633,8 @@ int Explorer::Finish() {
   for (const auto& [what, count] : s_->faultCounts)
     if (count > 1 && what.rfind("[error] ", 0) != 0)
       s_->print(fmt::format("explore: seed {}: {} times: {}", s_->seed, count, what));
+  // A prompt that ends the app (the resource loader's, the back key's) was answered so: the run ends there.
+  if (engine::app::QuitRequested()) s_->print(fmt::format("explore: seed {}: the app was quit at step {}", s_->seed, s_->step));
   s_->print(fmt::format("explore: seed {}: {} steps, {} faults", s_->seed, s_->step, s_->faults));
   return s_->faults == 0 ? 0 : 1;
 }

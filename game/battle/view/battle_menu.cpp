@@ -92,14 +92,16 @@ void UIBattleMenu::OnCreated() {
     }));
 }
 
+// Held under the menu's object, the key the battle screen's ShowMenu holds it by: hidden by its own Continue
+// as by the screen's HideMenu, the menu lets the battle go on.
 void UIBattleMenu::OnEnabled() {
   engine::Component::OnEnabled();
-  BattleViewModel::Pause(this);
+  BattleViewModel::Pause(gameObject());
   RefreshTexts();
 }
 
 void UIBattleMenu::OnDisabled() {
-  BattleViewModel::Resume(this);
+  BattleViewModel::Resume(gameObject());
   engine::Component::OnDisabled();
 }
 

@@ -357,6 +357,8 @@ TEST_F(FriendViewTest, ThePicturePanelListsUnlockedFirstAndPreviewsTheChoice) {
   EXPECT_EQ(panel->currentType, 0);
   EXPECT_EQ(panel->bgList[0].first->Id, 2) << "owned first";
   EXPECT_EQ(panel->currentID, -1) << "the current background is a CG";
+  auto* confirm = panel->SharedBG->transform()->Find("Button")->GetComponent<engine::Button>();
+  EXPECT_FALSE(confirm->interactable()) << "nothing chosen: confirming would do nothing";
   PopupMessageManager::needShows.clear();
   panel->ChildOnClick(1);  // background 1 is not owned
   EXPECT_EQ(PopupMessageManager::needShows.size(), 1u);
@@ -364,11 +366,14 @@ TEST_F(FriendViewTest, ThePicturePanelListsUnlockedFirstAndPreviewsTheChoice) {
   panel->SelectBGType(1);
   EXPECT_EQ(panel->cgList[0].first->Id, 5);
   EXPECT_EQ(panel->currentID, 0) << "CG 5 is the one worn";
+  EXPECT_TRUE(confirm->interactable());
   panel->ChildOnClick(0);  // the selected one again: deselected
   EXPECT_EQ(panel->currentID, -1);
+  EXPECT_FALSE(confirm->interactable());
   panel->ConfirmSelect();  // nothing chosen: nothing happens
   EXPECT_FALSE(placing);
   panel->ChildOnClick(1);
+  EXPECT_TRUE(confirm->interactable());
   panel->ConfirmSelect();
   EXPECT_TRUE(placing);
   EXPECT_EQ(screen->bgHelper->id, 6);

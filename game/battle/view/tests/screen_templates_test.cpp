@@ -177,6 +177,19 @@ TEST_F(ShippedBattleSceneTest, TheBackKeyPausesAndRestsWhileALineIsOpen) {
   EXPECT_EQ(paused, 2);
 }
 
+// The pause menu's own Continue hides it: the battle's clock runs again, at the speed it had.
+TEST_F(ShippedBattleSceneTest, TheMenusContinueLetsTheBattleGoOn) {
+  view->model = std::make_shared<BattleViewModel>();
+  view->BattleStarted();
+  view->SetSpeedUp(true);
+  view->ShowMenu();  // what the pause and the back key open
+  ASSERT_TRUE(view->MenuShown());
+  EXPECT_EQ(BattleViewModel::TimeScale(), 0.0f);
+  view->battleMenu->GetComponent<ui::UIBattleMenu>()->btnContinue->Press();
+  EXPECT_FALSE(view->MenuShown());
+  EXPECT_FLOAT_EQ(BattleViewModel::TimeScale(), BattleView::kSpeedUpScale);
+}
+
 // The shipped animations end in the screen's own steps: a start effect or a banner that never reported would
 // hold every battle.
 TEST_F(ShippedBattleSceneTest, TheStartEffectAndTheBannerHandBackToTheScreen) {
