@@ -136,6 +136,9 @@ void GameStoryManager::ViewAllCloseHandler(engine::GameObject*) {
   SetStoryWindowCanvasGroup(true);
   if (GameStoryWindow* window = HandOffWindow(*this)) window->SetBtnAuto();
   isJumping = false;
+  // The story has its wardrobe back however it closed (its photo mode closes it too): a wardrobe opened later,
+  // from another screen, leaves by that screen's way.
+  TmpStaticDataSave::FromAVGToClothChange(0);
   if (view && closeHandler_) view->allCloseHandler.Remove(closeHandler_);
   if (viewClosed_) Messenger::RemoveEventListener(Notif::VIEW_CLOSE, viewClosed_);
   view.reset();

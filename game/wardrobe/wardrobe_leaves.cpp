@@ -58,8 +58,10 @@ void WardrobeLeaves::OpenPreBattle() {
 void WardrobeLeaves::Back() {
   TmpStaticDataSave::FromClothingToUpgrade(0);
   TmpStaticDataSave::CharacterRoleID(EditingRole());
+  // Read before the close: the story that opened the wardrobe takes its origin back as it closes.
+  const bool fromStory = TmpStaticDataSave::FromAVGToClothChange() == 1;
   CloseWardrobe();
-  if (TmpStaticDataSave::FromAVGToClothChange() == 1) {
+  if (fromStory) {
     // The story player that opened the wardrobe carries on as it closes.
     TmpStaticDataSave::FromAVGToClothChange(0);
     return;
