@@ -623,6 +623,8 @@ engine::Routine UISoundCall::AutoAfter(engine::Ref<UISoundCall> self, StoryActio
 
 void UISoundCall::CheckAuto(bool needDelay) {
   if (!isAuto || isPlayingText || isPlayingVoice) return;
+  // A call hung up moves on no more: its voice stopped by the hang-up still reports its end.
+  if (shouldCurtainClose || !gameObject()->activeInHierarchy()) return;
   if (!storyActions || !currentAction || callState != CallState::Talking) return;
   // Choices wait for the player; only a finished line or aside moves on by itself.
   const StoryActionType type = currentAction->actionType;

@@ -284,6 +284,24 @@ TEST_F(SoundCallTest, AutoMovesOnThreeSecondsAfterTheLineAndATapTurnsItOff) {
   EXPECT_EQ(call->currentAction->actionID, 3) << "a choice waits for the player";
 }
 
+// What ends after the hang-up (the voice it stopped, a late auto switch) asks for no next line.
+TEST_F(SoundCallTest, AfterTheHangUpAutoMovesNothingOn) {
+  Open()->SetModel(40);
+  AudioManager::gi()->Mute(true);
+  call->OnCallingConfirm();
+  driver.Step(static_cast<int>(engine::Utf16Length(call->targetedText)) + 1);
+  const int line = call->currentAction->actionID;
+  call->InternalClose(true);
+  call->SetAuto();
+  driver.Step(8);
+  EXPECT_FALSE(call->gameObject()->activeInHierarchy());
+  call->SetAuto();
+  call->SetAuto();
+  driver.Step(40);
+  EXPECT_EQ(call->currentAction->actionID, line);
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "can't start a routine"));
+}
+
 TEST_F(SoundCallTest, TheHistoryFreezesTimeAndPutsBackTheScaleItFound) {
   Open()->SetModel(40);
   call->AddHistory("Lin", "hello");
