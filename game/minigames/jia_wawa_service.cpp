@@ -13,15 +13,20 @@
 
 namespace varel::game {
 
-void JiaWawaService::InitializeData() { AddStoreUpdListener(); }
+void JiaWawaService::InitializeData() {
+  starting_ = false;  // a start left unanswered by the last session's end
+  AddStoreUpdListener();
+}
 
 void JiaWawaService::StartGame(int MachineID, CallBack<int, Dolls, Dolls> callBack) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  if (!network || starting_) return;
   c2l_grab_doll_start req;
   req.set_machine_id(MachineID);
+  starting_ = true;
   network->SendPktWithCallback(LOGIC_MSG_C2L_GRAB_DOLL_START, req, LOGIC_MSG_L2C_GRAB_DOLL_START,
                                NetworkManager::Handler([callBack](TcpClientEventArgs e) {
+                                 if (auto self = JiaWawaService::gi()) self->starting_ = false;
                                  l2c_grab_doll_start reply;
                                  if (e.hasErrors || !reply.ParseFromString(e.msg)) {
                                    engine::console::Error("夹娃娃开始回调错误");

@@ -29,7 +29,8 @@ class JiaWawaService : public BaseService<JiaWawaService> {
   void InitializeData();
   // Doll-store pushes reach the store through the mall's routing; nothing is registered here.
   void AddStoreUpdListener() {}
-  // `callBack` gets (remain_time, catchable dolls, shown-only dolls). An error answer is logged only.
+  // `callBack` gets (remain_time, catchable dolls, shown-only dolls). An error answer is logged only. Asked
+  // again while a start waits for its answer (the coin tapped twice), it sends nothing: one coin, one game.
   void StartGame(int MachineID, CallBack<int, Dolls, Dolls> callBack);
   // Every caught doll in catch order, repeats included, each record as the start reply gave it.
   void EndGame(int MachineID, const Dolls& my_catches, CallBack<std::vector<PTGameElement>> callBack = {});
@@ -38,6 +39,9 @@ class JiaWawaService : public BaseService<JiaWawaService> {
   // Asks for store 2; the reply replaces the goods and the expiry and raises "DOLL_STORE_REFRESHED".
   void DollStoreInit();
   void DollStoreBuy(int dollgoodID, int count);
+
+ private:
+  bool starting_ = false;
 };
 
 }  // namespace varel::game

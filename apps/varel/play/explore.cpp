@@ -35,8 +35,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/view/view_mgr.h"
+#include "game/messenger/wechat_detailed_btm.h"
 #include "net/game_tcp_client.h"
 #include "net/network_manager.h"
+#include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/tailor_scroll_rect_snap.h"
 
 namespace varel::client {
@@ -128,13 +130,14 @@ bool Changed(const Look& earlier, const Look& before, const Look& after) {
 // repair wipes the downloaded content and ends the app.
 bool LeftAlone(const std::string& name) { return name == "LogOutBtn" || name == "BtnRepair"; }
 
-// A selected tab: tapping it again is meant to change nothing. A tab drawn as a button shows it is the chosen
-// one by its "Select" mark.
+// A selected tab: tapping it again is meant to change nothing. A tab, a card or an option drawn as a button
+// shows it is the chosen one by a mark of its own: "Select", "Mark" or "Tick".
 bool SelectedTab(GameObject* go) {
   auto* toggle = go->GetComponent<engine::Toggle>();
   if (toggle && toggle->isOn() && toggle->group() && !toggle->group()->allowSwitchOff()) return true;
-  engine::Transform* mark = go->transform()->Find("Select");
-  return mark && mark->gameObject()->activeSelf();
+  for (const char* name : {"Select", "Mark", "Tick"})
+    if (engine::Transform* mark = go->transform()->Find(name); mark && mark->gameObject()->activeSelf()) return true;
+  return false;
 }
 
 bool AncestorNamed(GameObject* go, const std::function<bool(const std::string&)>& named, int levels) {
@@ -157,10 +160,20 @@ bool ATabOfABar(GameObject* go) {
       1);
 }
 
-// What a tap has chosen already and shows as chosen in its own way: a field with the caret in it, and the
-// entry a snapping strip has centred.
+// The messenger's answer already picked: its text waits in the send bar.
+bool ThePickedAnswer(GameObject* go) {
+  auto* bar = go->GetComponentInParent<game::WechatDetailedBtm>();
+  engine::RectTransform* content = bar && bar->choices ? bar->choices->content() : nullptr;
+  if (!content || !bar->waitText || !bar->waitText->gameObject()->activeInHierarchy()) return false;
+  const int at = bar->currentChoice;
+  return at >= 0 && at < content->childCount() && go->transform()->IsChildOf(content->GetChild(at));
+}
+
+// What a tap has chosen already and shows as chosen in its own way: a field with the caret in it, the entry a
+// snapping strip has centred, and the messenger's answer picked.
 bool ChosenAlready(GameObject* go) {
   if (auto* field = go->GetComponent<engine::InputField>(); field && field->isFocused()) return true;
+  if (ThePickedAnswer(go)) return true;
   auto* strip = go->GetComponentInParent<game::TailorScrollRectSnap>();
   return strip && strip->minButtonNum >= 0 && strip->minButtonNum < static_cast<int>(strip->bttn.size()) &&
          strip->bttn[static_cast<size_t>(strip->minButtonNum)].get() == go;
@@ -232,6 +245,16 @@ bool AnythingHit() {
     for (int j = 1; j < 6; ++j)
       if (engine::TopmostHit(Vector2{w * i / 6, h * j / 6}).gameObject) return true;
   return false;
+}
+
+// The popup queue when it holds something: what a tap asked for may wait there behind what it shows.
+std::string PopupQueue() {
+  using Popups = game::PopupMessageManager;
+  if (Popups::needShows.empty()) return "";
+  std::string queued;
+  for (const auto& tip : Popups::needShows)
+    queued += (queued.empty() ? "" : ", ") + std::to_string(static_cast<int>(tip->type)) + (tip->isShowing() ? "*" : "");
+  return fmt::format("; popups queued: {}{}", queued, Popups::isShowing ? ", one showing" : "");
 }
 
 std::string ScreensShown() {
@@ -538,7 +561,8 @@ struct Explorer::State {
             Say("no change seen, which proves nothing here (a tab of a bar, a choice made already, the tutorial's "
                 "overlay, a tip up already, or a screen that moves on its own)");
           } else {
-            Fault(fmt::format("tapping {} changed nothing a player could see (on {})", targetPath, ScreensShown()));
+            Fault(fmt::format("tapping {} changed nothing a player could see (on {}{})", targetPath, ScreensShown(),
+                              PopupQueue()));
           }
           Settle();
         }

@@ -115,6 +115,26 @@ TEST_F(MiniGamesTest, ClawErrorsAreLoggedAndGoNoFurther) {
   EXPECT_EQ(bought, 1) << "without an awards callback the coin still goes in";
 }
 
+// The coin tapped again while the start waits: one game, one request; an answer of either kind frees it.
+TEST_F(MiniGamesTest, AClawStartIsAskedOnceWhileItWaits) {
+  JiaWawaService::Create();
+  auto claw = JiaWawaService::gi();
+  const int before = varel::testing::HeldCount(LOGIC_MSG_C2L_GRAB_DOLL_START);
+  int started = 0;
+  auto start = CallBack<int, JiaWawaService::Dolls, JiaWawaService::Dolls>(
+      [&](int, JiaWawaService::Dolls, JiaWawaService::Dolls) { ++started; });
+  claw->StartGame(1, start);
+  claw->StartGame(1, start);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_GRAB_DOLL_START), before + 1);
+  Error(LOGIC_MSG_C2L_GRAB_DOLL_START);
+  claw->StartGame(1, start);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_GRAB_DOLL_START), before + 2);
+  Push(LOGIC_MSG_L2C_GRAB_DOLL_START, l2c_grab_doll_start());
+  claw->StartGame(1, start);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_GRAB_DOLL_START), before + 3);
+  EXPECT_EQ(started, 1);
+}
+
 TEST_F(MiniGamesTest, TheDollStoreKeepsTheLastReplyOnTheLocalClockAndABuyChangesNothing) {
   JiaWawaService::Create();
   auto claw = JiaWawaService::gi();
