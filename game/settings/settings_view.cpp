@@ -265,8 +265,11 @@ void QualitySetting::LookSample(int index) {
   if (qualityImgs[index].sample) qualityImgs[index].sample->SetActive(true);
 }
 
+// The sample's own close button: the preview ends, its picture goes with it.
 void QualitySetting::OnSampleClose() {
   if (auto quality = QualityManager::gi()) quality->SetQuality(static_cast<QualityManager::ModelLevel>(curLevel));
+  for (const auto& entry : qualityImgs)
+    if (entry.sample) entry.sample->SetActive(false);
 }
 
 void QualitySetting::SetQuality(int level) {

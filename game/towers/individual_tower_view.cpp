@@ -654,8 +654,13 @@ void IndividualTowerView::FirstReveal(int roleId) {
 
 // ---- panels
 
+// Hidden, the screen takes no touch either: under the wardrobe and its photo mode, which leave parts of the
+// screen bare, its invisible buttons would still be pressed.
 void IndividualTowerView::AlphaSwitch(bool isOpen) {
-  if (rootGroup) rootGroup->alpha(isOpen ? 1.0f : 0.0f);
+  if (!rootGroup) return;
+  rootGroup->alpha(isOpen ? 1.0f : 0.0f);
+  rootGroup->blocksRaycasts(isOpen);
+  rootGroup->interactable(isOpen);
 }
 
 void IndividualTowerView::TryShowConfirmTips(int roleID, CallBack<> onClose) {

@@ -35,6 +35,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/view/view_mgr.h"
+#include "game/battle/battle_manager.h"
+#include "game/battle/view/battle_view_model.h"
 #include "game/messenger/wechat_detailed_btm.h"
 #include "net/game_tcp_client.h"
 #include "net/network_manager.h"
@@ -247,6 +249,18 @@ bool AnythingHit() {
   return false;
 }
 
+// A battle's state, when one runs: what holds it when no way out leads anywhere.
+std::string BattleState() {
+  auto mgr = game::BattleManager::gi();
+  const game::BattleViewModel* m = mgr ? mgr->battleModel.get() : nullptr;
+  if (!m) return "";
+  return fmt::format("; battle: wave {}, started {}, wave over {}, over {}, result handled {}, ultimate waiting {}, "
+                     "scale {}{}",
+                     mgr->Round(), m->battleIsStart, m->roundIsOver, m->battleIsCompleted, m->resultIsSended,
+                     m->hasWaitingSkill, game::BattleViewModel::TimeScale(),
+                     game::BattleViewModel::Paused() ? ", paused" : "");
+}
+
 // The popup queue when it holds something: what a tap asked for may wait there behind what it shows.
 std::string PopupQueue() {
   using Popups = game::PopupMessageManager;
@@ -314,6 +328,7 @@ struct Explorer::State {
   float since = 0;
   Look earlier, before;
   size_t requestsBefore = 0;
+  size_t popupsBefore = 0;  // in the popup queue: a tap's tip may wait there behind another to show
 
   float homeSince = 0;
   std::optional<float> blankSince;
@@ -521,6 +536,7 @@ struct Explorer::State {
         before = LookNow();
         requestsBefore = requests;
         hostCallsBefore = hostCalls;
+        popupsBefore = game::PopupMessageManager::needShows.size();
         frames = 0;
         phase = Phase::Act;
         [[fallthrough]];
@@ -548,7 +564,8 @@ struct Explorer::State {
       }
       case Phase::Watch: {
         ++frames;
-        if (requests > requestsBefore || hostCalls > hostCallsBefore || Changed(earlier, before, LookNow())) {
+        if (requests > requestsBefore || hostCalls > hostCallsBefore ||
+            game::PopupMessageManager::needShows.size() > popupsBefore || Changed(earlier, before, LookNow())) {
           Settle();
           return;
         }
@@ -592,9 +609,9 @@ struct Explorer::State {
     if (engine::Time::unscaledTime() - homeSince > kHomeGameSeconds) {
       std::string reach;
       for (const Reachable& r : ReachableNow()) reach += (reach.empty() ? "" : ", ") + engine::HierarchyPath(r.go);
-      Fault(fmt::format("no way out a finger reaches leads home within {:.0f} s of game time from {} ({}; in reach: {})",
+      Fault(fmt::format("no way out a finger reaches leads home within {:.0f} s of game time from {} ({}; in reach: {}{}{})",
                         kHomeGameSeconds, ScreensShown(), play::NotAtHome().value_or("home"),
-                        reach.empty() ? "nothing" : reach));
+                        reach.empty() ? "nothing" : reach, BattleState(), PopupQueue()));
       CloseAll();
       phase = Phase::Next;
       return;

@@ -436,10 +436,14 @@ TEST_F(SettingsScreenTest, QualityPreviewAppliesAtOnceAndClosingRestoresAndTheLe
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->curLevel, 3);
   EXPECT_TRUE(Active(panel->qualityImgs[2].icon.get()));
+  engine::GameObject* close = panel->qualityImgs[0].sample->transform()->Find("CloseSample")->gameObject();
+  EXPECT_FALSE(close->activeInHierarchy()) << "the sample's close shows with the sample alone";
   panel->LookSample(0);
   EXPECT_EQ(quality->GetCurQuality(), g::QualityManager::ModelLevel::LOW);
-  panel->OnSampleClose();
+  EXPECT_TRUE(close->activeInHierarchy());
+  close->GetComponent<engine::Button>()->Press();
   EXPECT_EQ(quality->GetCurQuality(), g::QualityManager::ModelLevel::HIGHT);
+  EXPECT_FALSE(Active(panel->qualityImgs[0].sample.get())) << "the sample closed";
   panel->SetQuality(2);
   EXPECT_EQ(panel->curLevel, 2);
   EXPECT_TRUE(Active(panel->qualityImgs[1].icon.get()));

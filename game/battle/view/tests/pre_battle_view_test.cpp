@@ -350,6 +350,7 @@ TEST_F(PreBattleViewTest, TheOutfitButtonHidesTheTowerScreenAndOpensTheWardrobe)
   TmpStaticDataSave::FromIndividualTower(0);
   screen->GoToClothingView();
   EXPECT_FLOAT_EQ(group->alpha(), 0.0f) << "the tower screen hidden";
+  EXPECT_FALSE(group->blocksRaycasts()) << "its hidden buttons take no touch beside the wardrobe";
   EXPECT_TRUE(tower->activeSelf()) << "and kept for the way back";
   EXPECT_EQ(TmpStaticDataSave::ClothingChangeRoleID(), CharacterService::kPlayerCharacterId);
   EXPECT_TRUE(TmpStaticDataSave::isBattleClothingView);
