@@ -374,8 +374,9 @@ UIGameItem* UIGameItem::WithoutOnClickCallback() {
 
 void UIGameItem::ClickCallback() {
   if (!canClick_) return;
-  // A missing row counts as neither cloth nor pattern; 0 is no item, so its lookup is skipped unlogged.
-  auto row = id != 0 ? Row<ItemDB>(id) : nullptr;
+  // A missing row counts as neither cloth nor pattern; 0 is no item, and a resource of another kind (favour,
+  // a character's experience) has no item row, so their lookups are skipped unlogged.
+  auto row = id != 0 && type == ResourceType::TOOL ? Row<ItemDB>(id) : nullptr;
   // The outfit tip view sits above the widgets: it is reached by its entry's name, with the outfit id.
   if (withClothingTips_ && row && row->Type == kCloth) {
     if (engine::GameObject* tips = ViewMgr::ShowView(ViewMap::ClothingTipsView)) tips->SendMessage("IsTip", id, true);

@@ -442,6 +442,15 @@ TEST_F(UIGameItemTest, TapsOpenTheItemViewOrTheClothTipAndAlwaysClick) {
   cell->WithoutOnClickCallback();
   Tap(cell);
   EXPECT_EQ(callbacks, 6);
+
+  // Favour for character 2 is no item: the view is asked for it by its kind, and no item row is looked for.
+  engine::LogCapture log;
+  cell->WithButtonToItemView();
+  cell->WithItemID(2, ResourceType::GOODFEELING);
+  Tap(cell);
+  ASSERT_EQ(requests.size(), 5u);
+  EXPECT_EQ(requests[4].type, ResourceType::GOODFEELING);
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "没有找到Key")) << "no item row is looked for";
 }
 
 TEST_F(UIGameItemTest, TheSharedTemplateWiresEveryPart) {
