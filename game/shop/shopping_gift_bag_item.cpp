@@ -133,6 +133,8 @@ void ShoppingGiftBagItem::Refresh() {
 
   shop::Show(sell.get(), soldOut);
   shop::Show(cannotBuyMask.get(), soldOut);
+  // A tap on the mask reaches the cell: a bag sold out offers no purchase the server would refuse.
+  if (auto* button = gameObject()->GetComponent<engine::Button>()) button->interactable(!soldOut);
 
   shop::Show(timerArea.get(), bag->serverData.isNeedStartTime);
   if (bag->serverData.isNeedStartTime) {
@@ -168,7 +170,7 @@ void ShoppingGiftBagItem::Refresh() {
 }
 
 void ShoppingGiftBagItem::Click() {
-  if (!dataTemp) return;
+  if (!dataTemp || dataTemp->isBuyFinish()) return;
   shop::Show(redDot.get(), false);
   ShoppingMallManager::SaveLocalLiBaoTip(dataTemp->id);
   shop::Show(discount.get(), dataTemp->isDiscount() && !dataTemp->isBuyFinish());

@@ -152,6 +152,15 @@ TEST_F(GiftBagItemTest, RestockCountdownOnlyWhenSoldOutAndRefreshedOnItsOwnUpdat
   EXPECT_FALSE(Shown("LimitBuy"));
   EXPECT_FALSE(Shown("Discount"));
   EXPECT_GT(item->refreshTime->countTime, 50.f);
+
+  // Sold out, the cell offers no purchase: a tap on its mask reaches the cell, which neither takes it nor opens
+  // the buying tip the server would refuse.
+  EXPECT_FALSE(item->gameObject()->GetComponent<engine::Button>()->interactable());
+  int opened = 0;
+  Messenger::AddEventListener("SHOPPINGMALL_CLICKGIFTBAGITEM",
+                              CallBack<std::shared_ptr<GiftBagInfo>>([&](std::shared_ptr<GiftBagInfo>) { ++opened; }));
+  item->Click();
+  EXPECT_EQ(opened, 0);
 }
 
 }  // namespace
