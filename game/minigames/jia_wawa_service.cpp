@@ -14,19 +14,17 @@
 namespace varel::game {
 
 void JiaWawaService::InitializeData() {
-  starting_ = false;  // a start left unanswered by the last session's end
+  starts_.Clear();  // a start left unanswered by the last session's end
   AddStoreUpdListener();
 }
 
 void JiaWawaService::StartGame(int MachineID, CallBack<int, Dolls, Dolls> callBack) {
   auto network = NetworkManager::gi();
-  if (!network || starting_) return;
+  if (!network || !starts_.Enter("start")) return;
   c2l_grab_doll_start req;
   req.set_machine_id(MachineID);
-  starting_ = true;
   network->SendPktWithCallback(LOGIC_MSG_C2L_GRAB_DOLL_START, req, LOGIC_MSG_L2C_GRAB_DOLL_START,
-                               NetworkManager::Handler([callBack](TcpClientEventArgs e) {
-                                 if (auto self = JiaWawaService::gi()) self->starting_ = false;
+                               NetworkManager::Handler(starts_.Answered("start", [callBack](TcpClientEventArgs e) {
                                  l2c_grab_doll_start reply;
                                  if (e.hasErrors || !reply.ParseFromString(e.msg)) {
                                    engine::console::Error("夹娃娃开始回调错误");
@@ -38,7 +36,7 @@ void JiaWawaService::StartGame(int MachineID, CallBack<int, Dolls, Dolls> callBa
                                    catchable.push_back(std::make_shared<Doll>(doll));
                                  for (const auto& doll : reply.show_doll_id()) shown.push_back(std::make_shared<Doll>(doll));
                                  callBack(reply.remain_time(), std::move(catchable), std::move(shown));
-                               }));
+                               })));
 }
 
 void JiaWawaService::EndGame(int MachineID, const Dolls& my_catches, CallBack<std::vector<PTGameElement>> callBack) {

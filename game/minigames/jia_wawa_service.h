@@ -7,6 +7,7 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "ui/widgets/claim_gate.h"
 #include "proto/logic_fwd.h"
 
 class Doll;
@@ -41,7 +42,7 @@ class JiaWawaService : public BaseService<JiaWawaService> {
   void DollStoreBuy(int dollgoodID, int count);
 
  private:
-  bool starting_ = false;
+  ClaimGate starts_;
 };
 
 }  // namespace varel::game
