@@ -211,7 +211,6 @@ MainView::Listener MainView::ActivityListener() {
 
 void MainView::OnEnabled() {
   View::OnEnabled();
-  StayHome();
   ListenerOwner owner = ListenerOwner::Of(this);
   for (const Listener& l : ShowingListeners()) Messenger::AddEvent(l.eventType, owner, l.handler);
   MainViewInit();
