@@ -70,6 +70,8 @@ void HistoryPanel::SetList(int pageIndex) {
   }
   currentPage = pageIndex;
   if (textPageInfo) textPageInfo->text(std::to_string(pageIndex + 1) + "/" + std::to_string(pageCount));
+  if (previousBtn) previousBtn->interactable(pageIndex > 0);
+  if (nextBtn) nextBtn->interactable(pageIndex < pageCount - 1);
 }
 
 void HistoryPanel::SetItem(engine::GameObject* cell, int contentIndex) {
@@ -146,6 +148,8 @@ ENGINE_REGISTER(varel::game::HistoryPanel, varel::game::WechatBasePanel) {
   using H = varel::game::HistoryPanel;
   t.Field("textPageInfo", &H::textPageInfo);
   t.Field("grid", &H::grid);
+  t.Field("previousBtn", &H::previousBtn);
+  t.Field("nextBtn", &H::nextBtn);
   t.Field("mGray", &H::mGray);
   t.Field("mYellow", &H::mYellow);
   t.Field("mBlue", &H::mBlue);

@@ -9,6 +9,7 @@
 #include "game/messenger/wechat_base_panel.h"
 
 namespace engine {
+class Button;
 class RectTransform;
 class Text;
 }  // namespace engine
@@ -26,6 +27,8 @@ class HistoryPanel : public WechatBasePanel {
 
   engine::Ref<engine::Text> textPageInfo;
   engine::Ref<engine::RectTransform> grid;
+  // Take a tap only where there is a page to go to.
+  engine::Ref<engine::Button> previousBtn, nextBtn;
   int currentPhoneId = 0;
   int pageCount = 0;
   int currentPage = 0;

@@ -42,9 +42,12 @@ void ActivityStageMapService::InitializeData() {
     listening = true;
     Messenger::AddEventListener("LOG_OUT", this, ENGINE_BIND(this, ActivityStageMapService::ResetData));
   }
+  loads.Clear();
 }
 
 void ActivityStageMapService::RequestActivityMapData(std::shared_ptr<ActivityInfo> activityInfo, CallBack<> onBack) {
+  // One map loads at a time: a second tap while it loads would open the map twice.
+  if (loads.Awaited(kLoading)) return;
   CurActivityInfo = activityInfo;
   auto network = NetworkManager::gi();
   if (!network || !activityInfo) {
@@ -54,9 +57,10 @@ void ActivityStageMapService::RequestActivityMapData(std::shared_ptr<ActivityInf
   const int activityId = activityInfo->Id;
   c2l_activity_story_init request;
   request.set_act_id(activityId);
+  loads.Enter(kLoading);
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_ACTIVITY_STORY_INIT, request, LOGIC_MSG_L2C_ACTIVITY_STORY_INIT,
-      NetworkManager::Handler([activityId, onBack = std::move(onBack)](TcpClientEventArgs e) {
+      NetworkManager::Handler(loads.Answered(kLoading, [activityId, onBack = std::move(onBack)](TcpClientEventArgs e) {
         auto self = ActivityStageMapService::gi();
         l2c_activity_story_init reply;
         if (!self || e.hasErrors || !reply.ParseFromString(e.msg)) {
@@ -74,7 +78,7 @@ void ActivityStageMapService::RequestActivityMapData(std::shared_ptr<ActivityInf
             stages[stage.stage_id()] = std::make_shared<StageData>(stage);
         }
         if (onBack) onBack();
-      }));
+      })));
 }
 
 void ActivityStageMapService::ClearCurActivityStageData() {

@@ -9,6 +9,7 @@
 #include "core/singleton.h"
 #include "game/stages/stage_data.h"
 #include "net/frame.h"
+#include "ui/widgets/claim_gate.h"
 
 namespace varel::game {
 
@@ -27,7 +28,10 @@ class ActivityStageMapService : public BaseService<ActivityStageMapService> {
   std::map<int, std::map<int, std::shared_ptr<StageData>>> ChapterDataDict;
 
   void InitializeData();
-  void ResetData() { ChapterDataDict.clear(); }
+  void ResetData() {
+    ChapterDataDict.clear();
+    loads.Clear();
+  }
   // Makes the activity current at once and loads its stages; `onBack` once they are in.
   void RequestActivityMapData(std::shared_ptr<ActivityInfo> activityInfo, CallBack<> onBack);
   void ClearCurActivityStageData();
@@ -59,7 +63,9 @@ class ActivityStageMapService : public BaseService<ActivityStageMapService> {
                   bool showSweepView);
 
  private:
+  static constexpr const char* kLoading = "map";
   bool listening = false;
+  ClaimGate loads;
   std::string StoredKey(const char* name) const;
   int HighestChapter(bool hard) const;
 };

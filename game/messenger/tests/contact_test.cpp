@@ -143,10 +143,15 @@ TEST_F(ContactTest, TheHistoryPagesByTenInStateOrderAndPressesActOnTheShownChat)
   EXPECT_EQ(history->data.front().first->Id, 305) << "complete ones by Sort: 305 sorts first";
   EXPECT_EQ(history->data[5].first->Id, 306);
   ASSERT_EQ(history->grid->childCount(), 10);
+  ASSERT_TRUE(history->previousBtn && history->nextBtn);
+  EXPECT_FALSE(history->previousBtn->interactable()) << "no page before the first";
+  EXPECT_TRUE(history->nextBtn->interactable());
 
   history->NextPage();
+  EXPECT_TRUE(history->previousBtn->interactable());
   history->NextPage();
   EXPECT_EQ(history->currentPage, 2);
+  EXPECT_FALSE(history->nextBtn->interactable()) << "no page after the last";
   history->NextPage();
   EXPECT_EQ(history->currentPage, 2) << "the last page";
   int shown = 0;

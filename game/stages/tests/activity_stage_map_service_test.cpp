@@ -91,7 +91,7 @@ class ActivityStageMapServiceTest : public varel::testing::GameTest {
   std::shared_ptr<ActivityStageMapService> service;
 };
 
-TEST_F(ActivityStageMapServiceTest, TheLoadReplacesEveryRecordAndAnErrorChangesNothing) {
+TEST_F(ActivityStageMapServiceTest, TheLoadReplacesEveryRecordIsAskedOnceAndAnErrorChangesNothing) {
   auto first = Activity(30, 1000);
   Load(first, 8101, 0, {{1, Stage(8101, StageState::Finish)}, {1, Stage(8102, StageState::Open)}});
   c2l_activity_story_init sent;
@@ -107,12 +107,17 @@ TEST_F(ActivityStageMapServiceTest, TheLoadReplacesEveryRecordAndAnErrorChangesN
   EXPECT_FALSE(service->GetActivityStageData(8101)) << "the previous activity's stages are gone";
   engine::LogCapture log;
   int back = 0;
+  const size_t sentBefore = net->sentPackets.size();
   service->RequestActivityMapData(first, CallBack<>([&] { ++back; }));
+  service->RequestActivityMapData(first, CallBack<>([&] { ++back; }));
+  EXPECT_EQ(net->sentPackets.size(), sentBefore + 1) << "a second tap while the map loads asks nothing";
   net->ReceiveError(LOGIC_MSG_C2L_ACTIVITY_STORY_INIT);
   driver.Step();
   EXPECT_EQ(back, 0);
   EXPECT_TRUE(service->GetActivityStageData(9101));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ActivityMapData 初始化失败"));
+  service->RequestActivityMapData(first, CallBack<>([&] { ++back; }));
+  EXPECT_EQ(net->sentPackets.size(), sentBefore + 2) << "the refusal ends the load";
   Messenger::DispatchEvent("LOG_OUT");
   EXPECT_TRUE(service->ChapterDataDict.empty());
 }
