@@ -603,6 +603,13 @@ struct Explorer::State {
   void Home() {
     if (!play::NotAtHome()) {
       Say(fmt::format("home after {:.0f} s", engine::Time::unscaledTime() - homeSince));
+      // A gesture of the way home still under way would be finished by the next step's tap in place of its
+      // own: that tap would seem to have changed nothing.
+      if (hand->Busy()) {
+        Say("a gesture of the way home was under way: lifted");
+        play::Hand::LiftAll();
+        hand = std::make_shared<play::Hand>();
+      }
       phase = Phase::Next;
       return;
     }
