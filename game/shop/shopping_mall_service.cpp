@@ -56,7 +56,29 @@ void ShowReward(const std::vector<std::shared_ptr<Resource>>& rewards) {
 ShoppingMallService::ShoppingMallService() = default;
 ShoppingMallService::~ShoppingMallService() = default;
 
+// Purchases awaited count against the goods left: one more than they cover (a double tap on the last
+// one's confirm) would only be refused, so it is not sent.
+std::string ShoppingMallService::BuyKey(int storeId, int goodsId) {
+  return std::to_string(storeId) + ":" + std::to_string(goodsId);
+}
+
+bool ShoppingMallService::AwaitBuy(const std::string& key, int num, int left) {
+  int& awaited = awaitedBuys[key];
+  if (awaited + num > left) {
+    if (awaited == 0) awaitedBuys.erase(key);
+    return false;
+  }
+  awaited += num;
+  return true;
+}
+
+void ShoppingMallService::BuyAnswered(const std::string& key, int num) {
+  auto it = awaitedBuys.find(key);
+  if (it != awaitedBuys.end() && (it->second -= num) <= 0) awaitedBuys.erase(it);
+}
+
 void ShoppingMallService::InitializeData() {
+  awaitedBuys.clear();
   auto mall = ShoppingMallManager::gi();
   if (mall) mall->ClearData();
   if (auto* network = Network()) {
@@ -196,7 +218,8 @@ void ShoppingMallService::BuyOneSupplyItem(std::shared_ptr<SupplyItemInfo> info,
     return;
   }
   auto* network = Network();
-  if (!network) return;
+  const std::string key = BuyKey(row->StoreId, info->id);
+  if (!network || !AwaitBuy(key, buyNum, info->restcount)) return;
   engine::console::Log(std::to_string(info->id) + ":" + std::to_string(buyNum));
   c2l_store_buy request;
   request.set_store_id(row->StoreId);
@@ -205,7 +228,8 @@ void ShoppingMallService::BuyOneSupplyItem(std::shared_ptr<SupplyItemInfo> info,
   // Each purchase keeps its own goods and count, so an answer never shows another purchase's reward.
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_STORE_BUY, request, LOGIC_MSG_L2C_STORE_BUY,
-      NetworkManager::Handler([info, buyNum, callBack](TcpClientEventArgs args) {
+      NetworkManager::Handler([info, buyNum, callBack, key](TcpClientEventArgs args) {
+        if (auto self = ShoppingMallService::gi()) self->BuyAnswered(key, buyNum);
         l2c_store_buy reply;
         if (!Decode(args, reply, "BuyOneSupplyItem:") || !reply.result()) {
           engine::console::Error(kBuyFailed);
@@ -298,7 +322,8 @@ void ShoppingMallService::C2S_BuyOnePublicOpinion(const PublicOpinionShoppingInf
     return;
   }
   auto* network = Network();
-  if (!network) return;
+  const std::string key = BuyKey(row->StoreId, data.id);
+  if (!network || !AwaitBuy(key, num, data.restcount)) return;
   c2l_store_buy request;
   request.set_store_id(row->StoreId);
   request.set_content_id(data.id);
@@ -307,8 +332,9 @@ void ShoppingMallService::C2S_BuyOnePublicOpinion(const PublicOpinionShoppingInf
   SupplyItemInfo goods(data.id, data.restcount);
   auto bought = goods.GetCurBuyGood(num);
   network->SendPktWithCallback(LOGIC_MSG_C2L_STORE_BUY, request, LOGIC_MSG_L2C_STORE_BUY,
-                               NetworkManager::Handler([bought](TcpClientEventArgs args) {
+                               NetworkManager::Handler([bought, key, num](TcpClientEventArgs args) {
                                  auto self = ShoppingMallService::gi();
+                                 if (self) self->BuyAnswered(key, num);
                                  if (self) self->buyResources = bought ? std::vector<std::shared_ptr<Resource>>{bought}
                                                                        : std::vector<std::shared_ptr<Resource>>{};
                                  l2c_store_buy reply;

@@ -3,6 +3,7 @@
 // handed by store group to its owner, and purchases of goods, gift bags, reputation goods and refreshes.
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/callback.h"
@@ -50,7 +51,11 @@ class ShoppingMallService : public BaseService<ShoppingMallService> {
   std::map<int, std::shared_ptr<l2c_store_upd>> MultiTowerStores;
 
  private:
+  static std::string BuyKey(int storeId, int goodsId);
+  bool AwaitBuy(const std::string& key, int num, int left);
+  void BuyAnswered(const std::string& key, int num);
   std::vector<int> shopIDs;
+  std::map<std::string, int> awaitedBuys;  // goods bought and not yet answered, by store and goods
 };
 
 }  // namespace varel::game

@@ -64,12 +64,14 @@ void ListOneItemUI::OnCreated() {
     inputField->onValueChanged.AddListener(engine::Delegate<std::string>([self](std::string value) {
       if (self) self->InputNum(value);
     }));
-  if (auto* add = Part<engine::Button>(root, "SelectNum/Add"))
-    add->onClick.AddListener(engine::Delegate<>([self] {
+  add_ = Part<engine::Button>(root, "SelectNum/Add");
+  reduce_ = Part<engine::Button>(root, "SelectNum/Reduce");
+  if (add_)
+    add_->onClick.AddListener(engine::Delegate<>([self] {
       if (self) self->ClickAddBtn();
     }));
-  if (auto* reduce = Part<engine::Button>(root, "SelectNum/Reduce"))
-    reduce->onClick.AddListener(engine::Delegate<>([self] {
+  if (reduce_)
+    reduce_->onClick.AddListener(engine::Delegate<>([self] {
       if (self) self->ClickReduceBtn();
     }));
 }
@@ -146,10 +148,17 @@ void ListOneItemUI::InputNum(const std::string& value) {
   const int count = n > amount ? amount : (n < 1 ? 1 : n);
   if (std::to_string(count) != value) ShowNum(count);
   curSelectNum_ = count;
+  SyncCountButtons(count);
 }
 
 void ListOneItemUI::ShowNum(int value) {
   if (inputField) inputField->SetTextWithoutNotify(std::to_string(value));
+  SyncCountButtons(value);
+}
+
+void ListOneItemUI::SyncCountButtons(int value) {
+  if (add_) add_->interactable(data_ && value < data_->Amount);
+  if (reduce_) reduce_->interactable(value > 1);
 }
 
 int ListOneItemUI::FieldNum() const {

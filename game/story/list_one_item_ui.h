@@ -9,6 +9,7 @@
 #include "engine/reflect/reflect.h"
 
 namespace engine {
+class Button;
 class Image;
 class InputField;
 class Sprite;
@@ -55,6 +56,9 @@ class ListOneItemUI : public engine::Component {
 
  private:
   void ShowNum(int value);
+  // Add and reduce take a tap only while the count can go that way.
+  void SyncCountButtons(int value);
+  engine::Ref<engine::Button> add_, reduce_;
   // The count field's number; 1 when it reads as none.
   int FieldNum() const;
   std::shared_ptr<Resource> data_;

@@ -344,6 +344,26 @@ TEST_F(MallTest, EachPurchaseShowsItsOwnGoodsAfterASuccessfulReply) {
   EXPECT_EQ(Panels().size(), 2u);
 }
 
+TEST_F(MallTest, PurchasesAwaitedCountAgainstTheGoodsLeft) {
+  LoadSupply();
+  diamonds = 1000;
+  gold = 1000;
+  items = 1000;
+  auto last = mall->SpplyServerItems(1)->goodslist[1];
+  last->restcount = 1;
+  const size_t before = net->sentPackets.size();
+  service->BuyOneSupplyItem(last, {}, 1);
+  service->BuyOneSupplyItem(last, {}, 1);  // a double tap on the last one's confirm
+  EXPECT_EQ(net->sentPackets.size(), before + 1) << "the second could only be refused";
+  Reply(LOGIC_MSG_L2C_STORE_BUY, l2c_store_buy());
+  service->BuyOneSupplyItem(last, {}, 1);
+  EXPECT_EQ(net->sentPackets.size(), before + 2) << "a refusal leaves the goods to buy again";
+  service->BuyOneSupplyItem(mall->SpplyServerItems(1)->goodslist[2], {}, 1);
+  EXPECT_EQ(net->sentPackets.size(), before + 3) << "other goods are bought meanwhile";
+  service->BuyOneSupplyItem(mall->SpplyServerItems(1)->goodslist[3], {}, 6);
+  EXPECT_EQ(net->sentPackets.size(), before + 3) << "more than are left";
+}
+
 TEST_F(MallTest, RefreshesCostTheEntryAtTheRefreshCountAndNoneLeftIsRefused) {
   struct Case {
     int store, cnts, fee;

@@ -21,6 +21,7 @@
 #include "config/tables/text_tables.h"
 #include "core/audio_manager.h"
 #include "core/messenger.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/events/event_data.h"
@@ -410,11 +411,17 @@ TEST_F(StoryGiftTest, TheCountStaysBetweenOneAndTheAmountOwned) {
   cell->inputField->SetTextWithoutNotify("3");
   cell->ClickAddBtn();
   EXPECT_EQ(cell->curSelectNum(), 3);
+  auto* add = cell->transform()->Find("SelectNum/Add")->GetComponent<engine::Button>();
+  auto* reduce = cell->transform()->Find("SelectNum/Reduce")->GetComponent<engine::Button>();
+  EXPECT_FALSE(add->interactable()) << "all owned are chosen";
+  EXPECT_TRUE(reduce->interactable());
   cell->ClickReduceBtn();
   cell->ClickReduceBtn();
   cell->ClickReduceBtn();
   EXPECT_EQ(cell->curSelectNum(), 1);
   EXPECT_EQ(cell->inputField->text(), "1");
+  EXPECT_TRUE(add->interactable());
+  EXPECT_FALSE(reduce->interactable()) << "no fewer than one";
 }
 
 TEST_F(StoryGiftTest, TheReactionSpeaksEachLineThenAsksToGiveAgain) {
