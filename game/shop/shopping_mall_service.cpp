@@ -334,9 +334,11 @@ void ShoppingMallService::C2S_BuyOnePublicOpinion(const PublicOpinionShoppingInf
   network->SendPktWithCallback(LOGIC_MSG_C2L_STORE_BUY, request, LOGIC_MSG_L2C_STORE_BUY,
                                NetworkManager::Handler([bought, key, num](TcpClientEventArgs args) {
                                  auto self = ShoppingMallService::gi();
-                                 if (self) self->BuyAnswered(key, num);
-                                 if (self) self->buyResources = bought ? std::vector<std::shared_ptr<Resource>>{bought}
-                                                                       : std::vector<std::shared_ptr<Resource>>{};
+                                 if (self) {
+                                   self->BuyAnswered(key, num);
+                                   self->buyResources = bought ? std::vector<std::shared_ptr<Resource>>{bought}
+                                                               : std::vector<std::shared_ptr<Resource>>{};
+                                 }
                                  l2c_store_buy reply;
                                  if (!Decode(args, reply, "C2S_BuyOnePublicOpinion:") || !reply.result()) {
                                    engine::console::Error(kBuyFailed);

@@ -146,9 +146,11 @@ void ListOneItemUI::InputNum(const std::string& value) {
   const int n = ParseCount(value);
   // An unreadable count counts as 1, as does anything below it; the owned amount caps it.
   const int count = n > amount ? amount : (n < 1 ? 1 : n);
-  if (std::to_string(count) != value) ShowNum(count);
+  if (std::to_string(count) != value)
+    ShowNum(count);
+  else
+    SyncCountButtons(count);
   curSelectNum_ = count;
-  SyncCountButtons(count);
 }
 
 void ListOneItemUI::ShowNum(int value) {

@@ -495,10 +495,7 @@ struct Explorer::State {
   void Failed(const std::string& why) {
     // A finger still down on a target that went away is lifted: the next step's tap would finish this
     // gesture instead of touching its own target.
-    if (hand->Busy()) {
-      play::Hand::LiftAll();
-      hand = std::make_shared<play::Hand>();
-    }
+    if (hand->Busy()) NewHand();
     // A double tap's second tap on a toggle the first one set may be meant to leave it set.
     const bool dead = why.rfind("a dead button", 0) == 0 || (why.rfind("the toggle ", 0) == 0 && taps == 0);
     if (dead && action != Action::Type)
@@ -515,8 +512,7 @@ struct Explorer::State {
         // Every kStepsAHome steps, and after the last one, the player goes home.
         if (step > 0 && (step % kStepsAHome == 0 || (steps > 0 && step >= steps)) && !homeTripDone) {
           homeTripDone = true;
-          play::Hand::LiftAll();
-          hand = std::make_shared<play::Hand>();
+          NewHand();
           wayHome.Reset();
           guide = play::GuideTaps();
           homeSince = engine::Time::unscaledTime();
@@ -599,6 +595,12 @@ struct Explorer::State {
     phase = Phase::Settle;
   }
 
+  // Every finger lifted and a hand with no gesture under way.
+  void NewHand() {
+    play::Hand::LiftAll();
+    hand = std::make_shared<play::Hand>();
+  }
+
   // A frame of the way home: a tutorial's step followed, the screens' ways out, a story read on.
   void Home() {
     if (!play::NotAtHome()) {
@@ -607,8 +609,7 @@ struct Explorer::State {
       // own: that tap would seem to have changed nothing.
       if (hand->Busy()) {
         Say("a gesture of the way home was under way: lifted");
-        play::Hand::LiftAll();
-        hand = std::make_shared<play::Hand>();
+        NewHand();
       }
       phase = Phase::Next;
       return;
