@@ -15,7 +15,9 @@
 #include "engine/base/color.h"
 #include "engine/base/log.h"
 #include "engine/loop/time.h"
+#include "engine/object/transform.h"
 #include "engine/reflect/register.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
 #include "frame/frame_joins.h"
 #include "ui/popup/popup_joins.h"
@@ -31,6 +33,11 @@ void Show(const engine::Ref<engine::GameObject>& go, bool on) {
 }
 void Write(const engine::Ref<engine::Text>& label, const std::string& text) {
   if (label) label->text(text);
+}
+// A count's minus takes a tap only while there is a chosen count to take back.
+void MinusWhile(const engine::Ref<engine::GameObject>& group, bool some) {
+  engine::Transform* minus = group ? group->transform()->Find("Minus") : nullptr;
+  if (auto* button = minus ? minus->GetComponent<engine::Button>() : nullptr) button->interactable(some);
 }
 int Owned(int id) {
   return static_cast<int>(std::clamp<int64_t>(FrameJoins::Get().ItemNum(id), INT32_MIN, INT32_MAX));
@@ -151,6 +158,8 @@ void BuyVitalityAndGoldPanel::resetVitalityPanel() {
     Write(cookie2CurLeftText, std::to_string(cookie2leftcache));
     Write(cookie1ToUseNumText, "0");
     Write(cookie2ToUseNumText, "0");
+    MinusWhile(cookie1SelectingGroup, false);
+    MinusWhile(cookie2SelectingGroup, false);
   } else {
     DiamondLabels();
   }
@@ -202,6 +211,8 @@ void BuyVitalityAndGoldPanel::recalculateCookieTargetVit() {
   const int vitality = Vitality();
   const int target = vitality + cookie1usecache * smallCookieVit + cookie2usecache * bigCookieVit;
   Write(TargetVitalityText, target == vitality ? std::string() : std::to_string(target));
+  MinusWhile(cookie1SelectingGroup, cookie1usecache > 0);
+  MinusWhile(cookie2SelectingGroup, cookie2usecache > 0);
 }
 
 void BuyVitalityAndGoldPanel::SetVitComfirmNormal() {

@@ -1,6 +1,8 @@
 #include "account/account_data_service.h"
 #include "config/constant_db.h"
 #include "config/item_db.h"
+#include "engine/object/transform.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
 #include "game/items/inventory_service.h"
 #include "frame/items/materials.h"
@@ -124,12 +126,15 @@ TEST_F(VitalityTest, ChoosingItemsMovesTheTargetAndConfirmUsesThem) {
   EXPECT_EQ(T(panel->cookie1CurLeftText), "1");
   EXPECT_EQ(T(panel->cookie1ToUseNumText), "2");
   EXPECT_FALSE(Active(panel->cookie1NotSelectingGroup.get()));
+  auto* minus = panel->cookie1SelectingGroup->transform()->Find("Minus")->GetComponent<engine::Button>();
+  EXPECT_TRUE(minus->interactable());
   panel->cookie1Minus();
   panel->cookie1Minus();
   panel->cookie1Minus();  // nothing more to give back
   EXPECT_EQ(T(panel->TargetVitalityText), "");
   EXPECT_EQ(panel->cookie1leftcache, 3);
   EXPECT_TRUE(Active(panel->cookie1NotSelectingGroup.get()));
+  EXPECT_FALSE(minus->interactable()) << "nothing chosen to take back";
 
   panel->VitalityComfirmbtn();  // nothing chosen
   EXPECT_EQ(Queued(), std::vector<std::string>{"pick"});
