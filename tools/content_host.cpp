@@ -1,14 +1,20 @@
 #include "tools/content_host.h"
 
+#include <fcntl.h>
 #include <httplib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include "tools/peer_server.h"
@@ -46,15 +52,59 @@ std::filesystem::path FileUnder(const std::string& folder, const std::string& pa
   return file;
 }
 
-bool ReadFile(const std::filesystem::path& file, std::string& out) {
-  std::error_code ec;
-  if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return false;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  out = bytes.str();
-  return true;
+// A served file, open while an answer streams it: an answer holds a read buffer, never the file.
+struct OpenFile {
+  int fd = -1;
+  uint64_t size = 0;
+  OpenFile() = default;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// The regular file at `file`, or null; a FIFO or a device in the folder is not waited on.
+std::shared_ptr<OpenFile> OpenServed(const std::filesystem::path& file) {
+  if (file.empty()) return nullptr;
+  auto open = std::make_shared<OpenFile>();
+  open->fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  struct stat st {};
+  if (open->fd < 0 || ::fstat(open->fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  open->size = static_cast<uint64_t>(st.st_size);
+  return open;
+}
+
+struct Span {
+  uint64_t first, last;
+};
+
+// The one range of a file of `size` bytes (more than none) that `header` asks for, or none when it cannot be
+// met: several ranges are refused (each would be answered from the file anew, a thousand of them a thousand
+// files' worth), as is one that starts past the end.
+std::optional<Span> RangeOf(const std::string& header, uint64_t size) {
+  constexpr std::string_view kUnit = "bytes=";
+  std::string_view spec(header);
+  if (spec.substr(0, kUnit.size()) != kUnit) return std::nullopt;
+  spec.remove_prefix(kUnit.size());
+  while (!spec.empty() && spec.front() == ' ') spec.remove_prefix(1);
+  while (!spec.empty() && spec.back() == ' ') spec.remove_suffix(1);
+  const size_t dash = spec.find('-');
+  if (dash == std::string_view::npos || spec.find(',') != std::string_view::npos) return std::nullopt;
+  auto number = [](std::string_view text, uint64_t& out) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+  };
+  const std::string_view from = spec.substr(0, dash), to = spec.substr(dash + 1);
+  uint64_t first = 0, last = 0;
+  if (from.empty()) {  // the last `to` bytes
+    if (!number(to, last) || last == 0) return std::nullopt;
+    return Span{size - std::min(last, size), size - 1};
+  }
+  if (!number(from, first) || first >= size) return std::nullopt;
+  if (to.empty()) return Span{first, size - 1};
+  if (!number(to, last) || last < first) return std::nullopt;
+  return Span{first, std::min(last, size - 1)};
 }
 
 }  // namespace
@@ -128,8 +178,8 @@ int ContentHost::Start() {
     return httplib::Server::HandlerResponse::Handled;
   });
   server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-    std::string body;
-    if (!SafePath(req.path) || !ReadFile(FileUnder(folder_, req.path), body)) {
+    std::shared_ptr<OpenFile> file;
+    if (!SafePath(req.path) || !(file = OpenServed(FileUnder(folder_, req.path)))) {
       res.status = 404;
       return;
     }
@@ -139,20 +189,41 @@ int ContentHost::Start() {
       return;
     }
     if (PlayStatusFault(fault, res)) return;
-    if (fault == Fault::WrongBytes)
-      for (char& c : body) c = static_cast<char>(c ^ 0x5a);
-    if (fault == Fault::AbortMidBody && req.method != "HEAD") {
-      auto shared = std::make_shared<std::string>(std::move(body));
-      res.set_content_provider(shared->size(), "application/octet-stream",
-                               [shared](size_t offset, size_t, httplib::DataSink& sink) {
-                                 const size_t half = shared->size() / 2;
-                                 if (offset >= half) return false;  // closes the connection
-                                 sink.write(shared->data() + offset, half - offset);
-                                 return true;
-                               });
+    uint64_t first = 0, length = file->size;
+    res.status = 200;
+    // An empty file has no range to give: it is answered whole.
+    if (req.has_header("Range") && file->size > 0) {
+      const auto span = RangeOf(req.get_header_value("Range"), file->size);
+      if (!span) {
+        res.status = 416;
+        res.set_header("Content-Range", "bytes */" + std::to_string(file->size));
+        return;
+      }
+      first = span->first;
+      length = span->last - span->first + 1;
+      res.status = 206;
+      res.set_header("Content-Range", "bytes " + std::to_string(span->first) + "-" + std::to_string(span->last) +
+                                          "/" + std::to_string(file->size));
+    }
+    if (length == 0) {
+      res.set_content("", "application/octet-stream");
       return;
     }
-    res.set_content(std::move(body), "application/octet-stream");
+    const bool wrong = fault == Fault::WrongBytes;
+    // Half the body, then the connection closes.
+    const uint64_t end = fault == Fault::AbortMidBody && req.method != "HEAD" ? length / 2 : length;
+    res.set_content_provider(length, "application/octet-stream",
+                             [file, first, end, wrong](size_t offset, size_t, httplib::DataSink& sink) {
+                               if (offset >= end) return false;
+                               char buffer[64 * 1024];
+                               const size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof buffer, end - offset));
+                               const ssize_t n = ::pread(file->fd, buffer, want, static_cast<off_t>(first + offset));
+                               // A file cut short meanwhile ends the answer short: the client sees it broken.
+                               if (n <= 0) return false;
+                               if (wrong)
+                                 for (ssize_t i = 0; i < n; ++i) buffer[i] = static_cast<char>(buffer[i] ^ 0x5a);
+                               return sink.write(buffer, static_cast<size_t>(n));
+                             });
   });
   server_->Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
     Record(req);

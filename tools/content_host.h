@@ -4,7 +4,8 @@
 // answered 200 with an empty body (up to 64 MiB; a larger one is answered 413). It is a peer server
 // (tools/peer_server.h): slow or idle connections hold up no other, and a request must be in within 2 s. A file
 // reached through a link that leads out of the folder is not found; a path holding a control byte (a NUL, say)
-// once percent-decoded is answered 400.
+// once percent-decoded is answered 400. A file is streamed from disk, never held whole; a Range of one span is
+// answered 206, one that cannot be met or that asks several spans 416.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>

@@ -248,13 +248,15 @@ struct Arrived {
 
 // The server's connections while they cost no worker: one thread accepts their bytes (epoll) until a request is
 // whole, then hands it to a worker, and takes the connection back after the answer to linger on it. A connection
-// whose request is not in by its deadline is closed unanswered. Should the descriptors run short, the oldest
-// unfinished connection makes room for a new one. It stands in the library's task queue, whose jobs (the
-// accepted connections) it runs at once, on the accepting thread, to take them in.
+// whose request is not in by its deadline is closed unanswered. At the bound on connections (what the descriptors
+// allow, unless the limits name fewer), what has come in is taken first, then the oldest lingering connection
+// makes room for a new one (its answer is out), and only after those the oldest unfinished one: a flood of
+// connections that linger would otherwise keep the room while new requests were cut. It stands in the library's
+// task queue, whose jobs (the accepted connections) it runs at once, on the accepting thread, to take them in.
 class Connections final : public httplib::TaskQueue {
  public:
   Connections(PeerLimits limits, std::function<void(Arrived&)> serve)
-      : limits_(limits), serve_(std::move(serve)), cap_(OpenCap()) {
+      : limits_(limits), serve_(std::move(serve)), cap_(limits.connections > 0 ? limits.connections : OpenCap()) {
     epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
     wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     epoll_event e{};
@@ -345,7 +347,6 @@ class Connections final : public httplib::TaskQueue {
   }
 
   void Run() {
-    std::vector<epoll_event> events(256);
     for (;;) {
       std::vector<std::pair<socket_t, bool>> arrived;
       {
@@ -355,15 +356,7 @@ class Connections final : public httplib::TaskQueue {
       }
       for (auto [sock, linger] : arrived) Take(sock, linger);
       Expire();
-      const int n = ::epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), WaitMs());
-      for (int i = 0; i < n; ++i) {
-        if (events[i].data.fd == wake_) {
-          uint64_t count;
-          [[maybe_unused]] const ssize_t r = ::read(wake_, &count, sizeof count);
-          continue;
-        }
-        Readable(events[i].data.fd);
-      }
+      Poll(WaitMs(), true);
     }
     for (auto& [sock, open] : open_) ::close(sock);
     open_.clear();
@@ -372,10 +365,28 @@ class Connections final : public httplib::TaskQueue {
     inbox_.clear();
   }
 
-  void Take(socket_t sock, bool linger) {
-    if (!linger)
-      while (open_.size() >= cap_ && EvictOldest()) {
+  // Reads what the connections have sent, waiting up to `ms` for it. The wake is taken only when asked: taken
+  // between the inbox's swap and the loop's wait, it would leave a handed connection unseen.
+  void Poll(int ms, bool takeWake) {
+    const int n = ::epoll_wait(epoll_, events_.data(), static_cast<int>(events_.size()), ms);
+    for (int i = 0; i < n; ++i) {
+      if (events_[i].data.fd == wake_) {
+        uint64_t count;
+        if (takeWake) {
+          [[maybe_unused]] const ssize_t r = ::read(wake_, &count, sizeof count);
+        }
+        continue;
       }
+      Readable(events_[i].data.fd);
+    }
+  }
+
+  void Take(socket_t sock, bool linger) {
+    if (!linger && open_.size() >= cap_) {
+      Poll(0, false);
+      while (open_.size() >= cap_ && (EvictOldest(lingering_) || EvictOldest(reading_))) {
+      }
+    }
     const auto now = Clock::now();
     const uint64_t serial = ++serial_;
     const auto deadline = now + (linger ? kLinger : limits_.request);
@@ -390,11 +401,11 @@ class Connections final : public httplib::TaskQueue {
     (linger ? lingering_ : reading_).push_back({deadline, sock, serial});
   }
 
-  // The oldest connection still sending its request is closed unanswered; false when there is none.
-  bool EvictOldest() {
-    while (!reading_.empty()) {
-      const Due due = reading_.front();
-      reading_.pop_front();
+  // The oldest connection of `queue` (still sending its request, or lingering) is closed; false when there is none.
+  bool EvictOldest(std::deque<Due>& queue) {
+    while (!queue.empty()) {
+      const Due due = queue.front();
+      queue.pop_front();
       if (Current(due)) {
         Close(due.sock);
         return true;
@@ -510,6 +521,7 @@ class Connections final : public httplib::TaskQueue {
   std::vector<std::pair<socket_t, bool>> inbox_;
 
   // The thread's own.
+  std::vector<epoll_event> events_ = std::vector<epoll_event>(256);
   std::unordered_map<socket_t, Open> open_;
   std::deque<Due> reading_, lingering_;  // in deadline order, each: their spans are fixed
   uint64_t serial_ = 0;
@@ -654,7 +666,9 @@ class PeerServer final : public httplib::Server {
     RequestStream stream(request, kMaxHead + limits_.body, svr_sock_, std::chrono::seconds(write_timeout_sec_));
     tServing = &stream;
     bool closed = false;
-    process_request(stream, true, closed, nullptr);
+    // The library would answer the ranges asked for on its own, many of them by building the whole answer in
+    // memory: a handler that serves ranges reads the Range header itself.
+    process_request(stream, true, closed, [](httplib::Request& req) { req.ranges.clear(); });
     tServing = nullptr;
   }
 

@@ -5,7 +5,8 @@
 // connection is closed unanswered; its head may take 64 KiB (a longer one is answered 431), its body `body`
 // bytes (a larger one is answered 413 without being kept). Connections cost no worker while their request comes
 // in or after their answer: one thread reads them all, and a whole request gets a worker (up to 1,024, the rest
-// queued).
+// queued). A Range header is the handler's to answer: the library applies none (a malformed one is still
+// answered 416).
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -20,6 +21,9 @@ namespace varel::tools {
 struct PeerLimits {
   std::chrono::milliseconds request{2000};
   size_t body = 1 << 20;
+  // The connections kept open at once while no worker serves them (0: what the descriptors allow); past it, a
+  // lingering connection, else the oldest unfinished one, is closed to make room.
+  size_t connections = 0;
 };
 
 std::unique_ptr<httplib::Server> NewPeerServer(PeerLimits limits = {});

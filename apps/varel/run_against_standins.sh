@@ -14,7 +14,8 @@ state=$3
 shift 3
 mkdir -p "$state"
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done' EXIT
+# Waited for: the next run's stand-in on the same accounts file starts only once this one has let it go.
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait' EXIT
 
 # The development account is a setting of this machine, made once with a random password.
 account_file="$state/dev_account.json"

@@ -23,6 +23,7 @@ class StandInTest : public NetTest {
     scene = "Login";
     game::SRP6::SetGroup(game::SRP6::MakeGroup(kTestSrpN, kTestSrpG));
     standIn = std::make_unique<standin::StandIn>("", game::SRP6::Group());
+    standIn->logic.KeepReceived(true);  // the tests read what the client sent
     standIn->Start();
     WriteGameSetting(DataPath(), standIn->auth.Port());
     game::AuthProcessor::Init();

@@ -28,8 +28,13 @@ PICTURES = {
     # The dates' pictures: the const dates' backgrounds, the scene dates' quick-entry pictures.
     "Atlas/UI/场景/ConstDataBackground/const_201.png": (210, 180, 200),
     "Atlas/UI/场景/ConstDataBackground/const_202.png": (180, 200, 210),
+    # The CGs' small pictures (CGList's SmallPicPath), shown by the profile background picker and the memory cards.
+    "Atlas/UI/BG_S/CG/cg_1.png": (210, 190, 140),
     "Atlas/UI/BG_S/CG/cg_201.png": (120, 160, 200),
     "Atlas/UI/BG_S/CG/cg_202.png": (200, 150, 110),
+    "Atlas/UI/BG_S/CG/cg_203.png": (150, 110, 190),
+    "Atlas/UI/BG_S/CG/cg_204.png": (180, 200, 100),
+    "Atlas/UI/BG_S/CG/cg_205.png": (100, 140, 110),
     "Atlas/UI/BG_S/CG/cg_301.png": (110, 190, 160),
     "Icons/Explore/Card1.png": (190, 140, 90),
     "Atlas/UI/WeChat/NewUI/soundcall/Buttons/自动1.png": (120, 120, 120),

@@ -1,6 +1,7 @@
 #include "tools/standin/accounts.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,23 +113,80 @@ json ParseBounded(const std::string& text, const std::string& what, int maxDepth
   }
 }
 
-Journal::Journal(std::string path) : path_(std::move(path)) {}
+namespace {
+
+// Never through a link (the player's snapshots would go to its target) and without waiting on a FIFO put in the
+// journal's place, which no signal would end.
+int OpenJournal(const std::string& path) {
+  std::string why;
+  const int fd = engine::platform_files::OpenPlain(path, O_WRONLY | O_CREAT | O_APPEND, 0600, why);
+  if (fd < 0) throw AccountFileError("cannot open the journal " + path + ": " + why);
+  return fd;
+}
+
+}  // namespace
+
+Journal::Journal(std::string path) : path_(std::move(path)) {
+  // A journal that cannot be kept ends the start, not a later request.
+  if (!path_.empty()) ::close(OpenJournal(path_));
+}
 
 void Journal::Write(json entry) {
   if (path_.empty()) return;
   std::lock_guard lock(mutex_);
   entry["seq"] = ++seq_;
   const std::string line = entry.dump(-1, ' ', false, json::error_handler_t::replace) + '\n';
-  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) throw AccountFileError("cannot open the journal " + path_ + ": " + std::strerror(errno));
+  const int fd = OpenJournal(path_);
   const ssize_t written = ::write(fd, line.data(), line.size());
   ::close(fd);
   if (written != static_cast<ssize_t>(line.size())) throw AccountFileError("cannot write the journal " + path_);
 }
 
+FileLock::~FileLock() {
+  if (fd_ < 0) return;
+  // Removed while still held: a process that opened it meanwhile finds its lock on a file gone from its place.
+  ::unlink(path_.c_str());
+  ::close(fd_);
+}
+
+void FileLock::Take(const std::string& lockPath, const std::string& what) {
+  // Few tries: each lost one is a holder that ended between our open and our lock.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    std::string why;
+    const int fd = engine::platform_files::OpenPlain(lockPath, O_RDWR | O_CREAT, 0600, why);
+    if (fd < 0) throw AccountFileError("cannot lock " + what + " (" + lockPath + "): " + why);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno;
+      ::close(fd);
+      if (err == EWOULDBLOCK)
+        throw AccountFileError(what + " is in use by another stand-in (it holds " + lockPath + ")");
+      throw AccountFileError("cannot lock " + what + " (" + lockPath + "): " + std::strerror(err));
+    }
+    struct stat held {}, there {};
+    if (::fstat(fd, &held) == 0 && ::lstat(lockPath.c_str(), &there) == 0 && held.st_dev == there.st_dev &&
+        held.st_ino == there.st_ino) {
+      fd_ = fd;
+      path_ = lockPath;
+      return;
+    }
+    ::close(fd);
+  }
+  throw AccountFileError("cannot lock " + what + ": its lock file " + lockPath + " keeps being replaced");
+}
+
 AccountStore::AccountStore(std::string path) : path_(std::move(path)) {
   if (path_.empty()) return;
   RemoveStaleTemps(path_);
+  Load();
+  // The first registration would make the folder: made now, so that the lock has its place.
+  const std::filesystem::path parent = std::filesystem::path(path_).parent_path();
+  if (!parent.empty())
+    if (const std::string error = engine::platform_files::MakeFolder(parent.string()); !error.empty())
+      throw AccountFileError("cannot keep the accounts file " + path_ + ": " + error);
+  lock_.Take(path_ + ".lock", "the accounts file " + path_);
+}
+
+void AccountStore::Load() {
   // Only a file that is not there is a first run (the file comes with the first registration): one that
   // cannot be read would be replaced by the first registration, taking every account with it.
   struct stat st {};

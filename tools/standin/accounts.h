@@ -68,13 +68,32 @@ class Journal {
   uint64_t seq_ = 0;
 };
 
+// A lock held for the holder's life on a file of its own ("<accounts file>.lock": the accounts file itself is
+// replaced at each write, so a lock on it would not be on the file that the next stand-in opens). The system
+// lets it go when the process ends, however it ends; the lock file is removed at a normal end.
+class FileLock {
+ public:
+  FileLock() = default;
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  // Takes `lockPath` for `what` (named in the message); AccountFileError when another process (or another
+  // holder in this one) has it, or when it cannot be had (a link or no plain file in its place, ...).
+  void Take(const std::string& lockPath, const std::string& what);
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
 class AccountStore {
  public:
-  // Empty path: in memory only. Otherwise loads the file if it exists, and rewrites it after each
-  // registration. Only a missing file starts empty: one that cannot be read (its permissions, a directory, a
-  // read error), that is not an accounts file, or that names an account twice, holds an id out of range or a
-  // player's state deeper or larger than the store keeps, throws AccountFileError with its reason and is
-  // left untouched.
+  // Empty path: in memory only. Otherwise loads the file if it exists, holds it for the store's life (a second
+  // store on it, in this process or another, throws AccountFileError saying so: each would rewrite the file
+  // from its own accounts), and rewrites it after each registration. Only a missing file starts empty: one that
+  // cannot be read (its permissions, a directory, a read error), that is not an accounts file, or that names an
+  // account twice, holds an id out of range or a player's state deeper or larger than the store keeps, throws
+  // AccountFileError with its reason and is left untouched.
   explicit AccountStore(std::string path = "");
 
   // The account logged on to by `name`; the stand-in's own players are never found here.
@@ -105,10 +124,13 @@ class AccountStore {
   void SetJournal(Journal* journal) { journal_ = journal; }
 
  private:
+  // Reads the file into the store; a missing one leaves it empty.
+  void Load();
   void Save() const;
   void Journaled(const Account& account, const std::string& before) const;
   Journal* journal_ = nullptr;
   std::string path_;
+  FileLock lock_;
   mutable std::mutex mutex_;
   std::map<std::string, Account> accounts_;
   uint32_t nextId_ = 10001;

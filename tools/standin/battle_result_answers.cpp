@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <type_traits>
 
 #include "engine/base/log.h"
 #include "proto/logic.pb.h"
@@ -24,6 +25,7 @@
 #include "tools/standin/purse.h"
 #include "tools/standin/sample_tables.h"
 #include "tools/standin/servers.h"
+#include "tools/standin/story_tables.h"
 
 namespace varel::standin {
 
@@ -252,13 +254,32 @@ json NewRecord(int stageId, const StageRow& row, const char* state, int dayLimit
   return record;
 }
 
+// A stage's record with the nodes of its story alone and no more of its actions read: a file of before may
+// hold what a read no longer keeps, more than a frame's answer.
+json WithinItsStory(const json& record, bool activity) {
+  if (!record.is_object() || !record.contains("stageId") || !record["stageId"].is_number_integer()) return record;
+  const StageRow* row = RowOf(record["stageId"].get<int>(), activity);
+  const tables::StoryNodes* story = tables::StoryOf(row ? row->storyId : 0);
+  json shown = record;
+  if (record.contains("nodes") && record["nodes"].is_array()) {
+    std::vector<int> nodes;
+    for (const json& node : record["nodes"])
+      if (node.is_number_integer() && node.get<int64_t>() == node.get<int>()) nodes.push_back(node.get<int>());
+    shown["nodes"] = json(tables::StoryMarks(story, nodes));
+  }
+  if (record.contains("finishedCount") && record["finishedCount"].is_number_integer())
+    shown["finishedCount"] = std::clamp<int64_t>(record["finishedCount"].get<int64_t>(), 0, story ? story->actions : 0);
+  return shown;
+}
+
 // A record as its message; the server's own marks in it ("foughtWon") are not the message's.
 template <class M>
 std::string Encoded(const json& value) {
   M message;
   google::protobuf::util::JsonParseOptions options;
   options.ignore_unknown_fields = true;
-  if (!google::protobuf::util::JsonStringToMessage(value.dump(), &message, options).ok()) return {};
+  const json shown = WithinItsStory(value, std::is_same_v<M, ActivityStoryStage>);
+  if (!google::protobuf::util::JsonStringToMessage(shown.dump(), &message, options).ok()) return {};
   return message.SerializeAsString();
 }
 
@@ -463,10 +484,9 @@ bool LogicServer::AnswerStarTreasure(Connection& connection, const Envelope& env
     return true;
   });
   if (!fault.empty()) {
-    engine::console::Warning("logicStandIn: the star treasure of chapter " + std::to_string(chapter) + "/" +
-                             std::to_string(difficulty) + " refused: " + fault);
-    AnswerError(connection, envelope);
-    return true;
+    return Refused(connection, envelope,
+                   "the star treasure of chapter " + std::to_string(chapter) + "/" + std::to_string(difficulty) +
+                       " refused: " + fault);
   }
   replies.emplace_back(LOGIC_MSG_L2C_STORY_STAR_TREASURE, opened.SerializeAsString());
   Answer(connection, envelope, std::move(replies));
@@ -498,8 +518,8 @@ bool LogicServer::AnswerStoryStart(Connection& connection, const Envelope& envel
       return true;
     });
   if (start.result() != STAGE_START_OK)
-    engine::console::Warning("logicStandIn: stage " + std::to_string(request.stage_id()) + " refused to start: " +
-                             StageStartResult_Name(start.result()));
+    Warned(connection, "stage " + std::to_string(request.stage_id()) + " refused to start: " +
+                           StageStartResult_Name(start.result()));
   Answer(connection, envelope,
          {{activity ? LOGIC_MSG_L2C_ACTIVITY_STORY_START : LOGIC_MSG_L2C_STORY_START, start.SerializeAsString()}});
   return true;
@@ -567,9 +587,7 @@ bool LogicServer::AnswerAttemptsBought(Connection& connection, const Envelope& e
       return true;
     });
   if (!fault.empty()) {
-    engine::console::Warning("logicStandIn: attempts at stage " + std::to_string(stageId) + " not sold: " + fault);
-    AnswerError(connection, envelope);
-    return true;
+    return Refused(connection, envelope, "attempts at stage " + std::to_string(stageId) + " not sold: " + fault);
   }
   Answer(connection, envelope, std::move(replies));
   return true;
@@ -603,7 +621,7 @@ bool LogicServer::AnswerLogAllowed(Connection& connection, const Envelope& envel
     return false;  // the check changes nothing
   });
   if (fault.empty()) return false;
-  engine::console::Warning("logicStandIn: the log of stage " + std::to_string(stageId) + " refused: " + fault);
+  Warned(connection, "the log of stage " + std::to_string(stageId) + " refused: " + fault);
   {
     std::lock_guard lock(verifyMutex_);
     verifyPages_.push_back({connection.Number(), page.total_page(), page.cur_idx(), page.combat_type(), stageId,
@@ -636,12 +654,13 @@ bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& enve
   };
   const bool fight = request.settlement() == 1;
   auto refuse = [&](const std::string& why) {
-    engine::console::Warning("logicStandIn: the result of stage " + std::to_string(stageId) + " refused: " + why);
-    AnswerError(connection, envelope);
-    return true;
+    return Refused(connection, envelope, "the result of stage " + std::to_string(stageId) + " refused: " + why);
   };
   if (!row) return refuse("no such stage");
   if (!fight && request.settlement() != 2) return refuse("settlement " + std::to_string(request.settlement()));
+  // A read names the nodes and counts the actions of the stage's story, as its tables hold them.
+  const tables::StoryNodes* story = tables::StoryOf(row->storyId);
+  const std::vector<int> nodes(request.nodes().begin(), request.nodes().end());
   Replies pushes;
   l2c_story_reward reward;
   std::string fault;
@@ -680,6 +699,16 @@ bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& enve
         return false;
       }
     }
+    if (!fight) {
+      std::vector<int> held;
+      if (const json* kept = RecordOf(stages, stageId); kept && kept->contains("nodes") && (*kept)["nodes"].is_array())
+        for (const json& node : (*kept)["nodes"])
+          if (node.is_number_integer()) held.push_back(node.get<int>());
+      if (std::string wrong = tables::ReadFault(story, nodes, request.finshed_count(), held); !wrong.empty()) {
+        fault = "its story read: " + wrong;
+        return false;
+      }
+    }
     json& record = stages[key];
     if (!record.is_object()) record = NewRecord(stageId, *row, "STAGE_STATE_OPEN", DayLimit(player, *row, activity));
     bool passes = !HasFight(*row) || (fight && row->type != kStoryAndFight) ||
@@ -698,8 +727,9 @@ bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& enve
       if (row->type == kStoryAndFight) record["foughtWon"] = true;
     } else {
       record["plotComplete"] = true;
-      record["finishedCount"] = std::max(record.value("finishedCount", 0), request.finshed_count());
-      record["nodes"] = json(std::vector<int>(request.nodes().begin(), request.nodes().end()));
+      const int actions = story ? story->actions : 0;
+      record["finishedCount"] = std::clamp(std::max(record.value("finishedCount", 0), request.finshed_count()), 0, actions);
+      record["nodes"] = json(tables::StoryMarks(story, nodes));
     }
     if (passes) {
       record["state"] = "STAGE_STATE_FINISH";
@@ -785,9 +815,7 @@ bool LogicServer::AnswerSweep(Connection& connection, const Envelope& envelope, 
       return true;
     });
   if (!fault.empty()) {
-    engine::console::Warning("logicStandIn: the sweep of stage " + std::to_string(stageId) + " refused: " + fault);
-    AnswerError(connection, envelope);
-    return true;
+    return Refused(connection, envelope, "the sweep of stage " + std::to_string(stageId) + " refused: " + fault);
   }
   Answer(connection, envelope, std::move(replies));
   return true;
@@ -874,8 +902,8 @@ bool LogicServer::AnswerRandomOffers(Connection& connection, const Envelope& env
     return state::ReadMessage(*offer, *accepted.mutable_info());
   });
   if (!accepted.has_info()) {
-    engine::console::Warning("logicStandIn: no random stage " + std::to_string(request.stage_id()) + " created at " +
-                             std::to_string(request.create_time()) + " to accept");
+    Warned(connection, "no random stage " + std::to_string(request.stage_id()) + " created at " +
+                           std::to_string(request.create_time()) + " to accept");
     Answer(connection, envelope, {});
     return true;
   }
@@ -953,16 +981,14 @@ bool LogicServer::AnswerRandomFight(Connection& connection, const Envelope& enve
   if (start) {
     if (!fault.empty()) started.set_result(STAGE_START_STAGE_NOT_EXIST);
     if (started.result() != STAGE_START_OK)
-      engine::console::Warning("logicStandIn: random stage " + std::to_string(index.stage_id()) + " refused to start: " +
-                               (fault.empty() ? StageStartResult_Name(started.result()) : fault));
+      Warned(connection, "random stage " + std::to_string(index.stage_id()) + " refused to start: " +
+                             (fault.empty() ? StageStartResult_Name(started.result()) : fault));
     Answer(connection, envelope, {{LOGIC_MSG_L2C_STORY_START, started.SerializeAsString()}});
     return true;
   }
   if (!fault.empty()) {
-    engine::console::Warning("logicStandIn: the result of random stage " + std::to_string(index.stage_id()) +
-                             " refused: " + fault);
-    AnswerError(connection, envelope);
-    return true;
+    return Refused(connection, envelope,
+                   "the result of random stage " + std::to_string(index.stage_id()) + " refused: " + fault);
   }
   Replies replies{{LOGIC_MSG_L2C_STORY_REWARD, reward.SerializeAsString()}};
   for (auto& push : pushes) replies.push_back(std::move(push));
@@ -1122,7 +1148,7 @@ bool LogicServer::AnswerDaily(Connection& connection, const Envelope& envelope, 
           return true;
         });
       if (!fault.empty())
-        engine::console::Warning("logicStandIn: daily stage " + std::to_string(request.daily_id()) + " refused: " + fault);
+        Warned(connection, "daily stage " + std::to_string(request.daily_id()) + " refused: " + fault);
       l2c_daily_start start;
       start.set_daily_id(request.daily_id());
       start.set_result(fault.empty());
@@ -1200,10 +1226,8 @@ bool LogicServer::AnswerDaily(Connection& connection, const Envelope& envelope, 
           return true;
         });
       if (!fault.empty()) {
-        engine::console::Warning("logicStandIn: daily stage " + std::to_string(id) + (sweep ? " sweep" : " result") +
-                                 " refused: " + fault);
-        AnswerError(connection, envelope);
-        return true;
+        return Refused(connection, envelope,
+                       "daily stage " + std::to_string(id) + (sweep ? " sweep" : " result") + " refused: " + fault);
       }
       if (sweep) replies.emplace_back(LOGIC_MSG_L2C_DAILY_FAST, swept.SerializeAsString());
       else replies.emplace_back(LOGIC_MSG_L2C_DAILY_RESULT, paid.SerializeAsString());

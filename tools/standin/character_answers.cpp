@@ -124,8 +124,8 @@ bool LogicServer::AnswerCard(Connection& connection, const Envelope& envelope, u
   });
   if (!held_record) return false;
   if (reply.result() != R::MEMORY_POWER_CG_UPLEVEL_SUCCEED)
-    engine::console::Warning("logicStandIn: the level-up of memory card " + std::to_string(request.cgid()) +
-                             " refused with " + R::Result_Name(reply.result()));
+    Warned(connection, "the level-up of memory card " + std::to_string(request.cgid()) + " refused with " +
+                           R::Result_Name(reply.result()));
   replies.emplace_back(LOGIC_MSG_L2C_UP_MEMORY_POWER_CG, reply.SerializeAsString());
   Answer(connection, envelope, std::move(replies));
   return true;
@@ -181,15 +181,12 @@ bool LogicServer::AnswerCharacter(Connection& connection, const Envelope& envelo
     case Outcome::NoState:
       return false;
     case Outcome::NotHeld:
-      engine::console::Warning("logicStandIn: the level-up of character " + std::to_string(request.character_id()) +
-                               ", not held, refused");
-      AnswerError(connection, envelope);
-      return true;
+      return Refused(connection, envelope,
+                     "the level-up of character " + std::to_string(request.character_id()) + ", not held, refused");
     case Outcome::AtCap:
-      engine::console::Warning("logicStandIn: the level-up of character " + std::to_string(request.character_id()) +
-                               " at its cap " + std::to_string(cap) + ", refused");
-      AnswerError(connection, envelope);
-      return true;
+      return Refused(connection, envelope,
+                     "the level-up of character " + std::to_string(request.character_id()) + " at its cap " +
+                         std::to_string(cap) + ", refused");
     case Outcome::Short:
       reply.set_result(l2c_character_uplevel::CHARACTER_UPLEVEL_CONSUMABLES_DEFICIENCY);
       Answer(connection, envelope, {{LOGIC_MSG_L2C_CHARACTER_UPLEVEL, reply.SerializeAsString()}});

@@ -734,10 +734,7 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
   }
   switch (outcome) {
     case Outcome::Pass: return false;
-    case Outcome::Refused:
-      engine::console::Warning("logicStandIn: " + fault + ", refused");
-      AnswerError(connection, envelope);
-      return true;
+    case Outcome::Refused: return Refused(connection, envelope, fault + ", refused");
     default:
       Answer(connection, envelope, std::move(replies));
       return true;

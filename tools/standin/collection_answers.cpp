@@ -109,8 +109,8 @@ bool LogicServer::AnswerCollection(Connection& connection, const Envelope& envel
     if (!named) return changed;
     for (int id : *named) {
       if (std::find(values.begin(), values.end(), id) == values.end()) {
-        engine::console::Warning(std::string("logicStandIn: a read of ") + list->what + " " + std::to_string(id) +
-                                 ", not unlocked, ignored");
+        Warned(connection,
+               std::string("a read of ") + list->what + " " + std::to_string(id) + ", not unlocked, ignored");
         continue;
       }
       if (std::find(read.begin(), read.end(), id) != read.end()) continue;

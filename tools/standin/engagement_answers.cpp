@@ -31,6 +31,7 @@
 #include "tools/standin/purse.h"
 #include "tools/standin/sample_tables.h"
 #include "tools/standin/servers.h"
+#include "tools/standin/story_tables.h"
 
 namespace varel::standin {
 namespace {
@@ -288,6 +289,7 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
   if (name.empty()) return false;
   enum class Outcome { Unhandled, Refused, Answered } outcome = Outcome::Answered;
   FrameServer::Replies replies;
+  std::string refusal, ignored;  // logged once the account's update is done
   const state::Kept kept = state::Change(accounts_, accountId, [&](json& player) -> bool {
     json& book = Book(player);
     state::Purse purse(player, name);
@@ -297,7 +299,7 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
       return false;
     };
     auto refuse = [&](const std::string& why) {
-      engine::console::Warning("logicStandIn: " + why + ", refused");
+      refusal = why + ", refused";
       outcome = Outcome::Refused;
       return false;
     };
@@ -316,7 +318,14 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
         std::vector<l2c_engagement_upd> records;
         for (const auto& record : book["dates"]) {
           l2c_engagement_upd upd = RecordOf(record);
-          if (tables::Number(tables::Row("Engagement", upd.id()), "RoleId") == request.role()) records.push_back(upd);
+          const json* row = tables::Row("Engagement", upd.id());
+          if (tables::Number(row, "RoleId") != request.role()) continue;
+          // The nodes of its story alone: a file of before may hold more than a page's answer.
+          const std::vector<int> nodes =
+              tables::StoryMarks(tables::StoryOf(tables::Number(row, "StoryId")), {upd.nodes().begin(), upd.nodes().end()});
+          upd.clear_nodes();
+          for (int mark : nodes) upd.add_nodes(mark);
+          records.push_back(upd);
         }
         const size_t size = static_cast<size_t>(std::max(1, pageSize.load()));
         const int total = static_cast<int>(std::max<size_t>(1, (records.size() + size - 1) / size));
@@ -336,8 +345,7 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
         if (!request.ParseFromString(envelope.msg)) return unhandled();
         // A plain send: a refusal is only logged, and the date stays as it was.
         auto ignore = [&](const std::string& why) {
-          engine::console::Warning("logicStandIn: the unlock of date " + std::to_string(request.id()) + ", " + why +
-                                   ", ignored");
+          ignored = "the unlock of date " + std::to_string(request.id()) + ", " + why + ", ignored";
           replies.clear();
           return false;
         };
@@ -452,10 +460,18 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
         json* record = DateRecord(book, id);
         if (!record) return refuse(what + ", not open,");
         l2c_engagement_upd upd = RecordOf(*record);
-        for (uint32_t node : request.choosed_nodes()) {
-          const int mark = static_cast<int>(node);
-          if (mark > 0 && std::find(upd.nodes().begin(), upd.nodes().end(), mark) == upd.nodes().end()) upd.add_nodes(mark);
-        }
+        // The nodes reached are marks of the date's story; the record's own, sent back, are no fault.
+        const tables::StoryNodes* story = tables::StoryOf(tables::Number(row, "StoryId"));
+        std::vector<int> named, held(upd.nodes().begin(), upd.nodes().end());
+        for (uint32_t node : request.choosed_nodes())
+          if (node > 0) named.push_back(node > INT32_MAX ? -1 : static_cast<int>(node));
+        if (std::string wrong = tables::ReadFault(story, named, 0, held); !wrong.empty())
+          return refuse(what + " naming " + wrong + ",");
+        std::vector<int> reached = tables::StoryMarks(story, held);
+        for (int mark : tables::StoryMarks(story, named))
+          if (std::find(reached.begin(), reached.end(), mark) == reached.end()) reached.push_back(mark);
+        upd.clear_nodes();
+        for (int mark : reached) upd.add_nodes(mark);
         const bool firstFinish = upd.state() < ENGA_FINISHED;
         if (firstFinish) upd.set_state(ENGA_FINISHED);
         *record = state::WriteMessage(upd);
@@ -506,7 +522,7 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
             }
           const auto cost = ItemCost(row);
           if (!met || (!cost.empty() && !purse.Take(cost))) {
-            engine::console::Warning("logicStandIn: " + what + ", its conditions or price not met, refused");
+            ignored = what + ", its conditions or price not met, refused";
             unlocked.set_retcode(2);
           } else {
             pushPurse();
@@ -548,7 +564,9 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
     }
   });
   if (outcome == Outcome::Unhandled) return false;
-  if (outcome == Outcome::Refused || kept == state::Kept::Lost) AnswerError(connection, envelope);
+  if (!ignored.empty()) Warned(connection, ignored);
+  if (outcome == Outcome::Refused) return Refused(connection, envelope, refusal);
+  if (kept == state::Kept::Lost) AnswerError(connection, envelope);
   else Answer(connection, envelope, std::move(replies));
   return true;
 }

@@ -140,9 +140,15 @@ bool LogicServer::AnswerExploration(Connection& connection, const Envelope& enve
         tasks = FirstTasks();
       state::Purse wallet(player, name);
       FinishDue(tasks, now);
+      // Only what a task under way or collected changes is kept: a list, a refusal and a start answered
+      // with a failure write nothing (the first tasks and what comes due follow from the clock alone).
+      bool changed = false;
       if (envelope.id == LOGIC_MSG_C2L_EXPLORATION_INIT) {
         for (auto& task : *tasks.mutable_missions())
-          if (task.status() == 3) OfferAgain(task);
+          if (task.status() == 3) {
+            OfferAgain(task);
+            changed = true;  // the new offer's refresh time is the one a start names
+          }
         replies.emplace_back(LOGIC_MSG_L2C_EXPLORATION_INIT, tasks.SerializeAsString());
       } else if (envelope.id == LOGIC_MSG_C2L_EXPLORATION_START) {
         l2c_exploration_start reply;
@@ -197,6 +203,7 @@ bool LogicServer::AnswerExploration(Connection& connection, const Envelope& enve
           *reply.mutable_mission() = *task;
         }
         replies.emplace_back(LOGIC_MSG_L2C_EXPLORATION_START, reply.SerializeAsString());
+        changed = reply.result() == 1;
         if (reply.result() == 1 && !development) {
           // Out for its time by the server's clock: finished once every sub-event has ended.
           for (auto& child : *task->mutable_children()) {
@@ -247,18 +254,15 @@ bool LogicServer::AnswerExploration(Connection& connection, const Envelope& enve
         *reply.mutable_mission() = *task;
         AddPushes(replies, wallet.TakePushes());
         replies.emplace_back(LOGIC_MSG_L2C_EXPLORATION_AWARD, reply.SerializeAsString());
+        changed = true;
       }
-      player["exploration"] = state::WriteMessage(tasks);
-      return true;
+      if (changed) player["exploration"] = state::WriteMessage(tasks);
+      return changed;
     });
   } catch (const AccountFileError& e) {
     engine::console::Error("logicStandIn: " + std::string(e.what()));
   }
-  if (!refusal.empty()) {
-    engine::console::Warning("logicStandIn: " + refusal + ", refused");
-    AnswerError(connection, envelope);
-    return true;
-  }
+  if (!refusal.empty()) return Refused(connection, envelope, refusal + ", refused");
   if (replies.empty()) return false;  // no such account
   Answer(connection, envelope, std::move(replies));
   if (!finishedPush.empty()) connection.Send(LOGIC_MSG_L2C_EXPLORATION_UPD, finishedPush);

@@ -5,14 +5,16 @@
 // first, the account's gold (kept in its player state) with the answer, and the new experience after; a lost fish (result 0) gets nothing. A random stage's outcome (58719)
 // is pushed back as 58720, 100 gold for a win. The activity (58730) is in its first of three rounds with an
 // hour left, one counted task and one timed task. A start or a catch at a space the FishingSpace table does not
-// hold is refused, and tools no table holds, or a companion the account does not hold, are not taken up.
+// hold is refused, and tools no table holds, or a companion the account does not hold, are not taken up. A
+// catch is paid once, for the start under way and at its space: one with no start, a second for one start and
+// one at another space are refused (a lost fish spends its start too).
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/base/log.h"
 #include "proto/logic.pb.h"
 #include "tools/standin/player_state.h"
 #include "tools/standin/purse.h"
@@ -59,8 +61,9 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
     l2c_fish_info state;
     l2c_fish_record records;
     int& lastFish;
+    int& castAt;
     int& randomCatches;
-  } account{{}, {}, kept.lastFish, kept.randomCatches};
+  } account{{}, {}, kept.lastFish, kept.castAt, kept.randomCatches};
   if (!kept.started) {
     account.state = FirstState();
     FishRecordData* record = account.records.add_records();
@@ -105,9 +108,8 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
         });
       if ((tools.fishing_rod() != 0 && !tables::Row("FishingRod", tools.fishing_rod())) ||
           (tools.bait() != 0 && !tables::Row("FishingBait", tools.bait())) || !holdsCompanion)
-        engine::console::Warning("logicStandIn: fishing tools (rod " + std::to_string(tools.fishing_rod()) + ", bait " +
-                                 std::to_string(tools.bait()) + ", companion " + std::to_string(companion) +
-                                 ") refused");
+        Warned(connection, "fishing tools (rod " + std::to_string(tools.fishing_rod()) + ", bait " +
+                               std::to_string(tools.bait()) + ", companion " + std::to_string(companion) + ") refused");
       else
         *account.state.mutable_fishing_equipments() = tools;
       connection.Send(LOGIC_MSG_L2C_FISH_INFO, account.state.SerializeAsString());
@@ -119,12 +121,12 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
       l2c_start_fishing reply;
       reply.set_fishing_space(request.fishing_space());
       if (!KnownSpace(request.fishing_space())) {
-        engine::console::Warning("logicStandIn: fishing at space " + std::to_string(request.fishing_space()) +
-                                 ", which no table holds, refused");
+        Warned(connection, "fishing at space " + std::to_string(request.fishing_space()) + ", which no table holds, refused");
         Answer(connection, envelope, {{LOGIC_MSG_L2C_START_FISHING, reply.SerializeAsString()}});
         return true;
       }
       account.lastFish = FishOf(request.fishing_space());
+      account.castAt = request.fishing_space();
       reply.set_result(true);
       reply.set_fish_id(account.lastFish);
       if (request.has_random_info()) reply.set_remain_secs(600);
@@ -133,15 +135,23 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
     }
     case LOGIC_MSG_C2L_FISHING_SUCCESS: {
       c2l_fishing_success request;
+      if (!request.ParseFromString(envelope.msg)) return false;
+      // The start is spent by its one report, whatever it says.
+      const int castAt = std::exchange(account.castAt, 0);
       // A lost fish is reported without waiting for anything.
-      if (!request.ParseFromString(envelope.msg) || request.result() < 1) return false;
+      if (request.result() < 1) return false;
       if (!KnownSpace(request.fishing_space()) || request.result() > 2) {
-        engine::console::Warning("logicStandIn: a catch at space " + std::to_string(request.fishing_space()) +
-                                 " (result " + std::to_string(request.result()) + ") refused");
-        AnswerError(connection, envelope);
-        return true;
+        return Refused(connection, envelope,
+                       "a catch at space " + std::to_string(request.fishing_space()) + " (result " +
+                           std::to_string(request.result()) + ") refused");
       }
-      const int fish = account.lastFish ? account.lastFish : FishOf(request.fishing_space());
+      if (castAt != request.fishing_space()) {
+        return Refused(connection, envelope,
+                       "a catch at space " + std::to_string(request.fishing_space()) +
+                           (castAt ? ", started at space " + std::to_string(castAt) : ", with no start under way") +
+                           ", refused");
+      }
+      const int fish = account.lastFish;
       const int length = request.result() == 2 ? 60 : 42;
       const int exp = request.result() == 2 ? 20 : 10;
       FishRecordData* record = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/log.h"
+#include "tools/standin/log_text.h"
 
 namespace varel::standin {
 
@@ -123,9 +124,11 @@ void Connection::Close() {
   socket_.Shutdown();
   reader_.RequestStop();
   writer_.RequestStop();
-  // Taken once so that the writer is either before its stop test or already waiting: the wake is not lost.
+  // Taken once so that the writer (and the reader waiting for room) is either before its stop test or already
+  // waiting: the wake is not lost.
   { std::lock_guard lock(mutex_); }
   wake_.notify_all();
+  room_.notify_all();
 }
 
 void Connection::Send(int id, std::string msg, const std::string& opId, int opIdIdx, Millis delay) {
@@ -173,6 +176,13 @@ void Connection::Queue(std::string body, Millis delay, Ending ending) {
 void Connection::ReadLoop(StopFlag& stop) {
   try {
     while (!stop.Stopped()) {
+      // A client that sends without reading what it is sent is read no further until its answers go out: what
+      // waits for it stays bounded however many frames it sends.
+      {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [&] { return outgoing_.size() < kMaxQueued || stop.Stopped(); });
+      }
+      if (stop.Stopped()) break;
       ReceivedFrame frame;
       frame.connection = number_;
       socket_.ReadExact(frame.header, 4);
@@ -222,6 +232,7 @@ void Connection::WriteLoop(StopFlag& stop) {
     Outgoing item = std::move(*next);
     outgoing_.erase(next);
     lock.unlock();
+    room_.notify_one();
     try {
       const std::string frame = game::EncodeFrame(sendIdx_, item.body);
       if (item.ending == Ending::HalfThenClose) {
@@ -355,9 +366,16 @@ size_t FrameServer::AcceptedConnections() const {
   return static_cast<size_t>(accepted_);
 }
 
+void FrameServer::KeepReceived(bool on) {
+  std::lock_guard lock(mutex_);
+  keepReceived_ = on;
+  if (!on) std::vector<ReceivedFrame>().swap(received_);
+}
+
 void FrameServer::Record(ReceivedFrame frame) {
   {
     std::lock_guard lock(mutex_);
+    if (!keepReceived_) return;
     received_.push_back(std::move(frame));
   }
   received_cv_.notify_all();
@@ -381,7 +399,7 @@ bool FrameServer::WaitForReceived(int id, size_t count, Millis timeout) const {
 
 void FrameServer::ClearReceived() {
   std::lock_guard lock(mutex_);
-  received_.clear();
+  std::vector<ReceivedFrame>().swap(received_);
 }
 
 void FrameServer::Dispatch(Connection& connection, const Envelope& envelope) {
@@ -397,7 +415,8 @@ void FrameServer::Dispatch(Connection& connection, const Envelope& envelope) {
     OnMessage(connection, envelope);
   } catch (const std::exception& e) {
     // The request is not left unanswered: the client would wait for it.
-    engine::console::Error(name_ + ": message " + std::to_string(envelope.id) + ": " + e.what() + ": refused");
+    engine::console::Error(name_ + ": message " + std::to_string(envelope.id) + ": " + LogText(e.what(), kLogLineBytes) +
+                           ": refused");
     try {
       AnswerError(connection, envelope);
     } catch (const std::exception&) {
@@ -412,9 +431,15 @@ void FrameServer::AnswerError(Connection& connection, const Envelope& request) {
 void FrameServer::RefuseLogged(Connection& connection, const Envelope& request, const std::string& kind,
                                const std::string& why) {
   if (connection.FirstOf(kind))
-    engine::console::Warning(name_ + ": " + why + " (further ones on connection " + std::to_string(connection.Number()) +
-                             " are refused unlogged)");
+    engine::console::Warning(name_ + ": " + LogText(why, kLogLineBytes) + " (further ones on connection " +
+                             std::to_string(connection.Number()) + " are refused unlogged)");
   AnswerError(connection, request);
+}
+
+void FrameServer::WarnOnce(Connection& connection, const std::string& kind, const std::string& why) {
+  if (connection.FirstOf(kind))
+    engine::console::Warning(name_ + ": " + LogText(why, kLogLineBytes) + " (further ones on connection " +
+                             std::to_string(connection.Number()) + " are logged no more)");
 }
 
 void FrameServer::Answer(Connection& connection, const Envelope& request, Replies replies) {

@@ -143,6 +143,8 @@ class Connection {
   int8_t sendIdx_ = 0;     // writer thread only
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable room_;  // the reader's, while the queue is full
+  static constexpr size_t kMaxQueued = 4096;
   std::vector<Outgoing> outgoing_;
   uint64_t order_ = 0;
   std::vector<std::string> logged_;  // the kinds FirstOf has seen
@@ -171,6 +173,10 @@ class FrameServer {
   // The connections the server still holds: the open ones and those closed but not yet dropped.
   size_t KeptConnections() const;
 
+  // A test seam, off by default: a frame is then forgotten once it is dispatched (its answer queued), so that a
+  // flood of frames or of large requests costs nothing once read. While on, every frame received is kept for
+  // Received and WaitForReceived until ClearReceived.
+  void KeepReceived(bool on);
   std::vector<ReceivedFrame> Received() const;
   // Waits until `count` frames with envelope id `id` (0: heartbeats) have been received; false on time-out.
   bool WaitForReceived(int id, size_t count, Millis timeout) const;
@@ -203,8 +209,12 @@ class FrameServer {
   // Answers `request` with l2c_error naming it (through Answer, so a test's rules still apply).
   void AnswerError(Connection& connection, const Envelope& request);
   // Refuses `request` with l2c_error and logs `why` the first time a refusal of `kind` comes on the
-  // connection (a client that repeats it fills no log).
+  // connection (a client that repeats it fills no log). What `why` quotes of the client goes in through
+  // LogText (tools/standin/log_text.h); the line is held to kLogLineBytes and its control characters escaped.
   void RefuseLogged(Connection& connection, const Envelope& request, const std::string& kind, const std::string& why);
+  // Logs `why` as a warning the first time `kind` comes on the connection, as RefuseLogged does, for a refusal
+  // the protocol answers otherwise (a failure flag, or nothing for a plain send).
+  void WarnOnce(Connection& connection, const std::string& kind, const std::string& why);
   // Calls `visit` for every open connection but `except` (under the server's lock: it must not call back
   // into the server's connection list).
   void ForEachOtherConnection(const Connection& except, const std::function<void(Connection&)>& visit);
@@ -228,6 +238,7 @@ class FrameServer {
   mutable std::condition_variable received_cv_;
   std::vector<std::shared_ptr<Connection>> connections_;
   std::vector<ReceivedFrame> received_;
+  bool keepReceived_ = false;
   int accepted_ = 0;
 };
 

@@ -18,6 +18,7 @@
 
 #include "engine/base/log.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/log_text.h"
 #include "tools/standin/player_state.h"
 #include "tools/standin/purse.h"
 #include "tools/standin/sample_tables.h"
@@ -278,7 +279,7 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
       const std::vector<int> badges = ownedBadges();
       for (int id : req.changed_ids())
         if (std::find(badges.begin(), badges.end(), id) == badges.end()) {
-          engine::console::Warning("logicStandIn: badge " + std::to_string(id) + " shown, not owned: refused");
+          Warned(connection, "badge " + std::to_string(id) + " shown, not owned: refused");
           Answer(connection, envelope, {{LOGIC_MSG_L2C_BADGE_CHANGED, l2c_badge_changed().SerializeAsString()}});
           return true;
         }
@@ -355,8 +356,7 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
       if (!req.ParseFromString(envelope.msg)) return false;
       const uint32_t from = req.account_id();
       if (req.type() != ENM_FRIEND_APPLY_OPT_AGREE && req.type() != ENM_FRIEND_APPLY_OPT_IGNORE) {
-        engine::console::Warning("logicStandIn: an application answered with option " + std::to_string(req.type()) +
-                                 ", refused");
+        Warned(connection, "an application answered with option " + std::to_string(req.type()) + ", refused");
         answerType(l2c_friend_opt_apply(), ENM_APPLY_FRIEND_ERR_WRONG_OPT, LOGIC_MSG_L2C_FRIEND_OPT_APPLY);
         return true;
       }
@@ -441,8 +441,8 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
       });
       if (!held) result = resultFor(nlohmann::json::object());
       if (result != ENM_MODIFY_PERSONAL_DATA_SUCCESS) {
-        engine::console::Warning("logicStandIn: a profile change (" + std::to_string(Characters(req.signature())) +
-                                 " characters, background \"" + FirstCharacters(req.background(), 40) + "\") refused");
+        Warned(connection, "a profile change (" + std::to_string(Characters(req.signature())) +
+                               " characters, background \"" + LogText(req.background()) + "\") refused");
         answerType(l2c_friend_personal_data_modify(), result, LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_MODIFY);
         return true;
       }

@@ -184,9 +184,7 @@ bool LogicServer::AnswerTeam(Connection& connection, const Envelope& envelope, u
     return TakeRecords(player, replies);
   });
   if (!fault.empty()) {
-    engine::console::Warning("logicStandIn: the team change refused: " + fault);
-    AnswerError(connection, envelope);
-    return true;
+    return Refused(connection, envelope, "the team change refused: " + fault);
   }
   Answer(connection, envelope, std::move(replies));
   return true;
@@ -213,9 +211,7 @@ bool LogicServer::AnswerOutfitsWorn(Connection& connection, const Envelope& enve
     return TakeRecords(player, records);
   });
   if (!fault.empty()) {
-    engine::console::Warning("logicStandIn: the outfits worn refused: " + fault);
-    AnswerError(connection, envelope);
-    return true;
+    return Refused(connection, envelope, "the outfits worn refused: " + fault);
   }
   if (records.empty()) records.emplace_back(LOGIC_MSG_L2C_UPD_CHARACTER, std::string());
   Answer(connection, envelope, {records.front()});

@@ -63,8 +63,8 @@ bool LogicServer::AnswerMessenger(Connection& connection, const Envelope& envelo
       // The three reports carry the record's id as their first field; one no table holds is not kept.
       c2l_wechat_msg_upd named;
       if (!named.ParseFromString(envelope.msg) || !tables::Row(NamedTable(envelope.id), named.id())) {
-        engine::console::Warning("logicStandIn: messenger report " + std::to_string(envelope.id) + " of record " +
-                                 std::to_string(named.id()) + ", which no table holds, not kept");
+        Warned(connection, "messenger report " + std::to_string(envelope.id) + " of record " +
+                               std::to_string(named.id()) + ", which no table holds, not kept");
         return true;
       }
       std::lock_guard lock(messengerMutex_);
@@ -75,8 +75,8 @@ bool LogicServer::AnswerMessenger(Connection& connection, const Envelope& envelo
       c2l_wechat_nickname_rename req;
       if (!req.ParseFromString(envelope.msg)) return false;
       if (!tables::Row(NamedTable(envelope.id), req.id()) || NicknameCharacters(req.nickname()) > kNicknameCharacters) {
-        engine::console::Warning("logicStandIn: a nickname of " + std::to_string(NicknameCharacters(req.nickname())) +
-                                 " characters for contact " + std::to_string(req.id()) + " refused");
+        Warned(connection, "a nickname of " + std::to_string(NicknameCharacters(req.nickname())) +
+                               " characters for contact " + std::to_string(req.id()) + " refused");
         l2c_wechat_nickname_rename rep;
         rep.set_id(req.id());
         Answer(connection, envelope, {{LOGIC_MSG_L2C_WECHAT_NICKNAME_RENAME, rep.SerializeAsString()}});

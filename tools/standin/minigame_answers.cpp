@@ -11,18 +11,19 @@
 // the last challenge's rank), and each step moves it by its outcome's share (a fixed step's outcome is its
 // SpeechStep row's). Above the row's success score the speech is passed: its FirstDrop is paid on the first
 // pass, its NormalDrop on every pass. The result is kept in the account's "speeches"; a speech the tables do
-// not hold, a step that is neither an outcome nor one of the speech's steps, a piece the account neither holds
-// nor was lent, or a speech played past its DailyLimit today is refused and changes nothing.
+// not hold, a step that is neither an outcome nor one of the speech's steps, a step reported twice, more steps
+// than the speech's SpeechStep rows hold, a piece the account neither holds nor was lent, or a speech played
+// past its DailyLimit today is refused and changes nothing.
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "engine/base/log.h"
 #include "proto/logic.pb.h"
 #include "tools/standin/purse.h"
 #include "tools/standin/sample_tables.h"
@@ -117,11 +118,7 @@ bool LogicServer::AnswerDressUp(Connection& connection, const Envelope& envelope
       player["dressUp"] = {{"id", request.id()}, {"star", reply.star()}};
       return true;
     });
-  if (!fault.empty()) {
-    engine::console::Warning("logicStandIn: " + fault + ", refused");
-    AnswerError(connection, envelope);
-    return true;
-  }
+  if (!fault.empty()) return Refused(connection, envelope, fault + ", refused");
   if (!known) return false;
   Answer(connection, envelope, std::move(replies));
   return true;
@@ -151,16 +148,50 @@ std::pair<int, int> Thresholds(const json* speech) {
   return {numbers[0], numbers[1]};
 }
 
-// The outcome (1 success, 2 normal, 3 failed, -1 a chosen option of no fixed outcome) that a reported step
-// stands for: a fixed step of the speech reports its node mark. Nothing for a value that is neither.
-std::optional<int> Outcome(int speechId, int reported) {
-  for (const json* step : tables::Rows("SpeechStep"))
-    if (tables::Number(step, "MainId") == speechId && tables::Number(step, "NodeId") == reported &&
-        tables::Number(step, "Type") == 1)
-      return static_cast<int>(tables::Number(step, "Result"));
-  if (reported == -1 || (reported >= 1 && reported <= 3)) return reported;
-  return std::nullopt;
-}
+// The speech's steps as its SpeechStep rows hold them: a fixed step (Type 1) is one of its answers, reported by
+// the answer's node mark, with the answer's outcome; any other step reports its outcome itself (1 success,
+// 2 normal, 3 failed, -1 a chosen option of no fixed outcome), so such steps are told apart only by count.
+// Each step is reported at most once.
+class SpeechSteps {
+ public:
+  explicit SpeechSteps(int speechId) {
+    std::set<int64_t> open;
+    for (const json* row : tables::Rows("SpeechStep")) {
+      if (tables::Number(row, "MainId") != speechId) continue;
+      const int64_t step = tables::Number(row, "Step");
+      if (tables::Number(row, "Type") == 1)
+        answers_[static_cast<int>(tables::Number(row, "NodeId"))] = {step, static_cast<int>(tables::Number(row, "Result"))};
+      else
+        open.insert(step);
+    }
+    openLeft_ = open.size();
+  }
+  // The outcome a reported value stands for; `fault` says why there is none.
+  std::optional<int> Take(int reported, std::string& fault) {
+    if (auto it = answers_.find(reported); it != answers_.end()) {
+      if (!taken_.insert(it->second.first).second) {
+        fault = "step " + std::to_string(it->second.first) + " reported twice (answer " + std::to_string(reported) + ")";
+        return std::nullopt;
+      }
+      return it->second.second;
+    }
+    if (reported != -1 && (reported < 1 || reported > 3)) {
+      fault = "step " + std::to_string(reported) + " is not one of its steps";
+      return std::nullopt;
+    }
+    if (openLeft_ == 0) {
+      fault = "more steps reported than it has";
+      return std::nullopt;
+    }
+    --openLeft_;
+    return reported;
+  }
+
+ private:
+  std::map<int, std::pair<int64_t, int>> answers_;  // node mark: step, outcome
+  std::set<int64_t> taken_;
+  size_t openLeft_ = 0;
+};
 
 // The combo ratio of a success streak; past the table's longest streak, that streak's.
 float ComboRatio(int combo) {
@@ -181,11 +212,7 @@ bool LogicServer::AnswerSpeech(Connection& connection, const Envelope& envelope,
   if (!request.ParseFromString(envelope.msg)) return false;
   const std::string named = "speech " + std::to_string(request.speech_id());
   const std::string name = NameOf(accountId);
-  auto refuse = [&](const std::string& why) {
-    engine::console::Warning("logicStandIn: " + named + ": " + why + ", refused");
-    AnswerError(connection, envelope);
-    return true;
-  };
+  auto refuse = [&](const std::string& why) { return Refused(connection, envelope, named + ": " + why + ", refused"); };
   const json* speech = tables::Row("Speech", request.speech_id());
   if (!speech) return refuse("not one");
   std::string fault;
@@ -215,9 +242,9 @@ bool LogicServer::AnswerSpeech(Connection& connection, const Envelope& envelope,
       const json* row = tables::Row("ItemEquip", piece);
       const bool held = purse.Holds(GAME_ELE_T_ITEM, piece) > 0 || std::count(lent.begin(), lent.end(), piece) > 0;
       if (!row || !held) {
-      fault = "piece " + std::to_string(piece) + (row ? " is not the account's" : " is not one");
-      return false;
-    }
+        fault = "piece " + std::to_string(piece) + (row ? " is not the account's" : " is not one");
+        return false;
+      }
       for (const auto& [tag, amount] : Tags(row, "TagAttr")) worn[tag] += amount;
     }
 
@@ -228,12 +255,10 @@ bool LogicServer::AnswerSpeech(Connection& connection, const Envelope& envelope,
     const float standard = base + std::ceil(factor * base);
     int score = static_cast<int>(std::ceil(Float(speech, "InitRatio") * standard));
     int combo = 0;
+    SpeechSteps steps(request.speech_id());
     for (int reported : request.options()) {
-      const std::optional<int> outcome = Outcome(request.speech_id(), reported);
-      if (!outcome) {
-      fault = "step " + std::to_string(reported) + " is not one of its steps";
-      return false;
-    }
+      const std::optional<int> outcome = steps.Take(reported, fault);
+      if (!outcome) return false;
       float share = 1.f, ratio = 1.f;
       switch (*outcome) {
         case 1:

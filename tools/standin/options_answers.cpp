@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/base/log.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/log_text.h"
 #include "tools/standin/player_state.h"
 #include "tools/standin/servers.h"
 
@@ -120,8 +120,8 @@ bool LogicServer::AnswerOptions(Connection& connection, const Envelope& envelope
   });
   if (!known) return false;
   if (!done)
-    engine::console::Warning("logicStandIn: options change " + std::to_string(request.type()) + " to '" +
-                             request.value() + "' refused");
+    Warned(connection, "options change " + std::to_string(request.type()) + " to \"" + LogText(request.value()) +
+                           "\" refused");
   l2c_options_modify reply;
   reply.set_is_result(done);
   replies.emplace_back(LOGIC_MSG_L2C_OPTIONS_MODIFY, reply.SerializeAsString());

@@ -5,8 +5,10 @@
 // an outfit the account does not hold is refused with l2c_error. Experience per item and the decomposition's
 // cost and return are read from the sample Item table, the levels from the outfit, level and level-limit
 // tables, a level-up's gold from the Constant table's price of experience, a star-up's level cap and cost from
-// the star's row, a craft's formula, cost and failure return from the recipe table; the tailoring's outcomes
-// are scripted by the account.
+// the star's row, a stage-up's cap and cost from the outfit's ItemEquip row (MaxSkillLevel, the entry of
+// SkillLevelUpCost for the stage it raises), a craft's formula, cost and failure return from the recipe table;
+// the tailoring's outcomes are scripted by the account. A growth of a kind there is not, and a star-up or
+// stage-up of an outfit whose table has no row for it, are refused with l2c_error.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -32,7 +34,6 @@ namespace {
 using nlohmann::json;
 
 constexpr int kMaxStars = 5;
-constexpr int kMaxStage = 5;
 
 using tables::Elements;
 using tables::Number;
@@ -197,6 +198,7 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
   if (name.empty()) return false;
   enum class Outcome { Unhandled, Refused, Answered } outcome = Outcome::Answered;
   FrameServer::Replies replies;
+  std::string refusal;  // why it is refused
   const state::Kept kept = state::Change(accounts_, accountId, [&](json& player) -> bool {
     auto unhandled = [&] {
       outcome = Outcome::Unhandled;
@@ -208,7 +210,7 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
     bool changed = false;
     auto keep = [&] { changed = true; };
     auto refuse = [&](const std::string& why) {
-      engine::console::Warning("logicStandIn: " + why + " refused");
+      refusal = why + " refused";
       outcome = Outcome::Refused;
       return false;
     };
@@ -223,6 +225,20 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
         json* outfit = Outfit(player, request.equipment_id());
         if (!outfit || Field(*outfit, "count") < 1)
           return refuse("growth of outfit " + std::to_string(request.equipment_id()) + ", not held,");
+        const int stars = Field(*outfit, "stars"), stage = Field(*outfit, "stage");
+        const json* starRow = tables::Row("EquipExtraAttribute", int64_t{request.equipment_id()} * 100 + stars);
+        const json* outfitRow = tables::Row("ItemEquip", request.equipment_id());
+        const std::string what = "outfit " + std::to_string(request.equipment_id());
+        switch (request.op_type()) {
+          case c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_EXP: break;
+          case c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_STAR:
+            if (!starRow) return refuse("a star-up of " + what + " at star " + std::to_string(stars) + ", which no row names,");
+            break;
+          case c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_STAGE:
+            if (!outfitRow) return refuse("a stage-up of " + what + ", which no ItemEquip row holds,");
+            break;
+          default: return refuse("a growth of " + what + " of kind " + std::to_string(request.op_type()) + ", none there is,");
+        }
         std::vector<std::pair<int, int64_t>> wanted;
         const bool counted = Consumables(request.consumables(), wanted);
         l2c_strengthen_equipment reply;
@@ -250,23 +266,34 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
               break;
             }
             case c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_STAR: {
-              // The star's row asks for its level cap reached and names the step's cost; an outfit without
-              // one steps for free.
-              const int stars = Field(*outfit, "stars");
-              const json* row = tables::Row("EquipExtraAttribute", int64_t{request.equipment_id()} * 100 + stars);
-              for (const auto& e : Elements(row, "Consume")) {
+              // The star's row asks for its level cap reached and names the step's cost.
+              for (const auto& e : Elements(starRow, "Consume")) {
                 if (e.type == 1) wanted.emplace_back(e.id, e.count);
                 if (e.type == 3) gold += e.count;
               }
-              grown = stars < kMaxStars && Field(*outfit, "level") >= Number(row, "MaxLevel") && Held(player, wanted) &&
-                      state::PlayerState(player).money() >= gold;
+              grown = stars < kMaxStars && Field(*outfit, "level") >= Number(starRow, "MaxLevel") &&
+                      Held(player, wanted) && state::PlayerState(player).money() >= gold;
               if (grown) (*outfit)["stars"] = stars + 1;
               break;
             }
-            default:
-              grown = Field(*outfit, "stage") < kMaxStage;
-              if (grown) (*outfit)["stage"] = Field(*outfit, "stage") + 1;
+            default: {
+              // Up to the row's MaxSkillLevel; entry k of its SkillLevelUpCost (';' between them) raises stage k,
+              // a stage past the entries for free, as the stage-up panel shows it.
+              const std::vector<std::string> costs = tables::Split(tables::Text(outfitRow, "SkillLevelUpCost"), ';');
+              if (stage >= 1 && stage <= static_cast<int>(costs.size()))
+                for (const std::string& entry : tables::Split(costs[stage - 1], '|')) {
+                  int type = 0, item = 0;
+                  long long count = 0;
+                  char tail = 0;
+                  if (std::sscanf(entry.c_str(), "%d_%d_%lld%c", &type, &item, &count, &tail) != 3 || count < 0) continue;
+                  if (type == 1) wanted.emplace_back(item, count);
+                  if (type == 3 && item == 0) gold += count;
+                }
+              grown = stage < Number(outfitRow, "MaxSkillLevel") && Held(player, wanted) &&
+                      state::PlayerState(player).money() >= gold;
+              if (grown) (*outfit)["stage"] = stage + 1;
               break;
+            }
           }
         }
         if (grown) {
@@ -365,7 +392,8 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
     return changed;
   });
   if (outcome == Outcome::Unhandled) return false;
-  if (outcome == Outcome::Refused || kept == state::Kept::Lost) AnswerError(connection, envelope);
+  if (outcome == Outcome::Refused) return Refused(connection, envelope, refusal);
+  if (kept == state::Kept::Lost) AnswerError(connection, envelope);
   else Answer(connection, envelope, std::move(replies));
   return true;
 }

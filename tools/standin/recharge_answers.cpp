@@ -14,7 +14,10 @@
 // in game currency is paid at its TruePrice in its Cost's currency, gives its reward group, and its offer
 // ends with the purchase. What cannot be paid or claimed is refused with l2c_error and changes nothing; each
 // answer reads and changes the account in one step. A transaction or purchase token pays once across the
-// server: one that paid another account, or an order before, pays nothing.
+// server: one that paid another account, or an order before, pays nothing. A Google Play token or an App Store
+// receipt is a proof this server cannot check with its store: it pays only with --development and is refused
+// otherwise, the order left open. What the account keeps of a client's text is bounded: at most kOpenOrders
+// orders open (the oldest dropped) and as many failed, transaction ids of at most kTransactionBytes.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -29,6 +32,7 @@
 #include "engine/base/text.h"
 #include "engine/crypto/crypto.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/log_text.h"
 #include "tools/standin/player_state.h"
 #include "tools/standin/purse.h"
 #include "tools/standin/sample_tables.h"
@@ -68,10 +72,19 @@ int NextOrder(json& recharge) {
 
 // An order a store has yet to pay: {"no", "product", "store"}.
 constexpr const char* kGooglePlay = "google", *kAppStore = "apple";
+// So that the recovery's answer fits a frame however many purchases were begun and never paid.
+constexpr size_t kOpenOrders = 32;
+// A store's transaction id is a few dozen characters; a longer one is none and is not kept.
+constexpr size_t kTransactionBytes = 64;
+
+void KeepLast(json& list, size_t most) {
+  if (list.size() > most) list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - most));
+}
 
 int OpenOrderFor(json& recharge, int product, const char* store) {
   const int no = NextOrder(recharge);
   recharge["open"].push_back({{"no", no}, {"product", product}, {"store", store}});
+  KeepLast(recharge["open"], kOpenOrders);
   return no;
 }
 
@@ -193,6 +206,10 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
       fault = why;
       return false;
     };
+    // A proof of payment that only the store could verify.
+    auto unverified = [&](const std::string& why) {
+      return refuse(why + ", which this server cannot verify with the store: paid only with --development");
+    };
     auto unparsed = [&] {
       parsed = false;
       return false;
@@ -286,6 +303,7 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
         c2l_google_purchase_token request;
         if (!request.ParseFromString(envelope.msg)) return unparsed();
         const std::string what = "the purchase token of Google Play order " + std::to_string(request.app_order_no());
+        if (!development) return unverified(what);
         auto open = OrderNamed(recharge, std::to_string(request.app_order_no()), kGooglePlay);
         if (open == recharge["open"].end()) return refuse(what + ", which is not open (unknown, or delivered)");
         const int product = open->value("product", 0);
@@ -295,7 +313,8 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
         // A token paid for another account pays nothing here either.
         if (HoldsText(recharge["tokens"], digest) || !HeldElsewhere(others, "tokens", {digest}).empty())
           return refuse(what + ", with a token that paid an order before");
-        if (request.product_id() != pid) return refuse(what + " for store product \"" + request.product_id() + "\", not " + pid);
+        if (request.product_id() != pid)
+          return refuse(what + " for store product \"" + LogText(request.product_id()) + "\", not " + pid);
         recharge["open"].erase(open);
         recharge["tokens"].push_back(digest);
         l2c_google_purchase_token verified;
@@ -333,8 +352,9 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
         if (open != recharge["open"].end()) {
           recharge["failed"].push_back(*open);
           recharge["open"].erase(open);
+          KeepLast(recharge["failed"], kOpenOrders);
         } else {
-          engine::console::Warning("logicStandIn: App Store order \"" + request.order_index() + "\" failed, but is not open");
+          Warned(connection, "App Store order \"" + LogText(request.order_index()) + "\" failed, but is not open");
         }
         break;
       }
@@ -355,12 +375,18 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
         // Transactions finished at the store: the recovery names them no more; the send awaits nothing.
         c2l_ios_recharge_closed request;
         if (!request.ParseFromString(envelope.msg)) return unparsed();
+        int unknown = 0;
+        std::string first;
         for (const std::string& t : request.order_deleted()) {
-          if (!HoldsText(recharge["settled"], t))
-            engine::console::Warning("logicStandIn: App Store transaction \"" + t + "\" finished, but was never settled");
-          else if (!HoldsText(recharge["finished"], t))
+          if (!HoldsText(recharge["settled"], t)) {
+            if (unknown++ == 0) first = t;
+          } else if (!HoldsText(recharge["finished"], t)) {
             recharge["finished"].push_back(t);
+          }
         }
+        if (unknown)
+          Warned(connection, std::to_string(unknown) + " App Store transactions finished (\"" + LogText(first) +
+                                 "\" first) that were never settled");
         break;
       }
       case LOGIC_MSG_C2L_RECHARGE_GET_SUM_AWARD: {
@@ -437,8 +463,8 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
     return true;
   });
   if (!parsed) return false;
-  if (fault || kept == state::Kept::Lost) {
-    if (fault) engine::console::Warning("logicStandIn: " + *fault + ", refused");
+  if (fault) return Refused(connection, envelope, *fault + ", refused");
+  if (kept == state::Kept::Lost) {
     AnswerError(connection, envelope);
     return true;
   }
@@ -459,12 +485,17 @@ std::string LogicServer::SettleReceipt(uint32_t accountId, const std::string& la
     json& recharge = RechargeOf(player);
     state::Purse purse(player, name);
     bool paid = false;
+    // What is not paid, logged once for the receipt: how many, and the first.
+    int unpaid = 0;
+    std::string firstUnpaid;
+    auto notPaid = [&](const std::string& why) {
+      if (unpaid++ == 0) firstUnpaid = why;
+    };
     for (const auto& t : page.id_closed()) {
       json& settled = recharge["settled"];
       // Settled for another account: a replay, neither paid nor closed here.
       if (elsewhere.count(t.transaction_id())) {
-        engine::console::Warning("logicStandIn: App Store transaction \"" + t.transaction_id() +
-                                 "\" settled for another account, not paid");
+        notPaid("transaction \"" + LogText(t.transaction_id()) + "\" settled for another account");
         continue;
       }
       // Settled before (the verdict lost, or the store not told to finish it): closed again, not paid again.
@@ -479,11 +510,12 @@ std::string LogicServer::SettleReceipt(uint32_t accountId, const std::string& la
       if (open == recharge[list].end()) open = OrderNamed(recharge, t.order_index(), kAppStore, list = "failed");
       const int product = open != recharge[list].end() ? open->value("product", 0) : 0;
       const std::string pid = tables::Text(tables::Row("Recharge", product), "PID");
-      if (!product || t.transaction_id().empty() || t.commodity_id() != pid || t.num() != 1) {
-        // Left open at the store: nothing of it is paid, and the client reports it again.
-        engine::console::Warning("logicStandIn: App Store transaction \"" + t.transaction_id() + "\" of order \"" +
-                                 t.order_index() + "\" names no open order of store product \"" + t.commodity_id() +
-                                 "\" bought once, not paid");
+      if (!product || t.transaction_id().empty() || t.transaction_id().size() > kTransactionBytes ||
+          t.commodity_id() != pid || t.num() != 1) {
+        // Left open at the store: nothing of it is paid or kept, and the client reports it again.
+        notPaid("transaction \"" + LogText(t.transaction_id()) + "\" (" + std::to_string(t.transaction_id().size()) +
+                " bytes) of order \"" + LogText(t.order_index()) + "\" names no open order of store product \"" +
+                LogText(t.commodity_id()) + "\" bought once");
         continue;
       }
       const int orderNo = open->value("no", 0);
@@ -493,6 +525,9 @@ std::string LogicServer::SettleReceipt(uint32_t accountId, const std::string& la
       verdict.add_transaction_ids(t.transaction_id());
       paid = true;
     }
+    if (unpaid)
+      engine::console::Warning("logicStandIn: " + std::to_string(unpaid) + " App Store transactions of account " +
+                               std::to_string(accountId) + " not paid, the first: " + firstUnpaid);
     if (paid) verdict.set_recharge_result(RECHARGE_RECEIVE);
     return paid;
   });
@@ -507,7 +542,8 @@ std::string LogicServer::SettleReceipt(uint32_t accountId, const std::string& la
 // a reconnect) changes nothing, but the last page of the set last answered gets its verdict again (the
 // recovery after a login sends the same receipt). A fixture for a page answers in place of the server's own
 // reaction to it. A page that does not parse, or a page count or number outside 1 to kMaxPages, is refused with
-// l2c_error and changes nothing: the set would be gone through up to it. Pages are told apart by their digest,
+// l2c_error and changes nothing: the set would be gone through up to it; so is every page the server would
+// judge itself without --development, since it cannot ask the store. Pages are told apart by their digest,
 // and the pages of a set are dropped once it is answered: the server keeps of a receipt only what it settled,
 // and of its records (Receipts) the last few.
 bool LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope, uint32_t accountId) {
@@ -519,19 +555,23 @@ bool LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope
   const std::string digest = engine::crypto::Md5Hex(envelope.msg);
   c2l_ios_recharge page;
   if (!page.ParseFromString(envelope.msg)) {
-    engine::console::Warning("logicStandIn: a receipt page of account " + std::to_string(accountId) +
-                             " that does not parse, refused");
-    AnswerError(connection, envelope);
-    return true;
+    return Refused(connection, envelope, "a receipt page of account " + std::to_string(accountId) + " that does not parse, refused");
   }
   if ((page.total_package() < 1 || page.total_package() > kMaxPages || page.package_index() < 1 ||
                  page.package_index() > kMaxPages)) {
-    AnswerError(connection, envelope);
-    return true;
+    return Refused(connection, envelope,
+                   "a receipt page " + std::to_string(page.package_index()) + " of " +
+                       std::to_string(page.total_package()) + " (1 to " + std::to_string(kMaxPages) + "), refused");
+  }
+  const bool own = !(fixture && fixture->Answers());
+  // Only the store could tell a receipt sound: none is joined or paid but behind the development door.
+  if (own && !development) {
+    return Refused(connection, envelope,
+                   "an App Store receipt page of account " + std::to_string(accountId) +
+                       ", which this server cannot verify with the store: paid only with --development, refused");
   }
   std::vector<std::string> verdicts;  // pushes of 58120
   FrameServer::Replies delivered;     // and the deliveries before them
-  const bool own = !(fixture && fixture->Answers());
   {
     std::lock_guard lock(receiptMutex_);
     auto finish = [&](ReceiptPages& set) {
@@ -549,8 +589,7 @@ bool LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope
       if (done.faults.empty() && own) verdict.ParseFromString(SettleReceipt(accountId, envelope.msg, delivered));
       done.transactionIds.assign(verdict.transaction_ids().begin(), verdict.transaction_ids().end());
       verdicts.push_back(verdict.SerializeAsString());
-      for (const auto& fault : done.faults)
-        engine::console::Warning("logicStandIn: receipt of account " + std::to_string(accountId) + ": " + fault);
+      for (const auto& fault : done.faults) Warned(connection, "receipt of account " + std::to_string(accountId) + ": " + fault);
       receipts_.push_back(std::move(done));
       if (receipts_.size() > kKeptReceipts) receipts_.erase(receipts_.begin());
       ReceiptPages next;

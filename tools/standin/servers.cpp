@@ -1,6 +1,10 @@
 #include "tools/standin/servers.h"
 
+#include <google/protobuf/stubs/common.h>
 #include <google/protobuf/util/json_util.h>
+#if GOOGLE_PROTOBUF_VERSION < 4022000
+#include <google/protobuf/stubs/logging.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +15,7 @@
 #include "engine/base/log.h"
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/log_text.h"
 #include "tools/standin/player_state.h"
 
 namespace varel::standin {
@@ -64,6 +69,20 @@ LogicState& LogicOf(Connection& c) {
 }
 
 constexpr size_t kMaxNameBytes = 64;
+// The client's salt is 32 random bytes; twice that leaves room and keeps the account's record small.
+constexpr size_t kMaxSaltBytes = 64;
+
+// A name as a log line or a later answer may carry it: sound UTF-8 without control characters.
+bool PrintableName(const std::string& name) { return LogText(name, name.size() * 4 + 16) == name; }
+
+// What the servers parse is the client's: a request that does not parse is refused and logged once per
+// connection by the server, not by the parser on every try (its line for a string of no UTF-8 names nothing of
+// the request, and came once for each parse of it).
+class QuietParsing {
+#if GOOGLE_PROTOBUF_VERSION < 4022000
+  google::protobuf::LogSilencer silence_;
+#endif
+};
 
 // A request of the logic protocol: an id it names as one the client sends.
 bool IsRequest(int id) {
@@ -118,6 +137,7 @@ void AuthServer::Accept(Connection& connection, const Envelope& request, const A
 }
 
 void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
+  QuietParsing quiet;
   auto unreadable = [&] {
     RefuseLogged(connection, envelope, "unreadable",
                  "message " + std::to_string(envelope.id) + " does not parse: refused");
@@ -129,17 +149,24 @@ void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
       a2c_register_rep rep;
       const std::string& name = req.username();
       std::optional<Account> created;
-      if (name.empty() || name.size() > kMaxNameBytes) {
+      if (name.empty() || name.size() > kMaxNameBytes || !PrintableName(name)) {
+        WarnOnce(connection, "registration name",
+                 "a registration name of " + std::to_string(name.size()) + " bytes, \"" + LogText(name) +
+                     "\" (1 to " + std::to_string(kMaxNameBytes) + " bytes of UTF-8 without control characters): refused");
         rep.set_result(AOR_NAME_WRONG_LENGTH);
       } else {
         try {
           const game::BigInt salt = SRP6::Parse(req.s());
           const game::BigInt verifier = SRP6::Parse(req.v());
+          if (salt.ToBytesLE().size() > kMaxSaltBytes)
+            throw game::Srp6Error("a salt of " + std::to_string(salt.ToBytesLE().size()) + " bytes, over " +
+                                  std::to_string(kMaxSaltBytes));
           if (verifier.IsZero() || verifier >= group_.N) throw game::Srp6Error("verifier out of range");
           rep.set_result(accounts_.Add(name, salt, verifier) ? AOR_OK : AOR_NAME_ALREADY_EXIST);
           if (rep.result() == AOR_OK) created = accounts_.Find(name);
+          else WarnOnce(connection, "registration taken", "a registration of a name taken: refused");
         } catch (const game::Srp6Error& e) {
-          engine::console::Warning("authStandIn: registration refused: " + std::string(e.what()));
+          WarnOnce(connection, "registration secret", "registration refused: " + LogText(e.what(), kLogLineBytes));
           rep.set_result(AOR_PASS_WRONG_LENGTH);
         } catch (const AccountFileError& e) {
           engine::console::Error("authStandIn: " + std::string(e.what()));
@@ -156,14 +183,22 @@ void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
       c2a_logon_challenge req;
       if (!Decode(envelope, req)) return unreadable();
       std::optional<Account> account = accounts_.Find(req.username());
-      if (!account) return Refuse(connection, envelope, AOR_NAME_NOT_EXIST);
+      if (!account) {
+        // The client's way to a registration: no warning.
+        if (connection.FirstOf("unknown name"))
+          engine::console::Log("authStandIn: a logon of \"" + LogText(req.username()) + "\", no account (yet): refused");
+        return Refuse(connection, envelope, AOR_NAME_NOT_EXIST);
+      }
       return Challenge(connection, envelope, *account);
     }
     case AUTH_MSG_C2A_LOGON_PROOF: {
       c2a_logon_proof req;
       if (!Decode(envelope, req)) return unreadable();
       AuthState& state = AuthOf(connection);
-      if (!state.account) return Refuse(connection, envelope, AOR_NAME_NOT_EXIST);
+      if (!state.account) {
+        WarnOnce(connection, "proof without a challenge", "a logon proof with no challenge before it: refused");
+        return Refuse(connection, envelope, AOR_NAME_NOT_EXIST);
+      }
       const Account account = *state.account;
       state.account.reset();  // one proof per challenge
       try {
@@ -171,10 +206,13 @@ void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
         const game::BigInt K = SRP6::ServerSessionKey(group_, A, state.challenge, account.verifier);
         const game::BigInt expected =
             SRP6::ClientProof(group_, account.name, account.salt, A, state.challenge.B, K);
-        if (SRP6::Parse(req.m1()) != expected) return Refuse(connection, envelope, AOR_PASS_WRONG_ERROR);
+        if (SRP6::Parse(req.m1()) != expected) {
+          WarnOnce(connection, "wrong proof", "a logon proof of \"" + LogText(account.name) + "\" that is wrong: refused");
+          return Refuse(connection, envelope, AOR_PASS_WRONG_ERROR);
+        }
         return Accept(connection, envelope, account, SRP6::ToBytes(K));
       } catch (const game::Srp6Error& e) {
-        engine::console::Warning("authStandIn: proof refused: " + std::string(e.what()));
+        WarnOnce(connection, "proof", "proof refused: " + LogText(e.what(), kLogLineBytes));
         return Refuse(connection, envelope, AOR_PASS_WRONG_ERROR);
       }
     }
@@ -183,12 +221,14 @@ void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
       if (!Decode(envelope, req)) return unreadable();
       // A logon by the name alone takes any account: a door of development runs only.
       if (!development) {
-        if (connection.FirstOf("name-only logon"))
-          engine::console::Warning("authStandIn: a name-only logon, open only with --development: refused");
+        WarnOnce(connection, "name-only logon", "a name-only logon, open only with --development: refused");
         return Refuse(connection, envelope, AOR_PASS_WRONG_ERROR);
       }
       std::optional<Account> account = accounts_.Find(req.username());
-      if (!account) return Refuse(connection, envelope, AOR_NAME_NOT_EXIST);
+      if (!account) {
+        WarnOnce(connection, "unknown name", "a logon of \"" + LogText(req.username()) + "\", no account: refused");
+        return Refuse(connection, envelope, AOR_NAME_NOT_EXIST);
+      }
       return Accept(connection, envelope, *account, NameOnlySessionKey(*account));
     }
     case AUTH_MSG_C2A_LOGON_SDK:
@@ -196,7 +236,7 @@ void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
     case AUTH_MSG_C2A_LOGON_APPLE_GAMECENTER:
     case AUTH_MSG_C2A_LOGON_GOOGLE:
     case AUTH_MSG_C2A_LOGON_FACEBOOK:
-      engine::console::Warning("authStandIn: platform logon " + std::to_string(envelope.id) + " refused");
+      WarnOnce(connection, "platform logon", "platform logon " + std::to_string(envelope.id) + " refused");
       return Refuse(connection, envelope, AOR_BIND_SDK_ILLEGAL);
     case AUTH_MSG_C2A_BIND_REQ: {
       c2a_bind_req req;
@@ -205,8 +245,8 @@ void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
       // A binding names the account it binds by the logon before it on the connection; without one it
       // would bind nothing, and only a development run lets it through.
       const bool allowed = AuthOf(connection).loggedOn || development;
-      if (!allowed && connection.FirstOf("binding without a logon"))
-        engine::console::Warning("authStandIn: a binding without a logon, open only with --development: refused");
+      if (!allowed)
+        WarnOnce(connection, "binding without a logon", "a binding without a logon, open only with --development: refused");
       rep.set_result(allowed ? AOR_OK : AOR_NAME_NOT_EXIST);
       return Answer(connection, envelope, {{AUTH_MSG_A2C_BIND_REP, Encode(rep)}});
     }
@@ -242,10 +282,11 @@ bool LogicServer::Dispatched(Stage stage, Connection& connection, const Envelope
 }
 
 bool LogicServer::Refused(Connection& connection, const Envelope& envelope, const std::string& why) {
-  engine::console::Warning("logicStandIn: " + why);
-  AnswerError(connection, envelope);
+  RefuseLogged(connection, envelope, "refused " + std::to_string(envelope.id) + ": " + LogKind(why), why);
   return true;
 }
+
+void LogicServer::Warned(Connection& connection, const std::string& why) { WarnOnce(connection, LogKind(why), why); }
 
 LogicServer::VerifyState& LogicServer::VerifyOf(Connection& connection) { return LogicOf(connection).verify; }
 
@@ -335,7 +376,8 @@ bool LogicServer::AnswerFromPlayer(Connection& connection, const Envelope& envel
     case LOGIC_MSG_C2L_GUIDE_INIT: {
       if (!script().BodyFor(LOGIC_MSG_L2C_GUIDE_INIT).empty()) return false;
       if (!player.contains("guide")) return false;  // a new account: the fixtures' progress
-      auto guide = FromJson<l2c_guide_init>(nlohmann::json{{"guide", part("guide")}}, "guide");
+      // A file written before its sections were checked may hold more than a frame's answer.
+      auto guide = FromJson<l2c_guide_init>(nlohmann::json{{"guide", GuideOfTables(part("guide"))}}, "guide");
       Answer(connection, envelope, {{LOGIC_MSG_L2C_GUIDE_INIT, Encode(guide)}});
       return true;
     }
@@ -409,6 +451,7 @@ void LogicServer::SendReady(Connection& connection) {
 }
 
 void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
+  QuietParsing quiet;
   LogicState& state = LogicOf(connection);
   if (envelope.id == LOGIC_MSG_C2L_LOGON_PROOF) {
     c2l_logon_proof req;
@@ -420,6 +463,10 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
                                      req.proof();
     rep.set_result(good ? COR_OK : COR_PASS_WRONG_ERROR);
     FrameServer::Replies replies{{LOGIC_MSG_L2C_LOGON_REP, Encode(rep)}};
+    if (!good)
+      WarnOnce(connection, "wrong logon proof",
+               "a logon proof of account " + std::to_string(req.account_id()) +
+                   (session ? " that is wrong" : " with no session") + ": refused");
     if (good) {
       state.accountId = req.account_id();
       state.name = session->name;
@@ -492,12 +539,14 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
     if (std::string body = script().BodyFor(id); !body.empty()) replies.emplace_back(id, std::move(body));
   // A test may script the answer's bodies; anything else unanswered is a gap in the server, said loudly.
   if (replies.size() == replyIds.size()) return Answer(connection, envelope, std::move(replies));
-  if (connection.FirstOf("no answer " + std::to_string(envelope.id))) {
-    std::string type;
-    MessageJson(envelope.id, envelope.msg, &type);
+  // One that does not parse is the client's fault; one that parses and finds no answer is the server's gap.
+  std::string type;
+  if (MessageJson(envelope.id, envelope.msg, &type).is_null() && !type.empty())
+    return RefuseLogged(connection, envelope, "unreadable " + std::to_string(envelope.id),
+                        "request " + std::to_string(envelope.id) + " (" + type + ") does not parse: refused");
+  if (connection.FirstOf("no answer " + std::to_string(envelope.id)))
     engine::console::Error("logicStandIn: request " + std::to_string(envelope.id) + " (" +
                            (type.empty() ? "no message of that id" : type) + ") has no answer: refused");
-  }
   AnswerError(connection, envelope);
 }
 

@@ -186,8 +186,13 @@ class LogicServer : public FrameServer {
   std::string DeliverOrder(uint32_t accountId, const std::string& orderBody);
   // The towers' ladders and run kept in the account, their starts, results, rewards, wishes and clothing skills
   // (tower_answers.cpp); false for another request or one that does not parse.
-  // `why` logged as a warning and the request refused with l2c_error; true, as a handler that answered.
+  // `why` logged as a warning and the request refused with l2c_error; true, as a handler that answered. A
+  // refusal of the same kind (`why` but its numbers and quoted texts, tools/standin/log_text.h) is logged once
+  // a connection; what `why` quotes of the client goes in through LogText.
   bool Refused(Connection& connection, const Envelope& envelope, const std::string& why);
+  // `why` logged once a connection alike, for a refusal the protocol answers otherwise (a failure in its reply,
+  // or nothing for a plain send).
+  void Warned(Connection& connection, const std::string& why);
   bool AnswerTowerInit(Connection& connection, const Envelope& envelope, uint32_t accountId);
   bool AnswerTowerFight(Connection& connection, const Envelope& envelope, bool start, const std::string& fault,
                         const std::string& tower, Reply started, Reply result, Replies replies);
@@ -233,6 +238,8 @@ class LogicServer : public FrameServer {
   bool AnswerFishing(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // A tutorial step reported (guide_answers.cpp): kept in the account's "guide"; false when it does not parse.
   bool AnswerGuideSection(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // The entries of a kept "guide" of sections the tables hold, the first of each.
+  static nlohmann::json GuideOfTables(const nlohmann::json& guide);
   // The dates, favour from gifts and fates kept in the account (engagement_answers.cpp); false for another
   // request or one that does not parse.
   bool AnswerEngagement(Connection& connection, const Envelope& envelope, uint32_t accountId);
@@ -297,6 +304,7 @@ class LogicServer : public FrameServer {
     bool started = false;
     std::string state, records;  // l2c_fish_info and l2c_fish_record, serialised
     int lastFish = 0;
+    int castAt = 0;  // the space of the start under way, 0 for none: one catch spends it
     int randomCatches = 0;
   };
   std::mutex fishingMutex_;

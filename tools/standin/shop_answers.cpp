@@ -7,7 +7,7 @@
 // ("lotteryPools", laid over the fixtures' pool list). A purchase the account cannot pay, or a draw or result
 // that names what it may not (a draw of more than the screen's ten among them), is refused with l2c_error and
 // changes nothing; a closed or unknown pool answers
-// as closed.
+// as closed, writing nothing either.
 #include <google/protobuf/util/json_util.h>
 
 #include <algorithm>
@@ -15,7 +15,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/base/log.h"
 #include "proto/logic.pb.h"
 #include "tools/standin/player_state.h"
 #include "tools/standin/purse.h"
@@ -39,6 +38,7 @@ bool LogicServer::AnswerPurchase(Connection& connection, const Envelope& envelop
   if (name.empty()) return false;
   enum class Outcome { Unhandled, Refused, Answered } outcome = Outcome::Answered;
   FrameServer::Replies replies;
+  std::string refusal;
   const state::Kept kept = state::Change(accounts_, accountId, [&](json& player) -> bool {
     auto unhandled = [&] {
       outcome = Outcome::Unhandled;
@@ -46,7 +46,7 @@ bool LogicServer::AnswerPurchase(Connection& connection, const Envelope& envelop
     };
     if (player.empty()) return unhandled();
     auto refuse = [&](const std::string& why) {
-      engine::console::Warning("logicStandIn: " + why + ", refused");
+      refusal = why + ", refused";
       outcome = Outcome::Refused;
       return false;
     };
@@ -139,11 +139,13 @@ bool LogicServer::AnswerPurchase(Connection& connection, const Envelope& envelop
     for (const auto& reply : listed)
       if (reply.id == LOGIC_MSG_L2C_LOTTERY_POOL_INIT) offered.ParseFromString(reply.body);
     if (listed.empty()) return unhandled();
-    if (!player.contains("lotteryPools") || !player["lotteryPools"].is_object()) {
-      player["lotteryPools"] = json::object();
-      for (const auto& pool : offered.infos()) player["lotteryPools"][std::to_string(pool.pool_id())] = pool.draw_num();
-    }
-    json& draws = player["lotteryPools"];
+    // The draw counts, the fixtures' until the account has drawn: kept only by a draw, so that a list, a
+    // closed pool and a refusal write nothing.
+    json draws = player.contains("lotteryPools") && player["lotteryPools"].is_object() ? player["lotteryPools"]
+                                                                                       : json::object();
+    if (!player.contains("lotteryPools") || !player["lotteryPools"].is_object())
+      for (const auto& pool : offered.infos()) draws[std::to_string(pool.pool_id())] = pool.draw_num();
+    bool changed = false;
     auto drawn = [&](int pool) { return draws.value(std::to_string(pool), 0); };
     auto pool = [&](int id) -> std::optional<l2c_lottery_pool_upd> {
       for (auto info : offered.infos())
@@ -185,6 +187,7 @@ bool LogicServer::AnswerPurchase(Connection& connection, const Envelope& envelop
                         std::to_string(purse.Holds(GAME_ELE_T_DIAMOND, 0)) + " held,");
         purse.Give({GAME_ELE_T_ITEM, ticket, request.add_cnts()});
         paid();
+        changed = true;
         reply.set_is_enable(true);
         PTGameElement* bought = reply.add_tickets();
         bought->set_etype(GAME_ELE_T_ITEM);
@@ -237,6 +240,8 @@ bool LogicServer::AnswerPurchase(Connection& connection, const Envelope& envelop
         for (const auto& piece : won) purse.Give(piece);
         open->set_draw_num(open->draw_num() + count);
         draws[std::to_string(request.pool_id())] = open->draw_num();
+        player["lotteryPools"] = draws;
+        changed = true;
         paid();
         replies.emplace_back(LOGIC_MSG_L2C_LOTTERY_POOL_UPD, open->SerializeAsString(), true);
         reply.set_is_enable(true);
@@ -244,10 +249,11 @@ bool LogicServer::AnswerPurchase(Connection& connection, const Envelope& envelop
         break;
       }
     }
-    return true;
+    return changed;
   });
   if (outcome == Outcome::Unhandled) return false;
-  if (outcome == Outcome::Refused || kept == state::Kept::Lost) AnswerError(connection, envelope);
+  if (outcome == Outcome::Refused) return Refused(connection, envelope, refusal);
+  if (kept == state::Kept::Lost) AnswerError(connection, envelope);
   else Answer(connection, envelope, std::move(replies));
   return true;
 }

@@ -342,7 +342,9 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
   if (name.empty()) return false;
   enum class Outcome { Unhandled, Refused, Answered } outcome = Outcome::Answered;
   FrameServer::Replies replies;
-  auto refuse = [&] {
+  std::string refusal;
+  auto refuse = [&](std::string why) {
+    refusal = std::move(why);
     outcome = Outcome::Refused;
     return false;
   };
@@ -461,7 +463,8 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
               claimed.push_back(node);
             }
         // Nothing active is left to claim: refused.
-        if (claimed.empty()) return refuse();
+        if (claimed.empty())
+          return refuse("the claim of suit " + std::to_string(request.suit_id()) + ", nothing active left to claim, refused");
         state::Purse purse(player, name);
         l2c_suit_reward paid;
         for (const json* row : tables::Rows("EquipSuitReward")) {
@@ -507,10 +510,8 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
           given->set_ncount(static_cast<int32_t>(Saturated(e.count, 0, std::numeric_limits<int32_t>::max())));
         }
         if (!paid) {
-          engine::console::Warning("logicStandIn: opening " + std::to_string(request.count()) + " of package " +
-                                   std::to_string(request.package_id()) + " (held " + std::to_string(held) +
-                                   (chosen ? ", an entry named" : "") + ") refused");
-          return refuse();
+          return refuse("opening " + std::to_string(request.count()) + " of package " + std::to_string(request.package_id()) +
+                        " (held " + std::to_string(held) + (chosen ? ", an entry named" : "") + ") refused");
         }
         AddPushes(replies, purse.TakePushes());
         replies.emplace_back(LOGIC_MSG_L2C_OPEN_PACKAGE, opened.SerializeAsString());
@@ -521,9 +522,8 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
         if (!player.contains("items") || !request.ParseFromString(envelope.msg)) return unhandled();
         const int held = CountOf(player, request.item_id());
         if (request.count() < 1 || held < request.count()) {
-          engine::console::Warning("logicStandIn: using " + std::to_string(request.count()) + " of item " +
-                                   std::to_string(request.item_id()) + " (held " + std::to_string(held) + ") refused");
-          return refuse();
+          return refuse("using " + std::to_string(request.count()) + " of item " + std::to_string(request.item_id()) +
+                        " (held " + std::to_string(held) + ") refused");
         }
         replies.emplace_back(LOGIC_MSG_L2C_UPD_ITEM, ItemChange(player, request.item_id(), -request.count()), true);
         replies.emplace_back(LOGIC_MSG_L2C_USE_ITEM, l2c_use_item().SerializeAsString());
@@ -577,7 +577,7 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
         // Each vitality item used gives its vitality; an item that gives none, a count below 1 or more than
         // held gets the failure flag and changes nothing.
         c2l_use_vit_prop request;
-        if (!request.ParseFromString(envelope.msg)) return refuse();
+        if (!request.ParseFromString(envelope.msg)) return refuse("a use of vitality items that does not parse, refused");
         const int64_t each = request.cost_type() == GAME_ELE_T_ITEM ? VitalityOfItem(player, request.cost_id()) : 0;
         state::Purse purse(player, name);
         l2c_use_vit_prop reply;
@@ -588,8 +588,8 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
           AddPushes(replies, purse.TakePushes());
           reply.set_success_flag(1);
         } else {
-          engine::console::Warning("logicStandIn: using " + std::to_string(request.cost_num()) + " of vitality item " +
-                                   std::to_string(request.cost_id()) + " refused");
+          Warned(connection, "using " + std::to_string(request.cost_num()) + " of vitality item " +
+                                 std::to_string(request.cost_id()) + " refused");
         }
         replies.emplace_back(LOGIC_MSG_L2C_USE_VIT_PROP, reply.SerializeAsString());
         return used;
@@ -599,7 +599,8 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
     }
   });
   if (outcome == Outcome::Unhandled) return false;
-  if (outcome == Outcome::Refused || kept == state::Kept::Lost) AnswerError(connection, envelope);
+  if (outcome == Outcome::Refused) return Refused(connection, envelope, refusal);
+  if (kept == state::Kept::Lost) AnswerError(connection, envelope);
   else Answer(connection, envelope, std::move(replies));
   return true;
 }

@@ -114,6 +114,7 @@ bool LogicServer::AnswerStore(Connection& connection, const Envelope& envelope, 
   if (name.empty()) return false;
   enum class Outcome { Unhandled, Refused, Answered } outcome = Outcome::Answered;
   FrameServer::Replies replies;
+  std::string refusal;
   const state::Kept kept = state::Change(accounts_, accountId, [&](json& player) -> bool {
     auto unhandled = [&] {
       outcome = Outcome::Unhandled;
@@ -121,7 +122,7 @@ bool LogicServer::AnswerStore(Connection& connection, const Envelope& envelope, 
     };
     if (player.empty()) return unhandled();
     auto refuse = [&](const std::string& why) {
-      engine::console::Warning("logicStandIn: " + why + ", refused");
+      refusal = why + ", refused";
       outcome = Outcome::Refused;
       return false;
     };
@@ -289,7 +290,8 @@ bool LogicServer::AnswerStore(Connection& connection, const Envelope& envelope, 
     return true;
   });
   if (outcome == Outcome::Unhandled) return false;
-  if (outcome == Outcome::Refused || kept == state::Kept::Lost) AnswerError(connection, envelope);
+  if (outcome == Outcome::Refused) return Refused(connection, envelope, refusal);
+  if (kept == state::Kept::Lost) AnswerError(connection, envelope);
   else Answer(connection, envelope, std::move(replies));
   return true;
 }

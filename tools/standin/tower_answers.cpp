@@ -4,12 +4,14 @@
 // into the account with its first answer. A start or a result names the level the account stands on, or it is
 // refused, and a result the fight the account started there (battle_record.h); a won level pays its table's
 // gold (the multi tower's table names none: 50 coins) and opens the next, which the sample ladders set up as the
-// one won. Last week's reward is paid once; a clothing skill is spent once.
+// one won. Last week's reward is paid once; a clothing skill is spent once. The multi tower's characters are
+// the run's as the server holds them: a result names each at most once with a share of health from 0 to 1
+// (anything else is refused), a dead one stays dead (named alive, refused), the share only falls (a higher one
+// keeps the run's), and one left out keeps its state.
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "engine/base/log.h"
 #include "proto/logic.pb.h"
 #include "tools/standin/battle_record.h"
 #include "tools/standin/player_state.h"
@@ -81,7 +83,7 @@ bool LogicServer::AnswerTowerFight(Connection& connection, const Envelope& envel
                                    const std::string& fault, const std::string& tower, Reply started, Reply result,
                                    Replies replies) {
   if (start) {
-    if (!fault.empty()) engine::console::Warning("logicStandIn: " + tower + " start refused: " + fault);
+    if (!fault.empty()) Warned(connection, tower + " start refused: " + fault);
     Answer(connection, envelope, {std::move(started)});
     return true;
   }
@@ -241,15 +243,28 @@ bool LogicServer::AnswerMultiTowerFight(Connection& connection, const Envelope& 
       battle::Start(player, battle::kMultiTower, stageId);
       return true;
     }
+    auto held = [&](int roleId) -> MultiTowerRoleInfo* {
+      for (auto& r : *run.mutable_role_info())
+        if (r.role_id() == roleId) return &r;
+      return nullptr;
+    };
     // (A run not yet joined by anyone takes the account's own characters.)
+    const bool joined = run.role_info_size() > 0;
     std::set<int> named;
     for (const auto& role : result.role_info()) {
-      const bool member = run.role_info_size() > 0
-                              ? std::any_of(run.role_info().begin(), run.role_info().end(),
-                                            [&](const auto& r) { return r.role_id() == role.role_id(); })
-                              : !player.contains("characters") || state::CharacterEntry(player, role.role_id());
+      const MultiTowerRoleInfo* was = held(role.role_id());
+      const bool member = joined ? was != nullptr
+                                 : !player.contains("characters") || state::CharacterEntry(player, role.role_id());
       if (!named.insert(role.role_id()).second || !member) {
         fault = "character " + std::to_string(role.role_id()) + ", not the run's or named twice";
+        return false;
+      }
+      if (!(role.hp() >= 0.0f && role.hp() <= 1.0f)) {  // NaN too
+        fault = "character " + std::to_string(role.role_id()) + " with a share of health outside 0 to 1";
+        return false;
+      }
+      if (was && !was->is_alive() && role.is_alive()) {
+        fault = "character " + std::to_string(role.role_id()) + ", dead in the run, named alive";
         return false;
       }
     }
@@ -274,7 +289,17 @@ bool LogicServer::AnswerMultiTowerFight(Connection& connection, const Envelope& 
       AddCoins(*answer.mutable_reward(), kMultiTowerCoins);
       replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPushOf(player, name), true);
     }
-    *run.mutable_role_info() = result.role_info();
+    if (!joined) {
+      *run.mutable_role_info() = result.role_info();
+    } else {
+      for (const auto& role : result.role_info()) {
+        MultiTowerRoleInfo& kept = *held(role.role_id());
+        // A share kept before it was checked (NaN, out of range) counts as the lowest.
+        const float was = kept.hp() >= 0.0f ? std::min(kept.hp(), 1.0f) : 0.0f;
+        kept.set_hp(std::min(was, role.hp()));
+        kept.set_is_alive(kept.is_alive() && role.is_alive());
+      }
+    }
     *answer.mutable_stage_info() = stage;
     *answer.mutable_role_info() = run.role_info();
     *answer.mutable_cloth_info() = run.cloth_info();
@@ -357,7 +382,7 @@ bool LogicServer::AnswerMultiTowerClothes(Connection& connection, const Envelope
   });
   if (!known) return false;
   if (!reply.result())
-    engine::console::Warning("logicStandIn: clothing skill " + std::to_string(request.cloth_id()) + " not used");
+    Warned(connection, "clothing skill " + std::to_string(request.cloth_id()) + " not used");
   Answer(connection, envelope, {{LOGIC_MSG_L2C_MULTI_TOWER_USE_CLOTHES, reply.SerializeAsString()}});
   return true;
 }

@@ -11,9 +11,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace varel::tools {
 namespace {
@@ -165,6 +168,127 @@ TEST_F(ContentHostTest, IdleConnectionsHoldUpNoOtherRequest) {
   char byte;
   EXPECT_EQ(read(idle.front(), &byte, 1), 0);
   for (int fd : idle) close(fd);
+}
+
+// One span of a file is answered 206 with that span and where it lies; several spans (however many), or one
+// that cannot be met, 416 with the file's size; an empty file is answered whole.
+TEST_F(ContentHostTest, ARangeIsAnsweredOneSpanAtATime) {
+  std::ofstream(folder / "empty.txt").flush();
+  std::string many = "bytes=0-";
+  for (int i = 0; i < 999; ++i) many += ",0-";
+  const struct {
+    const char* path;
+    std::string range;
+    int status;
+    const char* body;
+    const char* where;  // the Content-Range, when it is checked
+  } cases[] = {
+      {"/plain.txt", "", 200, "plain", ""},
+      {"/plain.txt", "bytes=0-", 206, "plain", "bytes 0-4/5"},
+      {"/plain.txt", "bytes=1-3", 206, "lai", "bytes 1-3/5"},
+      {"/plain.txt", "bytes=3-99", 206, "in", "bytes 3-4/5"},
+      {"/plain.txt", "bytes=4-4", 206, "n", "bytes 4-4/5"},
+      {"/plain.txt", "bytes=-2", 206, "in", "bytes 3-4/5"},
+      {"/plain.txt", "bytes=-99", 206, "plain", "bytes 0-4/5"},
+      {"/plain.txt", "bytes=5-", 416, "", "bytes */5"},
+      {"/plain.txt", "bytes=-0", 416, "", "bytes */5"},
+      {"/plain.txt", "bytes=18446744073709551616-", 416, "", nullptr},
+      {"/plain.txt", "bytes=0-0,2-2", 416, "", "bytes */5"},
+      {"/plain.txt", many, 416, "", "bytes */5"},
+      {"/plain.txt", "bytes=3-1", 416, "", nullptr},
+      {"/plain.txt", "lines=0-1", 416, "", nullptr},
+      {"/empty.txt", "bytes=0-", 200, "", ""},
+      {"/missing.txt", "bytes=0-", 404, "", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + (" " + c.range.substr(0, 40)));
+    httplib::Client client("127.0.0.1", host->port());
+    client.set_read_timeout(2s);
+    httplib::Headers headers;
+    if (!c.range.empty()) headers.emplace("Range", c.range);
+    auto res = client.Get(c.path, headers);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, c.status);
+    EXPECT_EQ(res->body, c.body);
+    if (c.where) {
+      EXPECT_EQ(res->get_header_value("Content-Range"), c.where);
+    }
+    if (c.status != 404) {
+      EXPECT_EQ(res->get_header_value("Content-Length"), std::to_string(res->body.size()));
+    }
+  }
+}
+
+// A file is streamed from disk, never held whole: one far larger than memory is answered at once (four times
+// over), many large answers at once arrive whole and right, and many requests of a thousand ranges each are
+// refused at once.
+TEST_F(ContentHostTest, LargeFilesAndManyRangesAtOnceAreAnsweredWithinABound) {
+  // Sparse: it takes no room on disk.
+  const uint64_t huge = uint64_t{64} << 30;
+  std::ofstream(folder / "huge.bin").flush();
+  fs::resize_file(folder / "huge.bin", huge);
+  // Bytes that tell each place from its neighbours, past the streaming's buffer many times.
+  const size_t large = size_t{24} << 20;
+  {
+    std::string bytes(large, '\0');
+    for (size_t i = 0; i < large; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
+    std::ofstream(folder / "large.bin", std::ios::binary) << bytes;
+  }
+  std::string many = "bytes=0-";
+  for (int i = 0; i < 999; ++i) many += ",0-";
+
+  std::atomic<int> hugeStarted{0}, largeWhole{0}, manyRefused{0};
+  std::vector<std::thread> clients;
+  for (int i = 0; i < 4; ++i)
+    clients.emplace_back([&] {
+      httplib::Client client("127.0.0.1", host->port());
+      client.set_read_timeout(5s);
+      int status = 0;
+      std::string length;
+      size_t got = 0;
+      client.Get(
+          "/huge.bin", {{"Range", "bytes=0-"}},
+          [&](const httplib::Response& r) {
+            status = r.status;
+            length = r.get_header_value("Content-Length");
+            return true;
+          },
+          [&](const char* data, size_t n) {
+            for (size_t k = 0; k < n; ++k)
+              if (data[k] != 0) return false;
+            got += n;
+            return got < (size_t{1} << 20);  // enough: the client goes
+          });
+      if (status == 206 && length == std::to_string(huge) && got >= (size_t{1} << 20)) ++hugeStarted;
+    });
+  for (int i = 0; i < 8; ++i)
+    clients.emplace_back([&] {
+      httplib::Client client("127.0.0.1", host->port());
+      client.set_read_timeout(10s);
+      size_t at = 0;
+      bool right = true;
+      auto res = client.Get("/large.bin", [&](const char* data, size_t n) {
+        for (size_t k = 0; k < n; ++k, ++at)
+          right = right && data[k] == static_cast<char>((at * 7 + at / 251) & 0xff);
+        return true;
+      });
+      if (res && res->status == 200 && right && at == large) ++largeWhole;
+    });
+  for (int i = 0; i < 5; ++i)
+    clients.emplace_back([&] {
+      httplib::Client client("127.0.0.1", host->port());
+      client.set_read_timeout(5s);
+      auto res = client.Get("/large.bin", {{"Range", many}});
+      if (res && res->status == 416 && res->body.empty()) ++manyRefused;
+    });
+  for (auto& t : clients) t.join();
+  EXPECT_EQ(hugeStarted, 4);
+  EXPECT_EQ(largeWhole, 8);
+  EXPECT_EQ(manyRefused, 5);
+  // The host serves on.
+  auto after = Get("/plain.txt");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->body, "plain");
 }
 
 }  // namespace

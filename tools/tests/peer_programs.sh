@@ -3,7 +3,9 @@
 # command line, a folder it cannot serve and an address file it cannot write (exit 2, no address announced),
 # and serves a sound one until SIGTERM (exit 0). varel-standin, finding the web API's port of its settings
 # held, names the process that holds it and serves the rest; asked for that port outright, it fails; asked for
-# port 0, it serves the web API on a free one.
+# port 0, it serves the web API on a free one. A journal that is no plain file in its place (a FIFO, a link) ends
+# varel-standin's start (exit 1) naming it and why, at once; a second varel-standin on an accounts file in use
+# stops at its start naming the file, and starts once the first has ended.
 # usage: peer_programs.sh CONTENT_HOST VAREL_STANDIN SETTINGS_ASSET
 set -u
 host=$1
@@ -11,7 +13,8 @@ standin=$2
 settings=$3
 work=$(mktemp -d /tmp/varel-peer-programs-XXXXXX)
 host_pid=
-trap '[ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null; rm -rf "$work"' EXIT
+first_pid=
+trap '[ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null; [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
 fail() {
   echo "FAIL: $*" >&2
@@ -97,7 +100,47 @@ status=$?
 host_pid=
 [ "$status" -eq 0 ] || fail "content_host after SIGTERM: exit status $status"
 
+mkfifo "$work/journal.fifo"
+ln -s "$work/outside" "$work/journal.link"
+for journal in "$work/journal.fifo:it is not a plain file" "$work/journal.link:it is a link"; do
+  path=${journal%%:*}
+  reason=${journal#*:}
+  timeout 10 "$standin" --journal "$path" --settings "$settings" --fixtures "" --seconds 5 \
+    >"$work/standin.out" 2>"$work/standin.err"
+  status=$?
+  [ "$status" -eq 1 ] || fail "varel-standin on the journal $path: exit status $status, not 1"
+  grep -qx "varel-standin: cannot open the journal $path: $reason" "$work/standin.err" ||
+    fail "varel-standin on the journal $path said: $(cat "$work/standin.err")"
+  if grep -q '^auth ' "$work/standin.out"; then fail "varel-standin served beside the journal $path"; fi
+done
+[ -e "$work/outside" ] && fail "the journal was written through a link"
+
+accounts="$work/accounts.json"
+"$standin" --accounts "$accounts" --settings "$settings" --fixtures "" --seconds 30 >"$work/first.out" \
+  2>"$work/first.err" &
+first_pid=$!
+for _ in $(seq 100); do
+  grep -q '^logic ' "$work/first.out" 2>/dev/null && break
+  sleep 0.1
+done
+grep -q '^logic ' "$work/first.out" || fail "the first varel-standin on $accounts did not start: $(cat "$work/first.err")"
+timeout 10 "$standin" --accounts "$accounts" --settings "$settings" --fixtures "" --seconds 1 >"$work/standin.out" \
+  2>"$work/standin.err"
+status=$?
+[ "$status" -eq 1 ] || fail "a second varel-standin on $accounts: exit status $status, not 1"
+grep -q "^varel-standin: the accounts file $accounts is in use by another stand-in" "$work/standin.err" ||
+  fail "a second varel-standin on $accounts said: $(cat "$work/standin.err")"
+if grep -q '^auth ' "$work/standin.out"; then fail "a second varel-standin on $accounts served"; fi
+kill -TERM "$first_pid"
+wait "$first_pid"
+first_pid=
+timeout 10 "$standin" --accounts "$accounts" --settings "$settings" --fixtures "" --seconds 1 >"$work/standin.out" \
+  2>"$work/standin.err"
+status=$?
+[ "$status" -eq 0 ] || fail "varel-standin on $accounts once the first ended: exit status $status: $(cat "$work/standin.err")"
+
 if [ "$failures" -ne 0 ]; then
   exit 1
 fi
-echo "ok: content_host refuses what it cannot serve and serves the rest; varel-standin names a port's holder"
+echo "ok: content_host refuses what it cannot serve and serves the rest; varel-standin names a port's holder," \
+  "refuses a journal that is no plain file and an accounts file in use"

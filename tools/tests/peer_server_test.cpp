@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,8 +37,12 @@ class PeerServerTest : public ::testing::Test {
     }
     getrlimit(RLIMIT_NOFILE, &limit);
     descriptors = limit.rlim_cur;
+    Serve({2000ms, kBodyBound});
+  }
+  void TearDown() override { StopServing(); }
 
-    server = NewPeerServer({2000ms, kBodyBound});
+  void Serve(PeerLimits limits) {
+    server = NewPeerServer(limits);
     server->Get("/sound", [](const httplib::Request&, httplib::Response& res) { res.set_content("sound", "text/plain"); });
     server->Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.body, "text/plain");
@@ -47,7 +52,7 @@ class PeerServerTest : public ::testing::Test {
     thread = std::thread([this] { server->listen_after_bind(); });
     while (!server->is_running()) std::this_thread::sleep_for(1ms);
   }
-  void TearDown() override {
+  void StopServing() {
     server->stop();
     if (thread.joinable()) thread.join();
   }
@@ -218,6 +223,57 @@ TEST_F(PeerServerTest, SoundRequestsAreAnsweredWhileThousandsOfConnectionsAreSlo
     }
   }
   for (int fd : slow) close(fd);
+}
+
+// Connections that come and go by the thousand, and answered ones that stay open unread, fill the room for
+// connections again and again: the lingering ones make room before a request still coming in is cut, and what
+// has come in is taken first, so that every sound request is answered through the flood.
+TEST_F(PeerServerTest, SoundRequestsAreAnsweredThroughAConnectionFlood) {
+  StopServing();
+  Serve({2000ms, kBodyBound, 64});
+  std::atomic<bool> flooding{true};
+  std::atomic<long> opened{0};
+  std::vector<std::thread> flood;
+  for (int t = 0; t < 4; ++t)
+    flood.emplace_back([&, t] {
+      std::deque<int> held;
+      // Paced at what this build takes in: past that, connects wait in the listener's queue whatever the server
+      // does with those it took.
+      auto next = PeerClock::now();
+      for (int n = 0; flooding && n < 20000; ++n, next += 1ms) {
+        std::this_thread::sleep_until(next);
+        const int fd = Dial();
+        if (fd < 0) continue;
+        ++opened;
+        if (t % 2 == 0) {  // opened and dropped
+          close(fd);
+          continue;
+        }
+        // A whole request whose answer is never read: its connection lingers after the answer.
+        SendAll(fd, "GET /sound HTTP/1.1\r\n\r\n");
+        held.push_back(fd);
+        if (held.size() > 200) {
+          close(held.front());
+          held.pop_front();
+        }
+      }
+      for (int fd : held) close(fd);
+    });
+  std::this_thread::sleep_for(200ms);
+  int asked = 0, served = 0;
+  for (const auto until = PeerClock::now() + 2s; PeerClock::now() < until; ++asked) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(2s);
+    client.set_read_timeout(2s);
+    auto res = client.Get("/sound");
+    if (res && res->status == 200 && res->body == "sound") ++served;
+    std::this_thread::sleep_for(20ms);
+  }
+  flooding = false;
+  for (auto& t : flood) t.join();
+  EXPECT_EQ(served, asked) << "beside " << opened << " connections of the flood";
+  EXPECT_GT(asked, 20);
+  EXPECT_GT(opened.load(), 2000);
 }
 
 }  // namespace

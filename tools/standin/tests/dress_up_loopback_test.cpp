@@ -113,7 +113,7 @@ TEST_F(DressUpLoopback, TheSpeechIsScoredFromItsStepsWithTheChallengesRankAndPay
       // A success (combo 1), the failing answer's step mark, a normal: above the success score of 400, the
       // first pass's 200 and the every-pass 100.
       {{1, 203, 2}, 569, {200, 100}},
-      {{3, 3, 3}, 0, {}},                 // three failures: the gauge stops at 0, no pass, nothing paid
+      {{3, 203, 3}, 0, {}},               // three failures: the gauge stops at 0, no pass, nothing paid
       {{1, 201, 1}, 1101, {100}},         // the best answer's mark counts as a success: combos 1 to 3
   };
   int64_t gold = 180;  // 100 and the challenge's 80

@@ -233,11 +233,11 @@ TEST_F(EngagementLoopback, DatesGiftsAndFatesAreTheAccountsAndCheckedAgainstItAn
   Play({
       {"fate 1 with 20201 unfinished", fate, Fate(1), fateReply, std::nullopt},
       {"20101 played again", start, Start(20101), started, Strings{}},
-      {"its end keeps the nodes reached before", end, End(20101, {21, 22, 23}, {}), settled,
-       Strings{"date 20101:2[21,22,23]"}, "level 2 exp 115 []"},
+      {"its end keeps the nodes reached before", end, End(20101, {22}, {}), settled,
+       Strings{"date 20101:2[21,22]"}, "level 2 exp 115 []"},
       {"the start of 20201", start, Start(20201), started, Strings{"date 20201:1[]"}},
-      {"the end of 20201: 100 gold and an item", end, End(20201, {31}, {}), settled,
-       Strings{"date 20201:2[31]", "item 10001:1"}, "level 2 exp 115 [3/0:100 1/10001:1]"},
+      {"the end of 20201: 100 gold and an item", end, End(20201, {12}, {}), settled,
+       Strings{"date 20201:2[12]", "item 10001:1"}, "level 2 exp 115 [3/0:100 1/10001:1]"},
       {"fate 1: its Reward group's 500 gold", fate, Fate(1), fateReply, Strings{}, "granted [3/0:500]"},
       {"fate 1 again", fate, Fate(1), fateReply, std::nullopt},
       {"the claims", LOGIC_MSG_C2L_DESTINY_REWARD_STATUS, std::make_shared<c2l_destiny_reward_status>(),
@@ -245,7 +245,7 @@ TEST_F(EngagementLoopback, DatesGiftsAndFatesAreTheAccountsAndCheckedAgainstItAn
   });
 
   // The next login's list is the account's, as the accounts file keeps it.
-  EXPECT_EQ(Dates(2), (Strings{"20101:2[21,22,23]", "20201:2[31]", "20202:0[]"}));
+  EXPECT_EQ(Dates(2), (Strings{"20101:2[21,22]", "20201:2[12]", "20202:0[]"}));
   const nlohmann::json kept = Kept();
   EXPECT_EQ(kept["characters"][1]["favouriteExp"], 115);
   EXPECT_EQ(kept["items"][0]["count"], 1);

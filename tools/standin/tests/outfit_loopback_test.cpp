@@ -12,12 +12,13 @@ using game::NetworkManager;
 using game::TcpClientEventArgs;
 
 // By the sample tables: items 10001 and 10002 give 60 and 120 experience, level 1 needs 100 and level 2 150;
-// decomposing 30101 costs 500 gold and returns two 10001.
+// decomposing 30101 costs 500 gold and returns two 10001; 31101's first star asks for level 1 and nothing
+// else, 30101's stages go up to 3 for nothing.
 constexpr const char* kPlayer = R"({
   "initialize": {"money": "1000"},
   "items": [{"id": 10001, "count": 5}, {"id": 10002, "count": 1}],
   "equipments": [{"id": 30201, "level": 1, "count": 1}, {"id": 30101, "level": 1, "count": 3},
-                 {"id": 30102, "level": 2, "count": 1}]})";
+                 {"id": 30102, "level": 2, "count": 1}, {"id": 31101, "level": 1, "count": 1}]})";
 
 class OutfitLoopback : public testing::StandInTest {
  protected:
@@ -91,13 +92,14 @@ TEST_F(OutfitLoopback, LevelStarAndStageUpsSpendWhatTheyNameAndKeepTheOutfit) {
   ASSERT_TRUE(up);
   EXPECT_EQ(up->result(), l2c_strengthen_equipment::STRENGTHEN_RESULT_CONSUMABLES_DEFICIENCY) << "nothing given";
 
-  up = Strengthen(c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_STAR, 30201);
+  up = Strengthen(c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_STAR, 31101);
   ASSERT_TRUE(up);
   EXPECT_EQ(up->result(), l2c_strengthen_equipment::STRENGTHEN_RESULT_SUCCEED);
-  EXPECT_EQ(Pushes(), Strings{"outfit 30201:2/240/1/0/1"}) << "the experience kept";
-  up = Strengthen(c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_STAGE, 30201);
+  EXPECT_EQ(Pushes(), Strings{"outfit 31101:1/0/1/0/1"});
+  up = Strengthen(c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_STAGE, 30101);
   ASSERT_TRUE(up);
-  EXPECT_EQ(Pushes(), Strings{"outfit 30201:2/240/1/1/1"});
+  EXPECT_EQ(up->result(), l2c_strengthen_equipment::STRENGTHEN_RESULT_SUCCEED);
+  EXPECT_EQ(Pushes(), Strings{"outfit 30101:1/0/0/1/3"});
 
   EXPECT_FALSE(Strengthen(c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_STAR, 39999)) << "not held: l2c_error";
 }

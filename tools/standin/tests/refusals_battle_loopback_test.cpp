@@ -1,6 +1,7 @@
 // A cheating client against the logic stand-in, over raw connections: each row a request a server refuses
 // (a fight's result it never started, stars the stage does not give, a log of a stage not open, a hand-in of
-// nothing, ids no table holds), with the refusal it gets and the accounts file left as it was. And one mail
+// nothing, ids no table holds, a story read or a date's end naming nodes its story does not have), with the
+// refusal it gets and the accounts file left as it was. And one mail
 // or task claimed at once on two connections of one account, and one purchase token reported at once by two
 // accounts: paid once.
 #include <gtest/gtest.h>
@@ -158,6 +159,27 @@ c2l_multi_tower_result MultiWon(int stage, int role) {
   fighter->set_hp(1);
   return m;
 }
+c2l_story_result StoryRead(int stage, std::vector<int> nodes, int count) {
+  c2l_story_result m;
+  m.set_stage_id(stage);
+  m.set_settlement(2);
+  m.set_plot_complete(true);
+  m.set_finshed_count(count);
+  for (int node : nodes) m.add_nodes(node);
+  return m;
+}
+c2l_ends_engagement DateEnd(int date, std::vector<uint32_t> nodes) {
+  c2l_ends_engagement m;
+  m.set_engagement_id(date);
+  m.set_finish_count(static_cast<int>(nodes.size()));
+  for (uint32_t node : nodes) m.add_choosed_nodes(node);
+  return m;
+}
+std::vector<int> Numbers(int from, int count) {
+  std::vector<int> out;
+  for (int i = 0; i < count; ++i) out.push_back(from + i);
+  return out;
+}
 c2l_minigame_cloth_star HandIn(int challenge, std::vector<int> pieces) {
   c2l_minigame_cloth_star m;
   m.set_id(challenge);
@@ -217,6 +239,23 @@ TEST_F(BattleRefusals, EachCheatIsRefusedAndTheAccountsFileStaysAsItWas) {
     };
   };
   auto nothing = [] {};
+  auto dated = [this] {
+    c2l_start_engagement start;
+    start.set_engagement_id(20101);
+    Ask(LOGIC_MSG_C2L_START_ENGAGEMENT, start);
+  };
+  auto closed = [](int reply) {
+    return [reply](const std::string& body) {
+      if (reply == LOGIC_MSG_L2C_LOTTERY_ADD) {
+        l2c_lottery_add m;
+        return m.ParseFromString(body) && !m.is_enable();
+      }
+      l2c_lottery_cost m;
+      return m.ParseFromString(body) && !m.is_enable();
+    };
+  };
+  std::vector<uint32_t> made700;
+  for (int n : Numbers(50000, 700)) made700.push_back(static_cast<uint32_t>(n));
   const std::vector<int> twelve = {101, 102, 103, 101, 102, 103, 101, 102, 103, 101, 102, 103};
   const Row rows[] = {
       {"a won story result with no start", nothing, LOGIC_MSG_C2L_STORY_RESULT,
@@ -315,6 +354,69 @@ TEST_F(BattleRefusals, EachCheatIsRefusedAndTheAccountsFileStaysAsItWas) {
        0, error(LOGIC_MSG_C2L_ACHIEVEMENT_GET_REWARD)},
       {"a team member the account does not hold", nothing, LOGIC_MSG_C2L_UPD_PHALANX,
        [] { return Joining(7).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_UPD_PHALANX)},
+      // Stage 1 is story 101, "1_1": 12 actions, its nodes 1100 to 1105.
+      {"a story read naming 800 nodes with a count of INT32_MAX", nothing, LOGIC_MSG_C2L_STORY_RESULT,
+       [] { return StoryRead(1, Numbers(60000, 800), INT32_MAX).SerializeAsString(); }, 0,
+       error(LOGIC_MSG_C2L_STORY_RESULT)},
+      {"a story read naming a node of another story", nothing, LOGIC_MSG_C2L_STORY_RESULT,
+       [] { return StoryRead(1, {1101, 2101}, 2).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_STORY_RESULT)},
+      {"a story read counting more actions than its story has", nothing, LOGIC_MSG_C2L_STORY_RESULT,
+       [] { return StoryRead(1, {1101}, 13).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_STORY_RESULT)},
+      // Date 20101 is story 9001, "date_const": its nodes 21 and 22.
+      {"a date's end naming 700 nodes no table holds", dated, LOGIC_MSG_C2L_ENDS_ENGAGEMENT,
+       [&] { return DateEnd(20101, made700).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_ENDS_ENGAGEMENT)},
+      {"a date's end naming a node of another date's story", dated, LOGIC_MSG_C2L_ENDS_ENGAGEMENT,
+       [] { return DateEnd(20101, {21, 3}).SerializeAsString(); }, 0, error(LOGIC_MSG_C2L_ENDS_ENGAGEMENT)},
+      {"tickets of a pool no table holds", nothing, LOGIC_MSG_C2L_LOTTERY_ADD,
+       [] {
+         c2l_lottery_add m;
+         m.set_pool_id(999);
+         m.set_add_cnts(1);
+         return m.SerializeAsString();
+       },
+       LOGIC_MSG_L2C_LOTTERY_ADD, closed(LOGIC_MSG_L2C_LOTTERY_ADD)},
+      {"a draw of a pool no table holds", nothing, LOGIC_MSG_C2L_LOTTERY_COST,
+       [] {
+         c2l_lottery_cost m;
+         m.set_pool_id(999);
+         m.set_cost_cnts(1);
+         return m.SerializeAsString();
+       },
+       LOGIC_MSG_L2C_LOTTERY_COST, closed(LOGIC_MSG_L2C_LOTTERY_COST)},
+      {"the collection of an exploration task the account does not have", nothing, LOGIC_MSG_C2L_EXPLORATION_AWARD,
+       [] {
+         c2l_exploration_award m;
+         m.set_index(99);
+         m.set_oper_type(2);
+         return m.SerializeAsString();
+       },
+       0, error(LOGIC_MSG_C2L_EXPLORATION_AWARD)},
+      {"the start of an exploration task the account does not have", nothing, LOGIC_MSG_C2L_EXPLORATION_START,
+       [] {
+         c2l_exploration_start m;
+         m.set_index(99);
+         m.set_character_id(1);
+         return m.SerializeAsString();
+       },
+       LOGIC_MSG_L2C_EXPLORATION_START,
+       [](const std::string& body) {
+         l2c_exploration_start m;
+         return m.ParseFromString(body) && m.result() == 2;
+       }},
+      {"a share's reward no list offers", nothing, LOGIC_MSG_C2L_SHARE_REWARD,
+       [] {
+         c2l_share_reward m;
+         m.set_id(999);
+         return m.SerializeAsString();
+       },
+       0, error(LOGIC_MSG_C2L_SHARE_REWARD)},
+      {"an activeness box not reached", nothing, LOGIC_MSG_C2L_DAILY_TASK_GET_ACTIVE_VALUE_REWARD,
+       [] {
+         c2l_daily_task_get_active_value_reward m;
+         m.set_reward_id(1);
+         return m.SerializeAsString();
+       },
+       0, error(LOGIC_MSG_C2L_DAILY_TASK_GET_ACTIVE_VALUE_REWARD)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -361,6 +463,36 @@ TEST_F(BattleRefusals, AStartTakesOneResultAndAnOutfitOfNoScoreEarnsNothing) {
     EXPECT_EQ(result.rewards_size(), 0);
     EXPECT_EQ(Player()["initialize"]["money"], "100");
   }
+}
+
+// A read of a story and a date's end that name their story's nodes are kept, the record's own nodes sent
+// back among them; what a file of before holds beyond the story is not shown, and left behind at the next read.
+TEST_F(BattleRefusals, AStoryReadAndADatesEndKeepTheirStorysNodes) {
+  nlohmann::json player = nlohmann::json::parse(kPlayer);
+  player["stages"]["1"] = {{"stageId", 1}, {"state", "STAGE_STATE_OPEN"}, {"nodes", {1101, 77777}}, {"finishedCount", 900}};
+  Set(player.dump());
+  c2l_story_stage_init records;
+  records.add_stage_ids(1);
+  const auto shown = Ask(LOGIC_MSG_C2L_STORY_STAGE_INIT, records);
+  l2c_story_stage_init listed;
+  ASSERT_TRUE(!shown.empty() && listed.ParseFromString(shown[0].msg) && listed.stage_info_size() == 1);
+  EXPECT_EQ(std::vector<int>(listed.stage_info(0).nodes().begin(), listed.stage_info(0).nodes().end()),
+            std::vector<int>{1101})
+      << "only its story's nodes are shown";
+  EXPECT_EQ(listed.stage_info(0).finished_count(), 12);
+  const auto read = Ask(LOGIC_MSG_C2L_STORY_RESULT, StoryRead(1, {1101, 77777, 1102}, 5));
+  ASSERT_FALSE(read.empty());
+  EXPECT_EQ(read[0].id, LOGIC_MSG_L2C_STORY_REWARD);
+  EXPECT_EQ(Player()["stages"]["1"]["nodes"], nlohmann::json({1101, 1102}));
+  EXPECT_EQ(Player()["stages"]["1"]["finishedCount"], 12) << "no more than its story's actions";
+
+  c2l_start_engagement start;
+  start.set_engagement_id(20101);
+  ASSERT_EQ(Ask(LOGIC_MSG_C2L_START_ENGAGEMENT, start).back().id, LOGIC_MSG_L2C_START_ENGAGEMENT);
+  const auto ended = Ask(LOGIC_MSG_C2L_ENDS_ENGAGEMENT, DateEnd(20101, {21, 22, 22}));
+  ASSERT_FALSE(ended.empty());
+  EXPECT_EQ(ended.back().id, LOGIC_MSG_L2C_ENDS_ENGAGEMENT);
+  EXPECT_EQ(Player()["engagement"]["dates"]["20101"]["nodes"], nlohmann::json({21, 22}));
 }
 
 // One mail and one task claimed on two connections of one account at the same moment, many times over: the
@@ -442,6 +574,7 @@ TEST_F(BattleRefusals, OneClaimOnTwoConnectionsAtOnceIsPaidOnce) {
 // One Google Play purchase token reported at the same moment by two accounts, each for an open order of its
 // own, many times over: whatever pays one account pays no other, so one of the two is paid and keeps it.
 TEST_F(BattleRefusals, OneTokenReportedByTwoAccountsAtOnceIsPaidOnce) {
+  s->SetDevelopment(true);  // a token pays only behind the development door
   const auto reg = SRP6::Register(SRP6::Group(), "pw");
   ASSERT_TRUE(s->accounts.Add("lee", reg.salt, reg.verifier));
   const uint32_t lee = s->accounts.Find("lee")->id;

@@ -206,6 +206,7 @@ TEST_F(RefusalsItemsLoopback, EveryRequestNamingWhatIsNotHeldOrNotThereIsRefused
     std::function<std::optional<TcpClientEventArgs>()> ask;
     Refused refused;
     std::function<void()> before = {};  // what the row needs first, changes made before the accounts are read
+    bool development = false;           // asked with the development door open
   };
   const Row rows[] = {
       // Packages pay what their row lists, nothing the request names.
@@ -301,7 +302,37 @@ TEST_F(RefusalsItemsLoopback, EveryRequestNamingWhatIsNotHeldOrNotThereIsRefused
       {"goods of a store there is not", [&] { return buy(999, 111, 1); }, kError},
       {"goods bought 0 times", [&] { return buy(11, 111, 0); }, kError},
       {"goods bought 2147483647 times", [&] { return buy(11, 111, kMax); }, kError},
-      // Payments: what paid one account pays no other, and no token or receipt pays twice.
+      // Payments: a proof only the store could check pays nothing without the development door, the order
+      // left open; behind it, what paid one account pays no other, and no token or receipt pays twice.
+      {"a Google Play token for an open order, the development door shut",
+       [&] { return GoogleToken(googleOrder, "tok-unchecked"); }, kError, [&] { googleOrder = GoogleOrder(); }},
+      {"a sound App Store receipt for an open order, the development door shut",
+       [&] {
+         c2l_ios_recharge page;
+         page.set_total_package(1);
+         page.set_package_index(1);
+         page.set_pay_token("made-up receipt");
+         auto* t = page.add_id_closed();
+         t->set_transaction_id("t-unchecked");
+         t->set_commodity_id("bag6");
+         t->set_num(1);
+         t->set_order_index(appStoreOrder);
+         return Send(LOGIC_MSG_C2L_IOS_RECHARGE, page, LOGIC_MSG_L2C_IOS_RECHARGE_REP);
+       },
+       kError, [&] { appStoreOrder = AppStoreOrder(); }},
+      {"a development order, the development door shut",
+       [&] {
+         c2l_generate_recharge_order m;
+         m.set_commodity_id(1);
+         return Send(LOGIC_MSG_C2L_GENERATE_RECHARGE_ORDER, m, LOGIC_MSG_L2C_GENERATE_RECHARGE_ORDER);
+       },
+       kError},
+      {"an App Store transaction id of 3,000 characters",
+       [&] { return Receipt(std::string(3000, '7'), appStoreOrder); },
+       ReplyThat<l2c_ios_recharge_rep>([](const auto& m) {
+         return m.recharge_result() == RECHARGE_ERROR && m.transaction_ids_size() == 0;
+       }),
+       {}, true},
       {"the first-recharge award before any recharge",
        [&] {
          c2l_recharge_get_sum_award m;
@@ -310,20 +341,21 @@ TEST_F(RefusalsItemsLoopback, EveryRequestNamingWhatIsNotHeldOrNotThereIsRefused
        },
        kError},
       {"a Google Play token that paid another account", [&] { return GoogleToken(googleOrder, "tok-bea"); }, kError,
-       [&] { googleOrder = GoogleOrder(); }},
+       [&] { googleOrder = GoogleOrder(); }, true},
       {"a Google Play token that paid an order before",
        [&] { return GoogleToken(secondGoogleOrder, "tok-ada"); }, kError,
        [&] {
          const int first = GoogleOrder();
          secondGoogleOrder = GoogleOrder();
          ASSERT_TRUE(ReplyOf<l2c_google_purchase_token>(GoogleToken(first, "tok-ada")));
-       }},
-      {"a Google Play token for an order not open", [&] { return GoogleToken(9999, "tok-new"); }, kError},
+       },
+       true},
+      {"a Google Play token for an order not open", [&] { return GoogleToken(9999, "tok-new"); }, kError, {}, true},
       {"an App Store transaction settled for another account", [&] { return Receipt("t-bea", appStoreOrder); },
        ReplyThat<l2c_ios_recharge_rep>([](const auto& m) {
          return m.recharge_result() == RECHARGE_ERROR && m.transaction_ids_size() == 0;
        }),
-       [&] { appStoreOrder = AppStoreOrder(); }},
+       [&] { appStoreOrder = AppStoreOrder(); }, true},
       {"a receipt page that does not parse",
        [&] {
          c2l_ios_recharge page;
@@ -350,6 +382,7 @@ TEST_F(RefusalsItemsLoopback, EveryRequestNamingWhatIsNotHeldOrNotThereIsRefused
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
+    standIn->SetDevelopment(row.development);
     if (row.before) row.before();
     const auto before = Accounts();
     const auto got = row.ask();
@@ -393,6 +426,7 @@ TEST_F(RefusalsItemsLoopback, TheSoundRequestsBesideTheRefusedArePaidByTheTables
   const json player = json::parse(standIn->accounts.Find("ada")->player);
   EXPECT_EQ(player["initialize"]["vitality"], 10 + 6 * 60);
 
+  standIn->SetDevelopment(true);  // what pays a receipt
   c2l_ios_recharge broken;
   broken.set_total_package(1);
   broken.set_package_index(1);
@@ -407,6 +441,21 @@ TEST_F(RefusalsItemsLoopback, TheSoundRequestsBesideTheRefusedArePaidByTheTables
   verdict = ReplyOf<l2c_ios_recharge_rep>(Receipt("t-ada", AppStoreOrder()));
   ASSERT_TRUE(verdict);
   EXPECT_EQ(Diamonds(), 120);
+}
+
+// A token refused while the development door is shut leaves its order open: behind the door it pays once. However
+// many purchases are begun and never paid, the account keeps the last 32 open.
+TEST_F(RefusalsItemsLoopback, AnOrderWhoseProofWasRefusedStaysOpenAndAtMost32AreKept) {
+  const int order = GoogleOrder();
+  EXPECT_TRUE(kError(GoogleToken(order, "tok-later")));
+  EXPECT_EQ(Diamonds(), 0);
+  standIn->SetDevelopment(true);
+  EXPECT_TRUE(ReplyOf<l2c_google_purchase_token>(GoogleToken(order, "tok-later")));
+  EXPECT_EQ(Diamonds(), 120) << "product 1 doubled once";
+  for (int i = 0; i < 40; ++i) GoogleOrder();
+  const json player = json::parse(standIn->accounts.Find("ada")->player);
+  ASSERT_EQ(player["recharge"]["open"].size(), 32u);
+  EXPECT_EQ(player["recharge"]["open"].front()["no"], 10) << "the first 8 of the 40 dropped";
 }
 
 // A friend's signature kept long before its length was checked still lets the friend list go out in frames.

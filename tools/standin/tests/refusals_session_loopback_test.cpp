@@ -1,8 +1,10 @@
 // What a cheating or broken client asks of the stand-ins outside a session's rules is refused with the
 // protocol's answer, never met with silence or a closed connection, and leaves the accounts file as it was:
 // requests before the logon or of ids the protocol does not have, the development doors without
-// --development, an answer too large for a frame. A second logon of an account ends the first as the client
-// expects of a logon elsewhere. An accounts file the stand-in cannot take stops its start and stays as it is.
+// --development, an answer too large for a frame, a registration's name or salt the account may not keep, a
+// tutorial section no table holds. A second logon of an account ends the first as the client expects of a
+// logon elsewhere. An accounts file the stand-in cannot take stops its start and stays as it is. What a client
+// sends never forges a line of the log, and a refusal repeated is logged once.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +27,7 @@
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
 #include "tests/support/standin_session.h"
+#include "tools/standin/log_text.h"
 #include "tools/standin/raw_client.h"
 #include "tools/standin/servers.h"
 
@@ -56,6 +59,10 @@ class Warnings {
     std::lock_guard lock(mutex_);
     return static_cast<size_t>(std::count_if(texts_.begin(), texts_.end(),
                                              [&](const std::string& t) { return t.find(part) != std::string::npos; }));
+  }
+  std::vector<std::string> All() {
+    std::lock_guard lock(mutex_);
+    return texts_;
   }
 
  private:
@@ -130,6 +137,23 @@ enum class Where { LogicBeforeLogon, LogicLoggedOn, AuthFresh };
 
 std::string Big(size_t bytes) { return std::string(bytes, 'x'); }
 
+// A registration of `name` with a sound verifier and `salt` (hex).
+std::string Registration(const std::string& name, const std::string& salt = "") {
+  const auto reg = SRP6::Register(SRP6::Group(), "pw");
+  c2a_register_req req;
+  req.set_username(name);
+  req.set_s(salt.empty() ? reg.saltText : salt);
+  req.set_v(reg.verifierText);
+  return req.SerializeAsString();
+}
+
+std::string GuideStep(int section, int step) {
+  c2l_guide_section req;
+  req.mutable_guide()->set_sectionid(section);
+  req.mutable_guide()->set_stepid(step);
+  return req.SerializeAsString();
+}
+
 TEST_F(RefusalsSession, WhatASessionDoesNotAllowIsRefusedAndChangesNothing) {
   c2a_logon_super nameOnly;
   nameOnly.set_username("eve");
@@ -172,6 +196,26 @@ TEST_F(RefusalsSession, WhatASessionDoesNotAllowIsRefusedAndChangesNothing) {
        nameOnly.SerializeAsString(), "super", AUTH_MSG_A2C_LOGON_REP, AOR_PASS_WRONG_ERROR},
       {"a binding without a logon", Where::AuthFresh, AUTH_MSG_C2A_BIND_REQ, bind.SerializeAsString(), "bind",
        AUTH_MSG_A2C_BIND_REP, AOR_NAME_NOT_EXIST},
+      // a2c_register_rep has the same form too.
+      {"a registration salt of 12,000 bits", Where::AuthFresh, AUTH_MSG_C2A_REGISTER_REQ,
+       Registration("mallory", std::string(3000, 'f')), "salt", AUTH_MSG_A2C_REGISTER_REP, AOR_PASS_WRONG_LENGTH},
+      {"a registration name holding a newline", Where::AuthFresh, AUTH_MSG_C2A_REGISTER_REQ,
+       Registration("mallory\n[error] forged"), "newline", AUTH_MSG_A2C_REGISTER_REP, AOR_NAME_WRONG_LENGTH},
+      {"a registration name holding an escape", Where::AuthFresh, AUTH_MSG_C2A_REGISTER_REQ,
+       Registration("mallory\x1b[2K"), "escape", AUTH_MSG_A2C_REGISTER_REP, AOR_NAME_WRONG_LENGTH},
+      {"a registration name of 65 bytes", Where::AuthFresh, AUTH_MSG_C2A_REGISTER_REQ, Registration(Big(65)), "long",
+       AUTH_MSG_A2C_REGISTER_REP, AOR_NAME_WRONG_LENGTH},
+      {"a tutorial section no table holds", Where::LogicLoggedOn, LOGIC_MSG_C2L_GUIDE_SECTION, GuideStep(600, 600001),
+       "guide"},
+      // l2c_options_modify's failure is its field 1 false, as a result of 0 reads it.
+      {"a name holding a newline", Where::LogicLoggedOn, LOGIC_MSG_C2L_OPTIONS_MODIFY,
+       [] {
+         c2l_options_modify m;
+         m.set_type(OPTIONS_NAME);
+         m.set_value("Eve\n[error] forged");
+         return m.SerializeAsString();
+       }(),
+       "rename", LOGIC_MSG_L2C_OPTIONS_MODIFY, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -260,6 +304,114 @@ TEST_F(RefusalsSession, RepeatedRefusalsAreLoggedOncePerConnection) {
   }
   EXPECT_EQ(warnings.Naming("before the logon"), 2u);
   EXPECT_EQ(warnings.Naming("54321"), 1u) << "an unknown id is logged, once";
+
+  // Each kind once, whatever the ids it names: mails not held, names refused, tutorial sections no table
+  // holds, profiles whose signature is no UTF-8.
+  struct Repeated {
+    const char* what;
+    int request;
+    std::function<std::string(int)> body;
+    const char* logged;  // what the kind's line names
+  };
+  const Repeated repeated[] = {
+      {"mail claims", LOGIC_MSG_C2L_MAIL_READ,
+       [](int i) {
+         c2l_mail_read m;
+         m.set_id(90000 + i);
+         m.set_opt_type(MAIL_OPT_HOLD_ONE);
+         return m.SerializeAsString();
+       },
+       "mail"},
+      {"renames", LOGIC_MSG_C2L_OPTIONS_MODIFY,
+       [](int i) {
+         c2l_options_modify m;
+         m.set_type(OPTIONS_NAME);
+         m.set_value("name" + std::to_string(i) + "!");
+         return m.SerializeAsString();
+       },
+       "options change"},
+      {"tutorial sections", LOGIC_MSG_C2L_GUIDE_SECTION, [](int i) { return GuideStep(1000 + i, 1); },
+       "tutorial section"},
+      {"signatures of no UTF-8", LOGIC_MSG_C2L_FRIEND_PERSONAL_DATA_MODIFY,
+       [](int i) { return std::string("\x0a\x02\xff") + static_cast<char>(0x80 + i % 64); }, "does not parse"},
+  };
+  for (const Repeated& r : repeated) {
+    SCOPED_TRACE(r.what);
+    const size_t before = warnings.Naming(r.logged);
+    for (int i = 0; i < 50; ++i) {
+      c->Send(r.request, r.body(i), "again");
+      c->Expect(r.request == LOGIC_MSG_C2L_OPTIONS_MODIFY ? LOGIC_MSG_L2C_OPTIONS_MODIFY : LOGIC_MSG_L2C_ERROR);
+    }
+    EXPECT_EQ(warnings.Naming(r.logged) - before, 1u);
+  }
+}
+
+// What a client names is shown in the log escaped and cut short: no newline, no escape sequence, no line
+// past a bound, whichever refusal quotes it.
+TEST_F(RefusalsSession, ClientTextNeverForgesTheLog) {
+  Warnings warnings;
+  const std::string forged = "\n[error] forged\x1b[2K\r" + Big(3000);
+  {
+    RawClient auth(standIn->auth.Port());
+    auth.Send(AUTH_MSG_C2A_REGISTER_REQ, Registration(forged.substr(0, 40)), "name");
+    auth.Expect(AUTH_MSG_A2C_REGISTER_REP);
+    c2a_logon_challenge challenge;
+    challenge.set_username(forged);
+    auth.SendMessage(AUTH_MSG_C2A_LOGON_CHALLENGE, challenge);
+    auth.Expect(AUTH_MSG_A2C_LOGON_REP);
+    auth.Send(AUTH_MSG_C2A_REGISTER_REQ, Registration("mallory", "zz" + forged.substr(0, 200)), "salt");
+    auth.Expect(AUTH_MSG_A2C_REGISTER_REP);
+  }
+  auto c = LoggedOn();
+  c2l_options_modify rename;
+  rename.set_type(OPTIONS_NAME);
+  rename.set_value(forged);
+  c->SendMessage(LOGIC_MSG_C2L_OPTIONS_MODIFY, rename);
+  c->Expect(LOGIC_MSG_L2C_OPTIONS_MODIFY);
+  const std::vector<std::string> lines = warnings.All();
+  ASSERT_GE(warnings.Naming("forged"), 3u) << "each refusal quotes what it was sent";
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line.substr(0, 200));
+    EXPECT_EQ(line.find_first_of("\n\r\x1b"), std::string::npos);
+    EXPECT_LE(line.size(), kLogLineBytes + 120);
+  }
+}
+
+// Tutorial sections the tables do not hold are not kept, and an account whose file holds hundreds of them
+// from before still logs in: the login's answer holds the tables' sections alone.
+TEST_F(RefusalsSession, MadeUpTutorialSectionsAreNotKeptAndAStoredSurplusStillLogsIn) {
+  auto c = LoggedOn();
+  const std::string file = ReadFile(path_);
+  for (int section = 1000; section < 1600; ++section) {
+    c->Send(LOGIC_MSG_C2L_GUIDE_SECTION, GuideStep(section, section * 1000 + 1), "guide");
+    c->Expect(LOGIC_MSG_L2C_ERROR);
+  }
+  EXPECT_EQ(ReadFile(path_), file);
+  // A section of the tables is kept.
+  c->Send(LOGIC_MSG_C2L_GUIDE_SECTION, GuideStep(12, 12003));
+  c->Send(LOGIC_MSG_C2L_GUIDE_INIT, "", "init");
+  l2c_guide_init kept;
+  ASSERT_TRUE(kept.ParseFromString(c->Expect(LOGIC_MSG_L2C_GUIDE_INIT).msg));
+  ASSERT_EQ(kept.guide_size(), 1);
+  EXPECT_EQ(kept.guide(0).sectionid(), 12);
+  EXPECT_EQ(kept.guide(0).stepid(), 12003);
+
+  // A file of before: 600 sections no table holds, section 12 twice.
+  nlohmann::json player = nlohmann::json::parse(standIn->accounts.Find("eve")->player);
+  for (int section = 1000; section < 1600; ++section)
+    player["guide"].push_back({{"sectionID", section}, {"stepID", section * 1000 + 1}});
+  player["guide"].push_back({{"sectionID", 12}, {"stepID", 12001}});
+  ASSERT_TRUE(standIn->accounts.SetPlayer("eve", player.dump()));
+  auto again = LoggedOn();
+  again->Send(LOGIC_MSG_C2L_GUIDE_INIT, "", "init");
+  ASSERT_TRUE(kept.ParseFromString(again->Expect(LOGIC_MSG_L2C_GUIDE_INIT).msg));
+  ASSERT_EQ(kept.guide_size(), 1);
+  EXPECT_EQ(kept.guide(0).stepid(), 12003) << "the first of the section's entries";
+  // The next step kept leaves the surplus behind.
+  again->Send(LOGIC_MSG_C2L_GUIDE_SECTION, GuideStep(12, 12004));
+  again->Send(LOGIC_MSG_C2L_GUIDE_INIT, "", "init");
+  ASSERT_TRUE(kept.ParseFromString(again->Expect(LOGIC_MSG_L2C_GUIDE_INIT).msg));
+  EXPECT_EQ(nlohmann::json::parse(standIn->accounts.Find("eve")->player)["guide"].size(), 1u);
 }
 
 // A second logon of the account ends the first connection: its logon is refused unasked, it is closed, and
@@ -306,6 +458,38 @@ TEST_F(SecondLogonClient, TheFirstClientSaysItLoggedInElsewhere) {
   ASSERT_EQ(logic.ExpectMessage<l2c_logon_rep>(LOGIC_MSG_L2C_LOGON_REP).result(), COR_OK);
   ASSERT_TRUE(Pump([&] { return !dialogs.empty(); }, 10000)) << "the first client was not told";
   EXPECT_EQ(dialogs.back().text, game::LogicProcessor::kLoggedInElsewhere);
+}
+
+// Client text as the log shows it.
+TEST(StandInLogText, ControlsAndBytesOfNoUtf8AreEscapedAndTheTextCut) {
+  struct Case {
+    std::string text;
+    size_t limit;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"plain", kLogTextBytes, "plain"},
+      {"a\nb\r\tc", kLogTextBytes, "a\\nb\\r\\tc"},
+      {"\x1b[2K\x7f", kLogTextBytes, "\\x1b[2K\\x7f"},
+      {std::string("nul\0", 4), kLogTextBytes, "nul\\x00"},
+      {"\xe5\x90\x8d\xe5\xad\x97", kLogTextBytes, "\xe5\x90\x8d\xe5\xad\x97"},  // sound UTF-8 kept
+      {"\xff\xc0\xaf", kLogTextBytes, "\\xff\\xc0\\xaf"},                        // no UTF-8, an overlong '/'
+      {"\xed\xa0\x80", kLogTextBytes, "\\xed\\xa0\\x80"},                        // a surrogate
+      {"\xe5\x90", kLogTextBytes, "\\xe5\\x90"},                                    // cut midway
+      {"\xc2\x9b" "31m", kLogTextBytes, "\\xc2\\x9b" "31m"},                        // a C1 control
+      {"\xe2\x80\xa8", kLogTextBytes, "\\xe2\\x80\\xa8"},                        // a line separator
+      {"abcdefghij", 4, "abcd...(10 bytes)"},
+      {"ab\ncd", 3, "ab...(5 bytes)"},  // an escape is not cut in two
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(LogText(c.text, c.limit), c.shown);
+    EXPECT_EQ(LogText(LogText(c.text)), LogText(c.text)) << "escaped once";
+  }
+  EXPECT_EQ(LogKind("taking mail 90012's attachments, taken before"), "taking mail #'s attachments, taken before");
+  EXPECT_EQ(LogKind("App Store transaction \"t-1\" finished"), LogKind("App Store transaction \"x\\n\" finished"));
+  EXPECT_EQ(LogKind("name \"a\"b 'c\" refused"), LogKind("name \"d\" refused")) << "a quote in the client's text";
+  EXPECT_NE(LogKind("mail 1, not held"), LogKind("mail 1, taken before"));
 }
 
 // An accounts file the stand-in cannot take stops its start with the reason, and is left as it was; only a
@@ -373,7 +557,9 @@ TEST(StandInAccountsFile, OnlyAMissingFileStartsEmptyAnyOtherFaultStopsTheStart)
     } catch (const AccountFileError& e) {
       EXPECT_NE(std::string(e.what()).find(row.reason), std::string::npos) << e.what();
     }
-    if (fs::is_regular_file(path)) EXPECT_EQ(ReadFile(path), before) << "the file changed";
+    if (fs::is_regular_file(path)) {
+      EXPECT_EQ(ReadFile(path), before) << "the file changed";
+    }
   }
   // Unreadable by its permissions (meaningful only when not run by the superuser, who reads any file).
   if (::geteuid() != 0) {

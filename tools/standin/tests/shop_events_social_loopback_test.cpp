@@ -273,6 +273,7 @@ std::vector<c2l_ios_recharge> ReceiptPages(size_t units, const std::vector<std::
 // Every page is read before the one verdict, which comes after the last: a sound set settles the orders its
 // transactions name and names them; a bad set settles none and names none, so that the store keeps them.
 TEST_F(ShopEventsSocialLoopback, ReceiptPagesGetOneVerdictAfterTheLast) {
+  standIn->SetDevelopment(true);  // a receipt is judged and paid only behind the development door
   std::vector<l2c_ios_recharge_rep> verdicts;
   net->RegisterMsgHandler(LOGIC_MSG_L2C_IOS_RECHARGE_REP, NetworkManager::Handler([&](TcpClientEventArgs a) {
                             verdicts.push_back(Parsed<l2c_ios_recharge_rep>(a));
@@ -375,6 +376,9 @@ TEST_F(ShopEventsSocialLoopback, PlainSendsGetNothing) {
 
   c2l_fishing_success caught = away;
   caught.set_result(2);
+  c2l_start_fishing cast;  // the lost fish spent its start
+  cast.set_fishing_space(1);
+  ASSERT_TRUE(Ask(LOGIC_MSG_C2L_START_FISHING, cast, LOGIC_MSG_L2C_START_FISHING));
   auto answer = Ask(LOGIC_MSG_C2L_FISHING_SUCCESS, caught, LOGIC_MSG_L2C_FISHING_SUCCESS);
   ASSERT_TRUE(answer && !answer->hasErrors);
   EXPECT_EQ(Parsed<l2c_fishing_success>(*answer).fish_size(), 60);
@@ -400,7 +404,10 @@ TEST_F(ShopEventsSocialLoopback, ACatchsGoldIsKept) {
   c2l_fishing_success caught;
   caught.set_fishing_space(1);
   caught.set_result(1);
+  c2l_start_fishing cast;
+  cast.set_fishing_space(1);
   for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(Ask(LOGIC_MSG_C2L_START_FISHING, cast, LOGIC_MSG_L2C_START_FISHING));
     answered = false;
     auto answer = Ask(LOGIC_MSG_C2L_FISHING_SUCCESS, caught, LOGIC_MSG_L2C_FISHING_SUCCESS);
     answered = true;

@@ -247,8 +247,10 @@ TEST_F(StandInLoopback, TheMultiTowersRunIsKeptThroughResultsAndWishes) {
   l2c_multi_tower_init run = init();
   EXPECT_EQ(run.stage_info().stage_id(), 4);
   EXPECT_EQ(run.max_stage_idx(), 3);
-  ASSERT_EQ(run.role_info_size(), 1);
+  ASSERT_EQ(run.role_info_size(), 2) << "character 3, left out of the result, stays in the run";
   EXPECT_FLOAT_EQ(run.role_info(0).hp(), 0.5f);
+  EXPECT_FLOAT_EQ(run.role_info(1).hp(), 1.0f);
+  EXPECT_TRUE(run.role_info(1).is_alive());
   ASSERT_EQ(run.stage_buff_info_size(), 1);
   EXPECT_FALSE(run.stage_buff_info(0).choose_state());
 

@@ -602,6 +602,7 @@ TEST_F(LogicFixture, StoreOrdersArePaidOnceTheirStoreReportsThem) {
 // orders still open; a transaction finished or an order reported failed is named no more. A failed order's
 // transaction in a later sound receipt is paid once (the store took the money), under its own product only.
 TEST_F(LogicFixture, TheAppStoreRecoveryNamesWhatIsSettledUnfinishedAndWhatIsOpen) {
+  s.SetDevelopment(true);  // receipts are paid only behind the development door
   c->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
   c->Expect(LOGIC_MSG_L2C_INITIALIZE);
   auto recovery = [&] {
@@ -863,6 +864,7 @@ TEST_F(LogicFixture, TheStoresResetAtTheDaysStart) {
 
 TEST_F(LogicFixture, HeartbeatsAreEchoedWithBothCountersWrapping) {
   // 300 frames each way pass 127 -> -128 and -1 -> 0 on both sides without the headers going out of step.
+  s.logic.KeepReceived(true);
   for (int i = 0; i < 300; ++i) {
     c->SendRaw("");
     auto f = c->Read();
@@ -1060,6 +1062,7 @@ TEST_F(LogicFixture, NumbersOutOfRangeAreRefusedWithTheServersError) {
   EXPECT_FALSE(c->Read(100ms)) << "a part of an answer came";
   EXPECT_TRUE(s.logic.Receipts().empty());
 
+  s.SetDevelopment(true);  // a receipt is judged only behind the development door
   c->Send(LOGIC_MSG_C2L_IOS_RECHARGE, page(1, 1), "op");
   // Judged, and refused only because its transaction names no order.
   EXPECT_EQ(c->ExpectMessage<l2c_ios_recharge_rep>(LOGIC_MSG_L2C_IOS_RECHARGE_REP).recharge_result(), RECHARGE_ERROR);
