@@ -46,7 +46,6 @@
 #include "net/network_manager.h"
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
-#include "resources/file_helper.h"
 #include "resources/game_setting.h"
 #include "resources/resource_downloader_manager.h"
 #include "resources/resource_manager.h"
@@ -498,11 +497,9 @@ void LoginView::Repair() {
   auto& hooks = ResourcesJoins::Get();
   if (!hooks.confirm) return;
   hooks.confirm(Localised("修复"), CallBack<>([] {
-                  FileHelper::DelectDir(ResourceManager::PERSISTENT_HEADER);
-                  engine::Prefs::SetInt(ResourceManager::ALL_RES_LOADED, 0);
-                  engine::Prefs::SetInt(ResourceManager::ALL_JP_AUDIO_LOADED, 0);
-                  engine::Prefs::SetInt(ResourceManager::ALL_ZH_AUDIO_LOADED, 0);
-                  engine::Prefs::Save();
+                  // The downloads under way (the login's own update list among them) stop before their
+                  // folder goes.
+                  ResourceManager::RepairDownloadCache();
                   if (auto& notice = ResourcesJoins::Get().notice)
                     notice(Localised("修复完毕"), CallBack<>([] {
                              engine::console::Log("quit game");

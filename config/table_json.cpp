@@ -107,7 +107,7 @@ const ColumnInfo* FindColumn(const TableInfo& info, std::string_view name, size_
 // A scalar read into a cell; objects and arrays become their raw JSON text.
 CellValue ReadValue(od::value value) {
   CellValue cell;
-  od::json_type type;
+  od::json_type type = od::json_type::null;
   Check(value.type().get(type), "cell");
   switch (type) {
     case od::json_type::null: cell.kind = CellValue::Kind::Null; break;
@@ -161,7 +161,7 @@ CellValue ReadValue(od::value value) {
 
 void SetColumn(void* row, const TableInfo& info, const ColumnInfo& column, od::value value) {
   char* at = static_cast<char*>(row) + column.offset;
-  od::json_type type;
+  od::json_type type = od::json_type::null;
   Check(value.type().get(type), "cell");
   if (type == od::json_type::null) return;
   auto fail = [&](std::string_view got) {
@@ -228,7 +228,7 @@ simdjson::padded_string_view RowView(std::string_view text) {
 }
 
 std::string KeyText(od::value id, std::string_view table) {
-  od::json_type type;
+  od::json_type type = od::json_type::null;
   Check(id.type().get(type), table);
   if (type == od::json_type::string) {
     std::string_view s;

@@ -3,22 +3,28 @@
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
 
 #include "core/core_resets.h"
 #include "core/messenger.h"
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
 #include "engine/platform/app.h"
+#include "engine/platform/files.h"
 #include "engine/reflect/register.h"
 #include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/events/graphic_raycaster.h"
@@ -72,27 +78,44 @@ bool MarkerExists(const char* name) {
   return fs::exists(engine::app::PersistentDataPath() + name, ec);
 }
 
-// Throws std::system_error on failure; the caller decides what a failure means.
+// A regular file only, opened without following a link and without blocking on a pipe or device put in its
+// place; anything else is refused with its reason. Throws std::runtime_error.
+int OpenLogFile(const std::string& path) {
+  std::string why;
+  const int fd = engine::platform_files::OpenPlain(path, O_WRONLY | O_APPEND | O_CREAT, 0644, why);
+  if (fd < 0) throw std::runtime_error("cannot open " + path + ": " + why);
+  return fd;
+}
+
+// Throws std::exception on failure; the caller decides what a failure means.
 void AppendToFile(const std::string& path, const std::string& previous, const std::string& line) {
-  std::error_code ec;
-  auto size = fs::file_size(path, ec);
-  if (!ec && size > 0 && size + line.size() > static_cast<uintmax_t>(Logger::kMaxFileBytes)) {
-    fs::rename(path, previous);  // replaces the older previous file
+  struct Closer {
+    int fd;
+    ~Closer() {
+      if (fd >= 0) ::close(fd);
+    }
+  } file{OpenLogFile(path)};
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0) throw std::system_error(errno, std::generic_category(), "stat " + path);
+  if (st.st_size > 0 &&
+      static_cast<uintmax_t>(st.st_size) + line.size() > static_cast<uintmax_t>(Logger::kMaxFileBytes)) {
+    ::close(std::exchange(file.fd, -1));
+    // Replaces the older previous file; a link in its place is replaced, never followed.
+    if (::rename(path.c_str(), previous.c_str()) != 0)
+      throw std::system_error(errno, std::generic_category(), "rotate " + path);
+    file.fd = OpenLogFile(path);
+    st.st_size = 0;
   }
-  std::FILE* file = std::fopen(path.c_str(), "ab");
-  if (!file) throw std::system_error(errno, std::generic_category(), "open " + path);
-  bool ok = std::fseek(file, 0, SEEK_END) == 0;
-  long at = ok ? std::ftell(file) : -1;
-  ok = at >= 0;
-  if (ok && at == 0) ok = std::fwrite(kBom, 1, 3, file) == 3;
-  if (ok) ok = std::fwrite(line.data(), 1, line.size(), file) == line.size();
-  if (ok) ok = std::fflush(file) == 0;
-  int err = ok ? 0 : errno;
-  if (std::fclose(file) != 0 && ok) {
-    ok = false;
-    err = errno;
+  const std::string text = st.st_size == 0 ? kBom + line : line;
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(file.fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw std::system_error(n < 0 ? errno : EIO, std::generic_category(), "write " + path);
+    done += static_cast<size_t>(n);
   }
-  if (!ok) throw std::system_error(err ? err : EIO, std::generic_category(), "write " + path);
+  if (::close(std::exchange(file.fd, -1)) != 0)
+    throw std::system_error(errno, std::generic_category(), "write " + path);
 }
 
 void WriteFileLine(const std::string& line) {

@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "net/auth_processor.h"
 #include "net/net_joins.h"
+#include "resources/content_caps.h"
 #include "resources/http_down_load.h"
 #include "resources/sprite_loader.h"
 
@@ -105,6 +106,7 @@ engine::Routine HttpService::DownloadQueue() {
     engine::console::Log("下载" + geturl + "开始！");
     engine::http::Options options;
     options.headers = IdentityHeaders();
+    options.maxBodyBytes = ContentCap::kContent;
     auto request = engine::http::Send(geturl, std::move(options), kQueueTimeoutSeconds);
     co_await engine::WaitUntil(detail::AvatarRequestDone(request));
     const engine::http::Response response = request->result();
@@ -152,6 +154,7 @@ engine::Routine HttpService::SingleDownload(int AccountID, engine::Ref<engine::I
   engine::console::Log("geturl: " + geturl);
   engine::http::Options options;
   options.headers = IdentityHeaders();
+  options.maxBodyBytes = ContentCap::kContent;
   auto request = engine::http::Send(geturl, std::move(options), HttpDownLoad::TimeoutSeconds());
   co_await engine::WaitUntil(detail::AvatarRequestDone(request));
   const engine::http::Response response = request->result();

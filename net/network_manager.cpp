@@ -50,7 +50,7 @@ void ToMain(CallBack<> action) { MainThreadDispatcher::Enqueue(std::move(action)
 
 // Requests with one reply are matched by message id, and several may wait for one reply id at once. They
 // wait in one line, oldest first (a resend keeps its place); one handler per reply id and one for l2c_error
-// hand each arrival to the oldest request it fits, one arrival each.
+// hand each arrival to the request whose op id it echoes, else to the oldest it fits, one arrival each.
 struct Waiting {
   int proto = 0;
   int replyId = 0;
@@ -65,6 +65,8 @@ struct Line {
   std::vector<std::shared_ptr<Waiting>> waiting;
   std::map<int, NetworkManager::Handler> replyTakers;
   NetworkManager::Handler errorTaker;
+  // The paged requests' handlers by message id, from their registration until their attempt ends.
+  std::vector<std::pair<int, NetworkManager::Handler>> pagedHandlers;
 };
 // Kept for the whole run (the attempts it holds own protocol messages); a new manager starts it afresh.
 Line& TheLine() {
@@ -81,6 +83,20 @@ bool Registered(int msgId, const NetworkManager::Handler& handler) {
   if (!client || !handler) return false;
   const auto list = client->HandlersOf(msgId);
   return std::find(list.begin(), list.end(), handler) != list.end();
+}
+
+// The handlers that requests under way hold on `msgId`: a replacing registration of the id keeps them.
+// Dropped, a request's answer would pass the receive path's duplicate filter unseen, and every resend's
+// answer, the same op id again, would then be filtered out until the request is given up.
+std::vector<NetworkManager::Handler> RequestHandlersOf(int msgId) {
+  std::vector<NetworkManager::Handler> held;
+  const Line& line = TheLine();
+  if (auto taker = line.replyTakers.find(msgId); taker != line.replyTakers.end()) held.push_back(taker->second);
+  if (msgId == NetworkManager::kErrorId && line.errorTaker) held.push_back(line.errorTaker);
+  for (const auto& [id, handler] : line.pagedHandlers)
+    if (id == msgId) held.push_back(handler);
+  std::erase_if(held, [&](const auto& h) { return !Registered(msgId, h); });
+  return held;
 }
 
 void HoldTakers() {
@@ -139,11 +155,16 @@ void LeaveByGuid(const std::string& guid) {
   ReleaseTakers();
 }
 
-// Takes the oldest open request that `fits` out of the line, or none.
-std::shared_ptr<Waiting> TakeOldest(const std::function<bool(const Waiting&)>& fits) {
+// Takes the open request that `fits` out of the line: the one of op id `opId` (the arrival's echo), else the
+// oldest; or none.
+std::shared_ptr<Waiting> TakeFor(const std::string& opId, const std::function<bool(const Waiting&)>& fits) {
   auto& list = TheLine().waiting;
   std::erase_if(list, [](const auto& w) { return w->dropped(); });
-  auto it = std::find_if(list.begin(), list.end(), [&](const auto& w) { return w->open() && fits(*w); });
+  auto usable = [&](const auto& w) { return w->open() && fits(*w); };
+  auto it = list.end();
+  if (!opId.empty())
+    it = std::find_if(list.begin(), list.end(), [&](const auto& w) { return w->guid == opId && usable(w); });
+  if (it == list.end()) it = std::find_if(list.begin(), list.end(), usable);
   if (it == list.end()) {
     ReleaseTakers();
     return nullptr;
@@ -155,7 +176,7 @@ std::shared_ptr<Waiting> TakeOldest(const std::function<bool(const Waiting&)>& f
 }
 
 void TakeReply(int replyId, TcpClientEventArgs args) {
-  auto w = TakeOldest([&](const Waiting& x) { return x.replyId == replyId; });
+  auto w = TakeFor(args.wrap.opId, [&](const Waiting& x) { return x.replyId == replyId; });
   if (!w) return;
   ScreenLog("stop wait msg 258:" + std::to_string(replyId));
   StopMsgWait();
@@ -169,7 +190,7 @@ void TakeError(TcpClientEventArgs args) {
   engine::console::Error(text);
   LogHelper::LogError(text);
   // Only an l2c_error naming a waiting request ends it.
-  auto w = TakeOldest([&](const Waiting& x) { return x.proto == error.id(); });
+  auto w = TakeFor(args.wrap.opId, [&](const Waiting& x) { return x.proto == error.id(); });
   if (!w) return;
   StopMsgWait();
   args.hasErrors = true;
@@ -246,7 +267,11 @@ void NetworkManager::OnFrame() {
 // ---- handlers
 
 NetworkManager::Handler NetworkManager::RegisterMsgHandler(int msgId, Handler handler, bool clearOtherHandler) {
-  if (auto client = GameTcpClient::gi()) client->AddHandler(msgId, handler, clearOtherHandler);
+  auto client = GameTcpClient::gi();
+  if (!client) return handler;
+  const auto kept = clearOtherHandler ? RequestHandlersOf(msgId) : std::vector<Handler>{};
+  client->AddHandler(msgId, handler, clearOtherHandler);
+  for (const auto& held : kept) client->AddHandler(msgId, held, false);
   return handler;
 }
 
@@ -554,12 +579,20 @@ void NetworkManager::SendPktWithMultipleCallback(int proto, const google::protob
                                                 if (a->request->callback) a->request->callback(true, PagedResult{});
                                               }),
                                               false);
+  auto& held = TheLine().pagedHandlers;
+  for (const auto& [p, handler] : attempt->successCallbacks) held.emplace_back(p, handler);
+  held.emplace_back(kErrorId, attempt->errorCallback);
   StartRoutine(WaitThenCheckPaged(attempt, CheckWait()));
 }
 
 void NetworkManager::ClearPagedHandlers(const std::shared_ptr<PagedAttempt>& a) {
-  for (auto& [p, handler] : a->successCallbacks) RemoveMsgHandler(p, handler);
-  RemoveMsgHandler(kErrorId, a->errorCallback);
+  auto& held = TheLine().pagedHandlers;
+  auto release = [&](int msgId, const Handler& handler) {
+    RemoveMsgHandler(msgId, handler);
+    std::erase_if(held, [&](const auto& h) { return h.first == msgId && h.second == handler; });
+  };
+  for (auto& [p, handler] : a->successCallbacks) release(p, handler);
+  release(kErrorId, a->errorCallback);
 }
 
 engine::Routine NetworkManager::WaitThenCheckPaged(std::shared_ptr<PagedAttempt> attempt, float seconds) {

@@ -82,7 +82,8 @@ class NetworkManager : public SingleMonoBehaviour<NetworkManager> {
   void OnFrame() override;
 
   // ---- handlers
-  // The core: with clearOtherHandler the id's list becomes this handler alone, else it is appended.
+  // The core: with clearOtherHandler the id's list becomes this handler and those of requests under way,
+  // else it is appended.
   Handler RegisterMsgHandler(int msgId, Handler handler, bool clearOtherHandler);
   // The callback form on a logic or auth id: replaces the id's handlers unless told otherwise.
   Handler RegisterMsgHandler(LogicMsgID msgId, Handler callback, bool clearOtherHandler = true);

@@ -8,6 +8,7 @@
 #include "engine/base/text.h"
 #include "engine/crypto/crypto.h"
 #include "engine/platform/hot_patch.h"
+#include "resources/content_caps.h"
 #include "resources/game_setting.h"
 
 namespace varel::game::CodePatch {
@@ -56,13 +57,14 @@ bool VerifyAndLoad(const std::string& patchPath, const std::string& sigPath, con
     if (sigPath.empty() || !engine::files::Exists(sigPath)) return refuse("unsigned");
     std::string signature;
     try {
-      signature = engine::crypto::Base64Decode(engine::Trim(engine::files::ReadAllText(sigPath)));
+      signature = engine::crypto::Base64Decode(
+          engine::Trim(engine::files::ReadAllText(sigPath, engine::platform_files::kIdentifierFileCap)));
     } catch (const std::exception& e) {
       return refuse(std::string("unreadable signature: ") + e.what());
     }
     if (signature.size() != 64) return refuse("signature of the wrong size");
     // Read once: what is verified is exactly what is handed over.
-    const std::vector<uint8_t> bytes = engine::files::ReadAllBytes(patchPath);
+    const std::vector<uint8_t> bytes = engine::files::ReadAllBytes(patchPath, ContentCap::kContent);
     const std::span<const uint8_t> sig(reinterpret_cast<const uint8_t*>(signature.data()), signature.size());
     if (!engine::crypto::VerifyEd25519(key, bytes, sig)) return refuse("bad signature");
     try {

@@ -2,11 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "core/utils/hash_random.h"
 #include "engine/assets/files.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
+#include "engine/platform/files.h"
+#include "resources/content_caps.h"
 
 namespace varel::game {
 
@@ -33,12 +36,14 @@ void FileHelper::CreateTxtFile(const std::string& path, const std::string& name,
 }
 
 std::optional<std::vector<std::string>> FileHelper::LoadTxtFile(const std::string& path, const std::string& name) {
-  std::ifstream in(path + name);
-  if (!in) {
-    engine::console::Error("cannot open " + path + name);
+  std::string why;
+  const std::optional<std::string> text = engine::platform_files::ReadAll(path + name, &why, ContentCap::kContent);
+  if (!text) {
+    engine::console::Error("cannot open " + path + name + ": " + why);
     return std::nullopt;
   }
   std::vector<std::string> lines;
+  std::istringstream in(*text);
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line);

@@ -86,12 +86,17 @@ void ResourceManager::AskRetry(int& failures, const std::string& textKey, CallBa
 }
 
 void ResourceManager::RetryLater(double seconds, CallBack<> retry) {
-  StartRoutine([](double until, CallBack<> retry) -> engine::Routine {
+  KeepRetry(StartRoutine([](double until, CallBack<> retry) -> engine::Routine {
     do co_await engine::NextFrame{};
     while (engine::WallSeconds() < until);
     co_await engine::WaitEndOfFrame{};
     if (retry) retry();
-  }(engine::WallSeconds() + seconds, std::move(retry)));
+  }(engine::WallSeconds() + seconds, std::move(retry))));
+}
+
+void ResourceManager::KeepRetry(engine::RoutineHandle handle) {
+  std::erase_if(retryRoutines, [](const engine::RoutineHandle& h) { return !h.running(); });
+  if (handle.running()) retryRoutines.push_back(std::move(handle));
 }
 
 void ResourceManager::LoadGameSetting(CallBack<> callBack) {
@@ -108,7 +113,7 @@ void ResourceManager::LoadGameSetting(CallBack<> callBack) {
     const std::string local = PERSISTENT_HEADER + "GameSetting.json";
     if (engine::files::Exists(local)) {
       engine::console::Log("game setting url: " + local);
-      const std::string text = engine::files::ReadAllText(local);
+      const std::string text = engine::files::ReadAllText(local, ContentCap::kSettings);
       if (text.empty()) {
         engine::console::Error("load local game setting failed.");
         retry();
@@ -200,7 +205,9 @@ void ResourceManager::LoadCopyright() {
   if (!settings) return;
   const std::string url = engine::Trim(settings->CDN_ADDRESS) + "/" + settings->NET_ASSETS + "/Copyright.txt";
   // The notice must not hold the start-up: its own, shorter time-out.
-  auto request = engine::http::Get(url, settings->copyrightWaitSeconds);
+  engine::http::Options options;
+  options.maxBodyBytes = ContentCap::kSettings;
+  auto request = engine::http::Send(url, options, settings->copyrightWaitSeconds);
   if (!request->Wait(settings->copyrightWaitSeconds + 0.5) || !request->result().ok()) {
     engine::console::Warning("Copyright info not loaded: " + url + ": " + request->result().error);
     return;

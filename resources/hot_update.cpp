@@ -198,7 +198,7 @@ void ResourceManager::LoadCDNConfig(HotProgressHandler progressHandler, HotCompl
   const std::string local = PERSISTENT_HEADER + configName;
   if (engine::files::Exists(local)) {
     try {
-      hotUpdateConfig = HotUpdateConfig::Parse(engine::files::ReadAllText(local));
+      hotUpdateConfig = HotUpdateConfig::Parse(engine::files::ReadAllText(local, ContentCap::kSettings));
     } catch (const std::exception& e) {
       engine::console::Error("local hotupdateconfig is unreadable: " + std::string(e.what()));
       hotUpdateConfig.reset();
@@ -253,7 +253,7 @@ void ResourceManager::LoadHandler(const std::string& configName, HotProgressHand
   const HotUpdateConfig& config = *hotUpdateConfig;
   auto readList = [](const std::string& path) {
     try {
-      if (engine::files::Exists(path)) return ResList::Parse(engine::files::ReadAllText(path));
+      if (engine::files::Exists(path)) return ResList::Parse(engine::files::ReadAllText(path, ContentCap::kFileList));
     } catch (const std::exception& e) {
       engine::console::Error(path + " is unreadable: " + e.what());
     }
@@ -268,7 +268,7 @@ void ResourceManager::LoadHandler(const std::string& configName, HotProgressHand
   const std::string localCopy = PERSISTENT_HEADER + configName;
   if (engine::files::Exists(localCopy)) {
     try {
-      localHotUpdateConfig = HotUpdateConfig::Parse(engine::files::ReadAllText(localCopy));
+      localHotUpdateConfig = HotUpdateConfig::Parse(engine::files::ReadAllText(localCopy, ContentCap::kSettings));
       localVersion = localHotUpdateConfig->version;
     } catch (const std::exception& e) {
       engine::console::Error("local hotupdateconfig is unreadable: " + std::string(e.what()));
@@ -352,14 +352,15 @@ void ResourceManager::FetchUpdateList(std::string listName, HotProgressHandler p
       }),
       CallBack<>([self, listName, progressHandler, completedHandler, localVersion] {
         if (!self) return;
-        self->StartRoutine([](engine::Ref<ResourceManager> self, std::string listName,
-                              HotProgressHandler progressHandler, HotCompletedHandler completedHandler,
-                              std::string localVersion) -> engine::Routine {
+        self->KeepRetry(self->StartRoutine([](engine::Ref<ResourceManager> self, std::string listName,
+                                              HotProgressHandler progressHandler, HotCompletedHandler completedHandler,
+                                              std::string localVersion) -> engine::Routine {
           co_await engine::WaitSeconds(6.0f);
           engine::console::Error("网络异常，提示是否要重試");
           if (self) self->RetryUpdateList(listName, progressHandler, completedHandler, localVersion);
-        }(self, listName, progressHandler, completedHandler, localVersion));
-      }));
+        }(self, listName, progressHandler, completedHandler, localVersion)));
+      }),
+      ContentCap::kFileList);
 }
 
 void ResourceManager::RetryUpdateList(std::string listName, HotProgressHandler progressHandler,
@@ -374,7 +375,8 @@ void ResourceManager::OnUpdateListArrived(const std::string& listName, HotProgre
                                           HotCompletedHandler completedHandler, const std::string& localVersion) {
   if (ResourcesJoins::Get().resetLoginBar) ResourcesJoins::Get().resetLoginBar();
   try {
-    localResUpdateInfo = ResList::Parse(engine::files::ReadAllText(PERSISTENT_HEADER + listName));
+    localResUpdateInfo =
+        ResList::Parse(engine::files::ReadAllText(PERSISTENT_HEADER + listName, ContentCap::kFileList));
   } catch (const std::exception& e) {
     engine::console::Error(listName + " is unreadable: " + e.what());
     RetryUpdateList(listName, progressHandler, completedHandler, localVersion);

@@ -26,6 +26,11 @@ std::string LastSegment(const std::string& url) {
   return slash == std::string::npos ? url : url.substr(slash + 1);
 }
 
+// Callers give the folder with its "/" or without.
+std::string InFolder(const std::string& folder, const std::string& name) {
+  return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
 // The name a URL gives a file must stay inside the folder it is saved to.
 bool PlainFileName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('\\') == std::string::npos &&
@@ -46,7 +51,7 @@ struct RequestDone {
 
 DownloadFileHandler::DownloadFileHandler(std::string saveFilePath, std::string fileName)
     : saveFilePath(std::move(saveFilePath)), fileName(std::move(fileName)), isdown(true) {
-  pathName_ = this->saveFilePath + "/" + this->fileName + postfix;
+  pathName_ = InFolder(this->saveFilePath, this->fileName + postfix);
   ::unlink(pathName_.c_str());  // a partial file is never resumed
   LoadData.reserve(DownLoadCache);
 }
@@ -80,6 +85,14 @@ void DownloadFileHandler::OpenFile() {
   if (fd >= 0) return;
   fd = ::open(pathName_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) Fail("write", errno);
+  opened = true;
+}
+
+void DownloadFileHandler::Discard() {
+  if (!isdown || isDone) return;
+  isdown = false;  // whatever still arrives is refused
+  if (fd >= 0) ::close(std::exchange(fd, -1));
+  if (opened) ::unlink(pathName_.c_str());
 }
 
 void DownloadFileHandler::WriteFile(const uint8_t* data, size_t length) {
@@ -104,7 +117,7 @@ void DownloadFileHandler::CompleteContent() {
 }
 
 void DownloadFileHandler::ChangeName() {
-  const std::string target = saveFilePath + "/" + fileName;
+  const std::string target = InFolder(saveFilePath, fileName);
   if (::rename(pathName_.c_str(), target.c_str()) != 0) Fail("move into place", errno);
 }
 
@@ -125,7 +138,8 @@ bool HttpDownLoad::IsStop(const engine::http::Request& request) {
 }
 
 void HttpDownLoad::Load(const std::string& downPath, const std::string& savePath, bool flag,
-                        CallBack<float> progressCallback, CallBack<> completedCallback, CallBack<> failedCallback) {
+                        CallBack<float> progressCallback, CallBack<> completedCallback, CallBack<> failedCallback,
+                        uint64_t maxBytes) {
   const std::string fileName = LastSegment(downPath);
   if (!PlainFileName(fileName)) {
     engine::console::Error("Download refused, not a file name: " + downPath);
@@ -142,12 +156,12 @@ void HttpDownLoad::Load(const std::string& downPath, const std::string& savePath
   // Registered before the first step runs, which may already end the routine.
   routineMap[downPath] = {};
   auto handle = StartRoutine(Download(downPath, savePath, std::move(progressCallback), std::move(completedCallback),
-                                      std::move(failedCallback)));
+                                      std::move(failedCallback), maxBytes));
   if (auto it = routineMap.find(downPath); it != routineMap.end() && handle.running()) it->second = handle;
 }
 
 engine::Routine HttpDownLoad::Download(std::string downPath, std::string savePath, CallBack<float> progressCallback,
-                                       CallBack<> completedCallback, CallBack<> failedCallback) {
+                                       CallBack<> completedCallback, CallBack<> failedCallback, uint64_t maxBytes) {
   const std::string fileName = LastSegment(downPath);
   engine::http::Options head;
   head.method = engine::http::Method::Head;
@@ -170,8 +184,10 @@ engine::Routine HttpDownLoad::Download(std::string downPath, std::string savePat
   engine::http::Options get;
   get.headers = {{"Range", "bytes=0-"}};
   get.handler = handler;
+  get.maxBodyBytes = maxBytes;
   auto request = engine::http::Send(downPath, get, TimeoutSeconds());
   downReqMap[downPath] = request;
+  handlerMap[downPath] = handler;
   for (;;) {
     if (handler->NowLength() > 0 && progressCallback && handler->DownloadProgress() < 1)
       progressCallback(handler->DownloadProgress());
@@ -180,6 +196,7 @@ engine::Routine HttpDownLoad::Download(std::string downPath, std::string savePat
         engine::console::Log("下载完成！");
         downReqMap.erase(downPath);
         routineMap.erase(downPath);
+        handlerMap.erase(downPath);
         if (progressCallback) progressCallback(1.0f);
         if (completedCallback) completedCallback();
         co_return;
@@ -196,26 +213,30 @@ engine::Routine HttpDownLoad::Download(std::string downPath, std::string savePat
   }
 }
 
-void HttpDownLoad::FailDownload(const std::string& downPath, const CallBack<>& failedCallback) {
-  engine::console::Error("网络异常，加载失败: " + downPath);
-  // As StopDownLoad(url), but the routine ends by returning.
+// As StopDownLoad(url), but the routine ends by returning.
+void HttpDownLoad::Forget(const std::string& downPath) {
   if (auto it = downReqMap.find(downPath); it != downReqMap.end()) {
     auto held = it->second;
     downReqMap.erase(it);
     held->Abort();
   }
   routineMap.erase(downPath);
+  if (auto it = handlerMap.find(downPath); it != handlerMap.end()) {
+    auto held = it->second;
+    handlerMap.erase(it);
+    held->Discard();
+  }
+}
+
+void HttpDownLoad::FailDownload(const std::string& downPath, const CallBack<>& failedCallback) {
+  engine::console::Error("网络异常，加载失败: " + downPath);
+  Forget(downPath);
   if (failedCallback) failedCallback();
 }
 
 void HttpDownLoad::FailOnDisk(const std::string& downPath, const std::string& reason, bool full) {
   engine::console::Error("Download of " + downPath + " cannot be kept: " + reason);
-  if (auto it = downReqMap.find(downPath); it != downReqMap.end()) {
-    auto held = it->second;
-    downReqMap.erase(it);
-    held->Abort();
-  }
-  routineMap.erase(downPath);
+  Forget(downPath);
   // Every lane meets the same disk: one notice.
   if (std::exchange(diskNoticeShown, true)) return;
   const std::string tips = full ? "存储空间不足，无法保存游戏资源。请清理存储空间后重新启动游戏。"
@@ -233,22 +254,21 @@ void HttpDownLoad::StopDownLoad() {
   routineMap.clear();
   auto requests = std::move(downReqMap);
   downReqMap.clear();
+  auto handlers = std::move(handlerMap);
+  handlerMap.clear();
   for (auto& [url, handle] : routines)
     if (handle.running()) engine::StopRoutine(handle);
   for (auto& [url, request] : requests) request->Abort();
+  for (auto& [url, handler] : handlers) handler->Discard();
 }
 
 void HttpDownLoad::StopDownLoad(const std::string& downPath) {
-  if (auto it = downReqMap.find(downPath); it != downReqMap.end()) {
-    auto request = it->second;
-    downReqMap.erase(it);
-    request->Abort();
-  }
   if (auto it = routineMap.find(downPath); it != routineMap.end()) {
     auto handle = it->second;
     routineMap.erase(it);
     if (handle.running()) engine::StopRoutine(handle);
   }
+  Forget(downPath);
 }
 
 void HttpDownLoad::GetFileSize(const std::string& UrlFilePath, CallBack<float> callback) {
@@ -286,7 +306,9 @@ void HttpDownLoad::GetTotalSize(const std::string& url, CallBack<float> callBack
 }
 
 void HttpDownLoad::GetSetting(const std::string& url, CallBack<std::string> callBack, CallBack<> failedCallBack) {
-  auto request = engine::http::Get(url, TimeoutSeconds());
+  engine::http::Options options;
+  options.maxBodyBytes = ContentCap::kSettings;
+  auto request = engine::http::Send(url, options, TimeoutSeconds());
   StartRoutine([](std::shared_ptr<engine::http::Request> request, CallBack<std::string> callBack,
                   CallBack<> failedCallBack) -> engine::Routine {
     co_await engine::WaitUntil(detail::RequestDone{request});

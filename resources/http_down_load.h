@@ -12,6 +12,7 @@
 #include "engine/loop/routine.h"
 #include "engine/net/http.h"
 #include "engine/object/game_object.h"
+#include "resources/content_caps.h"
 
 namespace varel::game {
 
@@ -33,6 +34,8 @@ class DownloadFileHandler : public engine::http::DownloadHandler {
   bool IsDone() const { return isDone; }
   const std::vector<uint8_t>& GetData() const { return LoadData; }
   const std::string& pathName() const { return pathName_; }
+  // Closes and removes the temporary file of a download that did not complete; nothing once it did.
+  void Discard();
   // Why the body could not be kept (the file, and the system's reason); empty while nothing failed.
   const std::string& DiskError() const { return diskError; }
   // The disk is full (or the user's share of it): the failure is the space, not the file.
@@ -50,6 +53,8 @@ class DownloadFileHandler : public engine::http::DownloadHandler {
   bool isDone = false;
   bool isdown = false;
   int fd = -1;
+  // The temporary file was made by this handler, so it is this handler's to remove.
+  bool opened = false;
   std::string diskError;
   bool diskFull = false;
   std::vector<uint8_t> LoadData;
@@ -67,12 +72,13 @@ class HttpDownLoad : public engine::Component {
 
   // Starts the download of `downPath` into `savePath` (ending in "/") under the URL's last segment. With
   // `flag` false an existing file (not ".bytes") answers at once. A URL already in progress: no effect. A
-  // last segment that is no plain file name is refused: logged, `failedCallback`. A file the disk cannot take
+  // last segment that is no plain file name is refused: logged, `failedCallback`. A body past `maxBytes`
+  // fails like a broken connection: its temporary file removed, `failedCallback`. A file the disk cannot take
   // (full, or not writable) calls neither callback, since no retry of the fetch helps: the player is told
   // what is wrong, once, and the game ends when they have read it.
   void Load(const std::string& downPath, const std::string& savePath, bool flag, CallBack<float> progressCallback,
-            CallBack<> completedCallback, CallBack<> failedCallback);
-  // Stops downloads without calling their callbacks.
+            CallBack<> completedCallback, CallBack<> failedCallback, uint64_t maxBytes = ContentCap::kContent);
+  // Stops downloads without calling their callbacks, logging nothing and leaving no temporary file.
   void StopDownLoad();
   void StopDownLoad(const std::string& downPath);
   static bool IsStop(const engine::http::Request& request);
@@ -91,11 +97,14 @@ class HttpDownLoad : public engine::Component {
   static inline engine::Ref<HttpDownLoad> instance;
   std::map<std::string, std::shared_ptr<engine::http::Request>> downReqMap;
   std::map<std::string, engine::RoutineHandle> routineMap;
+  // The body writers of the transfers under way, so that a stop leaves no temporary file.
+  std::map<std::string, std::shared_ptr<DownloadFileHandler>> handlerMap;
   bool diskNoticeShown = false;
   void FailDownload(const std::string& downPath, const CallBack<>& failedCallback);
   void FailOnDisk(const std::string& downPath, const std::string& reason, bool full);
+  void Forget(const std::string& downPath);
   engine::Routine Download(std::string downPath, std::string savePath, CallBack<float> progressCallback,
-                           CallBack<> completedCallback, CallBack<> failedCallback);
+                           CallBack<> completedCallback, CallBack<> failedCallback, uint64_t maxBytes);
 };
 
 }  // namespace varel::game

@@ -1,5 +1,6 @@
 // Resource files from the content host into the download cache: sized, confirmed, dealt over five lanes,
 // each file MD5-checked before it enters the loaded-file list.
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -7,7 +8,9 @@
 #include "engine/assets/files.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
+#include "engine/platform/prefs.h"
 #include "resources/file_helper.h"
+#include "resources/resource_downloader_manager.h"
 #include "resources/resource_manager.h"
 #include "resources/resources_joins.h"
 
@@ -30,10 +33,16 @@ bool SafeResName(const std::string& name) {
 
 bool SameMd5(const std::string& a, const std::string& b) { return engine::ToLower(a) == engine::ToLower(b); }
 
+// The length the list states is what the file holds; a body past it is no copy of it. A list that states
+// none, or more than any bundle holds, leaves the bundle's cap.
+uint64_t DownloadCapOf(const ResInfo& info) {
+  return info.len > 0 ? std::min(static_cast<uint64_t>(info.len), ContentCap::kBundle) : ContentCap::kBundle;
+}
+
 std::optional<ResList> ReadListFile(const std::string& path) {
   if (!engine::files::Exists(path)) return std::nullopt;
   try {
-    return ResList::Parse(engine::files::ReadAllText(path));
+    return ResList::Parse(engine::files::ReadAllText(path, ContentCap::kFileList));
   } catch (const std::exception& e) {
     engine::console::Error(path + " is unreadable: " + e.what());
     return std::nullopt;
@@ -188,7 +197,7 @@ void ResourceManager::LoadNetUpdateRes(ResPair pair, std::shared_ptr<std::deque<
         if (completeHandler) completeHandler(r, {});
         next();
       }),
-      CallBack<>(failed));
+      CallBack<>(failed), DownloadCapOf(pair.second));
 }
 
 engine::Routine ResourceManager::LoadFailed(LoadResourcePtr r, ResPair pair,
@@ -323,6 +332,37 @@ void ResourceManager::LoadAllRes(CallBack<float, CallBack<>> confirmCallback, Ca
   std::vector<std::string> names;
   for (const auto& [name, info] : localResInfo.entries()) names.push_back(name);
   LoadNetRes(names, std::move(confirmCallback), std::move(progressHandler), std::move(completedHandler));
+}
+
+void ResourceManager::StopDownloads() {
+  for (HttpDownLoad* loader : engine::FindObjectsOfType<HttpDownLoad>(true)) loader->StopDownLoad();
+  if (httpLoad) httpLoad->StopDownLoad();
+  for (const std::string& key : runKeys) prepLoad.erase(key);
+  runKeys.clear();
+  for (auto* routines : {&resLoadRoutines, &retryRoutines}) {
+    for (const auto& handle : *routines)
+      if (handle.running()) engine::StopRoutine(handle);
+    routines->clear();
+  }
+  waitingActionMap.clear();
+}
+
+void ResourceManager::RepairDownloadCache() {
+  // Before the folder goes: a download still writing into it would fail on a folder that is not there.
+  if (auto downloader = ResourceDownloaderManager::gi()) downloader->ForceCancelAll();
+  if (auto self = gi()) {
+    self->StopDownloads();
+  } else {
+    for (HttpDownLoad* loader : engine::FindObjectsOfType<HttpDownLoad>(true)) loader->StopDownLoad();
+  }
+  FileHelper::DelectDir(PERSISTENT_HEADER);
+  // The cache holds nothing now; the loaded-file list must not write the old entries back.
+  if (auto self = gi(); self && self->localResLoadedInfo)
+    self->localResLoadedInfo = std::make_shared<ResList>();
+  engine::Prefs::SetInt(ALL_RES_LOADED, 0);
+  engine::Prefs::SetInt(ALL_JP_AUDIO_LOADED, 0);
+  engine::Prefs::SetInt(ALL_ZH_AUDIO_LOADED, 0);
+  engine::Prefs::Save();
 }
 
 void ResourceManager::StopLoadNetRes() {

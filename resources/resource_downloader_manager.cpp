@@ -259,7 +259,9 @@ void ResourceDownloaderManager::ResourceCheck_CG(const std::vector<int>& cgidLis
   std::vector<std::string> contents;
   auto table = CGListDB::gi();
   for (int id : cgidList)
-    if (auto row = table ? table->GetDataById(id) : nullptr) contents.push_back("Atlas/UI/EngageBg/" + row->Image + ".jpg");
+    // A row naming no picture has none to fetch.
+    if (auto row = table ? table->GetDataById(id) : nullptr; row && !row->Image.empty())
+      contents.push_back("Atlas/UI/EngageBg/" + row->Image + ".jpg");
   Enqueue(std::move(contents), false, false, std::move(callback));
 }
 

@@ -136,8 +136,13 @@ void ResourceManager::AddFailedHandler(const LoadResourcePtr& r, FailedHandler f
 
 std::shared_ptr<engine::http::Request> ResourceManager::GetWebRequest(game::LoadResource& r, const std::string& url) {
   r.asyncType = AsyncLoadType::WEB_REQUEST_ASYNC;
-  // Every kind is fetched as bytes; GetAsset makes the asset the record asks for.
-  r.webRequest = engine::http::Get(url, HttpDownLoad::TimeoutSeconds());
+  // Every kind is fetched as bytes; GetAsset makes the asset the record asks for. The only texts taken
+  // straight from the content host are the game settings and the hot-update configuration.
+  engine::http::Options options;
+  const bool remote = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+  options.maxBodyBytes =
+      remote && r.loadType == LoadResourceType::TXT ? ContentCap::kSettings : ContentCap::kContent;
+  r.webRequest = engine::http::Send(url, std::move(options), HttpDownLoad::TimeoutSeconds());
   return r.webRequest;
 }
 

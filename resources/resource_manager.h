@@ -331,6 +331,12 @@ class ResourceManager : public SingleMonoBehaviour<ResourceManager> {
   void LoadAllRes(CallBack<float, CallBack<>> confirmCallback, CallBack<float, float> progressHandler,
                   HotCompletedHandler completedHandler);
   void StopLoadNetRes();
+  // Stops every download under way, of every downloader (the update list, the lanes, the code patch), and
+  // the retries waiting to start one: nothing is called back, logged or left behind in the cache.
+  void StopDownloads();
+  // The login screen's repair: the downloader view's request and every download stopped first, then the
+  // download cache removed and no pack counted complete any more. Quitting afterwards is the caller's.
+  static void RepairDownloadCache();
   // The download URL of a list entry.
   std::string NetResUrl(const ResPair& pair) const;
 
@@ -382,6 +388,9 @@ class ResourceManager : public SingleMonoBehaviour<ResourceManager> {
   ResList ReadListAsset(const std::string& path);
   // Keys of the lanes' records in prepLoad, per run, so stopping one run drops only its own.
   std::vector<std::string> runKeys;
+  // The retries waiting for their time (RetryLater, the update list's wait after a failure).
+  std::vector<engine::RoutineHandle> retryRoutines;
+  void KeepRetry(engine::RoutineHandle handle);
 };
 
 }  // namespace varel::game

@@ -2,7 +2,10 @@
 // login path with its outcome against the stand-in servers.
 #include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "account/account_joins.h"
 #include "account/login_bg.h"
@@ -24,6 +27,9 @@
 #include "net/srp6.h"
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
+#include "resources/http_down_load.h"
+#include "resources/resource_manager.h"
+#include "tests/support/endless_peer.h"
 #include "tests/support/replace_join.h"
 #include "tests/support/standin_session.h"
 
@@ -292,6 +298,49 @@ TEST_F(LoginChainTest, LinksFromTablesOpenOnlyWhenTheyAreWebOrStoreLinks) {
     const bool openable = url.rfind("https://", 0) == 0 || url.rfind("market://", 0) == 0;
     EXPECT_EQ(host->CallCount("OpenUrl"), openable ? 1u : 0u) << link;
   }
+}
+
+// A repair while the update list streams into the cache: the download stops before its folder goes, so no
+// error and no failure is reported; the player is told the repair is done and the game ends once they have
+// read it.
+TEST_F(LoginChainTest, RepairStopsTheDownloadUnderWayThenRemovesTheCache) {
+  varel::testing::EndlessPeer endless;
+  ResourceManager::PERSISTENT_HEADER = engine::app::PersistentDataPath() + "/NetAssets/";
+  auto* loader = engine::GameObject::Create("Downloader")->AddComponent<HttpDownLoad>();
+  int called = 0;
+  loader->Load(endless.Url("/NetAssets/Packages/Android/ResUpdate.v1.0.1.json"), ResourceManager::PERSISTENT_HEADER,
+               true, {}, CallBack<>([&] { ++called; }), CallBack<>([&] { ++called; }));
+  const std::string temp = ResourceManager::PERSISTENT_HEADER + "ResUpdate.v1.0.1.json.tmp";
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!std::filesystem::exists(temp) && std::chrono::steady_clock::now() < end) {
+    driver.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(std::filesystem::exists(temp));
+  std::vector<std::string> notices;
+  int quits = 0;
+  joins.Replace(ResourcesJoins::Get().notice, [&](const std::string& text, CallBack<> ok) {
+    notices.push_back(text);
+    if (ok) ok();
+  });
+  joins.Replace(ResourcesJoins::Get().quit, [&] { ++quits; });
+  log.Clear();
+
+  view->Repair();
+  ASSERT_EQ(confirms.size(), 1u);
+  ASSERT_TRUE(retryAction);
+  retryAction();
+  for (int i = 0; i < 50; ++i) {
+    driver.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_FALSE(std::filesystem::exists(ResourceManager::PERSISTENT_HEADER));
+  EXPECT_EQ(notices.size(), 1u);
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(called, 0);
+  EXPECT_FALSE(loader->IsLoading(endless.Url("/NetAssets/Packages/Android/ResUpdate.v1.0.1.json")));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u);
 }
 
 // The login paths against the stand-in servers.

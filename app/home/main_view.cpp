@@ -219,6 +219,15 @@ void MainView::OnEnabled() {
   Messenger::AddEvent(activity.eventType, owner, activity.handler);
 }
 
+// Shown by the view manager, the home screen is where the player is: a screen still open beneath it a frame
+// later (the screen that led home has closed itself by then) was left there by no choice of theirs (a way out
+// that led to an older screen, an answer that opened a screen after the player had moved on) and would keep
+// its state, and its controls, behind the home screen.
+void MainView::CreateCompleted() {
+  View::CreateCompleted();
+  sweepUnder_ = true;
+}
+
 void MainView::OnDisabled() {
   if (auto effects = ClothSpecialEffectManager::gi()) effects->HideSPEffect();
   for (const Listener& l : ShowingListeners()) Messenger::RemoveEvent(l.eventType, l.handler);
@@ -294,6 +303,10 @@ void MainView::SetEntrancesByFunctions() {
 // ---- per frame
 
 void MainView::OnFrame() {
+  if (sweepUnder_) {
+    sweepUnder_ = false;
+    ViewMgr::CloseViewsUnder(gameObject());
+  }
   auto bulletinData = BulletinSignService::gi();
   if (loginLock || !bulletinData || !bulletinData->HasDataCollected()) return;
   if (!bgmPlayed) {
@@ -492,6 +505,7 @@ void MainView::RefreshBanner(std::shared_ptr<ActivityInfo> /*info*/) { RefreshGa
 // screen as leaving: until it closes, every entrance does nothing, so a quick second tap opens no second
 // screen over the first when both answers come. A wait that ends in no screen frees them after kLeaveHold.
 bool MainView::Leaving() const {
+  if (ViewMgr::OpeningUnderWay()) return true;  // another screen is on its way (ViewMgr::ClaimOpening)
   return leavingSince_ >= 0 && engine::Time::unscaledTime() - leavingSince_ < kLeaveHold;
 }
 

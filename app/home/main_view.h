@@ -163,6 +163,7 @@ class MainView : public View {
   void RemoveListener() override;
   void OnEnabled() override;
   void OnDisabled() override;
+  void CreateCompleted() override;
   void OnFrame() override;
   void OnSetData(std::any value) override;
 
@@ -192,6 +193,7 @@ class MainView : public View {
   bool timelineHooked = false;
   static constexpr float kLeaveHold = 5.0f;
   float leavingSince_ = -1;  // unscaled time of the entrance that waits for its screen; -1: none
+  bool sweepUnder_ = false;  // shown again: what is still under it next frame is closed
 };
 
 class MainViewController : public UIController<MainView, MainViewModel> {

@@ -10,6 +10,7 @@
 #include "engine/base/join.h"
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
+#include "frame/scene/scene_transition.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/battle/battle_res_analysis.h"
@@ -35,6 +36,31 @@
 
 namespace varel::game {
 
+namespace {
+
+// Whether a screen can be opened for `what` now. One that an answer opens after the player has gone on into
+// another scene (a story, a battle), or while that scene loads, is not: what the answer brought stays as the
+// player will find it (an accepted random stage waits on its map), said in the log, not taken for an error.
+bool SceneReadyFor(const std::string& what) {
+  auto overlay = SceneTransition::gi();
+  const bool changing = overlay && overlay->loadType == LoadType::SCENE && !overlay->key.empty();
+  const std::string scene = SceneTransition::sceneName();
+  const bool elsewhere = scene == SceneMgr::STORY || scene == SceneMgr::BATTLE;
+  if (ViewMgr::uiRoot && !changing && !elsewhere) return true;
+  engine::console::Log("stage map: " + what + " is not shown: the scene " + scene +
+                       (changing ? " is loading" : elsewhere ? " holds no stage map" : " has no screens yet"));
+  return false;
+}
+
+// An entrance tapped while another screen is on its way opens nothing (ViewMgr::ClaimOpening).
+bool AnotherOpening(const std::string& what) {
+  if (!ViewMgr::OpeningUnderWay()) return false;
+  engine::console::Log("stage map: " + what + " waits for the screen on its way");
+  return true;
+}
+
+}  // namespace
+
 void WireStageMapHooks() {
   const engine::joins::WiringStep step("WireStageMapHooks");
   auto& hooks = StagesJoins::Get();
@@ -57,11 +83,13 @@ void WireStageMapHooks() {
   };
   hooks.openFishSpace = [](int fishSpaceID) { FishingManager::ShowFishingSpace(fishSpaceID); };
   hooks.openClawMachine = [](int machineId) {
+    if (AnotherOpening("the claw machine")) return;
     if (auto* claw = ViewMgr::ShowView<ui::JiaWawaView>()) claw->SetMachineID(machineId);
     else engine::console::Error("stage map: the claw machine screen could not be shown");
   };
   hooks.openRandomPreBattle = [](std::shared_ptr<RandomStageClientInfo> stage) {
     if (!stage) return;
+    if (!SceneReadyFor("the pre-battle screen of random stage " + std::to_string(stage->id()))) return;
     auto* screen = ViewMgr::ShowView<UIPreBattle>(std::any(VModel::New<UIPreBattleModel>(stage)));
     if (screen) screen->OpenImmediate();
     else engine::console::Error("stage map: the pre-battle screen could not be shown for random stage " +
@@ -69,6 +97,7 @@ void WireStageMapHooks() {
   };
   hooks.dailyBattleResourceKey = [](int dailyId) { return BattleResAnalysis::GetKey(FightType::Daily, dailyId); };
   hooks.openDailyPreBattle = [](int dailyId, std::vector<bool> stars, int maxCount, int restCount) {
+    if (!SceneReadyFor("the pre-battle screen of daily stage " + std::to_string(dailyId))) return;
     auto model = VModel::New<UIPreBattleModel>(dailyId, std::move(stars), maxCount, restCount);
     if (!ViewMgr::ShowView<UIPreBattle>(std::any(model)))
       engine::console::Error("daily stages: the pre-battle screen could not be shown for stage " + std::to_string(dailyId));
@@ -111,6 +140,7 @@ void WireStageMapHooks() {
   };
   hooks.openPublicOpinionFromHub = [] {
     // The mark lets the screen return to the hub; it clears it when it is left.
+    if (AnotherOpening("the public-opinion screen")) return;
     if (auto opinion = PublicOpinionManager::gi()) opinion->isFromPublic = true;
     if (!ViewMgr::ShowView<PublicOpinionView>()) engine::console::Error("side-stage hub: no public-opinion screen");
   };
@@ -119,6 +149,7 @@ void WireStageMapHooks() {
     return bags && bags->GetOneChapterGiftBagInfoInTime(chapter) != nullptr;
   };
   hooks.openGiftBagList = [] {
+    if (AnotherOpening("the gift-bag list")) return;
     if (engine::GameObject* bags = ViewMgr::ShowView(ViewMap::GiftBagCollectionView)) bags->SendMessage("EnterGiftBagList");
     else engine::console::Error("stage map: no gift-bag list to open");
   };

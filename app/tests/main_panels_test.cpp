@@ -2,8 +2,10 @@
 // player stats with their pictures and buttons.
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "config/head_frame_pic_db.h"
 #include "config/head_image_pic_db.h"
 #include "config/level_info_db.h"
+#include "engine/base/log.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -196,6 +199,23 @@ TEST_F(MainLevelPanelTest, ShowsTheExperienceEarnedInsideTheLevel) {
   }
   EXPECT_EQ(level->getCurrentLevelEXP(3, 350), 50);
   EXPECT_EQ(level->getCurrentLevelEXP(1, 350), 350);
+
+  // A level from the server is one pass over the table whatever its size; the difference is held to an int.
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  struct Extreme {
+    int level, exp, within;
+  } extremes[] = {{kMax, 700, 100}, {kMin, 50, 50}, {-1, 50, 50},   {0, 50, 50},
+                  {4, 700, 100},    {5, 700, 100},  {kMax, kMin, kMin}, {1, kMax, kMax}};
+  for (const Extreme& c : extremes) {
+    engine::LogCapture capture;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(level->getCurrentLevelEXP(c.level, c.exp), c.within) << "level " << c.level;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_EQ(capture.Count(engine::LogLevel::Error), 0u);
+  }
+  SetPlayer(kMax, 700);
+  level->InitLevelEXP();
+  EXPECT_EQ(level->EXPText->text(), "");  // no row at that level: no figures
 }
 
 TEST_F(MainLevelPanelTest, FollowsThePlayersLevelWhileActiveAndFixesTheButtonTextsAtShowing) {

@@ -4,7 +4,10 @@
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -24,11 +27,16 @@ class MainViewTest : public ViewTest {
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
     game::FunctionService::Create();
     // The engine log stays on for the tests, as on a device that carries the marker file.
-    logFolder = std::filesystem::temp_directory_path() / "varel_main_view_test";
+    logFolder = std::filesystem::temp_directory_path() / ("varel_main_view_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(logFolder);
     std::ofstream(logFolder / "LogOpen.info") << "";
     game::ResourceManager::PERSISTENT_HEADER = logFolder.string() + "/";
     game::Messenger::AddEventListener(game::Notif::SHOW_MAIN_VIEW, game::CallBack<>([this] { ++shownSignals; }));
+  }
+  void TearDown() override {
+    ViewTest::TearDown();
+    std::error_code ignored;
+    std::filesystem::remove_all(logFolder, ignored);
   }
 
   // Closes the functions by a level nobody has; every other function is open.

@@ -501,6 +501,36 @@ TEST_F(MainViewTest, EntrancesCloseTheHomeViewOrKeepItUnderneath) {
   EXPECT_EQ(game::ShoppingMallManager::gi()->advanceView, "MainView");
 }
 
+// A way out that leads home past a screen still open (the claw machine opened under the daily stages, a tower
+// under an older workshop screen): home again, the player has nothing else open, and nothing stays in reach
+// through the screens over it later.
+TEST_F(MainViewTest, TheHomeScreenShownAgainClosesWhatIsLeftUnderIt) {
+  MainView* home = ShowHome();
+  home->EnterCharacter();  // the home screen goes, the character screen opens
+  engine::Ref<engine::GameObject> left(ViewMgr::GetView(game::ViewMap::CharacterView));
+  ASSERT_TRUE(left && left->activeInHierarchy());
+  home = ShowHome();
+  EXPECT_TRUE(left && left->activeInHierarchy()) << "the screen that leads home closes itself first";
+  driver.Step();
+  EXPECT_FALSE(left && left->activeInHierarchy()) << "the character screen was left open under the home screen";
+  EXPECT_TRUE(home->gameObject()->activeInHierarchy());
+  home->EnterMail();  // a screen over the home screen stays
+  engine::GameObject* mail = ViewMgr::GetView(game::ViewMap::MailView);
+  ASSERT_TRUE(mail && mail->activeInHierarchy());
+  EXPECT_TRUE(ViewMgr::CloseViewsUnder(home->gameObject()).empty());
+}
+
+// The home screen's entrances wait while another screen is on its way, wherever it was asked for.
+TEST_F(MainViewTest, EntrancesWaitForAScreenClaimedElsewhere) {
+  MainView* home = ShowHome();
+  ASSERT_TRUE(ViewMgr::ClaimOpening("DailyMissionView"));
+  home->EnterCharacter();
+  EXPECT_TRUE(home->gameObject()->activeSelf()) << "the character screen did not open";
+  ViewMgr::ReleaseOpening("DailyMissionView");
+  home->EnterCharacter();
+  EXPECT_FALSE(home->gameObject()->activeSelf());
+}
+
 TEST_F(MainViewTest, DateEntranceAnnouncesItsScreen) {
   std::vector<std::string> shown;
   Messenger::AddEventListener(Notif::SHOW_VIEW, game::CallBack<std::string>([&](std::string v) { shown.push_back(v); }));

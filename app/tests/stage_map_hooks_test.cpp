@@ -4,12 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 
 #include "app/start/stage_map_hooks.h"
 #include "config/stage_data_db.h"
 #include "engine/base/log.h"
 #include "engine/ui/controls/button.h"
+#include "frame/scene/scene_transition.h"
 #include "frame/tests/view_support.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/battle/view/pre_battle_manager.h"
@@ -17,6 +19,7 @@
 #include "game/battle/view/pre_battle_screen.h"
 #include "game/fishing/fishing_view.h"
 #include "game/stages/chapter_service.h"
+#include "game/stages/random_stage_client_info.h"
 #include "game/stages/maps/stage_map_node_view.h"
 #include "game/stages/stages_joins.h"
 #include "game/stages/stage_map_manager.h"
@@ -86,6 +89,46 @@ TEST_F(StageMapHooksTest, TheHubsPublicOpinionEntryMarksTheScreenAsOpenedFromThe
   ASSERT_FALSE(opinion->isFromPublic);
   g::StagesJoins::Get().openPublicOpinionFromHub();
   EXPECT_TRUE(opinion->isFromPublic);
+}
+
+// The answer to a random stage's acceptance comes while the player has gone on into a story: the old scene's
+// screens are gone (its UI root with them) or the story's scene is in. No pre-battle screen and no error: the
+// stage stays accepted on its map, where the player finds it.
+TEST_F(StageMapHooksTest, ARandomStagesPreBattleScreenIsLeftOutInASceneChangeWithoutAnError) {
+  RandomStageInfo info;
+  info.set_id(1);
+  info.set_is_accept(true);
+  auto stage = std::make_shared<g::RandomStageClientInfo>(info);
+  struct Case {
+    const char* how;
+    std::function<void()> set;
+  };
+  const Case cases[] = {
+      {"the old scene's screens cleared", [] { g::ViewMgr::AllClear(); }},
+      {"the story's scene in", [] { g::SceneTransition::sceneName(g::SceneMgr::STORY); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    if (!g::ViewMgr::uiRoot) BuildRoot();
+    g::SceneTransition::sceneName(g::SceneMgr::MAIN_STAGE);
+    c.set();
+    engine::LogCapture log;
+    g::StagesJoins::Get().openRandomPreBattle(stage);
+    EXPECT_EQ(g::ViewMgr::GetView<g::UIPreBattle>(), nullptr);
+    for (const auto& e : log.Entries()) EXPECT_TRUE(e.level != engine::LogLevel::Error) << e.text;
+    EXPECT_TRUE(stage->serviceData().is_accept());
+  }
+  g::SceneTransition::sceneName(g::SceneMgr::MAIN_STAGE);
+}
+
+// A map entrance tapped while another screen is on its way opens nothing: one tap, one screen.
+TEST_F(StageMapHooksTest, MapEntrancesWaitForTheScreenOnItsWay) {
+  ASSERT_TRUE(g::ViewMgr::ClaimOpening("UIPreBattle"));
+  g::StagesJoins::Get().openClawMachine(1);
+  g::StagesJoins::Get().openGiftBagList();
+  g::StagesJoins::Get().openPublicOpinionFromHub();
+  EXPECT_TRUE(g::ViewMgr::GetAll(true).empty());
+  g::ViewMgr::ReleaseOpening("UIPreBattle");
 }
 
 }  // namespace

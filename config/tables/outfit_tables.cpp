@@ -1,6 +1,10 @@
 #include "config/tables/outfit_tables.h"
 
+#include <limits>
+#include <string>
+
 #include "config/config_manager.h"
+#include "config/level_walk.h"
 #include "config/table_info.h"
 #include "config/tables/skill_tables.h"
 #include "config/tables/text_tables.h"
@@ -108,12 +112,13 @@ AttrMap ItemEquipDB::SkillAttributes(int skillId) {
 }
 
 AttrMap EquipExtraAttributeDB::ExtraAttr(int itemId, int star) {
-  auto row = GetDataById(itemId * 100 + star);
+  auto row = GetDataById(std::to_string(level_walk::Key(itemId, 100, star)));
   return row ? ItemEquipDB::string2dic(row->ExtraAttr) : AttrMap{};
 }
 
 AttrMap EquipExtraAttributeDB::ExtraAttrChanged(int itemId, int star) {
-  AttrMap current = ExtraAttr(itemId, star), next = ExtraAttr(itemId, star + 1);
+  AttrMap current = ExtraAttr(itemId, star);
+  AttrMap next = star < std::numeric_limits<int>::max() ? ExtraAttr(itemId, star + 1) : AttrMap{};
   AttrMap out;
   for (const auto& [id, value] : current)
     if (const float* to = next.Find(id)) out[id] = *to - value;

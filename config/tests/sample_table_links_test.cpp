@@ -312,5 +312,30 @@ TEST(SampleTableLinksTest, DerivedKeysAndScriptsResolve) {
     }
 }
 
+// Every CG shows its picture in the gallery and its small picture in the background picker; a replay it names
+// ("file#first#last") is a story of the story table and of the story index.
+TEST(SampleTableLinksTest, CgsHaveTheirPicturesAndReplays) {
+  std::set<std::string> indexed;
+  std::ifstream index(ResourcesDir() + "StoryData/GameStory.asset");
+  for (const json& entry : json::parse(index, nullptr, false).value("actionDatas", json::array()))
+    indexed.insert(entry.value("resName", std::string()));
+  for (const json& cg : Rows("CGList")) {
+    const std::string image = cg.value("Image", std::string()), small = cg.value("SmallPicPath", std::string());
+    EXPECT_FALSE(image.empty()) << Where("CGList", cg, "Image");
+    EXPECT_TRUE(std::filesystem::exists(ResourcesDir() + "Atlas/UI/EngageBg/" + image + ".jpg"))
+        << Where("CGList", cg, "Image");
+    EXPECT_FALSE(small.empty()) << Where("CGList", cg, "SmallPicPath");
+    EXPECT_TRUE(std::filesystem::exists(ResourcesDir() + "Atlas/UI/BG_S/CG/" + small + ".png"))
+        << Where("CGList", cg, "SmallPicPath");
+    const std::string replay = cg.value("ReviewConfig", std::string());
+    if (replay.empty()) continue;
+    const std::string file = replay.substr(0, replay.find('#'));
+    EXPECT_EQ(std::count(replay.begin(), replay.end(), '#'), 2) << Where("CGList", cg, "ReviewConfig");
+    bool listed = false;
+    for (const json& story : Rows("Story")) listed = listed || story.value("StoryFile", std::string()) == file;
+    EXPECT_TRUE(listed && indexed.count(file)) << Where("CGList", cg, "ReviewConfig") << ": \"" << file << "\"";
+  }
+}
+
 }  // namespace
 }  // namespace varel::game

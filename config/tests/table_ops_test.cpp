@@ -1,4 +1,5 @@
 // The operations tables add to the generic accessor.
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "config/config_joins.h"
@@ -86,6 +87,25 @@ TEST_F(TableOpsTest, OutfitAttributesCombineInCellOrder) {
   EXPECT_EQ(AttributeDB::GetAttribute("1_100|2_200", 2), 200);
   EXPECT_EQ(AttributeDB::GetAttribute("1_100", 5), 0);
   EXPECT_EQ(AttributeDB::GetAttribute("21_100|1_5", 1), 5) << "whole ids only";
+}
+
+// An outfit's id and star come from the server: the star row's id (id * 100 + star) and the next star's are
+// made without wrapping, so extremes name no row rather than another outfit's.
+TEST_F(TableOpsTest, AnOutfitsStarRowIsNamedWithoutWrapping) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  Load<EquipExtraAttributeDB>({{{"Id", 1101}, {"ExtraAttr", "1_5"}}, {{"Id", 1102}, {"ExtraAttr", "1_9"}}});
+  auto stars = EquipExtraAttributeDB::gi();
+  struct Case {
+    int id, star;
+    size_t extra, changed;
+  } cases[] = {{11, 1, 1, 1}, {11, 2, 1, 0}, {11, kMax, 0, 0}, {11, kMin, 0, 0}, {11, -1, 0, 0},
+               {kMax, 1, 0, 0}, {kMin, kMax, 0, 0}, {kMax, kMax, 0, 0}, {0, 1101, 1, 1},
+               {11 + (1 << 30), 1, 0, 0}};  // wrapped in 32 bits, its id would be outfit 11's 1101
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.id) + " " + std::to_string(c.star));
+    EXPECT_EQ(stars->ExtraAttr(c.id, c.star).size(), c.extra);
+    EXPECT_EQ(stars->ExtraAttrChanged(c.id, c.star).size(), c.changed);
+  }
 }
 
 TEST_F(TableOpsTest, CharacterAttributesAndFavourability) {

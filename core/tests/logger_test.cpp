@@ -1,6 +1,11 @@
 #include "core/logger.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -158,6 +163,56 @@ TEST_F(LoggerTest, AnUnwritableFileIsReportedOnceAndTheGameGoesOn) {
   fs::create_directories(Logger::LogFilePath());
   Logger::Log("four");
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2u);
+}
+
+// The log is a regular file in its place or nothing: a pipe there (read or not) neither holds the start nor
+// takes the lines, and a link is not written through, to a file or a device. Each is refused once, with why.
+TEST_F(LoggerTest, OnlyARegularFileInItsPlaceIsWritten) {
+  const std::string outside = DataPath() + "/outside.txt";
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> plant;
+    const char* why;
+  } cases[] = {
+      {"a FIFO nobody reads", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+       "it is not a plain file"},
+      {"a FIFO that is read", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+       "it is not a plain file"},
+      {"a link to a file outside",
+       [&](const std::string& p) { ASSERT_EQ(::symlink(outside.c_str(), p.c_str()), 0); }, "it is a link"},
+      {"a link to a device", [](const std::string& p) { ASSERT_EQ(::symlink("/dev/null", p.c_str()), 0); },
+       "it is a link"},
+  };
+  BothMarkers();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Logger::LogFilePath();
+    // A line into a plain file first, so that the failure below is a new one.
+    fs::remove(path);
+    Logger::Log("before");
+    fs::remove(path);
+    log.Clear();
+    std::ofstream(outside, std::ios::binary) << "kept";
+    c.plant(path);
+    int reader = -1;
+    if (std::string_view(c.name) == "a FIFO that is read") reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    Logger::Log("one");
+    Logger::Log("two");
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u) << "reported once";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, std::string("can't write the log file: cannot open ") + path +
+                                                             ": " + c.why));
+    if (reader >= 0) {
+      char buffer[64];
+      EXPECT_LE(::read(reader, buffer, sizeof buffer), 0) << "no line went into the pipe";
+      ::close(reader);
+    }
+    EXPECT_EQ(ReadFile(outside), "kept");
+    EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(path))) << "what was there stays as it was";
+    fs::remove(path);
+  }
+  // A regular file in its place again: written, and the refusals are over.
+  Logger::Log("three");
+  EXPECT_NE(LogFile().find("]three\n"), std::string::npos);
 }
 
 TEST_F(LoggerTest, AFullFileStartsAnewKeepingOnePrevious) {

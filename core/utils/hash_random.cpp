@@ -2,9 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <unordered_set>
 
@@ -13,6 +10,8 @@
 #include "core/utils/time_text.h"
 #include "engine/base/log.h"
 #include "engine/crypto/crypto.h"
+#include "engine/net/http.h"
+#include "engine/platform/files.h"
 
 namespace varel::game::Utils {
 
@@ -54,18 +53,15 @@ std::string FormatMD5(std::string_view data) {
 }
 
 std::optional<std::string> BuildFileMd5(const std::string& filename) {
-  try {
-    std::error_code ec;
-    if (std::filesystem::is_directory(filename, ec)) throw std::runtime_error("it is a directory");
-    std::ifstream in(filename, std::ios::binary);
-    if (!in) throw std::runtime_error("the file can't be opened");
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw std::runtime_error("the file can't be read");
-    return engine::crypto::Md5Hex(std::string_view(content));
-  } catch (const std::exception& e) {
-    engine::console::Error(fmt::format("BuildFileMd5 fail, error: {} ({})", e.what(), filename));
+  // The files hashed are downloads, none of which may hold more than a body the client takes.
+  std::string why;
+  const std::optional<std::string> content =
+      engine::platform_files::ReadAll(filename, &why, engine::http::kMaxBodyBytes);
+  if (!content) {
+    engine::console::Error(fmt::format("BuildFileMd5 fail, error: {} ({})", why, filename));
     return std::nullopt;
   }
+  return engine::crypto::Md5Hex(std::string_view(*content));
 }
 
 int32_t GetRandomSeed() {

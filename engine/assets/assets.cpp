@@ -1,5 +1,7 @@
 #include "engine/assets/assets.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -15,10 +17,10 @@ TextAsset::TextAsset(std::string data) {
 }
 
 std::vector<uint8_t> TextAsset::bytes() const {
-  std::vector<uint8_t> out;
-  out.reserve(size());
-  if (bom_) out.insert(out.end(), kBom.begin(), kBom.end());
-  out.insert(out.end(), text_.begin(), text_.end());
+  std::vector<uint8_t> out(size());
+  auto at = out.begin();
+  if (bom_) at = std::copy(kBom.begin(), kBom.end(), at);
+  std::copy(text_.begin(), text_.end(), at);
   return out;
 }
 

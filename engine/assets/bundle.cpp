@@ -15,6 +15,7 @@
 #include "engine/base/json_depth.h"
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
+#include "engine/platform/files.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/runtime/modules.h"
@@ -36,9 +37,11 @@ std::string WithoutExtension(std::string_view name) {
   return std::string(name.substr(0, name.size() - Extension(name).size()));
 }
 
+// One asset of a bundle, downloaded into the data folder: held to what a content file may hold, whatever size
+// the archive claims for it.
 bool ReadEntry(zip_t* zip, const std::string& name, std::string& out) {
   std::string error;
-  return package::ReadZipEntry(zip, name, out, error);
+  return package::ReadZipEntry(zip, name, out, error, platform_files::kContentFileCap);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -98,15 +98,14 @@ void WriteAtomic(std::string_view path, const char* data, size_t size) {
   }
 }
 
-std::string ReadFile(std::string_view path) {
+std::string ReadFile(std::string_view path, size_t cap) {
   std::string file = Resolve(path);
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) throw FileError(fmt::format("file not found: {}", file));
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw FileError(fmt::format("cannot open {}", file));
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw FileError(fmt::format("cannot read {}", file));
-  return data;
+  if (!fs::exists(fs::symlink_status(file, ec))) throw FileError(fmt::format("file not found: {}", file));
+  std::string why;
+  std::optional<std::string> data = platform_files::ReadAll(file, &why, cap);
+  if (!data) throw FileError(fmt::format("cannot read {}: {}", file, why));
+  return std::move(*data);
 }
 
 }  // namespace
@@ -152,14 +151,14 @@ std::string Resolve(std::string_view path) {
   return ResolveAbsolute(p);
 }
 
-std::string ReadAllText(std::string_view path) {
-  std::string data = ReadFile(path);
+std::string ReadAllText(std::string_view path, size_t cap) {
+  std::string data = ReadFile(path, cap);
   if (StartsWith(data, "\xEF\xBB\xBF")) data.erase(0, 3);
   return data;
 }
 
-std::vector<uint8_t> ReadAllBytes(std::string_view path) {
-  std::string data = ReadFile(path);
+std::vector<uint8_t> ReadAllBytes(std::string_view path, size_t cap) {
+  std::string data = ReadFile(path, cap);
   return std::vector<uint8_t>(data.begin(), data.end());
 }
 

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/files.h"
+
 namespace engine {
 
 // A path that leaves its root, has no root, or holds a NUL.
@@ -42,9 +44,11 @@ std::string InPersistentData(std::string_view relative);
 // The file-system path a path names (rules above). Throws PathError.
 std::string Resolve(std::string_view path);
 
-// Throw FileError when the file cannot be read (missing included). ReadAllText drops a UTF-8 byte order mark.
-std::string ReadAllText(std::string_view path);
-std::vector<uint8_t> ReadAllBytes(std::string_view path);
+// Throw FileError when the file cannot be read (missing included), is no regular file (a FIFO or a device in
+// its place is refused without blocking on it) or holds more than `cap` bytes: pass the cap of the file's kind
+// (engine::platform_files). ReadAllText drops a UTF-8 byte order mark.
+std::string ReadAllText(std::string_view path, size_t cap = platform_files::kContentFileCap);
+std::vector<uint8_t> ReadAllBytes(std::string_view path, size_t cap = platform_files::kContentFileCap);
 
 // Replace the file as a whole: written beside it, flushed, then renamed over it, so that a reader sees the
 // old file or the new one, never a part. The folder must exist; throws FileError.

@@ -1,6 +1,7 @@
 #include "engine/net/http.h"
 
 #include <curl/curl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -8,15 +9,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <fstream>
 #include <mutex>
-#include <sstream>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "engine/assets/package.h"
 #include "engine/base/text.h"
 #include "engine/loop/loop.h"
+#include "engine/platform/files.h"
 #include "engine/runtime/modules.h"
 
 namespace engine::http {
@@ -30,6 +31,8 @@ struct Request::State {
   Options options;
   Clock::time_point deadline;
   bool file = false;
+  // The most body bytes taken (Options::maxBodyBytes, held to kMaxBodyBytes for a buffered body).
+  uint64_t cap = kMaxBodyBytes;
   std::atomic<uint64_t> received{0};
   std::atomic<uint64_t> total{0};
   mutable std::mutex mutex;
@@ -43,6 +46,9 @@ struct Request::State {
   Headers headers;
   // The current answer is a 2xx one, so its body goes to the handler.
   bool passBody = false;
+  // Body bytes of every answer so far, error pages included: none may run on without an end.
+  uint64_t bodyBytes = 0;
+  bool tooLarge = false;
   std::string refused;
 
   void Finish(Response r) {
@@ -98,15 +104,16 @@ Response ReadFile(Request::State& s) {
   std::string body, error;
   const bool jar = package::IsPackageUrl(s.url);
   if (jar) {
-    if (!package::ReadEntry(s.url, body, error, kMaxBodyBytes)) return Fail(error, 404);
+    if (!package::ReadEntry(s.url, body, error, s.cap)) return Fail(error, 404);
   } else {
     const std::string path = s.url.substr(7);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail("cannot open " + path, 404);
-    std::ostringstream out;
-    out << in.rdbuf();
-    body = out.str();
-    if (body.size() > kMaxBodyBytes) return Fail("file too large: " + path);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > s.cap)
+      return Fail("file too large: " + path + " (more than " + std::to_string(s.cap) + " bytes)");
+    // Capped, and never blocking on a pipe put in the file's place.
+    std::optional<std::string> read = platform_files::ReadAll(path, &error, s.cap);
+    if (!read) return Fail("cannot open " + path + ": " + error, 404);
+    body = std::move(*read);
   }
   Response r{200, {}, {}, {{"Content-Length", std::to_string(body.size())}}};
   s.total = body.size();
@@ -141,6 +148,11 @@ bool WellFormed(const std::string& url) {
 size_t Collect(char* data, size_t size, size_t count, void* user) {
   auto* s = static_cast<Request::State*>(user);
   const size_t n = size * count;
+  if (n > s->cap - std::min(s->cap, s->bodyBytes)) {
+    s->tooLarge = true;
+    return 0;  // ends the transfer with a write error
+  }
+  s->bodyBytes += n;
   if (const auto& handler = s->options.handler) {
     if (!s->passBody) return n;  // an error page is no part of the file
     try {
@@ -153,7 +165,6 @@ size_t Collect(char* data, size_t size, size_t count, void* user) {
       return 0;
     }
   } else {
-    if (s->body.size() + n > kMaxBodyBytes) return 0;  // ends the transfer with a write error
     s->body.append(data, n);
   }
   s->received += n;
@@ -196,6 +207,10 @@ size_t CollectHeader(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+Response TooLarge(const Request::State& s) {
+  return Fail("answer too large: " + s.shown + " (more than " + std::to_string(s.cap) + " bytes)");
+}
+
 Response TimedOut(const Request::State& s, int status = 0) { return Fail("timed out: " + s.shown, status); }
 
 // Under runMu.
@@ -214,9 +229,9 @@ void Start(Pump& p, const StatePtr& s) {
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
-  // A handler streams the body elsewhere, so memory sets it no limit.
-  if (!s->options.handler)
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
+  // A stated length past the cap fails before any of the body; Collect holds an unstated one to it.
+  if (s->options.method != Method::Head)
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s->cap));
   curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(DownloadHandler::kBufferSize));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, s.get());
@@ -262,8 +277,8 @@ Response Outcome(Request::State& s, CURLcode code) {
   long status = 0;
   curl_easy_getinfo(s.easy, CURLINFO_RESPONSE_CODE, &status);
   if (!s.refused.empty()) return Fail(s.refused + ": " + s.shown, static_cast<int>(status));
+  if (s.tooLarge || code == CURLE_FILESIZE_EXCEEDED) return TooLarge(s);
   if (code == CURLE_OPERATION_TIMEDOUT) return TimedOut(s, static_cast<int>(status));
-  if (code == CURLE_WRITE_ERROR || code == CURLE_FILESIZE_EXCEEDED) return Fail("answer too large: " + s.shown);
   if (code != CURLE_OK) return Fail(std::string(curl_easy_strerror(code)) + ": " + s.shown, static_cast<int>(status));
   Response r{static_cast<int>(status), std::move(s.body), {}, std::move(s.headers)};
   if (status < 200 || status >= 300) {
@@ -428,6 +443,8 @@ std::shared_ptr<Request> Send(const std::string& url, Options options, double ti
   state->url = url;
   state->shown = MaskedUrl(url);
   state->options = std::move(options);
+  state->cap = state->options.handler ? state->options.maxBodyBytes
+                                      : std::min<uint64_t>(state->options.maxBodyBytes, kMaxBodyBytes);
   const double timeout = timeoutSeconds > 0 ? timeoutSeconds : 0.001;
   state->deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeout));
   auto request = std::make_shared<Request>(state);

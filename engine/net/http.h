@@ -16,6 +16,9 @@ namespace engine::http {
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
+// Bodies larger than this fail the request rather than filling memory or a disk.
+inline constexpr size_t kMaxBodyBytes = 256u * 1024u * 1024u;
+
 struct Response {
   // HTTP status (200 for a file read); 0 when no answer came.
   int status = 0;
@@ -54,6 +57,10 @@ struct Options {
   std::string body;
   // Null: the body is buffered into Response::body.
   std::shared_ptr<DownloadHandler> handler;
+  // The most body bytes the answer may carry, whether it states a length or not (a chunked body that never
+  // ends included): past it the request fails with "answer too large", as a broken transfer does. A buffered
+  // body is held to kMaxBodyBytes whatever this says.
+  uint64_t maxBodyBytes = kMaxBodyBytes;
 };
 
 class Request {
@@ -76,9 +83,6 @@ class Request {
  private:
   std::shared_ptr<State> state_;
 };
-
-// Bodies larger than this fail the request rather than filling memory.
-inline constexpr size_t kMaxBodyBytes = 256u * 1024u * 1024u;
 
 // Transfers in flight at once (file reads do not count); back to the default at engine reset.
 inline constexpr size_t kDefaultMaxTransfers = 4;

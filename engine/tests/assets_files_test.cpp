@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "engine/assets/files.h"
@@ -78,6 +81,48 @@ TEST(AssetsFiles, ReadWriteDeleteAndFolders) {
   EXPECT_TRUE(files::DeleteDirectory(files::InPersistentData("NetAssets")));
   EXPECT_FALSE(files::DirectoryExists(dir));
   EXPECT_FALSE(files::DeleteDirectory(files::InPersistentData("NetAssets")));
+}
+
+// Whole-file reads take at most the cap of the file's kind and only a regular file: a huge file, a pipe or a
+// device in the place of a downloaded list or a settings file is refused at once, naming why.
+TEST(AssetsFiles, WholeReadsAreCappedAndTakeOnlyRegularFiles) {
+  TempDataFolder data;
+  const std::string dir = files::InPersistentData("NetAssets");
+  files::CreateDirectory(dir);
+  const std::string list = dir + "/ResUpdate.v1.0.1.json", prefs = dir + "/GamePrefs.json";
+  const std::string fifo = dir + "/AndroidConfig.json", small = dir + "/GameSetting.json";
+  files::WriteAllText(list, "{}");
+  ASSERT_EQ(::truncate(list.c_str(), off_t{6} << 30), 0);  // 6 GB that take no disk
+  files::WriteAllText(prefs, "{}");
+  ASSERT_EQ(::truncate(prefs.c_str(), off_t{2} << 20), 0);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  files::WriteAllText(small, std::string(1000, 'x'));
+  ASSERT_EQ(::symlink("/dev/zero", (dir + "/zero.json").c_str()), 0);
+  const struct {
+    std::string path;
+    size_t cap;
+    const char* why;  // null: read
+  } cases[] = {
+      {list, platform_files::kContentFileCap, "larger than"},  // the default cap
+      {prefs, platform_files::kSmallFileCap, "larger than"},
+      {fifo, platform_files::kSmallFileCap, "FIFO"},
+      {dir + "/zero.json", platform_files::kSmallFileCap, "character device"},
+      {dir + "/none.json", platform_files::kSmallFileCap, "file not found"},
+      {dir, platform_files::kSmallFileCap, "Is a directory"},
+      {small, 1000, nullptr},
+      {small, 999, "larger than 999 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + " cap " + std::to_string(c.cap));
+    try {
+      const std::string text = files::ReadAllText(c.path, c.cap);
+      EXPECT_EQ(c.why, nullptr) << "read " << text.size() << " bytes";
+    } catch (const FileError& e) {
+      ASSERT_NE(c.why, nullptr) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(files::ReadAllBytes(c.path, c.why ? c.cap : c.cap - 1), FileError);
+  }
 }
 
 }  // namespace

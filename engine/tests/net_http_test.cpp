@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -17,6 +18,7 @@
 
 #include "engine/loop/loop.h"
 #include "engine/runtime/runtime.h"
+#include "tests/support/endless_peer.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/loopback.h"
 
@@ -407,6 +409,90 @@ TEST(Http, FileAndPackageReadsAnswerGetHeadAndHandlers) {
     EXPECT_FALSE(missing->result().ok()) << url;
   }
   std::filesystem::remove_all(folder);
+}
+
+// What an answer may carry is bounded whether it states a length or not: past the request's cap it fails as a
+// broken transfer does (no status, "answer too large"), a handler is fed no more than the cap and never told
+// the body is complete, and an endless body ends at once rather than at the deadline.
+TEST(Http, AnAnswerPastItsCapFailsStatedLengthOrNot) {
+  varel::testing::EndlessPeer endless;
+  const std::string stated = "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + std::string(5000, 's');
+  std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+  for (int i = 0; i < 3; ++i) chunked += "3e8\r\n" + std::string(1000, 'c') + "\r\n";
+  chunked += "0\r\n\r\n";
+  const struct {
+    const char* name;
+    std::string answer;  // empty: the endless peer
+    bool handler;
+    uint64_t cap;
+    bool ok;
+  } cases[] = {
+      {"a stated length past the cap, buffered", stated, false, 4096, false},
+      {"a stated length past the cap, to a handler", stated, true, 4096, false},
+      {"chunks past the cap, buffered", chunked, false, 2048, false},
+      {"chunks past the cap, to a handler", chunked, true, 2048, false},
+      {"an endless chunked body, buffered", "", false, 1 << 20, false},
+      {"an endless chunked body, to a handler", "", true, 1 << 20, false},
+      {"a stated length right at the cap", stated, true, 5000, true},
+      {"chunks right at the cap", chunked, false, 3000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<OneShotServer> server;
+    if (!c.answer.empty()) server = std::make_unique<OneShotServer>(c.answer);
+    const std::string url = server ? server->Url("/NetAssets/x.json") : endless.Url("/NetAssets/x.json");
+    auto collector = std::make_shared<Collector>();
+    Options options;
+    options.maxBodyBytes = c.cap;
+    if (c.handler) options.handler = collector;
+    const auto began = std::chrono::steady_clock::now();
+    auto request = Send(url, options, 20);
+    ASSERT_TRUE(request->Wait(20));
+    const Response r = request->result();
+    EXPECT_EQ(r.ok(), c.ok) << r.error;
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(), 10.0)
+        << "ended by the cap, not by the deadline";
+    const size_t taken = c.handler ? collector->body.size() : r.body.size();
+    EXPECT_LE(taken, c.cap);
+    if (c.ok) {
+      EXPECT_EQ(taken, c.cap);
+      continue;
+    }
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.error.find("answer too large"), std::string::npos) << r.error;
+    EXPECT_FALSE(collector->completed);
+  }
+}
+
+// A file read is held to the same cap, and a pipe put in the file's place is refused rather than waited on.
+TEST(Http, FileReadsAreCappedAndNeverBlock) {
+  const std::string folder = std::filesystem::temp_directory_path() / ("varel_http_cap_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  struct Cleanup {
+    std::string folder;
+    ~Cleanup() { std::filesystem::remove_all(folder); }
+  } cleanup{folder};
+  const std::string sparse = folder + "/ResUpdate.v1.0.1.json", fifo = folder + "/GameSetting.json";
+  { std::ofstream(sparse) << "{}"; }
+  ASSERT_EQ(::truncate(sparse.c_str(), off_t{6} << 30), 0);  // 6 GB that take no disk
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const struct {
+    std::string path;
+    uint64_t cap;
+  } cases[] = {{sparse, kMaxBodyBytes}, {sparse, 1 << 20}, {fifo, kMaxBodyBytes}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + " " + std::to_string(c.cap));
+    for (const bool handled : {false, true}) {
+      Options options;
+      options.maxBodyBytes = c.cap;
+      auto collector = std::make_shared<Collector>();
+      if (handled) options.handler = collector;
+      auto request = Send("file://" + c.path, options, 5);
+      ASSERT_TRUE(request->Wait(5));
+      EXPECT_FALSE(request->result().ok());
+      EXPECT_TRUE(collector->body.empty());
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <map>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/base/json_depth.h"
@@ -345,7 +347,7 @@ TEST_F(Templates, SceneLoadsByNameReadSceneFiles) {
 
 // Found by the fuzzer: a number beyond a double's range escaped as the JSON library's own error.
 TEST_F(Templates, NumbersBeyondADoubleAreInvalidJson) {
-  std::string folder = ::testing::TempDir() + "/varel-number-templates";
+  std::string folder = ::testing::TempDir() + "/varel-number-templates-" + std::to_string(::getpid());
   std::filesystem::create_directories(folder);
   std::ofstream(folder + "/Big.prefab") << R"({"name": "R", "layer": 1e600})";
   std::ofstream(folder + "/Big.scene") << R"({"name": "Big", "roots": [{"name": "A", "layer": -1e600}]})";
@@ -364,6 +366,7 @@ TEST_F(Templates, NumbersBeyondADoubleAreInvalidJson) {
     }
   }
   EXPECT_EQ(scene->rootCount(), 0);
+  std::filesystem::remove_all(folder);
 }
 
 // A file nested far deeper than any real one is refused before it is walked (the walk is recursive).

@@ -76,7 +76,7 @@ void GamePrefs::Init() {
     return;
   }
   try {
-    const std::string text = engine::files::ReadAllText(path);
+    const std::string text = engine::files::ReadAllText(path, engine::platform_files::kSmallFileCap);
     if (!engine::JsonWithinDepth(text))
       throw std::runtime_error("nested deeper than " + std::to_string(engine::kJsonDepthLimit) + " levels");
     auto parsed = nlohmann::json::parse(text);

@@ -1,5 +1,7 @@
 #include "frame/prefs/game_prefs.h"
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/files.h"
@@ -86,6 +88,22 @@ TEST_F(GamePrefsTest, AFolderInTheFilesPlaceIsReportedAndTheValuesLiveInMemory) 
   EXPECT_NO_THROW(GamePrefs::SetInfo("ver_1.0.0", 1));
   EXPECT_EQ(GamePrefs::GetInt("ver_1.0.0"), 1);
   EXPECT_TRUE(engine::files::DirectoryExists(GamePrefs::FilePath())) << "the folder is left alone";
+}
+
+// A huge file in its place (6 GB, sparse) is not read whole: it is unreadable, said so, and kept aside when the
+// next write replaces it, as any unreadable file is.
+TEST_F(GamePrefsTest, AHugeFileIsUnreadableRatherThanReadWhole) {
+  engine::files::CreateDirectory(ResourceManager::PERSISTENT_HEADER);
+  const std::string path = GamePrefs::FilePath();
+  engine::files::WriteAllText(path, "{}");
+  ASSERT_EQ(::truncate(path.c_str(), off_t{6} << 30), 0);
+  GamePrefs::Init();
+  EXPECT_TRUE(GamePrefs::gamePrefs.empty());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "it is larger than 1048576 bytes"));
+  GamePrefs::SetInfo("ver_1", 1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "kept as"));
+  GamePrefs::Init();
+  EXPECT_EQ(GamePrefs::GetInt("ver_1"), 1);
 }
 
 }  // namespace

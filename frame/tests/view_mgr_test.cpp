@@ -1,4 +1,8 @@
 // The view manager's holders, registry and maps: where screens go, what is reused, what closing does.
+#include <functional>
+
+#include "engine/loop/wall_clock.h"
+#include "engine/ui/canvas.h"
 #include "frame/tests/view_support.h"
 
 namespace varel::testing {
@@ -309,6 +313,74 @@ TEST_F(ViewMgrTest, ShownViewComesFromRecordsOnly) {
   EXPECT_EQ(ViewMgr::GetShownView("LooseView"), loose);
   engine::Object::DestroyImmediate(loose);
   EXPECT_EQ(ViewMgr::GetShownView("LooseView"), nullptr);
+}
+
+// Two entrances tapped a few frames apart, the first waiting for its answer: the second is refused while the
+// first screen is on its way, and the claim ends however the opening ends.
+TEST_F(ViewMgrTest, AClaimedOpeningRefusesEveryOtherUntilItEnds) {
+  double now = 100;
+  engine::WallClockSource() = [&now] { return now; };
+  struct Ending {
+    const char* how;
+    std::function<void()> end;
+  };
+  const Ending endings[] = {
+      {"its screen shown", [this] { Show("OtherView"); }},
+      {"let go by its opener", [] { ViewMgr::ReleaseOpening("OtherView"); }},
+      {"the hold passed", [&now] { now += ViewMgr::kOpeningHold; }},
+      {"a scene change", [] { ViewMgr::AllClear(); }},
+  };
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.how);
+    if (!ViewMgr::uiRoot) BuildRoot();
+    ASSERT_TRUE(ViewMgr::ClaimOpening("OtherView"));
+    EXPECT_TRUE(ViewMgr::OpeningUnderWay());
+    EXPECT_FALSE(ViewMgr::ClaimOpening("ThirdView")) << "another entrance";
+    EXPECT_FALSE(ViewMgr::ClaimOpening("OtherView")) << "the same entrance tapped again";
+    Show("ProbeView");  // a screen of its own (a tip, the chain's next screen) ends nothing
+    ViewMgr::ReleaseOpening("ThirdView");
+    now += ViewMgr::kOpeningHold / 2;
+    EXPECT_TRUE(ViewMgr::OpeningUnderWay());
+    ending.end();
+    EXPECT_FALSE(ViewMgr::OpeningUnderWay());
+    EXPECT_TRUE(ViewMgr::ClaimOpening("ThirdView")) << "the next entrance may open its screen";
+    ViewMgr::ReleaseOpening("ThirdView");
+    if (ViewMgr::uiRoot) ViewMgr::CloseAll(false);
+  }
+  engine::WallClockSource() = nullptr;
+}
+
+// The home screen shown again over screens a way out left open: those under it are closed, the layers' own
+// screens and those over it stay.
+TEST_F(ViewMgrTest, CloseViewsUnderClosesWhatTheTopScreenHides) {
+  for (const char* name : {"ProbeView", "PopupView", "MainVitalityView", "DestroyView", "OtherView"})
+    ASSERT_NE(Show(name), nullptr);
+  // A screen on a canvas that sorts over the others (the tutorial's overlay) draws over a later sibling.
+  auto* overlay = ViewMgr::GetView("OtherView")->AddComponent<engine::Canvas>();
+  overlay->overrideSorting(true);
+  overlay->sortingOrder(40);
+  ProbeView* over = Show("ThirdView", {}, top);
+  ProbeView* home = Show("MainView");
+  ASSERT_NE(home, nullptr);
+  ASSERT_NE(over, nullptr);
+  EXPECT_TRUE(ViewMgr::DrawnUnder(ViewMgr::GetView("ProbeView"), home->gameObject()));
+  EXPECT_FALSE(ViewMgr::DrawnUnder(home->gameObject(), ViewMgr::GetView("ProbeView")));
+  EXPECT_FALSE(ViewMgr::DrawnUnder(over->gameObject(), home->gameObject())) << "a later layer is drawn over";
+  EXPECT_FALSE(ViewMgr::DrawnUnder(home->gameObject(), home->gameObject()));
+  closed.clear();
+  EXPECT_EQ(ViewMgr::CloseViewsUnder(home->gameObject()), (Strings{"ProbeView", "DestroyView"}));
+  EXPECT_EQ(closed, (Strings{"ProbeView", "DestroyView"}));
+  EXPECT_TRUE(home->gameObject()->activeSelf());
+  EXPECT_TRUE(over->gameObject()->activeSelf());
+  for (const char* own : {"PopupView", "MainVitalityView", "OtherView"}) EXPECT_TRUE(ViewMgr::GetView(own)->activeSelf()) << own;
+  EXPECT_TRUE(ViewMgr::CloseViewsUnder(home->gameObject()).empty()) << "nothing is left under it";
+
+  // A screen inside another (a part it opened into its own tree) is not under it.
+  auto* inner = engine::GameObject::Create("Inner", true);
+  inner->transform()->SetParent(home->transform(), false);
+  inner->AddComponent<ProbeView>();
+  EXPECT_FALSE(ViewMgr::DrawnUnder(inner, home->gameObject()));
+  EXPECT_FALSE(ViewMgr::DrawnUnder(home->gameObject(), inner));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "frame/view/view_mgr.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -8,7 +9,9 @@
 #include "engine/base/log.h"
 #include "engine/base/ordered_map.h"
 #include "engine/loop/loop.h"
+#include "engine/loop/wall_clock.h"
 #include "engine/reflect/register.h"
+#include "engine/ui/canvas.h"
 #include "frame/frame_resets.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/facade.h"
@@ -27,10 +30,17 @@ ObjectMap singles;
 // Enabled screens by the name they had then, in the order they came (a name may be shared). Kept across
 // scene changes: screens kept across them stay enabled.
 std::unordered_map<std::string, std::vector<engine::Ref<engine::GameObject>>> present;
+// The screen an entrance has claimed the opening for, and until when (wall seconds); none when empty.
+struct Claim {
+  std::string view;
+  double until = 0;
+};
+Claim opening;
 
 const auto kResetViewMgr = [] {
   ViewMgr::AllClear();
   present.clear();
+  opening = {};
   ViewMgr::MVCPath = "Prefabs/UI/MVCUI/";
   ViewMgr::autoDestroy = true;
 };
@@ -44,6 +54,38 @@ engine::GameObject* Registered(const std::string& name) {
 void EraseIfOwned(ObjectMap& map, const std::string& name, const engine::GameObject* go) {
   const auto* entry = map.Find(name);
   if (entry && (!entry->get() || entry->get() == go)) map.Erase(name);
+}
+
+// The screens the layers keep for themselves, shown under and over every other: never another's leftovers.
+bool LayersOwn(const std::string& name) {
+  return name == "MainVitalityView" || name == "PopupView" || name == "UIItemView";
+}
+
+// The sorting order the object draws in: that of the nearest canvas over it (itself included) that sorts on
+// its own (a nested one with overrideSorting, or the root's).
+int SortingOf(const engine::GameObject* go) {
+  for (const engine::Transform* t = go->transform(); t; t = t->parent())
+    if (auto* canvas = t->gameObject()->GetComponent<engine::Canvas>(); canvas && (canvas->overrideSorting() || !t->parent()))
+      return canvas->sortingOrder();
+  return 0;
+}
+
+// The highest sorting order anything in the object draws in: a part on a canvas of its own may draw over
+// screens that hide the rest.
+int TopSortingIn(const engine::GameObject* go) {
+  int top = SortingOf(go);
+  for (engine::Canvas* canvas : go->GetComponentsInChildren<engine::Canvas>())
+    if (canvas->overrideSorting()) top = std::max(top, canvas->sortingOrder());
+  return top;
+}
+
+// The object's place in the drawing order within one sorting order: its sibling indices from under its root
+// down; a later place is drawn over an earlier one.
+std::vector<int> DrawPlace(const engine::GameObject* go) {
+  std::vector<int> place;
+  for (const engine::Transform* t = go->transform(); t->parent(); t = t->parent()) place.push_back(t->GetSiblingIndex());
+  std::reverse(place.begin(), place.end());
+  return place;
 }
 
 }  // namespace
@@ -81,6 +123,7 @@ engine::GameObject* ViewMgr::ShowView(engine::Transform* view, std::any data, Sh
     if (auto controller = facade->GetController(screen)) controller->Set(screen, std::move(data));
   }
   if (keep) screen->CreateCompleted();
+  if (keep && opening.view == keep->name()) opening = {};
   return keep.get();
 }
 
@@ -286,6 +329,58 @@ void ViewMgr::ShowCovered(const std::string& viewName, bool showLoad, CallBack<>
   if (finish) finish();
 }
 
+// ---- one screen at a time
+
+bool ViewMgr::ClaimOpening(const std::string& view, double holdSeconds) {
+  if (OpeningUnderWay()) {
+    engine::console::Log("ViewMgr: " + view + " waits: " + opening.view + " is opening");
+    return false;
+  }
+  opening = {view, engine::WallSeconds() + holdSeconds};
+  return true;
+}
+
+void ViewMgr::ReleaseOpening(const std::string& view) {
+  if (opening.view == view) opening = {};
+}
+
+bool ViewMgr::OpeningUnderWay() {
+  if (opening.view.empty()) return false;
+  if (engine::WallSeconds() < opening.until) return true;
+  engine::console::Log("ViewMgr: the opening of " + opening.view + " was given up");
+  opening = {};
+  return false;
+}
+
+bool ViewMgr::DrawnUnder(const engine::GameObject* under, const engine::GameObject* over) {
+  if (!engine::IsAlive(under) || !engine::IsAlive(over) || under == over) return false;
+  const engine::Transform* a = under->transform();
+  const engine::Transform* b = over->transform();
+  if (a->root() != b->root() || a->IsChildOf(b) || b->IsChildOf(a)) return false;
+  const int sorting = SortingOf(over);
+  if (TopSortingIn(under) > sorting) return false;
+  return SortingOf(under) < sorting || DrawPlace(under) < DrawPlace(over);
+}
+
+std::vector<std::string> ViewMgr::CloseViewsUnder(engine::GameObject* top) {
+  std::vector<std::string> closed;
+  if (!engine::IsAlive(top)) return closed;
+  engine::Ref<engine::GameObject> keep(top);
+  std::vector<std::pair<std::string, engine::Ref<engine::GameObject>>> under;
+  for (const auto& [name, ref] : views) {
+    engine::GameObject* go = ref.get();
+    if (!go || !go->activeInHierarchy() || LayersOwn(name) || !go->GetComponent<View>()) continue;
+    if (DrawnUnder(go, top)) under.emplace_back(name, go);
+  }
+  for (auto& [name, ref] : under) {
+    if (!ref || !keep) break;
+    engine::console::Log("ViewMgr: " + name + " was left open under " + keep->name() + ": closed");
+    CloseView(name);
+    closed.push_back(name);
+  }
+  return closed;
+}
+
 // ---- registry and flags
 
 void ViewMgr::AddUndestroy(const std::string& view, engine::GameObject* go) { unDestroys.Set(view, go); }
@@ -323,6 +418,7 @@ void ViewMgr::AllClear() {
   views.Clear();
   unDestroys.Clear();
   singles.Clear();
+  opening = {};
 }
 
 // ---- HolderSetter

@@ -126,6 +126,24 @@ class ViewMgr {
   // Every registered screen but "MainVitalityView" (and "PopupView" when `isExceptPopup`).
   static void CloseAll(bool isExceptPopup);
 
+  // ---- one screen at a time
+  // An entrance whose screen comes later (once an answer, a download or a check is through) claims the opening
+  // for it; while a claim holds, the other entrances refuse their taps (OpeningUnderWay), so that one tap's worth
+  // of input opens one screen and no second screen opens under the first. A claim ends when its screen is
+  // shown, when its opener lets it go (no screen after all), at a scene change, or after `holdSeconds` of the
+  // wall clock. False while a claim holds (the same screen's too: a second tap on its entrance).
+  static constexpr double kOpeningHold = 10;
+  static bool ClaimOpening(const std::string& view, double holdSeconds = kOpeningHold);
+  static void ReleaseOpening(const std::string& view);
+  static bool OpeningUnderWay();
+  // Whether `under` is drawn beneath `over`: both under one root, neither holding the other, `under` earlier
+  // in the drawing order, so that `over` hides it where they overlap.
+  static bool DrawnUnder(const engine::GameObject* under, const engine::GameObject* over);
+  // Closes every shown screen drawn beneath `top` (the home screen once the player is home: what lies under
+  // it was left open by no choice of the player's), but the layers' own (the vitality bar, the popup view,
+  // the item tip); the names of those closed, in the registry's order.
+  static std::vector<std::string> CloseViewsUnder(engine::GameObject* top);
+
   // ---- registry and flags
 
   static void AddUndestroy(const std::string& view, engine::GameObject* go);

@@ -84,6 +84,9 @@ void BattleManager::TimeScale(float value) { BattleViewModel::TimeScale(value); 
 float BattleManager::TimeScale() { return engine::Time::timeScale(); }
 
 void BattleManager::OnCreated() {
+  // Casts carry the wave they were made in: a wave's end is told from the one before by it, so an unbound
+  // wave (0 for every cast) would take the second wave's end for the first's again and hold the third.
+  WaitRole::bound.wave = &round_;
   if (listening_) return;
   listening_ = true;
   Messenger::AddEventListener(Notif::MOVE_COMPLETED, this,
@@ -92,12 +95,19 @@ void BattleManager::OnCreated() {
   Messenger::AddEventListener(Notif::BATTLE_TIME_SWITCH, this, CallBack<bool>([this](bool on) { clock_.running = on; }));
   Messenger::AddEventListener(Notif::BATTLE_ISOVER, this, CallBack<>([this] { KillClock(); }));
   Messenger::AddEventListener(Notif::CLOSE_BATTLE_RESULT_VIEW, this, CallBack<bool>([this](bool) { KillClock(); }));
-  Messenger::AddEventListener(Notif::SWITCH_SCENE, this, CallBack<std::string, std::string>([this](std::string from, std::string) {
+  Messenger::AddEventListener(Notif::SWITCH_SCENE, this, CallBack<std::string, std::string>([this](const std::string& from, const std::string&) {
                                 if (from == "Battle") Reset(true);
                               }));
 }
 
-void BattleManager::OnDestroyed() { Messenger::ClearListener(this); }
+void BattleManager::OnDestroyed() {
+  UnbindWave();
+  Messenger::ClearListener(this);
+}
+
+void BattleManager::UnbindWave() {
+  if (WaitRole::bound.wave == &round_) WaitRole::bound.wave = nullptr;
+}
 
 void BattleManager::Initialize(std::shared_ptr<varel::game::BattleData> battleData) {
   BattleData = std::move(battleData);

@@ -98,6 +98,8 @@ class BattleManager : public SingleMonoBehaviour<BattleManager> {
   // Counts the resets: a step that began before the last one is stale.
   int Generation() const { return generation_; }
 
+  ~BattleManager() override { UnbindWave(); }
+
  protected:
   void OnCreated() override;
   void OnFrame() override;
@@ -105,6 +107,8 @@ class BattleManager : public SingleMonoBehaviour<BattleManager> {
   void OnDestroyed() override;
 
  private:
+  // Also from the destructor: an engine reset frees components without their destroy hook.
+  void UnbindWave();
   struct Clock {
     bool exists = false;
     bool running = false;  // "BATTLE_TIME_SWITCH" said true last

@@ -5,6 +5,7 @@
 
 #include "config/role_db.h"
 #include "config/tables/battle_setup_tables.h"
+#include "config/level_walk.h"
 #include "config/tables/skill_tables.h"
 #include "core/logger.h"
 #include "core/messenger.h"
@@ -372,7 +373,9 @@ void CharacterService::UpdateSkillList(int roleId) {
   }
   const int favour = GetFavorabilityLevelByCharacterId(roleId);
   auto awards = FavorabilityAwardDB::gi();
-  auto award = awards && favour != 1 ? awards->GetDataById(roleId * 1000 + favour) : nullptr;
+  // The row's id is made of the role and the server's favour level: 64-bit, so no level wraps onto a row.
+  auto award =
+      awards && favour != 1 ? awards->GetDataById(std::to_string(level_walk::Key(roleId, 1000, favour))) : nullptr;
   const int combinedLevel = award ? award->CombinedSkillLevel : 0;
   skills->CombinedSkillId = 0;
   if (combinedLevel != 0) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "config/level_walk.h"
 #include "config/role_db.h"
 #include "config/tables/item_tables.h"
 #include "config/tables/memory_power_tables.h"
@@ -57,15 +58,14 @@ constexpr int kTipLimitPanel = 93;
 constexpr int kDisabledLabelPanel = 71;
 constexpr int kLimitLabelPanel = 2671;
 
+// A memory card's need at a level: its ratio of the level's row.
+int ScaledNeed(float ratio, const MemoryPowerLeverInfoModel& row) {
+  return engine::mathf::TruncToInt(std::floor(ratio * static_cast<float>(row.Exp)));
+}
+
 }  // namespace
 
 // ---- shared projection
-
-int UpgradeControlBase::ExpBefore(int level) const {
-  int sum = 0;
-  for (int l = 1; l < level; ++l) sum = engine::wrap::Add(sum, Need(l));
-  return sum;
-}
 
 float UpgradeControlBase::Fraction(int exp, int need) const {
   return need >= 1 ? static_cast<float>(exp) / static_cast<float>(need) : 0.0f;
@@ -93,9 +93,10 @@ void UpgradeControlBase::InitEXPBar() {
 // The limit sums stop at a level that needs nothing: no experience can fill it.
 void UpgradeControlBase::InitEXPToLevelLimit() {
   int sum = 0;
-  if (_levelLimit > _originLevel) sum = _targetLevelEXPMax - _originEXP;
-  for (int level = _originLevel + 1; level <= _levelLimit; ++level) {
-    const int need = Need(level);
+  if (_levelLimit > _originLevel) sum = engine::wrap::Sub(_targetLevelEXPMax, _originEXP);
+  // 64-bit steps: a level at the int's top has no next level to overflow into.
+  for (int64_t level = int64_t{_originLevel} + 1; level <= _levelLimit; ++level) {
+    const int need = Need(static_cast<int>(level));
     if (need < 1) break;
     sum = engine::wrap::Add(sum, need);
   }
@@ -332,13 +333,21 @@ int RoleUpgradeControl::Need(int level) const {
   return row ? row->RoleExp : 0;
 }
 
+int64_t RoleUpgradeControl::ExpBefore(int level) const {
+  auto table = LevelInfoDB::gi();
+  if (!table) return 0;
+  return level_walk::NeedBefore(
+      table->GetAllData(), level, [](const LevelInfoModel& row) { return row.Id; },
+      [](const LevelInfoModel& row) { return row.RoleExp; });
+}
+
 UpgradeEXPItemControlBase* RoleUpgradeControl::ItemControl() const { return roleUpgradeEXPItemControl.get(); }
 
 int RoleUpgradeControl::calculateRealOrgEXP(int roleID) const {
   auto characters = CharacterService::gi();
   const int total = characters ? characters->GetExpById(roleID) : 0;
   const int level = characters ? characters->GetLevelById(roleID) : 1;
-  return engine::wrap::Sub(total, ExpBefore(level));
+  return level_walk::ToInt(int64_t{total} - ExpBefore(level));
 }
 
 void RoleUpgradeControl::InitRoleLevelUp(int roleID) {
@@ -455,8 +464,16 @@ void RoleUpgradeControl::LevelUpFail() {
 int MemoryForceUpgradeControl::Need(int level) const {
   auto table = MemoryPowerLeverInfoDB::gi();
   auto row = table ? table->GetDataById(level) : nullptr;
-  if (!row) return 0;
-  return engine::mathf::TruncToInt(std::floor(_EXPNeedRatio * static_cast<float>(row->Exp)));
+  return row ? ScaledNeed(_EXPNeedRatio, *row) : 0;
+}
+
+int64_t MemoryForceUpgradeControl::ExpBefore(int level) const {
+  auto table = MemoryPowerLeverInfoDB::gi();
+  if (!table) return 0;
+  const float ratio = _EXPNeedRatio;
+  return level_walk::NeedBefore(
+      table->GetAllData(), level, [](const MemoryPowerLeverInfoModel& row) { return row.Id; },
+      [ratio](const MemoryPowerLeverInfoModel& row) { return ScaledNeed(ratio, row); });
 }
 
 UpgradeEXPItemControlBase* MemoryForceUpgradeControl::ItemControl() const {
@@ -474,7 +491,7 @@ void MemoryForceUpgradeControl::InitMFLevelUp(int mfID) {
   auto row = powers ? powers->GetDataById(mfID) : nullptr;
   _EXPNeedRatio = row ? row->CostRatio : 1.0f;
   _originLevel = card ? card->lvl : 1;
-  _originEXP = engine::wrap::Sub(card ? card->EXP : 0, ExpBefore(_originLevel));
+  _originEXP = level_walk::ToInt(int64_t{card ? card->EXP : 0} - ExpBefore(_originLevel));
   _targetLevelEXPMax = Need(_originLevel);
   ResetProjection();
   PanelSetText(OriginLevelText.get(), std::to_string(_originLevel));

@@ -3,6 +3,7 @@
 // (MemoryForceUpgradeControl). Both feed the four experience items through the same projection, hold-to-repeat
 // slots and one-click choice; they differ in the experience table, the level limit, the preview and the request.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,8 +82,9 @@ class UpgradeControlBase : public engine::Component {
   // Reads the record again and resets the item slots.
   virtual void Reinitialise() = 0;
 
+  // What the levels before `level` need together: one pass over the experience table, whatever the level.
+  virtual int64_t ExpBefore(int level) const = 0;
   // Steps shared by both panels' initialisation.
-  int ExpBefore(int level) const;
   void ResetProjection();
   void InitEXPBar();
   void InitEXPToLevelLimit();
@@ -111,6 +113,7 @@ class RoleUpgradeControl : public UpgradeControlBase {
   int calculateRealOrgEXP(int roleID) const;
 
  protected:
+  int64_t ExpBefore(int level) const override;
   void UpdateAttr() override;
   void Reinitialise() override;
   void InitStats();
@@ -134,6 +137,7 @@ class MemoryForceUpgradeControl : public UpgradeControlBase {
   UpgradeEXPItemControlBase* ItemControl() const override;
 
  protected:
+  int64_t ExpBefore(int level) const override;
   void UpdateAttr() override;
   void Reinitialise() override;
   void InitMFUpgradeInfo();

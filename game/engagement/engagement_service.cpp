@@ -239,8 +239,11 @@ void EngagementService::RequesStoryAccountReward(int dateId, int finishCount, co
         group->add_nodes(excluded.mark);
     }
   if (auto manager = EngagementManager::gi(); manager && manager->curSendGiftResource) {
+    // One entry per gift given. No frame holds more entries than its body has bytes, so the walk stops past
+    // that whatever count was given: the network manager then refuses the message as too large.
+    int entries = 0;
     for (const auto& res : *manager->curSendGiftResource)
-      for (int i = 0; res && i < res->Amount; ++i) {
+      for (int i = 0; res && i < res->Amount && entries <= GameMessage::max_body_length; ++i, ++entries) {
         auto* gift = req.add_gifts();
         gift->set_id(res->id);
         gift->set_count(1);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "account/account_data_service.h"
+#include "config/level_walk.h"
 #include "config/tables/activity_tables.h"
 #include "config/tables/fishing_tables.h"
 #include "config/tables/item_tables.h"
@@ -355,17 +356,20 @@ void FishingView::RefreshFishingLevel() {
 void FishingView::RefreshFishingEXP() {
   if (FishEXPADDEDGroup) FishEXPADDEDGroup->alpha(0);
   auto fishing = Fishing();
-  const int level = fishing ? fishing->fishingLevel : 0;
   auto levels = FishingLevelDB::gi();
-  auto need = [&](int l) {
-    auto row = levels ? levels->GetDataByProperty("Level", l) : nullptr;
-    return row ? row->FishExp : 0;
-  };
-  int inLevel = fishing ? fishing->fishingExp : 0;
-  for (int l = 1; l < level; ++l) inLevel -= need(l);
-  const int total = need(level);
+  const FishingLevelDB::Rows none;
+  const FishingLevelDB::Rows& rows = levels ? levels->GetAllData() : none;
+  auto levelOf = [](const FishingLevelModel& row) { return row.Level; };
+  auto needOf = [](const FishingLevelModel& row) { return row.FishExp; };
+  // The server's level is held to the table, and the experience before it is one pass over the table.
+  const int level = level_walk::Clamp(fishing ? fishing->fishingLevel : 0, level_walk::Top(rows, levelOf));
+  const int64_t inLevel =
+      int64_t{fishing ? fishing->fishingExp : 0} - level_walk::NeedBefore(rows, level, levelOf, needOf);
+  auto row = levels ? levels->GetDataByProperty("Level", level) : nullptr;
+  const int total = row ? row->FishExp : 0;
   // A level without its need shows a full bar rather than dividing by zero.
-  if (FishingLevelEXPBar) FishingLevelEXPBar->ExpPercentage = total > 0 ? static_cast<float>(inLevel) / total : 1.0f;
+  if (FishingLevelEXPBar)
+    FishingLevelEXPBar->ExpPercentage = total > 0 ? static_cast<float>(inLevel) / static_cast<float>(total) : 1.0f;
   if (lastEXP != 0 && lastEXP != inLevel && FishEXPADDEDGroup) {
     SetText(FishEXPADDEDText.get(), "+" + std::to_string(inLevel - lastEXP));
     engine::Ref<engine::CanvasGroup> group = FishEXPADDEDGroup;

@@ -105,7 +105,7 @@ class FishingView : public View {
   std::vector<int> SpaceFishList;
   std::vector<FishViewSingleResult> FishList;
   float UIRootWidth = 1080, UIRootHeight = 1920;
-  int lastEXP = 0;
+  int64_t lastEXP = 0;
   engine::TweenRef tweener;
   bool hasStartFirstGame = false;
   std::vector<int> RodList, BaitList, AccessoryList, legallist, LegalBaitsList;

@@ -109,17 +109,19 @@ void FriendBGHelper::SetBG(const std::string& info) {
   type = s.type;
   id = s.id;
   pos = s.pos;
-  engine::Sprite* picture = nullptr;
-  auto resources = ResourceManager::gi();
+  // A row naming no picture draws none, as a setting naming no row does.
+  std::string path;
   if (type != 0) {
     auto cgs = CGListDB::gi();
-    if (auto row = cgs ? cgs->GetDataById(id) : nullptr; row && resources)
-      picture = resources->LoadResources<engine::Sprite>("Atlas/UI/EngageBg/" + row->Image + ".jpg");
+    if (auto row = cgs ? cgs->GetDataById(id) : nullptr; row && !row->Image.empty())
+      path = "Atlas/UI/EngageBg/" + row->Image + ".jpg";
   } else {
     auto images = BackgroundImageDB::gi();
-    if (auto row = images ? images->GetDataById(id) : nullptr; row && resources)
-      picture = resources->LoadResources<engine::Sprite>("Atlas/UI/场景/" + row->PicL + ".jpg");
+    if (auto row = images ? images->GetDataById(id) : nullptr; row && !row->PicL.empty())
+      path = "Atlas/UI/场景/" + row->PicL + ".jpg";
   }
+  auto resources = ResourceManager::gi();
+  engine::Sprite* picture = resources && !path.empty() ? resources->LoadResources<engine::Sprite>(path) : nullptr;
   if (targetImg) {
     targetImg->sprite(picture);
     if (auto* rt = targetImg->gameObject()->rectTransform()) rt->anchoredPosition({0, ConvertFromSaver(pos)});
@@ -198,9 +200,11 @@ void FriendPopupChangeBG::LoadData() {
   bgList.clear();
   auto cgService = CGListService::gi();
   const std::vector<int> unlocked = cgService ? cgService->UnlockCgIDs : std::vector<int>{};
+  // A CG without a picture would be an entry showing nothing and a background drawing nothing.
   if (auto cgs = CGListDB::gi())
     for (const auto& row : cgs->GetAllData())
-      if (row) cgList.emplace_back(row, std::find(unlocked.begin(), unlocked.end(), row->Id) != unlocked.end());
+      if (row && !row->Image.empty())
+        cgList.emplace_back(row, std::find(unlocked.begin(), unlocked.end(), row->Id) != unlocked.end());
   auto settings = SettingService::gi();
   auto owned = settings ? settings->GetOwnedBGList() : nullptr;
   if (auto images = BackgroundImageDB::gi())
@@ -314,7 +318,7 @@ void FriendPopupChangeBG::SetChildContent(int index, int type, int state, int ro
     if (currentType == 1) {
       auto cgs = CGListDB::gi();
       auto row = cgs ? cgs->GetDataById(rowId) : nullptr;
-      image->sprite(row ? SpriteLoader::loadSmallCGContentSprite(*row) : nullptr);
+      image->sprite(row && !row->SmallPicPath.empty() ? SpriteLoader::loadSmallCGContentSprite(*row) : nullptr);
     } else {
       image->sprite(SpriteLoader::loadSettingSmallBG(rowId));
     }

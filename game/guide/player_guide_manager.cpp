@@ -81,7 +81,7 @@ void PlayerGuideManager::OnEnabled() {
                               ENGINE_BIND(this, PlayerGuideManager::OnMessageTriggered));
   Messenger::AddEventListener(Notif::BATTLE_ISOVER, this, ENGINE_BIND(this, PlayerGuideManager::OnBattleEnded));
   Messenger::AddEventListener(Notif::SWITCH_SCENE, this,
-                              CallBack<std::string, std::string>([this](std::string from, std::string) {
+                              CallBack<std::string, std::string>([this](const std::string& from, const std::string&) {
                                 if (from == "Battle") OnBattleEnded();
                               }));
 }

@@ -7,6 +7,7 @@
 #include "account/setting_service.h"
 #include "config/constant_db.h"
 #include "config/level_info_db.h"
+#include "config/level_walk.h"
 #include "config/tables/profile_tables.h"
 #include "core/logger.h"
 #include "core/messenger.h"
@@ -60,12 +61,13 @@ int CheckPlayerName(const std::string& name, int unit) {
   return 0;
 }
 
+// One pass over the level table, whatever level the server names.
 int64_t CommonSetting::getCurrentLevelEXP(int level, int64_t exp) {
   auto levels = LevelInfoDB::gi();
-  int64_t below = 0;
-  for (int i = 1; i < level && levels; ++i)
-    if (auto row = levels->GetDataById(i)) below += row->AccountExp;
-  return exp - below;
+  if (!levels) return exp;
+  return exp - level_walk::NeedBefore(
+                   levels->GetAllData(), level, [](const LevelInfoModel& row) { return row.Id; },
+                   [](const LevelInfoModel& row) { return row.AccountExp; });
 }
 
 void CommonSetting::OnEnabled() {

@@ -26,17 +26,24 @@ void DailyMissionManager::ShowDailyMissionView(int dailyType, CallBack<> onEnd) 
   }
   auto service = DailyMissionService::gi();
   if (!service) return;
+  // The screen comes with the answer: until then no other entrance opens a screen under it.
+  if (!ViewMgr::ClaimOpening("DailyMissionView")) return;
   engine::Ref<DailyMissionManager> self(this);
   service->RequestDailyMissionData(CallBack<>([self, dailyType, onEnd] {
-    if (!self) return;
+    if (!self) {
+      ViewMgr::ReleaseOpening("DailyMissionView");
+      return;
+    }
     auto model = VModel::New<ui::DailyMissionViewModel>();
     model->CurType = static_cast<DailyStageType>(dailyType);
-    if (!ViewMgr::ShowView("DailyMissionView", std::any(model)))
+    if (!ViewMgr::ShowView("DailyMissionView", std::any(model))) {
+      ViewMgr::ReleaseOpening("DailyMissionView");
       engine::console::Error("DailyMissionManager: the daily view could not be opened");
+    }
     self->CurType = dailyType;
     if (ViewMgr::GetShownView("ZhixianView")) ViewMgr::CloseView("ZhixianView");
     if (onEnd) onEnd();
-  }));
+  }), CallBack<>([] { ViewMgr::ReleaseOpening("DailyMissionView"); }));
 }
 
 void DailyMissionManager::SwitchDailyMissionView(bool next) {

@@ -100,7 +100,7 @@ void DailyMissionService::RefreshLevelUnlock(std::shared_ptr<CharacterInfo> char
   for (auto& [type, data] : DailyMissionDataDict) data.CheckNextNew();
 }
 
-void DailyMissionService::RequestDailyMissionData(CallBack<> onBack) {
+void DailyMissionService::RequestDailyMissionData(CallBack<> onBack, CallBack<> onFailed) {
   if (!DailyMissionDataDict.empty()) {
     onBack();
     return;
@@ -108,14 +108,16 @@ void DailyMissionService::RequestDailyMissionData(CallBack<> onBack) {
   auto network = NetworkManager::gi();
   if (!network) {
     engine::console::Error("DailyMissionService: no network to load the daily stages");
+    if (onFailed) onFailed();
     return;
   }
   network->SendPktWithCallback(LOGIC_MSG_C2L_DAILY_STAGE_INIT, c2l_daily_stage_init(), LOGIC_MSG_L2C_DAILY_STAGE_INIT,
-                               NetworkManager::Handler([onBack](TcpClientEventArgs e) {
+                               NetworkManager::Handler([onBack, onFailed](TcpClientEventArgs e) {
                                  auto self = DailyMissionService::gi();
                                  if (!self) return;
                                  if (e.hasErrors) {
                                    engine::console::Error("每日副本初始化失败");
+                                   if (onFailed) onFailed();
                                    return;
                                  }
                                  self->LogicMsgL2CDailyStageInit(e);

@@ -50,8 +50,9 @@ class DailyMissionService : public BaseService<DailyMissionService> {
   std::map<int, DailyMissionData> DailyMissionDataDict;  // by daily type
 
   void InitializeData();
-  // Loads the kinds once per login; `onBack` when they are in (at once when held).
-  void RequestDailyMissionData(CallBack<> onBack);
+  // Loads the kinds once per login; `onBack` when they are in (at once when held), `onFailed` when the server
+  // refuses them.
+  void RequestDailyMissionData(CallBack<> onBack, CallBack<> onFailed = {});
   // Attempts left of that daily type; 0 for a kind not held.
   int GetRemainNum(int dailyType) const;
   // Starts a daily fight (59403); `callBack` only when the server let it start.

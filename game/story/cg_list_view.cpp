@@ -67,6 +67,11 @@ int FirstUnlockType(const std::string& limit) {
   return type;
 }
 
+// A row without a picture name is drawn empty rather than looked up under the folder's bare name.
+engine::Sprite* Picture(const CGListModel& row) {
+  return row.Image.empty() ? nullptr : SpriteLoader::loadCGContentSprite(row);
+}
+
 engine::TweenRef Pulse(engine::Button* button) {
   auto* image = button ? button->GetComponent<engine::Image>() : nullptr;
   if (!image) return nullptr;
@@ -110,7 +115,7 @@ void CGListItem::SetData(std::any value) {
   const CGListModel& row = *model.first;
   const bool unlocked = CGListManager::CGUnlocked(row.Id);
   if (img) {
-    if (unlocked) img->sprite(SpriteLoader::loadCGContentSprite(row));
+    if (unlocked) img->sprite(Picture(row));
     Show(img.get(), unlocked);
   }
   if (title) title->text(unlocked ? ReturnTextById(row.Title) : "???????");
@@ -290,17 +295,20 @@ void CGListView::OpenFullScreen(std::shared_ptr<CGListModel> cfg) {
   model->CurCGCfg = cfg;
   model->CurPage = page;
   if (fullScreenImg) {
-    fullScreenImg->sprite(SpriteLoader::loadCGContentSprite(*cfg));
+    fullScreenImg->sprite(Picture(*cfg));
     fullScreenImg->SetNativeSize();
   }
+  replayable_ = GameStoryManager::HasReplay(*cfg);
+  Show(btnReview.get(), replayable_ && chromeShown_);
   Show(fullSreenPanel.get(), true);
   if (desc) desc->text(ReplaceTableName(ReturnTextById(cfg->Desc)));
 }
 
 void CGListView::ShowChrome(bool on) {
+  chromeShown_ = on;
   Show(btnBack.get(), on);
   Show(btnHide.get(), on);
-  Show(btnReview.get(), on);
+  Show(btnReview.get(), on && replayable_);
   Show(top.get(), on);
   Show(bottom.get(), on);
   Show(cnTitle.get(), on);
@@ -321,7 +329,8 @@ void CGListView::ClickFullScreen() {
 void CGListView::ClickReview() {
   Sound("sound_effect_ClickLong.ogg");
   auto runner = GameStoryManager::gi();
-  if (runner && model && model->CurCGCfg) runner->EnterStoryWithReviewID(model->CurCGCfg->Id, model->CurPage);
+  if (runner && model && model->CurCGCfg && replayable_)
+    runner->EnterStoryWithReviewID(model->CurCGCfg->Id, model->CurPage);
 }
 
 void CGListView::ClickBack() {

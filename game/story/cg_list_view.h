@@ -96,6 +96,8 @@ class CGListView : public View {
   std::shared_ptr<CGListViewModel> model;
   std::vector<engine::TweenRef> pulses_;
   bool settingPosition_ = false;
+  bool replayable_ = false;  // the picture full screen names a replay
+  bool chromeShown_ = true;
 };
 
 class CGListViewController : public UIController<CGListView, CGListViewModel> {

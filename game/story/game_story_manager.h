@@ -201,6 +201,9 @@ class GameStoryManager : public SingleClass<GameStoryManager> {
   std::vector<int> isSkipedNodes;
   // Plays the node range a gallery row names ("file#first#last"), then goes back to the gallery.
   void EnterStoryWithReviewID(int reviewID, int cgPage);
+  // Whether the row names a range of a story the table knows, so that a replay can start; the gallery offers
+  // the replay only then.
+  static bool HasReplay(const CGListModel& row);
   // Searches depth first from `node` for `toID`, booking what it passes; announces it when found.
   bool SkipInStoryReview(StoryActionData* node, int toID);
   void ExitStoryActionFromReview();

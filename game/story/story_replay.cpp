@@ -1,6 +1,9 @@
 // Replays of stories from the gallery and the encyclopedia: played without the server, left back to the
 // screen they came from.
 #include <charconv>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "config/activity_stage_data_db.h"
 #include "config/story_db.h"
@@ -27,6 +30,25 @@ namespace {
 bool ToInt(const std::string& s, int& out) {
   auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), out);
   return error == std::errc() && end == s.data() + s.size();
+}
+
+struct ReplayRange {
+  std::string file;
+  int startID = 0, endID = 0;
+};
+
+// A row's "file#first#last"; nothing when it has fewer parts or an id is not a number.
+std::optional<ReplayRange> RangeOf(const std::string& config) {
+  std::vector<std::string> parts = engine::Split(config, '#');
+  ReplayRange range;
+  if (parts.size() < 3 || !ToInt(parts[1], range.startID) || !ToInt(parts[2], range.endID)) return std::nullopt;
+  range.file = parts[0];
+  return range;
+}
+
+std::shared_ptr<StoryModel> StoryOf(const std::string& file) {
+  auto stories = StoryDB::gi();
+  return stories ? stories->GetDataByProperty("StoryFile", file) : nullptr;
 }
 
 // What every way back from a replay does once scene "MainStage" is there.
@@ -62,16 +84,15 @@ void GameStoryManager::EnterStoryWithReviewID(int reviewID, int cgPage) {
     engine::console::Error("GameStoryManager: no CGList row " + std::to_string(reviewID));
     return;
   }
-  std::vector<std::string> parts = engine::Split(reviewCGCfg->ReviewConfig, '#');
-  int startID = 0, endID = 0;
-  if (parts.size() < 3 || !ToInt(parts[1], startID) || !ToInt(parts[2], endID)) {
+  const std::optional<ReplayRange> range = RangeOf(reviewCGCfg->ReviewConfig);
+  if (!range) {
     engine::console::Error("错误的配置：CGListModel");
     return;
   }
-  auto stories = StoryDB::gi();
-  auto row = stories ? stories->GetDataByProperty("StoryFile", parts[0]) : nullptr;
+  const int startID = range->startID, endID = range->endID;
+  auto row = StoryOf(range->file);
   if (!row) {
-    engine::console::Error("StoryModel找不到剧情文件名：" + parts[0]);
+    engine::console::Error("StoryModel找不到剧情文件名：" + range->file);
     return;
   }
   StoryID = row->Id;
@@ -101,6 +122,11 @@ void GameStoryManager::EnterStoryWithReviewID(int reviewID, int cgPage) {
       });
     });
   });
+}
+
+bool GameStoryManager::HasReplay(const CGListModel& row) {
+  const std::optional<ReplayRange> range = RangeOf(row.ReviewConfig);
+  return range && StoryOf(range->file) != nullptr;
 }
 
 bool GameStoryManager::SkipInStoryReview(StoryActionData* node, int toID) {

@@ -2,6 +2,7 @@
 // level by level from the date's start to its end, the rewards in a row, and the way out.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "config/tables/character_tables.h"
 #include "core/audio_manager.h"
@@ -136,7 +137,7 @@ void GameStoryWindow::ShowAccout(const StoryAccountReward& info) {
 }
 
 engine::Routine GameStoryWindow::DelayStartSliderAnimation() {
-  const int levels = curLevel - oldLevel;
+  const int64_t levels = int64_t{curLevel} - oldLevel;  // both the server's: 64-bit, so no pair overflows
   oneLevelTime = levels > 0 ? 1.f / static_cast<float>(levels) : 1.f;
   // Many levels at once, or a level lost, show where the date ended without running the bar.
   if (levels > 7 || levels < 0) {

@@ -62,7 +62,7 @@ void IndividualTowerService::InitializeData() {
                                 ENGINE_BIND(this, IndividualTowerService::LogicMsgL2CSingleStageUpd), true);
 }
 
-void IndividualTowerService::RequestTowerData(CallBack<> onBack) {
+void IndividualTowerService::RequestTowerData(CallBack<> onBack, CallBack<> onFailed) {
   if (isInitedData_) {
     if (onBack) onBack();
     return;
@@ -72,9 +72,10 @@ void IndividualTowerService::RequestTowerData(CallBack<> onBack) {
   c2l_single_combat_init req;
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_SINGLE_COMBAT_INIT, req, LOGIC_MSG_L2C_SINGLE_COMBAT_INIT,
-      NetworkManager::Handler([this, onBack](TcpClientEventArgs e) {
+      NetworkManager::Handler([this, onBack, onFailed](TcpClientEventArgs e) {
         if (e.hasErrors) {
           engine::console::Error("单人副本初始化错误");
+          if (onFailed) onFailed();
           return;
         }
         LogicMsgL2CSingleCombatInit(e);

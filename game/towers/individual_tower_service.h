@@ -51,8 +51,9 @@ class IndividualTowerService : public BaseService<IndividualTowerService> {
 
   // Once per login: the stage push's handler and the logout reset.
   void InitializeData();
-  // The init (59101) unless it came in this login; `onBack` runs only with the data in.
-  void RequestTowerData(CallBack<> onBack = {});
+  // The init (59101) unless it came in this login; `onBack` runs only with the data in, `onFailed` when the
+  // server refuses it.
+  void RequestTowerData(CallBack<> onBack = {}, CallBack<> onFailed = {});
   // `onBack` runs only when the server lets the stage start; a refusal shows text 2688.
   void StartStageBattle(int stageId, CallBack<> onBack = {});
   // Reports a won tower fight (59107). `callback` gets (error, reply): an error answer comes as true with no

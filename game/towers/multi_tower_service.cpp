@@ -38,16 +38,17 @@ void MultiTowerService::InitializeData() {
   Messenger::AddEventListener("SELECTED_CLOTHING_SKILL", this, CallBack<int>([this](int id) { SelectedClothId = id; }));
 }
 
-void MultiTowerService::RequestMultiTowerData(CallBack<> onBack) {
+void MultiTowerService::RequestMultiTowerData(CallBack<> onBack, CallBack<> onFailed) {
   SelectedClothId = 0;
   auto network = NetworkManager::gi();
   if (!network) return;
   c2l_multi_tower_init req;
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_MULTI_TOWER_INIT, req, LOGIC_MSG_L2C_MULTI_TOWER_INIT,
-      NetworkManager::Handler([this, onBack](TcpClientEventArgs e) {
+      NetworkManager::Handler([this, onBack, onFailed](TcpClientEventArgs e) {
         if (e.hasErrors) {
           engine::console::Error("多人副本初始化错误");
+          if (onFailed) onFailed();
           return;
         }
         LogicMsgL2CMultiTowerInit(e);

@@ -37,8 +37,9 @@ class MultiTowerService : public BaseService<MultiTowerService> {
 
   // Once per login: the logout reset and the clothing-skill choice.
   void InitializeData();
-  // Refreshes everything, every time; `onBack` runs only with the data in.
-  void RequestMultiTowerData(CallBack<> onBack = {});
+  // Refreshes everything, every time; `onBack` runs only with the data in, `onFailed` when the server refuses
+  // it.
+  void RequestMultiTowerData(CallBack<> onBack = {}, CallBack<> onFailed = {});
   void ApplyInit(const l2c_multi_tower_init& msg);
   // `onBack` runs only when the server lets the stage start; a refusal clears the clothing skill, shows 2688.
   void StartBattle(int stageId, CallBack<> onBack = {});

@@ -35,15 +35,22 @@ void WireTowerScreen() {
   towers.openIndividualView = [](IndividualTowerManager& manager, bool enterRoloLevel, CallBack<> onOpen) {
     IndividualTowerService::Create();
     MultiTowerService::Create();
+    // The screen comes with the second answer: until then no other entrance opens a screen under it.
+    const std::string screen = ViewMgr::NameOf<ui::IndividualTowerView>();
+    if (!ViewMgr::ClaimOpening(screen)) return;
+    CallBack<> refused([screen] { ViewMgr::ReleaseOpening(screen); });
     engine::Ref<IndividualTowerManager> self(&manager);
-    IndividualTowerService::gi()->RequestTowerData(CallBack<>([self, enterRoloLevel, onOpen] {
-      MultiTowerService::gi()->RequestMultiTowerData(CallBack<>([self, enterRoloLevel, onOpen] {
+    IndividualTowerService::gi()->RequestTowerData(CallBack<>([self, enterRoloLevel, onOpen, refused, screen] {
+      MultiTowerService::gi()->RequestMultiTowerData(CallBack<>([self, enterRoloLevel, onOpen, screen] {
         auto* view = ShowTowerScreen();
-        if (!view) return;
+        if (!view) {
+          ViewMgr::ReleaseOpening(screen);
+          return;
+        }
         if (enterRoloLevel && self) view->SwitchToLevels(self->CurRoleID);
         if (onOpen) onOpen();
-      }));
-    }));
+      }), refused);
+    }), refused);
   };
   towers.openMultiTowerDirectly = [](IndividualTowerManager&, CallBack<> onOpen) {
     MultiTowerService::Create();

@@ -1,5 +1,6 @@
 #include "game/wardrobe/star_list.h"
 
+#include "config/level_walk.h"
 #include "config/tables/outfit_tables.h"
 #include "config/tables/reward_tables.h"
 #include "core/ugui_tools.h"
@@ -24,7 +25,7 @@ constexpr int kItemReward = 1, kGoldReward = 3, kFavourReward = 10;
 
 std::shared_ptr<EquipExtraAttributeModel> StarRow(int id, int star) {
   auto stars = EquipExtraAttributeDB::gi();
-  return stars ? stars->GetDataById(id * 100 + star) : nullptr;
+  return stars ? stars->GetDataById(std::to_string(level_walk::Key(id, 100, star))) : nullptr;
 }
 
 // The first reward of the star row's group; none for an empty, non-numeric or zero id, or a missing row.

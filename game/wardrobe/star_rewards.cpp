@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "config/level_walk.h"
 #include "config/tables/character_tables.h"
 #include "config/tables/engagement_tables.h"
 #include "config/tables/outfit_tables.h"
@@ -65,7 +66,7 @@ void UpgradeStarJibanReward::FixedDate(const EquipItem& item) {
   ShowPicture(SpriteLoader::LoadSpriteWithFullPath(m_model->CGId), m_model->CGId);
   auto stars = EquipExtraAttributeDB::gi();
   for (int k = 1; k <= 4; ++k) {
-    auto row = stars ? stars->GetDataById(item.id * 100 + k) : nullptr;
+    auto row = stars ? stars->GetDataById(std::to_string(level_walk::Key(item.id, 100, k))) : nullptr;
     const std::string reward = row ? outfit_text::TextOf(row->RewardDisplayText) : std::string();
     ShowLine(k, "<color=#fafafa>" + reward + "</color>", item.star < k);
   }

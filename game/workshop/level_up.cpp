@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "config/level_walk.h"
 #include "config/tables/item_tables.h"
 #include "config/tables/outfit_tables.h"
 #include "config/tables/text_tables.h"
@@ -80,15 +81,23 @@ int64_t ItemStatsControl::Need(int level) const {
   return engine::mathf::FloorToInt(_EXPNeedRatio * static_cast<float>(row->Exp));
 }
 
+// The levels before the outfit's are one pass over the level table, whatever level the server names.
 void ItemStatsControl::calculateRealOriginEXP() {
-  int64_t before = 0;
-  for (int level = 1; level < _equipItem->level; ++level) before += Need(level);
+  auto levels = EquipBaseAttributeDB::gi();
+  const float ratio = _EXPNeedRatio;
+  const int64_t before =
+      levels ? level_walk::NeedBefore(
+                   levels->GetAllData(), _equipItem->level, [](const EquipBaseAttributeModel& row) { return row.Id; },
+                   [ratio](const EquipBaseAttributeModel& row) {
+                     return engine::mathf::FloorToInt(ratio * static_cast<float>(row.Exp));
+                   })
+             : 0;
   _originEXP = static_cast<int64_t>(_equipItem->exp) - before;
 }
 
 void ItemStatsControl::InitLevel() {
   auto stars = EquipExtraAttributeDB::gi();
-  auto row = stars ? stars->GetDataById(_equipItem->id * 100 + _equipItem->star) : nullptr;
+  auto row = stars ? stars->GetDataById(std::to_string(level_walk::Key(_equipItem->id, 100, _equipItem->star))) : nullptr;
   if (!row) {
     // Without the star row the cap is unknown: nothing may be added.
     engine::console::Error("ItemStatsControl: outfit " + std::to_string(_equipItem->id) + " has no star row for star " +
@@ -118,8 +127,9 @@ void ItemStatsControl::InitEXPToLevelLimit() {
   int64_t room = 0;
   if (_originLevel < _levelLimit) {
     room = Need(_originLevel) - _originEXP;
-    for (int level = _originLevel + 1; level <= _levelLimit; ++level) {
-      const int64_t need = Need(level);
+    // 64-bit steps: a level at the int's top has no next level to overflow into.
+    for (int64_t level = int64_t{_originLevel} + 1; level <= _levelLimit; ++level) {
+      const int64_t need = Need(static_cast<int>(level));
       if (need < 1) break;
       room += need;
     }

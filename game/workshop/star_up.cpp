@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "config/level_walk.h"
 #include "config/tables/item_tables.h"
 #include "config/tables/outfit_tables.h"
 #include "config/tables/stage_tables.h"
@@ -86,7 +87,7 @@ void GreyOut(const engine::Ref<engine::Button>& active, const engine::Ref<engine
 
 std::shared_ptr<EquipExtraAttributeModel> StarRow(const EquipItem& item) {
   auto stars = EquipExtraAttributeDB::gi();
-  return stars ? stars->GetDataById(item.id * 100 + item.star) : nullptr;
+  return stars ? stars->GetDataById(std::to_string(level_walk::Key(item.id, 100, item.star))) : nullptr;
 }
 
 }  // namespace

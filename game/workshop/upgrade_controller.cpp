@@ -1,5 +1,6 @@
 #include <string>
 
+#include "config/level_walk.h"
 #include "config/tables/item_tables.h"
 #include "config/tables/outfit_tables.h"
 #include "core/messenger.h"
@@ -106,7 +107,7 @@ void UpgradeController::DecideUpgradeOrStarUp(const std::shared_ptr<EquipItem>& 
   // A player on the skill panel stays there whatever is picked.
   if (SkillUpPanel && SkillUpPanel->alpha() > 0.01f) return;
   auto stars = EquipExtraAttributeDB::gi();
-  auto row = stars ? stars->GetDataById(item->id * 100 + item->star) : nullptr;
+  auto row = stars ? stars->GetDataById(std::to_string(level_walk::Key(item->id, 100, item->star))) : nullptr;
   if (!row) {
     engine::console::Error("UpgradeController: outfit " + std::to_string(item->id) + " has no star row for star " +
                            std::to_string(item->star));

@@ -2,6 +2,7 @@
 
 #include "engine/loop/time.h"
 #include "net/tests/net_fixture.h"
+#include "net/tests/net_peer.h"
 #include "net/wall_clock.h"
 #include "proto/logic.pb.h"
 
@@ -101,13 +102,14 @@ TEST_F(RequestTest, RequestsForOneReplyIdTakeTheirAnswersInOrder) {
   Seconds(10);
   EXPECT_TRUE(dialogs.empty()) << "answered requests are not sent again";
 
-  // A handler registered in replacing mode drops the line's handler; the next request brings it back.
+  // A handler registered in replacing mode replaces the other listeners, not the line's handler: the waiting
+  // request still takes its answer.
   net->SendPktWithCallback(53903, c2l_func_lock_init_guonei(), 53904, taker(4));
   net->RegisterMsgHandler(53904, Note(seen, "only"), true);
-  net->SendPktWithCallback(53903, c2l_func_lock_init_guonei(), 53904, taker(5));
   net->Receive(53904, "d");
   driver.Step();
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(std::vector<std::string>(seen.end() - 2, seen.end()), (std::vector<std::string>{"only:53904", "d"}));
 
   // Requests the client no longer holds (a return to login drops them) wait no more.
   net->SendPktWithCallback(53903, c2l_func_lock_init_guonei(), 53904, taker(6));
@@ -233,6 +235,146 @@ TEST_F(RequestTest, PagesAreCollectedOnceEachAndSurviveAResend) {
   net->ReceiveError(59928);
   driver.Step();
   EXPECT_EQ(results.back(), (std::pair<bool, size_t>{true, 0}));
+}
+
+// Requests and answers over a connection to a peer, through the receive path's duplicate filter.
+class AnswerPairingTest : public RequestTest {
+ protected:
+  void SetUp() override {
+    RequestTest::SetUp();
+    client->Connect("127.0.0.1", peer.Port());
+    ASSERT_TRUE(peer.Accept());
+    ASSERT_TRUE(Pump([&] { return !client->closed; }));
+    client->isInitReady = true;
+  }
+  // A daily-stage list request whose answers are noted by their mark.
+  void Ask(const std::string& who, std::function<void()> then = {}) {
+    net->SendPktWithCallback(LOGIC_MSG_C2L_DAILY_STAGE_INIT, c2l_daily_stage_init(), LOGIC_MSG_L2C_DAILY_STAGE_INIT,
+                             NetworkManager::Handler([this, who, then](TcpClientEventArgs a) {
+                               l2c_daily_stage_init reply;
+                               reply.ParseFromString(a.msg);
+                               answers.push_back(who + ":" + (a.hasErrors ? "!" : std::to_string(reply.opentypes(0))));
+                               if (then) then();
+                             }));
+  }
+  // The op id of the next request the peer reads.
+  std::string Read() {
+    auto f = peer.ReadMessage();
+    EXPECT_TRUE(f);
+    return f ? f->env.opId : "";
+  }
+  void Answer(const std::string& opId, int mark) {
+    l2c_daily_stage_init reply;
+    reply.add_opentypes(mark);
+    peer.Send(LOGIC_MSG_L2C_DAILY_STAGE_INIT, reply, opId);
+  }
+  bool Answered(size_t n) {
+    return Pump([&] { return answers.size() >= n; });
+  }
+  // Whether the client sent anything but heartbeats within `ms` of real time.
+  bool SentMore(int ms = 200) { return peer.ReadMessage(std::chrono::milliseconds(ms)).has_value(); }
+
+  testing::NetPeer peer;
+  std::vector<std::string> answers;
+};
+
+TEST_F(AnswerPairingTest, AnswersReachTheirRequestsThoughTheFirstAnswerReplacesTheIdsHandlers) {
+  // The daily stages' service: its first answer registers its own handler of the reply id in replacing
+  // mode, while a second tap's request is still under way.
+  auto service = [this] {
+    net->RegisterMsgHandler(LOGIC_MSG_L2C_DAILY_STAGE_INIT,
+                            NetworkManager::Handler([this](TcpClientEventArgs) { answers.push_back("service"); }));
+  };
+  Ask("first", service);
+  Ask("second", service);
+  const std::string first = Read(), second = Read();
+  ASSERT_NE(first, second);
+  Answer(first, 1);
+  ASSERT_TRUE(Answered(1));
+  Answer(second, 2);
+  ASSERT_TRUE(Answered(3));
+  EXPECT_EQ(answers, (std::vector<std::string>{"first:1", "service", "second:2"}));
+  for (int check = 0; check < 4; ++check) Seconds(3.1f);
+  EXPECT_FALSE(SentMore()) << "an answered request is not sent again";
+  EXPECT_TRUE(dialogs.empty());
+  EXPECT_FALSE(msgLoading);
+}
+
+TEST_F(AnswerPairingTest, AnAnswerGoesToTheRequestWhoseOpIdItEchoesElseToTheOldest) {
+  Ask("a");
+  Ask("b");
+  Ask("c");
+  const std::string a = Read(), b = Read(), c = Read();
+  Answer(c, 3);   // out of order, echoed: c's
+  Answer("", 9);  // no echo: the oldest waiting, a
+  Answer(b, 2);
+  ASSERT_TRUE(Answered(3));
+  EXPECT_EQ(answers, (std::vector<std::string>{"c:3", "a:9", "b:2"}));
+
+  // An error that echoes an op id ends that request, not the oldest of its id.
+  answers.clear();
+  Ask("d");
+  Ask("e");
+  Read();
+  const std::string e = Read();
+  l2c_error error;
+  error.set_id(LOGIC_MSG_C2L_DAILY_STAGE_INIT);
+  peer.Send(NetworkManager::kErrorId, error, e);
+  ASSERT_TRUE(Answered(1));
+  EXPECT_EQ(answers, (std::vector<std::string>{"e:!"}));
+  Answer("", 4);
+  ASSERT_TRUE(Answered(2));
+  EXPECT_EQ(answers.back(), "d:4");
+  EXPECT_TRUE(dialogs.empty());
+}
+
+TEST_F(AnswerPairingTest, AResentRequestTakesTheLateAnswerOnceAndLeavesTheRepeatToNobody) {
+  Ask("slow");
+  const std::string slow = Read();
+  Seconds(3.1f);
+  EXPECT_EQ(Read(), slow) << "unanswered for three seconds: the same op id again";
+  Ask("next");
+  const std::string next = Read();
+  Answer(slow, 1);  // the first send's answer, late
+  Answer(slow, 1);  // and the resend's: a repeat of it
+  Answer(next, 2);
+  ASSERT_TRUE(Answered(2));
+  Pump([] { return false; }, 100);
+  EXPECT_EQ(answers, (std::vector<std::string>{"slow:1", "next:2"})) << "the repeat reached no other request";
+  for (int check = 0; check < 4; ++check) Seconds(3.1f);
+  EXPECT_FALSE(SentMore());
+  EXPECT_TRUE(dialogs.empty());
+}
+
+TEST_F(RequestTest, APagedRequestKeepsItsHandlersThroughAReplacingRegistration) {
+  auto page = [](int index, int total) {
+    PTGameElement e;
+    e.set_nid(index);
+    e.set_ncount(total);
+    return e.SerializeAsString();
+  };
+  std::vector<size_t> done;
+  net->SendPktWithMultipleCallback(59925, c2l_ready(), 59926,
+                                   NetworkManager::OnePagedCallback([&](bool failed, NetworkManager::Pages pages) {
+                                     EXPECT_FALSE(failed);
+                                     done.push_back(pages.size());
+                                   }),
+                                   [](const TcpClientEventArgs& a) {
+                                     PTGameElement e;
+                                     e.ParseFromString(a.msg);
+                                     return std::make_pair(e.nid(), e.ncount());
+                                   });
+  net->Receive(59926, page(0, 2));
+  driver.Step();
+  net->RegisterMsgHandler(59926, NetworkManager::Handler([](TcpClientEventArgs) {}), true);
+  net->RegisterMsgHandler(NetworkManager::kErrorId, NetworkManager::Handler([](TcpClientEventArgs) {}), true);
+  net->Receive(59926, page(1, 2));
+  driver.Step();
+  EXPECT_EQ(done, std::vector<size_t>{2});
+  // Ended, its handlers are no longer kept: a replacing registration leaves the new handler alone.
+  net->RegisterMsgHandler(59926, NetworkManager::Handler([](TcpClientEventArgs) {}), true);
+  EXPECT_EQ(client->HandlersOf(59926).size(), 1u);
+  EXPECT_EQ(client->HandlersOf(NetworkManager::kErrorId).size(), 1u);
 }
 
 TEST_F(RequestTest, ARequestThatCannotBeFramedFailsAtOnce) {

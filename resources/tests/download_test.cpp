@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "resources/tests/content_support.h"
+#include "tests/support/endless_peer.h"
 
 namespace varel::game {
 namespace {
@@ -106,6 +107,53 @@ TEST_F(DownloadTest, SizeProbesAndTextFetches) {
   EXPECT_EQ(total, 12);
   EXPECT_EQ(probed, 12);
   EXPECT_EQ(text, "twelve bytes");
+}
+
+// What a download may hold is bounded whether the host states a length or not: past the cap it fails as a
+// broken connection does (logged, the failure callback, so the caller's retry), and its temporary file goes.
+TEST_F(DownloadTest, ABodyPastItsCapFailsAsABrokenConnectionAndLeavesNoTemporaryFile) {
+  varel::testing::EndlessPeer endless;
+  WriteFile(hostRoot + "/files/list.json", std::string(5000, 'l'));
+  const struct {
+    const char* name;
+    std::string url;
+    uint64_t cap;
+    bool completes;
+  } cases[] = {
+      {"a chunked body that never ends", endless.Url("/files/list.json"), 1 << 20, false},
+      {"a stated length past the cap", host->Url("/files/list.json"), 4096, false},
+      {"a stated length right at the cap", host->Url("/files/list.json"), 5000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.Clear();
+    fs::remove_all(folder());
+    auto out = std::make_shared<Outcome>();
+    manager->httpLoad->Load(c.url, folder(), true, {}, CallBack<>([out] { ++out->completed; }),
+                            CallBack<>([out] { ++out->failed; }), c.cap);
+    ASSERT_TRUE(StepUntil([&] { return out->completed + out->failed > 0; }, 20));
+    EXPECT_EQ(out->completed, c.completes ? 1 : 0);
+    EXPECT_EQ(out->failed, c.completes ? 0 : 1);
+    EXPECT_FALSE(fs::exists(folder() + "list.json.tmp"));
+    EXPECT_FALSE(manager->httpLoad->IsLoading(c.url));
+    if (c.completes) {
+      EXPECT_EQ(fs::file_size(folder() + "list.json"), 5000u);
+      continue;
+    }
+    EXPECT_FALSE(fs::exists(folder() + "list.json"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "answer too large")) << c.url;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "网络异常，加载失败: " + c.url));
+  }
+  EXPECT_LT(endless.Sent(), uint64_t{64} << 20) << "the endless body was let go of at its cap";
+}
+
+// The temporary file sits beside its target, whether the folder is given with its "/" or not.
+TEST_F(DownloadTest, TheTemporaryFileIsNamedWithOneSlash) {
+  for (const std::string& given : {folder(), DataPath() + "/save"}) {
+    SCOPED_TRACE(given);
+    DownloadFileHandler handler(given, "s.bin");
+    EXPECT_EQ(handler.pathName(), DataPath() + "/save/s.bin.tmp");
+  }
 }
 
 }  // namespace

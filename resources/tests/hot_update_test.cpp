@@ -3,6 +3,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -20,6 +21,7 @@
 #include "engine/platform/prefs.h"
 #include "resources/resources_joins.h"
 #include "resources/tests/content_support.h"
+#include "tests/support/endless_peer.h"
 
 namespace varel::game {
 namespace {
@@ -471,6 +473,129 @@ class FullDiskTest : public HotUpdateTest {
 TEST_F(FullDiskTest, AFullDiskIsNamedAndAsksNoNetworkRetry) { ExpectTheDiskNamed(true); }
 
 TEST_F(FullDiskTest, AFileTheDiskRefusesAsksNoNetworkRetryEither) { ExpectTheDiskNamed(false); }
+
+// A content host whose answer never ends costs the client at most what that file's kind may hold: the game
+// settings, the hot-update configuration and the update list each fail at their cap as a broken connection
+// does and ask to retry, leaving nothing half-written behind.
+TEST_F(HotUpdateTest, AnAnswerThatNeverEndsFailsAtItsKindsCapAndAsksToRetry) {
+  varel::testing::EndlessPeer endless;
+  autoConfirm = false;
+  const struct {
+    const char* name;
+    std::function<void()> start;
+    const char* retry;
+  } cases[] = {
+      {"the game settings",
+       [&] {
+         GameSetting::gi()->CDN_ADDRESS = endless.Url("");
+         manager->LoadGameSetting({});
+       },
+       "网络异常,是否重试"},
+      {"the hot-update configuration",
+       [&] {
+         ResourceManager::CDN_ADDRESS = endless.Url("/NetAssets/");
+         Start();
+       },
+       "网络配置异常"},
+      {"the update list",
+       [&] {
+         ResourceManager::CDN_ADDRESS = endless.Url("/NetAssets/");
+         manager->hotUpdate = true;
+         manager->hotUpdateConfig = HotUpdateConfig{1, 0, "1.0.1", "", {{"ResUpdate.v1.0.1.json"}}};
+         manager->LoadHandler("AndroidConfig.json", {}, {});
+       },
+       "网络异常,是否重试"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    confirms.clear();
+    log.Clear();
+    c.start();
+    ASSERT_TRUE(StepUntil([&] { return !confirms.empty(); }, 30));
+    EXPECT_EQ(confirms, std::vector<std::string>{c.retry});
+    EXPECT_TRUE(log.Contains("answer too large"));
+    for (const auto& entry : fs::recursive_directory_iterator(ResourceManager::PERSISTENT_PATH))
+      EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    EXPECT_FALSE(fs::exists(ResourceManager::PERSISTENT_HEADER + "ResUpdate.v1.0.1.json"));
+  }
+}
+
+// The lists and settings the data folder keeps are read only up to what their kind may hold: a huge file in
+// their place (6 GB, sparse) is unreadable, said so, and the step goes on as with any unreadable file.
+TEST_F(HotUpdateTest, AHugeFileInPlaceOfAListOrSettingsIsUnreadable) {
+  autoConfirm = false;
+  auto handle = [&] {
+    manager->hotUpdateConfig = HotUpdateConfig{1, 0, "1.0.1", "", {{"ResUpdate.v1.0.1.json"}}};
+    manager->hotUpdate = true;
+    manager->LoadHandler("AndroidConfig.json", {}, {});
+  };
+  const struct {
+    const char* file;
+    std::function<void()> read;
+    const char* logged;
+    uint64_t cap;
+  } cases[] = {
+      {"AndroidConfig.json", [&] { Start(); }, "local hotupdateconfig is unreadable", ContentCap::kSettings},
+      {"GameSetting.json", [&] { manager->LoadGameSetting({}); }, "load net game setting exception",
+       ContentCap::kSettings},
+      {"ResUpdate.v1.0.1.json", handle, "ResUpdate.v1.0.1.json is unreadable", ContentCap::kFileList},
+      {"ResLoadedInfo.json", handle, "ResLoadedInfo.json is unreadable", ContentCap::kFileList},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = ResourceManager::PERSISTENT_HEADER + c.file;
+    WriteFile(path, "{}");
+    ASSERT_EQ(::truncate(path.c_str(), off_t{6} << 30), 0);
+    log.Clear();
+    c.read();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.logged));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "it is larger than " + std::to_string(c.cap) + " bytes"));
+    manager->StopDownloads();
+    fs::remove(path);
+  }
+}
+
+// A repair (the login screen's) while the update list and another downloader's file stream in: both stop
+// before the folder goes, so nothing fails, nothing is logged as wrong, and nothing is written back.
+TEST_F(HotUpdateTest, ARepairStopsTheDownloadsUnderWayBeforeItRemovesTheirFolder) {
+  varel::testing::EndlessPeer endless;
+  ResourceManager::CDN_ADDRESS = endless.Url("/NetAssets/");
+  manager->hotUpdate = true;
+  manager->hotUpdateConfig = HotUpdateConfig{1, 0, "1.0.1", "", {{"ResUpdate.v1.0.1.json"}}};
+  int called = 0;
+  manager->LoadHandler(
+      "AndroidConfig.json", {},
+      ResourceManager::HotCompletedHandler([&](std::shared_ptr<std::vector<ResPair>>, int) { ++called; }));
+  // The game manager's downloader, as the start-up's code patch uses.
+  auto* gameManager = engine::GameObject::Create("GameManager", true);
+  auto* other = gameManager->AddComponent<HttpDownLoad>();
+  const std::string patchFolder = ResourceManager::PERSISTENT_HEADER + "NetAssets/Patch/Pre/";
+  other->Load(endless.Url("/NetAssets/P.bytes"), patchFolder, true, {}, CallBack<>([&] { ++called; }),
+              CallBack<>([&] { ++called; }));
+  const std::string listTemp = ResourceManager::PERSISTENT_HEADER + "ResUpdate.v1.0.1.json.tmp";
+  ASSERT_TRUE(StepUntil([&] { return fs::exists(listTemp) && fs::exists(patchFolder + "P.bytes.tmp"); }));
+  engine::Prefs::SetInt(ResourceManager::ALL_RES_LOADED, 1);
+  log.Clear();
+
+  ResourceManager::RepairDownloadCache();
+  EXPECT_FALSE(fs::exists(ResourceManager::PERSISTENT_HEADER));
+  // Past the update list's retry wait and any write still on its way.
+  for (int i = 0; i < 100; ++i) {
+    driver.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const uint64_t sent = endless.Sent();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(endless.Sent(), sent) << "the connections were closed";
+  EXPECT_FALSE(fs::exists(ResourceManager::PERSISTENT_HEADER)) << "nothing written back into the folder";
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u);
+  EXPECT_EQ(called, 0);
+  EXPECT_TRUE(confirms.empty()) << confirms.front();
+  EXPECT_FALSE(manager->httpLoad->IsLoading(ResourceManager::CDN_ADDRESS + "Packages/Android/ResUpdate.v1.0.1.json"));
+  EXPECT_FALSE(other->IsLoading(endless.Url("/NetAssets/P.bytes")));
+  EXPECT_EQ(engine::Prefs::GetInt(ResourceManager::ALL_RES_LOADED), 0);
+}
 
 TEST_F(HotUpdateTest, TheNewAppLinkOpensOnlyWebAndStoreAddresses) {
   std::vector<std::string> opened;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/level_info_db.h"
+#include "config/level_walk.h"
 #include "core/callback.h"
 #include "core/messenger.h"
 #include "engine/base/text.h"
@@ -34,11 +35,14 @@ void MainEXPBar::SetEXPPercentage(float ExpPercentage) {
     if (auto* image = go->GetComponent<engine::Image>()) image->fillAmount(ExpPercentage);
 }
 
+// One pass over the level table, whatever level the server names.
 int MainLevelEXPInit::getCurrentLevelEXP(int level, int exp) {
-  int64_t earned = exp;
-  for (int below = 1; below < level; ++below)
-    if (auto row = LevelRow(below)) earned -= row->AccountExp;
-  return static_cast<int>(earned);
+  auto table = LevelInfoDB::gi();
+  if (!table) return exp;
+  const int64_t before = level_walk::NeedBefore(
+      table->GetAllData(), level, [](const LevelInfoModel& row) { return row.Id; },
+      [](const LevelInfoModel& row) { return row.AccountExp; });
+  return level_walk::ToInt(int64_t{exp} - before);
 }
 
 void MainLevelEXPInit::InitLevelEXP() {

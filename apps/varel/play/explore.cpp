@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -13,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "account/login_view.h"
+#include "apps/varel/auto_login.h"
 #include "apps/varel/play/hands.h"
 #include "apps/varel/play/walk.h"
 #include "apps/varel/play/way_home.h"
@@ -25,6 +28,7 @@
 #include "engine/platform/device.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/controls/button.h"
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/controls/selectable.h"
@@ -41,6 +45,7 @@
 #include "net/game_tcp_client.h"
 #include "net/network_manager.h"
 #include "ui/popup/popup_message_manager.h"
+#include "ui/popup/popup_view.h"
 #include "ui/widgets/tailor_scroll_rect_snap.h"
 
 namespace varel::client {
@@ -294,6 +299,8 @@ const char* NameOf(Action a) {
 // Steps between two trips home; the way home a finger takes may last a minute of game time.
 constexpr int kStepsAHome = 40;
 constexpr float kHomeGameSeconds = 60;
+// The way home through the login screen: its loading chain and the logins at both servers.
+constexpr float kLoginGameSeconds = 300;
 // Frames and game seconds a tap's effect may take to show (a screen that loads, an answer that comes).
 constexpr int kWatchFrames = 30;
 constexpr float kWatchGameSeconds = 2;
@@ -302,6 +309,8 @@ constexpr int kReachFrames = 45;
 // Nothing on the screen takes a finger for this long (game and wall seconds): no screen is shown.
 constexpr float kBlankGameSeconds = 20;
 constexpr double kBlankWallSeconds = 10;
+// Game seconds a screen may stay beneath the home screen before it counts as left there.
+constexpr float kUnderHomeSeconds = 1;
 
 }  // namespace
 
@@ -398,7 +407,31 @@ struct Explorer::State {
     }
   }
 
+  // Screens left active beneath the home screen once the player is home (a screen that closes behind a wipe
+  // may linger there a moment): a fault each once one has stayed kUnderHomeSeconds, then closed. True while
+  // one is there.
+  std::map<int32_t, float> underHomeSince;
+  bool LeftUnderHome() {
+    const float now = engine::Time::unscaledTime();
+    std::map<int32_t, float> seen;
+    std::vector<GameObject*> stale;
+    for (GameObject* left : play::ScreensUnderHome()) {
+      auto it = underHomeSince.find(left->GetInstanceID());
+      const float since = it == underHomeSince.end() ? now : it->second;
+      seen[left->GetInstanceID()] = since;
+      if (now - since >= kUnderHomeSeconds) stale.push_back(left);
+    }
+    underHomeSince = std::move(seen);
+    for (GameObject* left : stale) {
+      Fault(fmt::format("the screen {} stays active under the home screen once home is reached", left->name()));
+      underHomeSince.erase(left->GetInstanceID());
+      game::ViewMgr::CloseView(left);
+    }
+    return !underHomeSince.empty();
+  }
+
   void Begin() {
+    if (!play::NotAtHome(false)) LeftUnderHome();
     ++step;
     Explorer::step_ = step;
     frames = taps = 0;
@@ -509,8 +542,9 @@ struct Explorer::State {
     WatchRequests();
     switch (phase) {
       case Phase::Next:
-        // Every kStepsAHome steps, and after the last one, the player goes home.
-        if (step > 0 && (step % kStepsAHome == 0 || (steps > 0 && step >= steps)) && !homeTripDone) {
+        // Every kStepsAHome steps, after the last one, and when the game has sent the player to the login
+        // screen, the player goes home.
+        if (step > 0 && (step % kStepsAHome == 0 || (steps > 0 && step >= steps) || LoginShown()) && !homeTripDone) {
           homeTripDone = true;
           NewHand();
           wayHome.Reset();
@@ -601,9 +635,46 @@ struct Explorer::State {
     hand = std::make_shared<play::Hand>();
   }
 
+  // The way home from the login screen, where the game sent the player back (a connection given up): the
+  // return-to-login dialog's way back taken, then a login as the auto-login makes it. True while it runs.
+  std::unique_ptr<AutoLogin> relogin;
+  bool LogInAgain() {
+    if (!relogin) {
+      if (const auto& tip = game::PopupMessageManager::reConnectTipInfo; tip && tip->isShowing() && tip->Bool(4)) {
+        auto* popup = game::ViewMgr::GetView<game::ui::PopupView>("PopupView");
+        if (popup && popup->middleBtn && !hand->Busy()) {
+          Say("the return-to-login dialog: " + tip->Text(0));
+          hand->Tap(popup->middleBtn->gameObject());
+          return true;
+        }
+      }
+      if (!LoginShown()) return false;
+      Say("the login screen: logging in again");
+      homeSince = engine::Time::unscaledTime();  // the login has a while of its own
+      NewHand();
+      relogin = std::make_unique<AutoLogin>(true, "", [this](const std::string& line) { Say(line); });
+    }
+    const bool over = relogin->Step();
+    // The home screen counts once the login screen has gone: a home screen seen while it is still up is not
+    // the one the login leads to.
+    if (relogin->ReachedTheGame() && !LoginShown()) {
+      Say("logged in again");
+      relogin.reset();
+      return false;
+    }
+    if (!over) return true;
+    if (!relogin->Failure().empty()) Fault("the login screen leads nowhere: " + relogin->Failure());
+    relogin.reset();  // over without the game: the next frame begins a login again
+    return false;
+  }
+  static bool LoginShown() {
+    game::LoginView* login = game::LoginView::Current();
+    return login && login->gameObject()->activeInHierarchy();
+  }
+
   // A frame of the way home: a tutorial's step followed, the screens' ways out, a story read on.
   void Home() {
-    if (!play::NotAtHome()) {
+    if (!play::NotAtHome(false) && !LeftUnderHome()) {
       Say(fmt::format("home after {:.0f} s", engine::Time::unscaledTime() - homeSince));
       // A gesture of the way home still under way would be finished by the next step's tap in place of its
       // own: that tap would seem to have changed nothing.
@@ -614,11 +685,13 @@ struct Explorer::State {
       phase = Phase::Next;
       return;
     }
-    if (engine::Time::unscaledTime() - homeSince > kHomeGameSeconds) {
+    const float limit = relogin ? kLoginGameSeconds : kHomeGameSeconds;
+    if (engine::Time::unscaledTime() - homeSince > limit) {
+      relogin.reset();
       std::string reach;
       for (const Reachable& r : ReachableNow()) reach += (reach.empty() ? "" : ", ") + engine::HierarchyPath(r.go);
       Fault(fmt::format("no way out a finger reaches leads home within {:.0f} s of game time from {} ({}; in reach: {}{}{})",
-                        kHomeGameSeconds, ScreensShown(), play::NotAtHome().value_or("home"),
+                        limit, ScreensShown(), play::NotAtHome().value_or("home"),
                         reach.empty() ? "nothing" : reach, BattleState(), PopupQueue()));
       CloseAll();
       phase = Phase::Next;
@@ -628,6 +701,7 @@ struct Explorer::State {
       hand->Continue();
       return;
     }
+    if (LogInAgain()) return;
     if (guide)
       if (auto outcome = guide(*hand)) return;
     if (wayHome.Take(*hand, [this](const std::string& line) { Say(line); })) return;
@@ -675,6 +749,7 @@ bool Explorer::Step() {
 
 int Explorer::Finish() {
   if (!s_->on) return 0;
+  s_->relogin.reset();
   play::Hand::LiftAll();
   s_->TakeErrors(false);
   for (const auto& [text, count] : s_->errorCounts)

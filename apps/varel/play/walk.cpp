@@ -243,7 +243,30 @@ std::string PopupShown() {
 
 }  // namespace
 
-std::optional<std::string> NotAtHome() {
+namespace {
+
+// Screens beneath the home screen that the home screen does not hold itself.
+bool UnderHome(engine::GameObject* shown, engine::GameObject* home) { return game::ViewMgr::DrawnUnder(shown, home); }
+
+bool OwnOrOverlay(game::View* view) {
+  return view->gameObject()->name() == "PopupView" || dynamic_cast<game::PlayerGuideView*>(view) != nullptr;
+}
+
+}  // namespace
+
+std::vector<engine::GameObject*> ScreensUnderHome() {
+  std::vector<engine::GameObject*> under;
+  auto* home = game::ViewMgr::GetView<game::ui::MainView>("MainView");
+  if (!home || !home->gameObject()->activeInHierarchy()) return under;
+  for (game::View* view : engine::FindObjectsOfType<game::View>()) {
+    engine::GameObject* shown = view->gameObject();
+    if (!shown->activeInHierarchy() || OwnOrOverlay(view)) continue;
+    if (UnderHome(shown, home->gameObject())) under.push_back(shown);
+  }
+  return under;
+}
+
+std::optional<std::string> NotAtHome(bool underCounts) {
   auto* home = game::ViewMgr::GetView<game::ui::MainView>("MainView");
   if (!home || !home->gameObject()->activeInHierarchy()) return "the home screen is not shown";
   if (home->loginLock) return "the home screen is still taking over from the login";
@@ -262,8 +285,12 @@ std::optional<std::string> NotAtHome() {
   // empty canvas do not.
   for (game::View* view : engine::FindObjectsOfType<game::View>()) {
     engine::GameObject* shown = view->gameObject();
-    if (!shown->activeInHierarchy() || shown->transform()->IsChildOf(home->transform()) || shown->name() == "PopupView") continue;
-    if (dynamic_cast<game::PlayerGuideView*>(view)) continue;  // idle: checked above
+    if (!shown->activeInHierarchy() || shown->transform()->IsChildOf(home->transform())) continue;
+    if (OwnOrOverlay(view)) continue;  // the popup view's empty canvas; the guide idle: checked above
+    if (UnderHome(shown, home->gameObject())) {
+      if (underCounts) return "the screen " + shown->name() + " is left open under the home screen";
+      continue;
+    }
     return "the screen " + shown->name() + " is over the home screen";
   }
   return std::nullopt;

@@ -86,8 +86,13 @@ Step Check(std::string what, std::function<std::optional<std::string>()> problem
 Step Poll(std::string what, std::function<Outcome()> poll, double seconds = kStepSeconds);
 
 // What keeps the home screen from being the player's: nothing once it is shown with no call or bulletin
-// over it and no scene change under way.
-std::optional<std::string> NotAtHome();
+// over it and no scene change under way. A screen left active beneath it keeps it from being home too,
+// unless `underCounts` is false (the explorer, which reports such a screen itself: ScreensUnderHome).
+std::optional<std::string> NotAtHome(bool underCounts = true);
+// The screens still active beneath the shown home screen (drawn before it, so that it hides them): left open
+// by an entrance tapped while another screen opened, or by a way out that led to an older screen. A player
+// at home sees none of them, yet they keep their state and may let a finger through the screens over them.
+std::vector<engine::GameObject*> ScreensUnderHome();
 
 // What a tutorial step on the screen waits for, tapped with the hand it is given as a player would: a forced
 // step's target through the overlay's hole once it has been shown for a frame, a hint step's dimmed

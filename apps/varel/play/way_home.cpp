@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 
+#include "account/login_view.h"
 #include "app/home/main_view.h"
 #include "engine/object/game_object.h"
 #include "engine/input/input.h"
@@ -241,6 +242,9 @@ void ClearTheHomeScreen(Hand& hand) {
 
 void CloseEveryScreen() {
   game::ViewMgr::CloseAll(true);
+  // Back at the login screen no account is loaded: a home screen opened there would read a closed store.
+  game::LoginView* login = game::LoginView::Current();
+  if (login && login->gameObject()->activeInHierarchy()) return;
   game::ViewMgr::ShowView("MainView");
 }
 

@@ -62,7 +62,7 @@ class WayHome {
 // bulletin under it, the bulletin closed by a tap beside its pages.
 void ClearTheHomeScreen(Hand& hand);
 
-// Every screen closed and the home screen shown: where no finger reaches a way home.
+// Every screen closed and the home screen shown (not over the login screen): where no finger reaches a way home.
 void CloseEveryScreen();
 
 }  // namespace varel::client::play

@@ -82,6 +82,20 @@ TEST_F(BattleFlowTest, TwoWavesAreFoughtToAWinWithItsStars) {
   EXPECT_LT(view->timeText, "01:30") << "the clock ran down";
 }
 
+TEST_F(BattleFlowTest, EveryWaveFollowsTheOneBeforeUpToTheLast) {
+  // A third wave: the first two waves' ends must be told apart for it to start.
+  auto& cfg = manager->BattleData->CfgData;
+  cfg.RoundEnemys->push_back({NpcDB::gi()->GetDataById(10001), NpcDB::gi()->GetDataById(10003)});
+  cfg.MaxRound = 3;
+  view->StartBattle();
+  RunUntilOver(6000);
+  ASSERT_TRUE(view->verdict.has_value()) << "waves fought: " << waves.size();
+  EXPECT_TRUE(view->model->isWin);
+  EXPECT_EQ(waves, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(manager->BattleData->EnemyDeadRoleIds.size(), 7u);
+  EXPECT_FALSE(log.Contains("Over Again!"));
+}
+
 TEST_F(BattleFlowTest, ALostBattleEndsWithoutVerification) {
   FixedDamageSkill::Damage = 5;
   auto* units = BattleUnitMgr::gi().get();

@@ -2,8 +2,10 @@
 // A story stage's battle entered through its start request, against the logic stand-in over a real login:
 // the services, the loading overlay, the battle's managers, the 5 v 5 two-wave stage's tables and the
 // battle template loaded. The casts are the fixed-damage stand-in unless a test installs others.
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -16,6 +18,7 @@
 #include "core/notif.h"
 #include "config/config_manager.h"
 #include "core/timer_manager.h"
+#include "game/battle/action_order.h"
 #include "game/battle/battle_joins.h"
 #include "game/battle/battle_manager.h"
 #include "game/battle/battle_mgr.h"
@@ -121,6 +124,32 @@ class BattleRoadFixture : public headless::LoggedInBattleTest {
     }
     return false;
   }
+
+  // Plays the battle to its verdict with `touch` run before every battle frame (its count and the screen);
+  // false when no verdict came within `frames` battle frames. `stalled` keeps the longest run of battle
+  // frames without a new action.
+  bool PlayTouching(const std::function<void(int, BattleView&)>& touch, int frames = 20000) {
+    int battleFrames = 0, since = 0, lastRound = -1;
+    for (int i = 0; i < 400000 && battleFrames < frames; ++i) {
+      BattleView* view = View();
+      if (view && view->verdict) return true;
+      const bool running = view && view->model && view->actionOrder && !view->model->battleIsCompleted &&
+                           (view->model->battleIsStart || battleFrames > 0);
+      if (!running) {
+        driver.StepDelta(0.001f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      touch(battleFrames++, *view);
+      driver.StepDelta(0.1f);
+      const int round = view->actionOrder->round;
+      since = round == lastRound ? since + 1 : 0;
+      lastRound = round;
+      stalled = std::max(stalled, since);
+    }
+    return false;
+  }
+  int stalled = 0;
 
   // A table's rows in place of the loaded ones (a loaded table ignores another Init).
   template <class DB>

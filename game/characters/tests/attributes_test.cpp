@@ -1,5 +1,6 @@
 // The character's own skills by level and favour, and the attribute rows summed from their sources.
 #include <functional>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -101,6 +102,23 @@ TEST_F(SkillsAndAttributesTest, FavourGrantsTheCombinedSkillAndPassives) {
   EXPECT_EQ(*service->GetCharacterNoneClothBattlePassiveSkill(2), std::vector<int>{501});
   EXPECT_TRUE(before->empty());  // lists handed out earlier keep their contents
   EXPECT_EQ(*service->GetCharacterNoneClothActiveSkill(2), (std::vector<int>{101, 201}));
+}
+
+// The favour level and the level come from the server: the favour row's id is made of the role and the
+// favour level without wrapping, so an extreme level names no row (and never another role's).
+TEST_F(SkillsAndAttributesTest, AServersFavourLevelNamesNoRowBeyondTheTable) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  struct Case {
+    int favour, level, combined;
+    size_t passives;
+  } cases[] = {{kMax, 5, 0, 0}, {kMin, 5, 0, 0}, {-1, 5, 0, 0},   {0, 5, 0, 0},
+               {3, kMax, 777, 2}, {4, kMin, 0, 0}, {5, -1, 0, 0}, {kMax, kMax, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.favour) + " " + std::to_string(c.level));
+    Add(2, c.level, c.favour);
+    EXPECT_EQ(service->GetCombinedSkillID(2), c.combined);
+    EXPECT_EQ(service->GetCharacterNoneClothPassiveSkill(2)->size(), c.passives);
+  }
 }
 
 class AttributeNumbersTest : public SkillsAndAttributesTest {

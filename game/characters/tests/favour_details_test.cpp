@@ -1,6 +1,10 @@
 // Favour reward rows, the skill detail popup, the favour detail cell and the level-up row.
 #include <filesystem>
 #include <fstream>
+#include <system_error>
+
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "config/tables/function_tables.h"
@@ -136,7 +140,14 @@ TEST_F(FavourDetailsTest, TheRewardListShowsTheCharactersRowsReachedOnesDimmed) 
 
 TEST_F(FavourDetailsTest, WideRewardIconsShrinkToTheirPieceOrThemselves) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::path(::testing::TempDir()) / "favour_details_icons";
+  const fs::path root = fs::path(::testing::TempDir()) / ("favour_details_icons_" + std::to_string(::getpid()));
+  struct RemoveAfter {
+    fs::path folder;
+    ~RemoveAfter() {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  } cleanup{root};
   fs::create_directories(root / "Icons/GoodFeelIocn");
   engine::Texture2D* wide = engine::Object::New<engine::Texture2D>(300, 150);
   auto png = wide->EncodeToPNG();

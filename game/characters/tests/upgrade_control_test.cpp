@@ -1,5 +1,9 @@
 // The experience-item level-up panels: the projection and its limit, hold-to-repeat timing, the one-click
 // choice, and the memory card's scaled need, on a manual clock.
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "config/role_db.h"
@@ -7,6 +11,7 @@
 #include "config/tables/memory_power_tables.h"
 #include "config/tables/text_tables.h"
 #include "config/tables/skill_tables.h"
+#include "engine/base/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "game/characters/character_service.h"
@@ -203,6 +208,30 @@ TEST_F(UpgradeControlTest, ALevelWithoutExperienceRowEndsTheProjection) {
   EXPECT_FLOAT_EQ(control->_EXPBar->ExpPercentage, 0);
 }
 
+// A character's level, its experience and the player's level all come from the server: any of them costs one
+// pass over the level table (no lookup per level, so no error per level) and no sum wraps.
+TEST_F(UpgradeControlTest, AServersLevelWalksTheLevelTableOnce) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  struct Case {
+    int level, exp, limit;
+    int64_t inLevel;  // the experience within the level: the total less the rows below it (100..500)
+  } cases[] = {{kMax, 1600, 4, 100},       {kMin, 50, 4, 50},        {-1, 50, 4, 50},
+               {0, 50, kMax, 50},          {5, 1100, 5, 100},        {6, 1600, 6, 100},
+               {kMax, kMin, kMax, kMin},   {1, kMax, kMax, kMax},    {kMax, kMax, kMin, kMax - 1500},
+               {kMin, kMin, kMin, kMin},   {2, kMin, 4, kMin}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.level) + " " + std::to_string(c.exp) + " " + std::to_string(c.limit));
+    engine::LogCapture capture;
+    const auto started = std::chrono::steady_clock::now();
+    Open(2, c.level, c.exp, c.limit, {3, 0, 0, 0});
+    items->OnEXPItem1Click();
+    Settle();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_EQ(control->_originEXP, std::clamp<int64_t>(c.inLevel, kMin, kMax));
+    EXPECT_LT(capture.Count(engine::LogLevel::Error), 10u);
+  }
+}
+
 TEST_F(UpgradeControlTest, ARefusedLevelUpDropsTheChoice) {
   Open(2, 1, 0, 4, {3, 0, 0, 0});
   items->OnEXPItem1Click();
@@ -278,6 +307,26 @@ TEST_F(UpgradeControlTest, AMemoryCardNeedsItsRatioOfEachLevelAndStopsAtItsMaxim
   EXPECT_EQ(mfItems->MyUpgradeMaterials->materials.size(), 4u);  // the card panel resets the slots itself
   mfItems->OnEXPItem1Click();
   EXPECT_TRUE(log.Contains("Item Level Reach Limit!"));
+
+  // The card's level and experience from the server: the levels below it are one pass over the table.
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  struct Case {
+    int level, exp;
+    int64_t inLevel;  // less 151, 300 and 450 for the rows below
+  } cases[] = {{kMax, 1000, 99}, {kMin, 10, 10}, {-1, 10, 10}, {0, 10, 10},
+               {3, 500, 49},     {4, 1000, 99},  {kMax, kMin, kMin}, {1, kMax, kMax}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.level) + " " + std::to_string(c.exp));
+    engine::LogCapture capture;
+    service->MemoryForceDic.Set(11, std::make_shared<MemoryForce>(11, c.level, c.exp));
+    const auto started = std::chrono::steady_clock::now();
+    mf->InitMFLevelUp(11);
+    mfItems->OnEXPItem1Click();
+    Settle();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_EQ(mf->_originEXP, std::clamp<int64_t>(c.inLevel, kMin, kMax));
+    EXPECT_LT(capture.Count(engine::LogLevel::Error), 10u);
+  }
 }
 
 }  // namespace

@@ -56,7 +56,9 @@ class EngagementStandInTest : public varel::testing::StandInTest {
     service = EngagementService::gi();
     manager = EngagementManager::Create(true);
     joins.Replace(EngagementJoins::Get().playStory, [this](int story) { played.push_back(story); });
-    joins.Replace(EngagementJoins::Get().readNodes, [] {
+    // The nodes of each date's own story (the sample date_scene and date_const): the server keeps no others.
+    joins.Replace(EngagementJoins::Get().readNodes, [this] {
+      if (manager && manager->SelectEngagementID == 20101) return std::vector<PlayedNode>{{21, {}}, {22, {}}};
       return std::vector<PlayedNode>{{9, {}}, {12, {{40, -1}}}};
     });
     joins.Replace(EngagementJoins::Get().settlement, [this](const l2c_ends_engagement* reply, int level,

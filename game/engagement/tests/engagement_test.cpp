@@ -1,5 +1,7 @@
 // Dates over the network manager's receive path: the login's role-by-role load, the records, a date's end
 // with its gifts and exclusions, choices and fates.
+#include <chrono>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "config/tables/character_tables.h"
@@ -177,18 +179,25 @@ TEST_F(EngagementTest, AnEndTooLargeForOneFrameIsRefusedBeforeSendingAndFails) {
   service->InitializeData();
   auto manager = EngagementManager::Create(true);
   service->StartEngagement(101);
-  manager->curSendGiftResource = std::make_shared<std::vector<std::shared_ptr<Resource>>>(
-      1, std::make_shared<Resource>(50, 2000));  // 2000 gift entries pass the 4096-byte frame
-  const int before = varel::testing::HeldCount(LOGIC_MSG_C2L_ENDS_ENGAGEMENT);
-  bool failed = false, settled = false;
-  engine::LogCapture log;
-  service->RequesStoryAccountReward(101, 1, {},
-                                    CallBack<std::shared_ptr<l2c_ends_engagement>>([&](auto) { settled = true; }),
-                                    CallBack<>([&] { failed = true; }));
-  EXPECT_TRUE(failed);
-  EXPECT_FALSE(settled);
-  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_ENDS_ENGAGEMENT), before);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "not sent"));
+  // 2000 gift entries pass the 4096-byte frame; a count the server let the player own (and give) may be any
+  // int, and building its entries stops past what a frame could hold.
+  for (int count : {2000, std::numeric_limits<int>::max()}) {
+    SCOPED_TRACE(count);
+    manager->curSendGiftResource = std::make_shared<std::vector<std::shared_ptr<Resource>>>(
+        1, std::make_shared<Resource>(50, count));
+    const int before = varel::testing::HeldCount(LOGIC_MSG_C2L_ENDS_ENGAGEMENT);
+    bool failed = false, settled = false;
+    engine::LogCapture log;
+    const auto started = std::chrono::steady_clock::now();
+    service->RequesStoryAccountReward(101, 1, {},
+                                      CallBack<std::shared_ptr<l2c_ends_engagement>>([&](auto) { settled = true; }),
+                                      CallBack<>([&] { failed = true; }));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(settled);
+    EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_ENDS_ENGAGEMENT), before);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "not sent"));
+  }
 }
 
 TEST_F(EngagementTest, ErrorAnswersAndRefusalsChangeNothing) {

@@ -1,6 +1,12 @@
 // The fishing screen from its template: loading a space, the level bar, the tools and the bait rules, the
 // cast's checks, the ways out, the catch panel, the manual, and the activity and rare-fish panels.
+#include <chrono>
+#include <limits>
+
 #include <nlohmann/json.hpp>
+
+#include "config/tables/fishing_tables.h"
+#include "engine/base/log.h"
 
 #include "account/account_data_service.h"
 #include "core/messenger.h"
@@ -109,8 +115,40 @@ TEST_F(FishingViewTest, TheGainLabelShowsOnlyAfterTheFirstRefreshAndNoNeedFillsT
   EXPECT_EQ(view->FishEXPADDEDText->text(), "+30");
   driver.StepDelta(0.5f, 2);
   EXPECT_GT(view->FishEXPADDEDGroup->alpha(), 0.9f);
-  // A level without a row divides nothing: the bar is full.
+  // A level above the table is its top: 380 - 100 - 200 of 400.
   fishing->fishingLevel = 9;
+  view->RefreshFishingEXP();
+  EXPECT_FLOAT_EQ(view->FishingLevelEXPBar->ExpPercentage, 0.2f);
+}
+
+// The level and experience come from the server: any level costs one pass over the level table (a level
+// past its top is the top, one below the first the first), and no sum wraps.
+TEST_F(FishingViewTest, AServersLevelIsHeldToTheLevelTable) {
+  auto* view = Open(1);
+  ASSERT_NE(view, nullptr);
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  struct Case {
+    int level, exp;
+    double inLevel, need;
+  } cases[] = {{kMax, 350, 50, 400},         {kMin, 350, 350, 100},  {-1, 50, 50, 100},
+               {0, 50, 50, 100},             {3, 350, 50, 400},      {4, 350, 50, 400},
+               {kMax, kMax, kMax - 300.0, 400}, {kMax, kMin, kMin - 300.0, 400}, {2, kMin, kMin - 100.0, 200}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.level) + " " + std::to_string(c.exp));
+    engine::LogCapture log;
+    fishing->fishingLevel = c.level;
+    fishing->fishingExp = c.exp;
+    const auto started = std::chrono::steady_clock::now();
+    view->RefreshFishingEXP();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_FLOAT_EQ(view->FishingLevelEXPBar->ExpPercentage, static_cast<float>(c.inLevel / c.need));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+  }
+  // A top level that needs nothing shows a full bar.
+  g::FishingLevelDB::gi()->Reset();
+  g::FishingLevelDB::Create();
+  g::FishingLevelDB::gi()->Init(json{{"FishingLevel", json::array({{{"Id", 1}, {"Level", 1}, {"FishExp", 0}}})}});
+  fishing->fishingLevel = kMax;
   view->RefreshFishingEXP();
   EXPECT_FLOAT_EQ(view->FishingLevelEXPBar->ExpPercentage, 1.0f);
 }

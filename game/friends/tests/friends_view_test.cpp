@@ -335,7 +335,9 @@ TEST_F(FriendViewTest, TheBackgroundSettingIsDrawnAndSavedFromTheScreensMiddle) 
 
 TEST_F(FriendViewTest, ThePicturePanelListsUnlockedFirstAndPreviewsTheChoice) {
   g::CGListDB::Create();
-  g::CGListDB::gi()->Init(json{{"CGList", {{{"Id", 4}, {"Type", 0}}, {{"Id", 5}, {"Type", 1}}, {{"Id", 6}, {"Type", 2}}}}});
+  g::CGListDB::gi()->Init(json{{"CGList", {{{"Id", 4}, {"Type", 0}, {"Image", "cg_201"}},
+                                            {{"Id", 5}, {"Type", 1}, {"Image", "cg_202"}},
+                                            {{"Id", 6}, {"Type", 2}, {"Image", "cg_201"}}}}});
   g::BackgroundImageDB::Create();
   g::BackgroundImageDB::gi()->Init(json{{"BackgroundImage", {{{"Id", 1}}, {{"Id", 2}}}}});
   g::SettingService::Create();
@@ -378,6 +380,46 @@ TEST_F(FriendViewTest, ThePicturePanelListsUnlockedFirstAndPreviewsTheChoice) {
   EXPECT_TRUE(placing);
   EXPECT_EQ(screen->bgHelper->id, 6);
   EXPECT_FALSE(panel->gameObject()->activeInHierarchy());
+}
+
+// A CG without a picture is no background to choose: not listed, not even as the one worn (here the default,
+// CG 1), so the confirm takes no tap; a card naming it draws no picture, and none of it is an error.
+TEST_F(FriendViewTest, ACgWithoutAPictureIsNotOffered) {
+  g::CGListDB::Create();
+  g::CGListDB::gi()->Init(json{{"CGList", {{{"Id", 1}, {"Type", 1}, {"Image", ""}, {"SmallPicPath", ""}},
+                                            {{"Id", 5}, {"Type", 1}, {"Image", "cg_202"}, {"SmallPicPath", "cg_202"}},
+                                            {{"Id", 7}, {"Type", 1}}}}});
+  g::BackgroundImageDB::Create();
+  g::BackgroundImageDB::gi()->Init(json{{"BackgroundImage", json::array()}});
+  g::SettingService::Create();
+  g::CGListService::Create();
+  auto cgs = g::CGListService::gi();
+  cgs->isInited = true;
+  cgs->UnlockCgIDs = {1, 5, 7};
+  l2c_friend_personal_data_init self;
+  self.mutable_data()->set_account_id(1);
+  Push(LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_INIT, self);  // no setting: the default, CG 1
+  auto* screen = Screen();
+  ASSERT_NE(screen, nullptr);
+  auto* panel = screen->popup->ChangeBgManager.get();
+  screen->popup->ShowChangeBG({}, {});
+  ASSERT_TRUE(panel->gameObject()->activeInHierarchy());
+  ASSERT_EQ(panel->cgList.size(), 1u);
+  EXPECT_EQ(panel->cgList[0].first->Id, 5);
+  panel->SelectBGType(1);
+  EXPECT_EQ(panel->currentID, -1) << "the default CG is not in the list";
+  auto* confirm = panel->SharedBG->transform()->Find("Button")->GetComponent<engine::Button>();
+  EXPECT_FALSE(confirm->interactable());
+  int shown = 0;
+  for (engine::Transform* entry : panel->scroll->content()->children()) shown += entry->gameObject()->activeSelf();
+  EXPECT_EQ(shown, 1);
+
+  screen->bgHelper->SetBG("1_1_-10");
+  EXPECT_EQ(screen->bgHelper->targetImg->sprite(), nullptr);
+  screen->bgHelper->SetBG("1_5_-10");
+  EXPECT_NE(screen->bgHelper->targetImg->sprite(), nullptr) << "a CG with its picture draws it";
+  for (const auto& e : log.Entries())  // the fixture's text table is short of the panel's captions
+    if (e.level == engine::LogLevel::Error && e.text.find("TextModel") == std::string::npos) ADD_FAILURE() << e.text;
 }
 
 TEST_F(FriendViewTest, ABlockerTapClosesThePopupWhenTheCgListNeverCame) {

@@ -1,3 +1,7 @@
+#include <chrono>
+#include <limits>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "account/account_data_service.h"
@@ -5,6 +9,7 @@
 #include "account/sdk_manager.h"
 #include "account/setting_service.h"
 #include "config/constant_db.h"
+#include "config/level_info_db.h"
 #include "config/tables/profile_tables.h"
 #include "config/tables/reward_tables.h"
 #include "core/main_thread_dispatcher.h"
@@ -16,6 +21,7 @@
 #include "engine/ui/text.h"
 #include "frame/quality/quality_manager.h"
 #include "frame/view/view_mgr.h"
+#include "game/characters/character_service.h"
 #include "game/items/inventory_service.h"
 #include "game/models/live2_d_capture.h"
 #include "game/models/voice_setting.h"
@@ -239,6 +245,43 @@ TEST_F(SettingsScreenTest, TheCustomerServiceButtonTakesTapsOnlyWithAnSdk) {
   sdk->SDKParams.SDKType = g::SDKType::Native;
   common->InitCommonSetting();
   EXPECT_TRUE(service->IsInteractable());
+}
+
+// The player's level and experience come from the server: the experience within the level is one pass over
+// the level table whatever the level (no lookup, so no error, per level).
+TEST_F(SettingsScreenTest, ThePlayersLevelFromTheServerWalksTheLevelTableOnce) {
+  g::LevelInfoDB::Create();
+  g::LevelInfoDB::gi()->Init(json{{"LevelInfo", {{{"Id", 1}, {"AccountExp", 100}},
+                                                 {{"Id", 2}, {"AccountExp", 200}},
+                                                 {{"Id", 3}, {"AccountExp", 300}}}}});
+  g::CharacterService::Create();
+  auto* view = OpenSettings();
+  ASSERT_NE(view, nullptr);
+  auto* common = Panel<g::CommonSetting>(view, "Common");
+  ASSERT_NE(common, nullptr);
+  ASSERT_NE(common->ExpText.get(), nullptr);
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  struct Case {
+    int level, exp;
+    std::string shown;  // the experience within the level, of its need
+  } cases[] = {{kMax, 700, "100/0"},  {kMin, 50, "50/0"},  {-1, 50, "50/0"},      {0, 50, "50/0"},
+               {3, 400, "100/300"},   {4, 700, "100/0"}, {kMax, kMin, "-2147484248/0"}, {1, kMax, "2147483647/100"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.level) + " " + std::to_string(c.exp));
+    auto record = std::make_shared<g::CharacterInfo>();
+    record->Id(g::CharacterService::kPlayerCharacterId);
+    record->Level(c.level);
+    record->LevelExp(c.exp);
+    g::CharacterService::gi()->characterDatas.Set(g::CharacterService::kPlayerCharacterId, record);
+    engine::LogCapture capture;
+    const auto started = std::chrono::steady_clock::now();
+    common->InitCommonSetting();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_EQ(common->ExpText->text(),
+              "<color=#d5deff>" + c.shown.substr(0, c.shown.find('/')) + "</color><color=#8c9fec>/" +
+                  c.shown.substr(c.shown.find('/') + 1) + "</color>");
+    EXPECT_LT(capture.Count(engine::LogLevel::Error), 10u);
+  }
 }
 
 TEST_F(SettingsScreenTest, ABackgroundChoiceShowsAtOnceAndARefusalPutsTheOldOneBack) {

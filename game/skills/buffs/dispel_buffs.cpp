@@ -71,13 +71,14 @@ engine::Task<void> Disperse::OnCreate() {
 }
 
 engine::Task<void> ChangeBuffRoundBuff::OnCreate() {
-  const auto kind = buffModel ? BuffParmInt(*this, buffModel->Parm1) : std::nullopt;
-  const auto direction = buffModel ? BuffParmInt(*this, buffModel->Parm2) : std::nullopt;
-  const auto rounds = buffModel ? BuffParmInt(*this, buffModel->Parm3) : std::nullopt;
-  if (kind && direction && rounds)
-    for (Buff* b : HeldBuffs(*this))
-      if (b != this && b->buffModel->IsBeneficial == *kind)
-        b->round = combat::Saturate(int64_t{b->round} + (*direction == 1 ? int64_t{*rounds} : -int64_t{*rounds}));
+  if (!buffModel) return Buff::OnCreate();
+  const std::optional<int> kind = BuffParmInt(*this, buffModel->Parm1);
+  const std::optional<int> direction = BuffParmInt(*this, buffModel->Parm2);
+  const std::optional<int> rounds = BuffParmInt(*this, buffModel->Parm3);
+  if (!kind || !direction || !rounds) return Buff::OnCreate();
+  const int64_t change = *direction == 1 ? int64_t{*rounds} : -int64_t{*rounds};
+  for (Buff* b : HeldBuffs(*this))
+    if (b != this && b->buffModel->IsBeneficial == *kind) b->round = combat::Saturate(int64_t{b->round} + change);
   return Buff::OnCreate();
 }
 

@@ -83,22 +83,27 @@ engine::Task<void> PursuingBuff::OnRoundEnd(std::shared_ptr<WaitRole> curRound, 
 engine::Task<void> CallAtkBuff::OnCreate() {
   Role* holder = Bearer();
   ActionOrder* order = Queue();
-  const auto skillId = buffModel ? BuffParmInt(*this, buffModel->Parm1) : std::nullopt;
-  const auto offset = buffModel ? BuffParmInt(*this, buffModel->Parm2) : std::nullopt;
-  const std::vector<std::string> targeting = engine::Split(buffModel ? buffModel->Parm3 : std::string(), '_');
-  const auto targetType = !targeting.empty() ? BuffParmInt(*this, targeting[0]) : std::nullopt;
+  std::optional<int> skillId, offset, targetType;
+  std::vector<std::string> targeting;
+  if (buffModel) {
+    skillId = BuffParmInt(*this, buffModel->Parm1);
+    offset = BuffParmInt(*this, buffModel->Parm2);
+    targeting = engine::Split(buffModel->Parm3, '_');
+    if (!targeting.empty()) targetType = BuffParmInt(*this, targeting[0]);
+  }
   if (!order || order->allRoles.empty()) {
     LogStep(*this, "a called attack on an empty action queue");
   } else if (holder && skillId && offset && targetType) {
+    const int type = *targetType;
     const int at = combat::Saturate(int64_t{order->allRoles.front()->baseAt} + *offset);
     if (WaitRole::Ptr entry = order->InsertImmutableAction(holder, *skillId, at)) {
       entry->DoAttackAnim = false;
       const std::string param = targeting.size() >= 2 ? targeting[1] : std::string();
-      const auto targets = SkillHelper::GetTargets(*holder, *targetType, param, nullptr);
+      const auto targets = SkillHelper::GetTargets(*holder, type, param, nullptr);
       if (!buffModel->ExtraEff1.empty() && !targets.empty())
         if (auto helper = EffectHelper::gi())
           entry->WaitingEff = helper->CreateBattlefieldEffect(
-              holder, SkillTargeting::GetTargetsPos(*holder, targets, *targetType), buffModel->ExtraEff1, false);
+              holder, SkillTargeting::GetTargetsPos(*holder, targets, type), buffModel->ExtraEff1, false);
     }
   }
   return Buff::OnCreate();

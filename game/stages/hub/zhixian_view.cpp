@@ -104,6 +104,10 @@ void Tap() {
   if (auto audio = AudioManager::gi()) audio->PlayUISound(kTapSound);
 }
 
+// The hub leads to one screen at a time: an entrance tapped while another's screen is on its way (its answer
+// not in yet) does nothing, or both screens would open, the first under the second.
+bool Opening() { return ViewMgr::OpeningUnderWay(); }
+
 // Every function open, each closed one's lock tip shown.
 bool FunctionsOpen(std::initializer_list<int> functions) {
   auto service = FunctionService::gi();
@@ -192,6 +196,7 @@ void Zhixian::RefreshZhixian() {
 }
 
 void Zhixian::EnterRaid(int dailyType) {
+  if (Opening()) return;
   Tap();
   if (!FunctionsOpen({kDailyFunction, kDailyFunction + dailyType})) return;
   if (auto daily = DailyMissionManager::gi()) daily->ShowDailyMissionView(dailyType);
@@ -203,6 +208,7 @@ void Zhixian::EnterExpRaid() { EnterRaid(kStrengthen); }
 void Zhixian::EnterHechengRaid() { EnterRaid(kFavor); }
 
 void Zhixian::EnterIndividualTower() {
+  if (Opening()) return;
   Tap();
   if (!FunctionsOpen({kTowerFunction})) return;
   auto& open = StagesJoins::Get().openIndividualTower;
@@ -211,6 +217,7 @@ void Zhixian::EnterIndividualTower() {
 }
 
 void Zhixian::EnterYuLun() {
+  if (Opening()) return;
   Tap();
   if (!FunctionsOpen({kOpinionFunction})) return;
   ViewMgr::CloseView("ZhixianView");
@@ -219,6 +226,7 @@ void Zhixian::EnterYuLun() {
 }
 
 void Zhixian::EnterClaw() {
+  if (Opening()) return;
   Tap();
   if (!FunctionsOpen({kClawFunction})) return;
   auto constants = ConstantDB::gi();

@@ -218,7 +218,11 @@ void StageMapNodeView::Dot(int index) {
 }
 
 void StageMapNodeView::OnTap(CallBack<> action) {
-  if (btnEnter) btnEnter->onClick.AddListener(std::move(action));
+  // A node tapped while another screen is on its way (an accepted random stage's pre-battle screen) does
+  // nothing: one tap's worth of input opens one screen.
+  if (btnEnter) btnEnter->onClick.AddListener(CallBack<>([action] {
+    if (!ViewMgr::OpeningUnderWay() && action) action();
+  }));
 }
 
 void StageMapNodeView::ShowStage(bool passed) {

@@ -487,6 +487,7 @@ void StageMapView::RefreshChapterGiftBagBtn(int chapter) {
 }
 
 void StageMapView::EnterChapterGiftBagView() {
+  if (ViewMgr::OpeningUnderWay()) return;  // another screen is on its way
   if (auto& open = StagesJoins::Get().openGiftBagList) open();
   else engine::console::Error("StageMapView: no chapter gift-bag list to open");
 }

@@ -91,9 +91,21 @@ void RandomStageClientInfo::Go() {
     Open(self);
     return;
   }
+  // The fight's screen comes once its files are checked: until then no other entrance opens a screen, and a
+  // player who has gone on into another scene meanwhile finds the stage accepted on its map.
+  const bool fight = stageType() == static_cast<int>(StageType::Fight);
+  if (fight && !ViewMgr::ClaimOpening("UIPreBattle")) return;
+  const std::string scene = SceneTransition::sceneName();
   const StageData stage(StageMapType::Main, row->Id);
-  downloader->ResourceCheck_Battle({key(stage)}, CallBack<bool>([self](bool ok) {
-                                     if (ok) Open(self);
+  downloader->ResourceCheck_Battle({key(stage)}, CallBack<bool>([self, fight, scene](bool ok) {
+                                     if (fight) ViewMgr::ReleaseOpening("UIPreBattle");
+                                     if (!ok) return;
+                                     if (scene != SceneTransition::sceneName()) {
+                                       engine::console::Log("RandomStage: stage " + std::to_string(self->id()) +
+                                                            " stays accepted on its map: the player has left " + scene);
+                                       return;
+                                     }
+                                     Open(self);
                                    }));
 }
 

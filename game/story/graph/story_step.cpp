@@ -55,12 +55,17 @@ bool StoryStep::JugeConditon(const StoryConditionInfo& c, int position,
       return draw < c.speechRandomRatio;
     }
     case ConditionType::SpeechDressTag: {
-      auto result = facts.speechDress ? facts.speechDress(c._speechId) : std::nullopt;
+      bool banned = false, suggested = false;  // no dress result meets neither tag
+      if (facts.speechDress)
+        if (const auto result = facts.speechDress(c._speechId)) {
+          banned = result->banned;
+          suggested = result->suggested;
+        }
       switch (c.speechDressTag) {
         case StoryConditionInfo::SpeechDressTag::HasBanned:
-          return result && result->banned;
+          return banned;
         case StoryConditionInfo::SpeechDressTag::AllBest_NoBanned:
-          return result && result->suggested && !result->banned;
+          return suggested && !banned;
         default:
           return true;
       }

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/tables/chapter_tables.h"
 #include "config/tables/character_tables.h"
 #include "config/tables/text_tables.h"
 #include "core/messenger.h"
@@ -208,6 +209,50 @@ TEST_F(StoryCGTest, ATapOfAButtonActsOnce) {
   view->btnBack->Press();
   EXPECT_FALSE(Shown(view->fullSreenPanel.get()));
   EXPECT_TRUE(view->gameObject()->activeSelf());
+}
+
+// The replay is offered only for a picture whose row names a range of a story the table knows; the others open
+// full screen without it, also after the chrome is hidden and shown again, and nothing is an error.
+TEST_F(StoryCGTest, OnlyAPictureWithAReplayOffersIt) {
+  if (auto old = StoryDB::gi()) old->Reset();
+  StoryDB::Create();
+  StoryDB::gi()->Init(json{{"Story", {{{"Id", 101}, {"StoryFile", "1_1"}}}}});
+  if (auto old = CGListDB::gi()) old->Reset();
+  CGListDB::Create();
+  CGListDB::gi()->Init(json{{"CGList",
+                             {{{"Id", 201}, {"RoleId", 2}, {"Image", "cg_201"}, {"ReviewConfig", "1_1#1#3"}},
+                              {{"Id", 202}, {"RoleId", 2}, {"Image", "cg_202"}, {"ReviewConfig", ""}},
+                              {{"Id", 203}, {"RoleId", 2}, {"Image", "cg_201"}, {"ReviewConfig", "1_1#1"}},
+                              {{"Id", 204}, {"RoleId", 2}, {"Image", "cg_201"}, {"ReviewConfig", "9_9#1#3"}},
+                              {{"Id", 205}, {"RoleId", 2}, {"Image", ""}, {"ReviewConfig", "1_1#x#3"}}}}});
+  service->UnlockCgIDs = {201, 202, 203, 204, 205};
+  CGListView* view = Open(2);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->items.size(), 5u);
+  struct Case {
+    size_t cell;
+    bool replay;
+    const char* what;
+  };
+  for (const Case& c : std::vector<Case>{{0, true, "a range of a known story"},
+                                         {1, false, "no range"},
+                                         {2, false, "two parts"},
+                                         {3, false, "a file the story table lacks"},
+                                         {4, false, "an id that is no number"},
+                                         {0, true, "offered again after pictures without"}}) {
+    view->items[c.cell]->btnImg->Press();
+    ASSERT_TRUE(Shown(view->fullSreenPanel.get())) << c.what;
+    EXPECT_EQ(Shown(view->btnReview.get()), c.replay) << c.what;
+    view->ClickHide();
+    EXPECT_FALSE(Shown(view->btnReview.get())) << c.what;
+    view->ClickFullScreen();
+    EXPECT_EQ(Shown(view->btnReview.get()), c.replay) << c.what;
+    view->btnBack->Press();
+    EXPECT_FALSE(Shown(view->fullSreenPanel.get())) << c.what;
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+  EXPECT_FALSE(log.Contains("EngageBg/.jpg")) << "a row without a picture is not looked up";
+  StoryDB::gi()->Reset();
 }
 
 // A comment cell takes the character's portrait and table name; an unknown character leaves both empty.

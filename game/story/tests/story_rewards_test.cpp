@@ -2,6 +2,8 @@
 // settlement bar over fixed frames of 0.1 s.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "config/tables/character_tables.h"
@@ -217,7 +219,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A full new level: the target is the whole bar, reached although the text floors below it.
         BarCase{"FullLastLevel", 2, 0, 2, 100, {"2"}, "100<color=#eeca89>/100</color>", 1.f},
         // No favour row: the bar stops full instead of dividing by nothing.
-        BarCase{"NoRow", 40, 0, 40, 30, {"40"}, "", 1.f}),
+        BarCase{"NoRow", 40, 0, 40, 30, {"40"}, "", 1.f},
+        // Levels at the int's ends: their difference is taken in 64 bits and shows the end at once.
+        BarCase{"LowestToHighest", std::numeric_limits<int>::min(), 0, std::numeric_limits<int>::max(), 30,
+                {"2147483647"}, "", 1.f},
+        BarCase{"HighestToLowest", std::numeric_limits<int>::max(), 0, std::numeric_limits<int>::min(), 30,
+                {"-2147483648"}, "", 1.f}),
     [](const ::testing::TestParamInfo<BarCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StoryRewardsTest, ASettlementThatChangedNothingLeavesTheStoryAtOnce) {

@@ -3,6 +3,8 @@
 // button's state, and the request with its success and refusal.
 #include "game/workshop/level_up.h"
 
+#include <chrono>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "config/tables/text_tables.h"
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
+#include "engine/base/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
@@ -159,6 +162,31 @@ TEST_F(LevelUpTest, OneItemMovesTheBarAtTheSetSpeedAndCostsItsExperience) {
   driver.StepSeconds(0.1f);
   EXPECT_FLOAT_EQ(Bar(), 0.3f) << "30 of 100 at speed 2 takes 0.15 s";
   EXPECT_FALSE(stats->InProcessing);
+}
+
+// The outfit's level, experience and star come from the server: the levels below it are one pass over the
+// level table (no lookup, so no error, per level), and its star row's id cannot wrap onto another row.
+TEST_F(LevelUpTest, AServersLevelWalksTheLevelTableOnceAndItsStarNamesNoOtherRow) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  struct Case {
+    int id, level, star, exp;
+    int64_t inLevel;  // the total less the rows below the level (100, 50, then 100 each up to level 10)
+  } cases[] = {{kCoat, kMax, 0, 1000, 50},         {kCoat, kMin, 0, 40, 40},        {kCoat, -1, 0, 40, 40},
+               {kCoat, 0, 0, 40, 40},              {kCoat, 10, 0, 900, 50},         {kCoat, 11, 0, 1000, 50},
+               {kCoat, kMax, 0, kMin, kMin - 950LL}, {kCoat, 1, kMax, kMax, kMax},   {kMax, kMax, kMax, 0, 0},
+               {kMin, 2, kMin, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.id) + " " + std::to_string(c.level) + " " + std::to_string(c.star));
+    engine::LogCapture capture;
+    const auto started = std::chrono::steady_clock::now();
+    items_->Init();
+    stats->InitItemStats(std::make_shared<EquipItem>(c.id, c.level, c.star, 1, c.exp, 1));
+    items_->OnEXPItem1Click();
+    driver.StepSeconds(2);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_EQ(stats->_originEXP, c.inLevel);
+    EXPECT_LT(capture.Count(engine::LogLevel::Error), 10u);
+  }
 }
 
 TEST_F(LevelUpTest, TheLastItemOverflowsTheRoomUncountedAndRemovingItUncountsWhatCounted) {

@@ -1,0 +1,43 @@
+#pragma once
+// Walks over a table of levels to a level that a server names. Each walk is one pass over the table's rows,
+// however large or small the number, and sums in 64 bits, so no named level costs more than the table.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace varel::game::level_walk {
+
+// The table's top level: the largest level of a row; 0 for an empty table.
+template <class Rows, class LevelOf>
+int Top(const Rows& rows, LevelOf levelOf) {
+  int top = 0;
+  for (const auto& row : rows)
+    if (row) top = std::max(top, static_cast<int>(levelOf(*row)));
+  return top;
+}
+
+// A named level as the table holds it: below 1 is 1, above the top is the top (1 for an empty table).
+constexpr int Clamp(int level, int top) { return std::clamp(level, 1, std::max(top, 1)); }
+
+// What the levels before `level` need together: the needs of the rows whose level lies in [1, level).
+template <class Rows, class LevelOf, class NeedOf>
+int64_t NeedBefore(const Rows& rows, int level, LevelOf levelOf, NeedOf needOf) {
+  int64_t sum = 0;
+  for (const auto& row : rows) {
+    if (!row) continue;
+    const int at = static_cast<int>(levelOf(*row));
+    if (at >= 1 && at < level) sum += static_cast<int64_t>(needOf(*row));
+  }
+  return sum;
+}
+
+// A 64-bit amount held to the int range.
+constexpr int ToInt(int64_t value) {
+  return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// A key made of two server numbers (`high * scale + low`), held in 64 bits: as the text a table's row is
+// looked up by, it can never wrap onto another row's id.
+constexpr int64_t Key(int high, int64_t scale, int low) { return int64_t{high} * scale + low; }
+
+}  // namespace varel::game::level_walk
