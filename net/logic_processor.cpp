@@ -106,6 +106,8 @@ void LogicProcessor::OnDisconnectReturnToLoginResetData() {
     self->StopListening();
     self->initializing.reset();
   }
+  // A binding's login left unfinished: the next login's initialize is an account's to load, not the binding's.
+  if (auto& clearBind = NetJoins::Get().clearBindSwitch) clearBind();
   if (auto& reset = NetJoins::Get().resetLoginData) reset();
 }
 

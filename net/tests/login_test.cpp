@@ -1,5 +1,6 @@
 // The two login processors against stand-in auth and logic servers on loopback.
 #include <algorithm>
+#include <memory>
 
 #include "core/messenger.h"
 #include "core/notif.h"
@@ -394,6 +395,29 @@ TEST_F(BrokenLoginTest, AConnectionLostInTheGameIsNotALogin) {
   EXPECT_TRUE(dialogs.empty());
   EXPECT_EQ(net->state, NET_STATE_LOGIC_IN_GAME);
   EXPECT_TRUE(client->shouldPing) << "the heartbeat stays on for the reconnect";
+}
+
+TEST_F(BrokenLoginTest, ABindingLeftUnfinishedByAReturnToLoginDoesNotSwallowTheNextLoginsInitialize) {
+  auto bindPending = std::make_shared<bool>(false);
+  joins.Replace(NetJoins::Get().bindSwitch, [bindPending] { return *bindPending; });
+  joins.Replace(NetJoins::Get().clearBindSwitch, [bindPending] { *bindPending = false; });
+  l2c_initialize init;
+  init.set_maxnomal(3);
+  // The binding's own login: the session's account is loaded already, and the binding is over.
+  *bindPending = true;
+  net->Receive(59923, init.SerializeAsString());
+  driver.Step();
+  EXPECT_FALSE(LogicProcessor::gi()->StartingUp());
+  EXPECT_FALSE(*bindPending);
+
+  // A binding whose login the player gave up for the login screen: the next login loads its account.
+  *bindPending = true;
+  client->DoReturnLogin();
+  EXPECT_EQ(resets, 1);
+  EXPECT_FALSE(*bindPending);
+  net->Receive(59923, init.SerializeAsString());
+  driver.Step();
+  EXPECT_TRUE(LogicProcessor::gi()->StartingUp());
 }
 
 TEST_F(LoginTest, AStartUpThatNeverCompletesReturnsToLoginOnTheWallClock) {

@@ -664,7 +664,8 @@ struct Explorer::State {
     }
     if (!over) return true;
     if (!relogin->Failure().empty()) Fault("the login screen leads nowhere: " + relogin->Failure());
-    relogin.reset();  // over without the game: the next frame begins a login again
+    relogin.reset();  // over without the game: the next frame begins a login again, with a while of its own
+    homeSince = engine::Time::unscaledTime();
     return false;
   }
   static bool LoginShown() {

@@ -150,6 +150,16 @@ class BattleRoadFixture : public headless::LoggedInBattleTest {
     return false;
   }
   int stalled = 0;
+  // What a battle that stopped was waiting on, for a failure's message.
+  std::string Stalled() {
+    BattleView* view = View();
+    if (!view || !view->model) return "no battle screen";
+    return std::to_string(stalled) + " battle frames without an action; paused " +
+           std::to_string(BattleViewModel::Paused()) + ", started " + std::to_string(view->model->battleIsStart) +
+           ", wave over " + std::to_string(view->model->roundIsOver) + ", ultimates waiting " +
+           std::to_string(view->model->hasWaitingSkill) + ", wave " +
+           std::to_string(BattleManager::gi() ? BattleManager::gi()->Round() : 0);
+  }
 
   // A table's rows in place of the loaded ones (a loaded table ignores another Init).
   template <class DB>

@@ -17,9 +17,7 @@ TEST_F(BattleSwitchesRoadTest, ABattleReachesItsEndThoughTheMenuAutoAndSpeedAreW
   const bool ended = PlayTouching([&](int frame, BattleView& view) { touch(frame, view); });
   BattleView* view = View();
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(ended) << "the battle stopped: " << stalled << " battle frames without an action; paused "
-                     << BattleViewModel::Paused() << ", started " << view->model->battleIsStart << ", wave over "
-                     << view->model->roundIsOver << ", ultimates waiting " << view->model->hasWaitingSkill;
+  ASSERT_TRUE(ended) << "the battle stopped: " << Stalled();
   EXPECT_GE(touch.menus, 5);
   EXPECT_GE(touch.flips, 20);
   EXPECT_LT(stalled, 300) << "no 30 s of battle time without an action";

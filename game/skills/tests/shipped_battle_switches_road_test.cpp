@@ -2,23 +2,13 @@
 // restless player does (seed 9119 of the explorer stopped there): the menu opened and closed, auto and double
 // speed switched at every frame, twice in one frame, during casts, cut-ins, lines and wave changes.
 #include "engine/base/random.h"
-#include "game/battle/tests/battle_road_fixture.h"
 #include "game/battle/tests/battle_switches.h"
-#include "game/skills/skill_action_manager.h"
-#include "game/skills/skills_joins.h"
+#include "game/skills/tests/shipped_road_fixture.h"
 
 namespace varel::game {
 namespace {
 
-class ShippedBattleSwitchesRoadTest : public testing::BattleRoadFixture {
- protected:
-  void InstallCasts() override {
-    testing::ShippedTables();
-    if (!SKillActionManager::gi()) SKillActionManager::Create();
-    WireSkillsJoins();
-  }
-  void UninstallCasts() override {}
-};
+using ShippedBattleSwitchesRoadTest = testing::ShippedRoadFixture;
 
 TEST_F(ShippedBattleSwitchesRoadTest, TheThreeWaveFightGoesOnToItsEndWhateverTheSwitchesAreLeftAt) {
   constexpr int kStage = 105;
@@ -31,10 +21,7 @@ TEST_F(ShippedBattleSwitchesRoadTest, TheThreeWaveFightGoesOnToItsEndWhateverThe
   const bool ended = PlayTouching([&](int frame, BattleView& view) { touch(frame, view); });
   BattleView* view = View();
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(ended) << "the battle stopped: " << stalled << " battle frames without an action; paused "
-                     << BattleViewModel::Paused() << ", started " << view->model->battleIsStart << ", wave over "
-                     << view->model->roundIsOver << ", ultimates waiting " << view->model->hasWaitingSkill
-                     << ", wave " << BattleManager::gi()->Round();
+  ASSERT_TRUE(ended) << "the battle stopped: " << Stalled();
   EXPECT_EQ(started, 1);
   EXPECT_EQ(BattleManager::gi()->BattleData->FightStageId, kStage);
   EXPECT_EQ(BattleManager::gi()->Round(), 3) << "all three waves were fought";

@@ -18,8 +18,7 @@
 #include "game/battle/view/pre_battle_manager.h"
 #include "game/battle/view/pre_battle_model.h"
 #include "game/battle/view/pre_battle_screen.h"
-#include "game/skills/skill_action_manager.h"
-#include "game/skills/skills_joins.h"
+#include "game/skills/tests/shipped_road_fixture.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/stage_data.h"
 #include "proto/logic.pb.h"
@@ -32,17 +31,10 @@ using nlohmann::json;
 
 constexpr int kCave = 103;
 
-class ShippedStageRoadTest : public testing::BattleRoadFixture {
+class ShippedStageRoadTest : public testing::ShippedRoadFixture {
  protected:
-  void InstallCasts() override {
-    testing::ShippedTables();
-    if (!SKillActionManager::gi()) SKillActionManager::Create();
-    WireSkillsJoins();
-  }
-  void UninstallCasts() override {}
-
   void SetUp() override {
-    BattleRoadFixture::SetUp();
+    ShippedRoadFixture::SetUp();
     if (HasFatalFailure()) return;
     KeepScreensAcrossScenes();
     ASSERT_TRUE(ViewMgr::uiRoot);
