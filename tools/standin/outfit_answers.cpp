@@ -281,13 +281,9 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
               // a stage past the entries for free, as the stage-up panel shows it.
               const std::vector<std::string> costs = tables::Split(tables::Text(outfitRow, "SkillLevelUpCost"), ';');
               if (stage >= 1 && stage <= static_cast<int>(costs.size()))
-                for (const std::string& entry : tables::Split(costs[stage - 1], '|')) {
-                  int type = 0, item = 0;
-                  long long count = 0;
-                  char tail = 0;
-                  if (std::sscanf(entry.c_str(), "%d_%d_%lld%c", &type, &item, &count, &tail) != 3 || count < 0) continue;
-                  if (type == 1) wanted.emplace_back(item, count);
-                  if (type == 3 && item == 0) gold += count;
+                for (const auto& e : tables::ElementsOf(costs[stage - 1])) {
+                  if (e.type == 1) wanted.emplace_back(e.id, e.count);
+                  if (e.type == 3 && e.id == 0) gold += e.count;
                 }
               grown = stage < Number(outfitRow, "MaxSkillLevel") && Held(player, wanted) &&
                       state::PlayerState(player).money() >= gold;

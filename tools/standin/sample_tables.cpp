@@ -91,9 +91,11 @@ std::string ConstantText(const std::string& id) {
              : std::string();
 }
 
-std::vector<Element> Elements(const json* row, const char* key) {
+std::vector<Element> Elements(const json* row, const char* key) { return ElementsOf(Text(row, key)); }
+
+std::vector<Element> ElementsOf(const std::string& text) {
   std::vector<Element> out;
-  for (const std::string& piece : Split(Text(row, key), '|')) {
+  for (const std::string& piece : Split(text, '|')) {
     Element e;
     char tail = 0;
     long long count = 0;

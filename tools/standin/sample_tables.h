@@ -36,6 +36,8 @@ struct Element {
 };
 // "type_id_count" entries joined by '|'; malformed entries and counts below 1 are skipped.
 std::vector<Element> Elements(const nlohmann::json* row, const char* key);
+// The same of a text in that form.
+std::vector<Element> ElementsOf(const std::string& text);
 // What a row of the Reward table pays; nullopt when there is no such row or it pays nothing.
 std::optional<Element> Reward(int64_t id);
 // What a row of the RewardGroup table pays: the Reward rows its "RewardId" names ('|' between them) that pay
