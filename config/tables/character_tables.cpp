@@ -1,6 +1,7 @@
 #include "config/tables/character_tables.h"
 
 #include "config/config_manager.h"
+#include "config/level_walk.h"
 #include "config/table_info.h"
 #include "config/tables/text_tables.h"
 #include "core/utils/cells.h"
@@ -17,6 +18,14 @@ VAREL_TABLE_INFO(VoiceReview)
 VAREL_TABLE_INFO(CGList)
 
 namespace varel::game {
+
+int64_t LevelInfoNeedBefore(int level, int LevelInfoModel::*need) {
+  auto table = LevelInfoDB::gi();
+  if (!table) return 0;
+  return level_walk::NeedBefore(
+      table->GetAllData(), level, [](const LevelInfoModel& row) { return row.Id; },
+      [need](const LevelInfoModel& row) { return row.*need; });
+}
 
 std::shared_ptr<RoleAttributeModel> RoleAttributeDB::GetRoleAttribute(int roleId, int roleLv) {
   for (const auto& row : GetDatasByProperty("RoleId", roleId))

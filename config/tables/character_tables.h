@@ -105,6 +105,9 @@ class RoleAttributeDB : public BaseDB<RoleAttributeDB, RoleAttributeModel, RoleA
   engine::OrderedMap<int, int> GetAttrDiff(int roleid, int roleOriginLevel, int roleTargetLevel);
 };
 VAREL_TABLE(LevelInfo)
+// What the levels before `level` need together of the column `need` (AccountExp for the player, RoleExp for a
+// character): one pass over the table, whatever level a server names; 0 without the table.
+int64_t LevelInfoNeedBefore(int level, int LevelInfoModel::*need);
 VAREL_TABLE(FavorabilityAward)
 VAREL_TABLE_PARTS(FavorabilityExp)
 struct FavorabilityExpModel {

@@ -333,13 +333,7 @@ int RoleUpgradeControl::Need(int level) const {
   return row ? row->RoleExp : 0;
 }
 
-int64_t RoleUpgradeControl::ExpBefore(int level) const {
-  auto table = LevelInfoDB::gi();
-  if (!table) return 0;
-  return level_walk::NeedBefore(
-      table->GetAllData(), level, [](const LevelInfoModel& row) { return row.Id; },
-      [](const LevelInfoModel& row) { return row.RoleExp; });
-}
+int64_t RoleUpgradeControl::ExpBefore(int level) const { return LevelInfoNeedBefore(level, &LevelInfoModel::RoleExp); }
 
 UpgradeEXPItemControlBase* RoleUpgradeControl::ItemControl() const { return roleUpgradeEXPItemControl.get(); }
 

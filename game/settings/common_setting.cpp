@@ -7,7 +7,6 @@
 #include "account/setting_service.h"
 #include "config/constant_db.h"
 #include "config/level_info_db.h"
-#include "config/level_walk.h"
 #include "config/tables/profile_tables.h"
 #include "core/logger.h"
 #include "core/messenger.h"
@@ -63,11 +62,7 @@ int CheckPlayerName(const std::string& name, int unit) {
 
 // One pass over the level table, whatever level the server names.
 int64_t CommonSetting::getCurrentLevelEXP(int level, int64_t exp) {
-  auto levels = LevelInfoDB::gi();
-  if (!levels) return exp;
-  return exp - level_walk::NeedBefore(
-                   levels->GetAllData(), level, [](const LevelInfoModel& row) { return row.Id; },
-                   [](const LevelInfoModel& row) { return row.AccountExp; });
+  return exp - LevelInfoNeedBefore(level, &LevelInfoModel::AccountExp);
 }
 
 void CommonSetting::OnEnabled() {

@@ -37,12 +37,7 @@ void MainEXPBar::SetEXPPercentage(float ExpPercentage) {
 
 // One pass over the level table, whatever level the server names.
 int MainLevelEXPInit::getCurrentLevelEXP(int level, int exp) {
-  auto table = LevelInfoDB::gi();
-  if (!table) return exp;
-  const int64_t before = level_walk::NeedBefore(
-      table->GetAllData(), level, [](const LevelInfoModel& row) { return row.Id; },
-      [](const LevelInfoModel& row) { return row.AccountExp; });
-  return level_walk::ToInt(int64_t{exp} - before);
+  return level_walk::ToInt(int64_t{exp} - LevelInfoNeedBefore(level, &LevelInfoModel::AccountExp));
 }
 
 void MainLevelEXPInit::InitLevelEXP() {
