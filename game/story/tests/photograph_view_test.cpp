@@ -138,6 +138,9 @@ TEST_F(PhotographViewTest, OnlyTheHeroineZoomsAndEachTapMovesHerOneStepRound) {
   Open(1);
   EXPECT_TRUE(view->ZoomBtn->gameObject()->activeSelf());
   EXPECT_EQ(view->ZoomState, 1);
+  // The template's own pictures: without them each tap would show the button as nothing.
+  for (const auto* sprite : {&view->ZoomIn1, &view->ZoomIn2, &view->ZoomOut1, &view->ZoomOut2})
+    ASSERT_TRUE(*sprite) << "a zoom picture the template names";
   struct Step {
     engine::Vector4 at;
     int state;
