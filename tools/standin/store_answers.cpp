@@ -29,6 +29,9 @@ namespace {
 
 using nlohmann::json;
 
+// StorePackage's LimitType of a bag bought as often as wanted.
+constexpr int64_t kNoLimit = 1;
+
 std::vector<int64_t> Numbers(const std::string& text) {
   std::vector<int64_t> out;
   size_t start = 0;
@@ -219,9 +222,12 @@ bool LogicServer::AnswerStore(Connection& connection, const Envelope& envelope, 
           }
         } else if (bag != s->mutable_packages()->end()) {
           const json* row = tables::Row("StorePackage", request.content_id());
-          // A bag bought with money comes through the store's payment, not here.
+          // A bag bought with money comes through the store's payment, not here; a bag is bought one at a time.
+          // Only a limited bag (LimitType other than 1) counts its purchases down, as the client shows it: an
+          // unlimited one is never sold out.
+          const bool limited = tables::Number(row, "LimitType") != kNoLimit;
           if (!row || tables::Number(row, "StoreId") != s->store_id() || tables::Number(row, "PurchaseType") != 2 ||
-              bag->remain_cnts() < request.num())
+              request.num() != 1 || (limited && bag->remain_cnts() < 1))
             return refuse(what + " with " + std::to_string(bag->remain_cnts()) + " left");
           for (auto e : Cost(tables::Text(row, "Cost"))) {
             e.count *= request.num();
@@ -231,7 +237,7 @@ bool LogicServer::AnswerStore(Connection& connection, const Envelope& envelope, 
             reward.count *= request.num();
             given.push_back(reward);
           }
-          bag->set_remain_cnts(bag->remain_cnts() - request.num());
+          if (limited) bag->set_remain_cnts(bag->remain_cnts() - request.num());
           *bagPush.mutable_package() = *bag;
           Restock(*bagPush.mutable_package());
         } else {

@@ -43,6 +43,14 @@ bool AWayOut(const std::string& name) {
   return kNames.count(name) > 0;
 }
 
+// A button whose click closes what holds it, whatever it is named: a popup's own holder that a tap closes
+// (the favour and experience gains) calls its screen's Close... method.
+bool ClosesItsScreen(const engine::Button& button) {
+  for (const engine::PersistentCall& call : button.onClick.persistent.calls)
+    if (call.method.starts_with("Close") || call.method.starts_with("ClickClose")) return true;
+  return false;
+}
+
 // The names of the backdrops a tap beside a popup lands on, when they listen to it.
 bool AMask(const std::string& name) {
   static const std::set<std::string> kNames = {"Mask",    "mask",    "TipMask",   "ClickMask",     "Black",
@@ -107,13 +115,15 @@ engine::GameObject* WayOut(const std::vector<int32_t>& spent, bool masks) {
   for (const char* confirm : {"MiniGameClothChangeView:Result/Window/Confirm", "BattleCutInShowView:ConfirmBtn"})
     if (engine::GameObject* on = Shown(confirm))
       if (WhyNotReached(on).empty() && fresh(on)) return on;
+  // A date's settlement in the story window: its confirm ends the date's story.
+  if (engine::GameObject* settled = usable(StoryWindowButton("SceneWindow/Acount/Confirm"))) return settled;
   auto* home = game::ViewMgr::GetView<game::ui::MainView>("MainView");
   auto offHome = [home](engine::GameObject* object) {
     return !home || !object->transform()->IsChildOf(home->transform());
   };
   for (engine::Button* button : engine::FindObjectsOfType<engine::Button>()) {
     engine::GameObject* object = button->gameObject();
-    if (!AWayOut(object->name())) continue;
+    if (!AWayOut(object->name()) && !ClosesItsScreen(*button)) continue;
     if (offHome(object) && usable(button)) return object;
   }
   if (!masks) return nullptr;

@@ -306,5 +306,37 @@ TEST(StandInFixtures, EveryChatAStoryOpensIsARowTheLoginsAnswerHolds) {
   EXPECT_GT(opened, 0);
 }
 
+// A gift bag the stores offer holds its row's limit: a limited bag (LimitType other than 1) is offered with at
+// most its LimitTimes purchases, and the client counts it down to sold out as the stand-in does; a bag offered
+// once under an unlimited row would be sold once by the server and offered again by the client.
+TEST(StandInFixtures, EveryGiftBagOfferedHoldsItsRowsLimit) {
+  FixtureTable table;
+  table.LoadDirectory(DefaultFixturesDirectory());
+  c2l_store_init ask;
+  auto entry = table.Find(Request(LOGIC_MSG_C2L_STORE_INIT, ask));
+  ASSERT_TRUE(entry);
+  std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/Config/StorePackage.json");
+  const nlohmann::json rows = nlohmann::json::parse(in);
+  int offered = 0;
+  for (const auto& reply : entry->replies) {
+    l2c_store_init stores;
+    if (reply.id != LOGIC_MSG_L2C_STORE_INIT || !stores.ParseFromString(reply.body)) continue;
+    for (const auto& store : stores.infos())
+      for (const auto& bag : store.packages()) {
+        ++offered;
+        const nlohmann::json* row = nullptr;
+        for (const auto& r : rows["StorePackage"])
+          if (r["Id"] == bag.package_id()) row = &r;
+        ASSERT_TRUE(row) << "bag " << bag.package_id() << " has no row";
+        EXPECT_EQ((*row)["StoreId"], store.store_id()) << "bag " << bag.package_id();
+        if ((*row)["LimitType"] == 1) continue;
+        EXPECT_GE(bag.remain_cnts(), 0) << "bag " << bag.package_id();
+        EXPECT_LE(bag.remain_cnts(), (*row)["LimitTimes"].get<int>()) << "bag " << bag.package_id();
+        EXPECT_GT(bag.remain_cnts(), 0) << "bag " << bag.package_id() << " is offered sold out";
+      }
+  }
+  EXPECT_GT(offered, 0);
+}
+
 }  // namespace
 }  // namespace varel::standin

@@ -73,14 +73,27 @@ TEST_F(MallLoopback, StoresPurchasesRefreshesAndTheFund) {
   ASSERT_EQ(pushes.size(), 2u);
   EXPECT_EQ(Pushed<l2c_store_package_upd>(1).package().remain_cnts(), 2);
 
+  // The free bag is sold once a day, as its row's limit says and the client shows it: the second is refused.
+  bag.set_content_id(103);
+  pushesWanted = 3;
+  ASSERT_TRUE(Ask<l2c_store_buy>(LOGIC_MSG_C2L_STORE_BUY, bag, LOGIC_MSG_L2C_STORE_BUY));
+  ASSERT_EQ(pushes.size(), 3u);
+  EXPECT_EQ(Pushed<l2c_store_package_upd>(2).package().remain_cnts(), 0);
+  pushesWanted = 0;
+  EXPECT_FALSE(Ask<l2c_store_buy>(LOGIC_MSG_C2L_STORE_BUY, bag, LOGIC_MSG_L2C_STORE_BUY)) << "sold out";
+  bag.set_content_id(101);
+  bag.set_num(2);
+  EXPECT_FALSE(Ask<l2c_store_buy>(LOGIC_MSG_C2L_STORE_BUY, bag, LOGIC_MSG_L2C_STORE_BUY)) << "one bag at a time";
+  ASSERT_EQ(pushes.size(), 3u) << "a refused purchase pushes nothing";
+
   c2l_store_refresh refresh;
   refresh.set_store_id(1);
-  pushesWanted = 3;
+  pushesWanted = 4;
   auto refreshed = Ask<l2c_store_refresh>(LOGIC_MSG_C2L_STORE_REFRESH, refresh, LOGIC_MSG_L2C_STORE_REFRESH);
   ASSERT_TRUE(refreshed);
   EXPECT_TRUE(refreshed->result());
-  ASSERT_EQ(pushes.size(), 3u);
-  EXPECT_EQ(Pushed<l2c_store_upd>(2).refresh_cnts(), 1) << "new goods, one refresh counted";
+  ASSERT_EQ(pushes.size(), 4u);
+  EXPECT_EQ(Pushed<l2c_store_upd>(3).refresh_cnts(), 1) << "new goods, one refresh counted";
 
   pushesWanted = 0;
   auto fund = Ask<l2c_foundation_init>(LOGIC_MSG_C2L_FOUNDATION_INIT, c2l_foundation_init(), LOGIC_MSG_L2C_FOUNDATION_INIT);
