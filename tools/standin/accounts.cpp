@@ -153,7 +153,7 @@ void Journal::Write(json entry) {
       if (last.answered) {
         WriteHeld(id, last);
       } else {
-        ++last.times;
+        Count(id, last, false);
         last.held.reset();
       }
     }
@@ -169,13 +169,22 @@ void Journal::Write(json entry) {
     return Put(std::move(entry));
   }
   if (answer) {
+    const bool same = last.answered && !last.changed && text == last.answer;
     if (last.held) {
-      if (last.answered && text == last.answer) {
-        ++last.times;
+      if (same) {
+        Count(id, last, false);
         last.held.reset();
         return;
       }
       WriteHeld(id, last);
+    } else if (same) {
+      // An answer again with no request journaled before it (one refused before it was read as a request).
+      if (last.times == 0 || !last.lone) {
+        Settle(id, last);
+        last.answerId = entry["answer"].is_number_integer() ? entry["answer"].get<int64_t>() : 0;
+      }
+      Count(id, last, true);
+      return;
     }
     Settle(id, last);
     last.answer = std::move(text);
@@ -194,7 +203,7 @@ void Journal::Flush() {
   std::lock_guard lock(mutex_);
   for (auto& [account, last] : last_) {
     if (last.held && !last.answered) {
-      ++last.times;
+      Count(account, last, false);
       last.held.reset();
     }
     if (last.held) WriteHeld(account, last);
@@ -202,9 +211,19 @@ void Journal::Flush() {
   }
 }
 
+void Journal::Count(uint64_t account, Last& last, bool lone) {
+  if (last.times > 0 && last.lone != lone) Settle(account, last);
+  last.lone = lone;
+  ++last.times;
+}
+
+// Not "request" nor "answer": a reader matching requests with their answers passes over it.
 void Journal::Settle(uint64_t account, Last& last) {
   if (last.times == 0) return;
-  Put({{"account", account}, {"repeated", last.id}, {"message", last.message}, {"times", last.times}});
+  if (last.lone)
+    Put({{"account", account}, {"repeated", "answer"}, {"id", last.answerId}, {"times", last.times}});
+  else
+    Put({{"account", account}, {"repeated", "request"}, {"id", last.id}, {"message", last.message}, {"times", last.times}});
   last.times = 0;
 }
 

@@ -58,7 +58,8 @@ struct Account {
 // (the requests, their answers, the changes to the accounts), so that a test can tell what the server saw.
 // Bounded, so that no client's flood fills the disk: a request of an account that repeats the one before it
 // with the same answer and no change between is counted, not written (one "repeated" line with the count goes
-// before the account's next entry), and a file that would pass its limit is moved to "<file>.1" (an older one
+// before the account's next entry), as is an answer repeated with no request journaled before it (one refused
+// before it was read as a request), and a file that would pass its limit is moved to "<file>.1" (an older one
 // there is replaced) and begun again. A normal run's part is far under the limit, so its start and every entry
 // after it stay in the two files.
 class Journal {
@@ -87,9 +88,11 @@ class Journal {
     bool answered = false, changed = false;
     std::unique_ptr<nlohmann::json> held;  // a repeat of `request` whose answer is awaited
     uint64_t times = 0;                    // repeats counted since it was written
+    bool lone = false;                     // they are of the answer alone, with no request journaled
     std::string message;
-    int64_t id = 0;
+    int64_t id = 0, answerId = 0;
   };
+  void Count(uint64_t account, Last& last, bool lone);
   void Put(nlohmann::json entry);
   void Settle(uint64_t account, Last& last);
   void WriteHeld(uint64_t account, Last& last);

@@ -249,11 +249,17 @@ TEST_F(StandInFiles, TheJournalStaysWithinItsBoundAndKeepsARunsFacts) {
   Ask(*c, LOGIC_MSG_C2L_OPTIONS_MODIFY, Options(OPTIONS_NAME, "Annie"), LOGIC_MSG_L2C_OPTIONS_MODIFY);
   constexpr int kSame = 300;
   for (int i = 0; i < kSame; ++i) Ask(*c, LOGIC_MSG_C2L_MAIL_INIT, "", LOGIC_MSG_L2C_MAIL_INIT, 2);
+  // No request of the protocol: refused before it is journaled as one, its answers alone repeat.
+  for (int i = 0; i < kSame; ++i) Ask(*c, 59999, "", 60000);  // l2c_error
   s.journal.Flush();
-  EXPECT_LT(SizeOf(journal), 16u * 1024) << "the same request written again and again";
+  const std::string flooded = Contents(journal);
+  EXPECT_LT(flooded.size(), 16u * 1024) << "the same request written again and again";
   EXPECT_FALSE(fs::exists(older));
   // The first list takes the mails into the account; the second is written as the first after a change.
-  EXPECT_NE(Contents(journal).find("\"times\":" + std::to_string(kSame - 2)), std::string::npos) << Contents(journal);
+  EXPECT_NE(flooded.find("\"repeated\":\"request\",\"seq\":"), std::string::npos) << flooded;
+  EXPECT_NE(flooded.find("\"times\":" + std::to_string(kSame - 2)), std::string::npos) << flooded;
+  EXPECT_NE(flooded.find("\"repeated\":\"answer\",\"seq\":"), std::string::npos) << flooded;
+  EXPECT_NE(flooded.find("\"times\":" + std::to_string(kSame - 1)), std::string::npos) << flooded;
 
   // Requests that differ (backgrounds not held, refused) until the file moves aside, then the second name.
   int background = 0;
