@@ -142,6 +142,11 @@ void Journal::Write(json entry) {
   if (path_.empty()) return;
   std::lock_guard lock(mutex_);
   const bool request = entry.contains("request"), answer = entry.contains("answer"), change = entry.contains("change");
+  if (entry.contains("started")) {
+    // A run's part starts with its mark: nothing in it repeats what came before.
+    Settled();
+    last_.clear();
+  }
   const json account = entry.value("account", json());
   if (!account.is_number_integer() || !(request || answer || change)) return Put(std::move(entry));
   const uint64_t id = account.get<uint64_t>();
@@ -201,6 +206,10 @@ void Journal::Write(json entry) {
 void Journal::Flush() {
   if (path_.empty()) return;
   std::lock_guard lock(mutex_);
+  Settled();
+}
+
+void Journal::Settled() {
   for (auto& [account, last] : last_) {
     if (last.held && !last.answered) {
       Count(account, last, false);

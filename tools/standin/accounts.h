@@ -64,7 +64,8 @@ struct Account {
 // after it stay in the two files.
 class Journal {
  public:
-  static constexpr uintmax_t kDefaultLimit = 64 * 1024 * 1024;
+  // A play-through's run journals some 200 KB: the limit is far above any normal run's part.
+  static constexpr uintmax_t kDefaultLimit = 16 * 1024 * 1024;
   // Empty path: nothing is kept. The file is created owner-only and appended to; AccountFileError when it
   // cannot be opened (anything but a plain file in its place, ...), so that the start fails naming it.
   explicit Journal(std::string path = "", uintmax_t limit = kDefaultLimit);
@@ -94,6 +95,8 @@ class Journal {
   };
   void Count(uint64_t account, Last& last, bool lone);
   void Put(nlohmann::json entry);
+  // Flush's work, under the lock.
+  void Settled();
   void Settle(uint64_t account, Last& last);
   void WriteHeld(uint64_t account, Last& last);
   std::string path_;

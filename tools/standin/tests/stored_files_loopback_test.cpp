@@ -288,6 +288,54 @@ TEST_F(StandInFiles, TheJournalStaysWithinItsBoundAndKeepsARunsFacts) {
   EXPECT_FALSE(fs::exists(dir / "journal.jsonl.2"));
 }
 
+// What counts as a repeat: the account's request again with the same answer and no change between, within one
+// run's part; anything else is written. Each journal below is shown one letter an entry as the file holds it
+// (R request, A answer, C change, S start, N count of repeats).
+TEST_F(StandInFiles, OnlyARequestRepeatedAlikeIsCounted) {
+  const nlohmann::json request = {{"account", 1}, {"request", 5}, {"message", "c2l_x"}, {"fields", {{"a", 1}}}},
+                       other = {{"account", 1}, {"request", 5}, {"message", "c2l_x"}, {"fields", {{"a", 2}}}},
+                       answer = {{"account", 1}, {"answer", 5}, {"refused", false}, {"replies", nlohmann::json::array()}},
+                       refused = {{"account", 1}, {"answer", 5}, {"refused", true}, {"replies", nlohmann::json::array()}},
+                       change = {{"account", 1}, {"change", {{"k", 1}}}, {"before", {{"k", nullptr}}}},
+                       start = {{"started", 1}},
+                       elsewhere = {{"account", 2}, {"request", 5}, {"message", "c2l_x"}, {"fields", {{"a", 1}}}};
+  const struct {
+    const char* what;
+    std::vector<nlohmann::json> written;
+    const char* kept;
+  } cases[] = {
+      {"answered alike", {request, answer, request, answer, request, answer}, "RAN"},
+      {"answered otherwise", {request, answer, request, refused}, "RARA"},
+      {"another request between", {request, answer, other, answer, request, answer}, "RARARA"},
+      {"a change between", {request, answer, change, request, answer}, "RACRA"},
+      {"a change in the repeat", {request, answer, request, change, answer}, "RARCA"},
+      {"another account's between", {request, answer, elsewhere, request, answer}, "RAN"},
+      {"a new run between", {request, answer, start, request, answer}, "RASRA"},
+      {"a send with no answer", {request, request, request}, "RN"},
+      {"the answer alone", {answer, answer, answer}, "AN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path path = dir / "journal.jsonl";
+    fs::remove(path);
+    std::string kept;
+    {
+      Journal journal(path.string());
+      for (const auto& entry : c.written) journal.Write(entry);
+    }
+    std::ifstream in(path);
+    uint64_t seq = 0;
+    for (std::string line; std::getline(in, line);) {
+      const auto entry = nlohmann::json::parse(line);
+      EXPECT_EQ(entry["seq"].get<uint64_t>(), ++seq);
+      if (entry.value("account", 1) != 1) continue;
+      kept += entry.contains("repeated") ? 'N' : entry.contains("request") ? 'R' : entry.contains("answer") ? 'A'
+              : entry.contains("change")  ? 'C' : 'S';
+    }
+    EXPECT_EQ(kept, c.kept);
+  }
+}
+
 // A journal that cannot be written (a folder put in its place) is said once, however many requests come, and
 // once more when it can be written again; the entries after that are kept.
 TEST_F(StandInFiles, AJournalThatCannotBeWrittenIsReportedOnceAndItsRecoveryOnce) {
