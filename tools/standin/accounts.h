@@ -73,7 +73,6 @@ class Journal {
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
   bool On() const { return !path_.empty(); }
-  const std::string& Path() const { return path_; }
   // The size past which the file is moved aside (before any entry is written).
   void SetLimit(uintmax_t bytes);
   // One entry; "seq" is added. A file that cannot be written (a folder in its place, a full disk) is logged as
