@@ -126,30 +126,214 @@ int OpenJournal(const std::string& path) {
 
 }  // namespace
 
-Journal::Journal(std::string path) : path_(std::move(path)) {
+Journal::Journal(std::string path, uintmax_t limit) : path_(std::move(path)), limit_(limit) {
   // A journal that cannot be kept ends the start, not a later request.
   if (!path_.empty()) ::close(OpenJournal(path_));
+}
+
+Journal::~Journal() { Flush(); }
+
+void Journal::SetLimit(uintmax_t bytes) {
+  std::lock_guard lock(mutex_);
+  limit_ = bytes;
 }
 
 void Journal::Write(json entry) {
   if (path_.empty()) return;
   std::lock_guard lock(mutex_);
-  entry["seq"] = ++seq_;
-  const std::string line = entry.dump(-1, ' ', false, json::error_handler_t::replace) + '\n';
-  const int fd = OpenJournal(path_);
-  const ssize_t written = ::write(fd, line.data(), line.size());
-  ::close(fd);
-  if (written != static_cast<ssize_t>(line.size())) throw AccountFileError("cannot write the journal " + path_);
+  const bool request = entry.contains("request"), answer = entry.contains("answer"), change = entry.contains("change");
+  if (entry.contains("started")) {
+    // A run's part starts with its mark: nothing in it repeats what came before.
+    Settled();
+    last_.clear();
+  }
+  const json account = entry.value("account", json());
+  if (!account.is_number_integer() || !(request || answer || change)) return Put(std::move(entry));
+  const uint64_t id = account.get<uint64_t>();
+  Last& last = last_[id];
+  std::string text = entry.dump(-1, ' ', false, json::error_handler_t::replace);
+  if (request) {
+    if (last.held) {
+      // The repeat held back got no answer: still the same as the request before it if that got none either.
+      if (last.answered) {
+        WriteHeld(id, last);
+      } else {
+        Count(id, last, false);
+        last.held.reset();
+      }
+    }
+    if (text == last.request && !last.changed) {
+      last.held = std::make_unique<json>(std::move(entry));
+      return;
+    }
+    Settle(id, last);
+    last.request = std::move(text);
+    last.answered = last.changed = false;
+    last.message = entry.value("message", "");
+    last.id = entry["request"].is_number_integer() ? entry["request"].get<int64_t>() : 0;
+    return Put(std::move(entry));
+  }
+  if (answer) {
+    const bool same = last.answered && !last.changed && text == last.answer;
+    if (last.held) {
+      if (same) {
+        Count(id, last, false);
+        last.held.reset();
+        return;
+      }
+      WriteHeld(id, last);
+    } else if (same) {
+      // An answer again with no request journaled before it (one refused before it was read as a request).
+      if (last.times == 0 || !last.lone) {
+        Settle(id, last);
+        last.answerId = entry["answer"].is_number_integer() ? entry["answer"].get<int64_t>() : 0;
+      }
+      Count(id, last, true);
+      return;
+    }
+    Settle(id, last);
+    last.answer = std::move(text);
+    last.answered = true;
+    return Put(std::move(entry));
+  }
+  // A change ends a run of repeats: what comes after it is no longer what came before.
+  if (last.held) WriteHeld(id, last);
+  Settle(id, last);
+  last.changed = true;
+  Put(std::move(entry));
 }
+
+void Journal::Flush() {
+  if (path_.empty()) return;
+  std::lock_guard lock(mutex_);
+  Settled();
+}
+
+void Journal::Settled() {
+  for (auto& [account, last] : last_) {
+    if (last.held && !last.answered) {
+      Count(account, last, false);
+      last.held.reset();
+    }
+    if (last.held) WriteHeld(account, last);
+    Settle(account, last);
+  }
+}
+
+void Journal::Count(uint64_t account, Last& last, bool lone) {
+  if (last.times > 0 && last.lone != lone) Settle(account, last);
+  last.lone = lone;
+  ++last.times;
+}
+
+// Not "request" nor "answer": a reader matching requests with their answers passes over it.
+void Journal::Settle(uint64_t account, Last& last) {
+  if (last.times == 0) return;
+  if (last.lone)
+    Put({{"account", account}, {"repeated", "answer"}, {"id", last.answerId}, {"times", last.times}});
+  else
+    Put({{"account", account}, {"repeated", "request"}, {"id", last.id}, {"message", last.message}, {"times", last.times}});
+  last.times = 0;
+}
+
+void Journal::WriteHeld(uint64_t account, Last& last) {
+  Settle(account, last);
+  Put(std::move(*last.held));
+  last.held.reset();
+  last.answered = last.changed = false;
+}
+
+namespace {
+
+// `line` appended to the journal at `path`, moved to "<path>.1" first when it would pass `limit`: "" when it
+// is written, else why not (nothing of it is left in the file).
+std::string Append(const std::string& path, const std::string& line, uintmax_t limit) {
+  std::string why;
+  int fd = engine::platform_files::OpenPlain(path, O_WRONLY | O_CREAT | O_APPEND, 0600, why);
+  if (fd < 0) return why;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    why = std::strerror(errno);
+    ::close(fd);
+    return why;
+  }
+  if (st.st_size > 0 && static_cast<uintmax_t>(st.st_size) + line.size() > limit) {
+    ::close(fd);
+    if (::rename(path.c_str(), (path + ".1").c_str()) != 0) return "cannot move it to " + path + ".1: " + std::strerror(errno);
+    if ((fd = engine::platform_files::OpenPlain(path, O_WRONLY | O_CREAT | O_APPEND, 0600, why)) < 0) return why;
+    st.st_size = 0;
+  }
+  for (size_t done = 0; done < line.size();) {
+    const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      why = n < 0 ? std::strerror(errno) : "nothing was written";
+      // No part of a line is left behind: the reader takes the file line by line.
+      if (::ftruncate(fd, st.st_size) != 0) why += " (and a part of the line is left)";
+      ::close(fd);
+      return why;
+    }
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  return "";
+}
+
+}  // namespace
+
+void Journal::Put(json entry) {
+  entry["seq"] = ++seq_;
+  const std::string why = Append(path_, entry.dump(-1, ' ', false, json::error_handler_t::replace) + '\n', limit_);
+  if (why.empty()) {
+    if (failing_)
+      engine::console::Log("stand-in: the journal " + path_ + " is written again; " + std::to_string(lost_) +
+                           " entries before this one are not in it");
+    failing_ = false;
+    lost_ = 0;
+    return;
+  }
+  ++lost_;
+  // Once, not once an entry: a journal gone bad would otherwise log a line for each request.
+  if (!failing_)
+    engine::console::Error("stand-in: cannot write the journal " + path_ + ": " + why +
+                           "; entries are lost until it can be written again");
+  failing_ = true;
+}
+
+namespace {
+
+bool SameFile(int fd, const std::string& path) {
+  struct stat held {}, there {};
+  return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &there) == 0 && held.st_dev == there.st_dev &&
+         held.st_ino == there.st_ino;
+}
+
+// The file `path` names with its links followed, so that a link to an accounts file and the file itself are one
+// file with one lock. A link to nothing is refused: written through, the first write would replace the link.
+std::string ResolvedFile(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    const fs::path target = fs::canonical(path, ec);
+    if (ec) throw AccountFileError("the accounts file " + path + " is a link to nothing there (" + ec.message() + ")");
+    return target.string();
+  }
+  const fs::path resolved = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  return ec ? path : resolved.string();
+}
+
+}  // namespace
 
 FileLock::~FileLock() {
   if (fd_ < 0) return;
   // Removed while still held: a process that opened it meanwhile finds its lock on a file gone from its place.
-  ::unlink(path_.c_str());
+  // One in its place that is not ours is another holder's.
+  if (SameFile(fd_, path_)) ::unlink(path_.c_str());
   ::close(fd_);
 }
 
-void FileLock::Take(const std::string& lockPath, const std::string& what) {
+int FileLock::Lock(const std::string& lockPath, const std::string& what) {
   // Few tries: each lost one is a holder that ended between our open and our lock.
   for (int attempt = 0; attempt < 8; ++attempt) {
     std::string why;
@@ -158,32 +342,44 @@ void FileLock::Take(const std::string& lockPath, const std::string& what) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int err = errno;
       ::close(fd);
-      if (err == EWOULDBLOCK)
-        throw AccountFileError(what + " is in use by another stand-in (it holds " + lockPath + ")");
+      if (err == EWOULDBLOCK) return -1;
       throw AccountFileError("cannot lock " + what + " (" + lockPath + "): " + std::strerror(err));
     }
-    struct stat held {}, there {};
-    if (::fstat(fd, &held) == 0 && ::lstat(lockPath.c_str(), &there) == 0 && held.st_dev == there.st_dev &&
-        held.st_ino == there.st_ino) {
-      fd_ = fd;
-      path_ = lockPath;
-      return;
-    }
+    if (SameFile(fd, lockPath)) return fd;
     ::close(fd);
   }
   throw AccountFileError("cannot lock " + what + ": its lock file " + lockPath + " keeps being replaced");
 }
 
-AccountStore::AccountStore(std::string path) : path_(std::move(path)) {
-  if (path_.empty()) return;
+void FileLock::Take(const std::string& lockPath, const std::string& what) {
+  const int fd = Lock(lockPath, what);
+  if (fd < 0) throw AccountFileError(what + " is in use by another stand-in (it holds " + lockPath + ")");
+  fd_ = fd;
+  path_ = lockPath;
+}
+
+void FileLock::Check(const std::string& what) {
+  if (SameFile(fd_, path_)) return;
+  // Removed or replaced while held: a second stand-in may start on the file. Taken again if none has.
+  const int fd = Lock(path_, what);
+  if (fd < 0) throw AccountFileError(what + " was taken by another stand-in (it holds " + path_ + " now)");
+  ::close(fd_);
+  fd_ = fd;
+  engine::console::Warning("stand-in: the lock file " + path_ + " of " + what + " was removed or replaced: taken again");
+}
+
+AccountStore::AccountStore(std::string path) {
+  if (path.empty()) return;
+  path_ = ResolvedFile(path);
+  what_ = "the accounts file " + path + (path_ == path ? "" : " (" + path_ + ")");
   RemoveStaleTemps(path_);
   Load();
   // The first registration would make the folder: made now, so that the lock has its place.
   const std::filesystem::path parent = std::filesystem::path(path_).parent_path();
   if (!parent.empty())
     if (const std::string error = engine::platform_files::MakeFolder(parent.string()); !error.empty())
-      throw AccountFileError("cannot keep the accounts file " + path_ + ": " + error);
-  lock_.Take(path_ + ".lock", "the accounts file " + path_);
+      throw AccountFileError("cannot keep " + what_ + ": " + error);
+  lock_.Take(path_ + ".lock", what_);
 }
 
 void AccountStore::Load() {
@@ -337,11 +533,7 @@ void AccountStore::Journaled(const Account& account, const std::string& before) 
       previous[key] = value;
     }
   if (changed.empty()) return;
-  try {
-    journal_->Write({{"account", account.id}, {"change", changed}, {"before", previous}});
-  } catch (const AccountFileError& e) {
-    engine::console::Error("stand-in: " + std::string(e.what()));
-  }
+  journal_->Write({{"account", account.id}, {"change", changed}, {"before", previous}});
 }
 
 std::optional<Account> AccountStore::FindById(uint32_t id) const {
@@ -365,8 +557,17 @@ size_t AccountStore::Size() const {
 
 // Written beside the file, owner-only from its creation and synced, then renamed over it: a failed write never
 // costs the accounts already kept, and the verifiers are never readable by others.
-void AccountStore::Save() const {
+void AccountStore::Save() {
   if (path_.empty()) return;
+  if (lost_) throw AccountFileError(what_ + " is another stand-in's now: this one writes no more to it");
+  try {
+    lock_.Check(what_);
+  } catch (const AccountFileError& e) {
+    // Two stand-ins writing one file would each drop the other's accounts: this one stops.
+    lost_ = true;
+    engine::console::Error("stand-in: " + std::string(e.what()) + ": this one writes no more to it and stops");
+    throw;
+  }
   json list = json::array();
   for (const auto& [name, a] : accounts_) {
     json entry = {{"name", a.name},

@@ -2,9 +2,11 @@
 // The stand-in's accounts (name, salt, verifier, ids), optionally kept in a small JSON file so that a second
 // run knows the accounts of the first, and the session keys the auth logon hands to the logic logon.
 // Passwords are never seen here: registration brings the verifier.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -54,18 +56,55 @@ struct Account {
 
 // The server's record of a run, kept beside the accounts: one JSON object a line, appended as things happen
 // (the requests, their answers, the changes to the accounts), so that a test can tell what the server saw.
+// Bounded, so that no client's flood fills the disk: a request of an account that repeats the one before it
+// with the same answer and no change between is counted, not written (one "repeated" line with the count goes
+// before the account's next entry), as is an answer repeated with no request journaled before it (one refused
+// before it was read as a request), and a file that would pass its limit is moved to "<file>.1" (an older one
+// there is replaced) and begun again. A normal run's part is far under the limit, so its start and every entry
+// after it stay in the two files.
 class Journal {
  public:
-  // Empty path: nothing is kept. The file is created owner-only and appended to.
-  explicit Journal(std::string path = "");
+  // A play-through's run journals some 200 KB: the limit is far above any normal run's part.
+  static constexpr uintmax_t kDefaultLimit = 16 * 1024 * 1024;
+  // Empty path: nothing is kept. The file is created owner-only and appended to; AccountFileError when it
+  // cannot be opened (anything but a plain file in its place, ...), so that the start fails naming it.
+  explicit Journal(std::string path = "", uintmax_t limit = kDefaultLimit);
+  ~Journal();
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
   bool On() const { return !path_.empty(); }
-  // One entry; "seq" is added. Throws AccountFileError when the file cannot be written.
+  // The size past which the file is moved aside (before any entry is written).
+  void SetLimit(uintmax_t bytes);
+  // One entry; "seq" is added. A file that cannot be written (a folder in its place, a full disk) is logged as
+  // an error once, and once more, as information, when it can be written again; the entries between are lost.
   void Write(nlohmann::json entry);
+  // Writes out what repeats hold back: their counts, and a repeat whose answer has not come.
+  void Flush();
 
  private:
+  // The last request of an account written out, what followed it, and a repeat of it held back.
+  struct Last {
+    std::string request, answer;
+    bool answered = false, changed = false;
+    std::unique_ptr<nlohmann::json> held;  // a repeat of `request` whose answer is awaited
+    uint64_t times = 0;                    // repeats counted since it was written
+    bool lone = false;                     // they are of the answer alone, with no request journaled
+    std::string message;
+    int64_t id = 0, answerId = 0;
+  };
+  void Count(uint64_t account, Last& last, bool lone);
+  void Put(nlohmann::json entry);
+  // Flush's work, under the lock.
+  void Settled();
+  void Settle(uint64_t account, Last& last);
+  void WriteHeld(uint64_t account, Last& last);
   std::string path_;
+  uintmax_t limit_;
   std::mutex mutex_;
   uint64_t seq_ = 0;
+  bool failing_ = false;
+  uint64_t lost_ = 0;
+  std::map<uint64_t, Last> last_;
 };
 
 // A lock held for the holder's life on a file of its own ("<accounts file>.lock": the accounts file itself is
@@ -80,8 +119,14 @@ class FileLock {
   // Takes `lockPath` for `what` (named in the message); AccountFileError when another process (or another
   // holder in this one) has it, or when it cannot be had (a link or no plain file in its place, ...).
   void Take(const std::string& lockPath, const std::string& what);
+  // Before a write: the lock file in its place is still the one held. One removed or replaced is taken again
+  // when no other holder has it; AccountFileError when another does (or it cannot be had), the lock kept on
+  // the file gone from its place.
+  void Check(const std::string& what);
 
  private:
+  // The lock on `lockPath`'s file as it is now: its descriptor, -1 when another holder has it (EWOULDBLOCK).
+  static int Lock(const std::string& lockPath, const std::string& what);
   int fd_ = -1;
   std::string path_;
 };
@@ -90,7 +135,9 @@ class AccountStore {
  public:
   // Empty path: in memory only. Otherwise loads the file if it exists, holds it for the store's life (a second
   // store on it, in this process or another, throws AccountFileError saying so: each would rewrite the file
-  // from its own accounts), and rewrites it after each registration. Only a missing file starts empty: one that
+  // from its own accounts), and rewrites it after each registration. The file is the one the path leads to: a
+  // link to it (or through a linked folder) is the same file, locked and rewritten in its own place, the link
+  // left as it is; a link to nothing throws. Only a missing file starts empty: one that
   // cannot be read (its permissions, a directory, a read error), that is not an accounts file, or that names an
   // account twice, holds an id out of range or a player's state deeper or larger than the store keeps, throws
   // AccountFileError with its reason and is left untouched.
@@ -122,15 +169,22 @@ class AccountStore {
   bool UpdateAmong(uint32_t id, const std::function<bool(nlohmann::json& player, const OtherPlayers& others)>& change);
   // The journal the changes are recorded in (null: none); it must outlive the store's use.
   void SetJournal(Journal* journal) { journal_ = journal; }
+  // The file the store keeps its accounts in, its links resolved ("" in memory).
+  const std::string& Path() const { return path_; }
+  // Another stand-in took the file while this one ran (its lock file was removed or replaced): every write is
+  // refused from then on, and the stand-in should end.
+  bool Lost() const { return lost_; }
 
  private:
   // Reads the file into the store; a missing one leaves it empty.
   void Load();
-  void Save() const;
+  // Refused (AccountFileError) once the lock is lost: a write not made is not acknowledged.
+  void Save();
   void Journaled(const Account& account, const std::string& before) const;
   Journal* journal_ = nullptr;
-  std::string path_;
+  std::string path_, what_;
   FileLock lock_;
+  mutable std::atomic<bool> lost_{false};
   mutable std::mutex mutex_;
   std::map<std::string, Account> accounts_;
   uint32_t nextId_ = 10001;

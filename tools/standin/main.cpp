@@ -151,11 +151,17 @@ int main(int argc, char** argv) {
     std::printf("auth 127.0.0.1:%u\nlogic 127.0.0.1:%u\n", standIn.auth.Port(), standIn.logic.Port());
     if (web) std::printf("web-api 127.0.0.1:%u\n", web->Port());
     std::fflush(stdout);
-    for (long ticks = 0; !g_stop && (seconds == 0 || ticks < seconds * 10); ++ticks) {
+    // A stand-in whose accounts file another one took writes nothing more (the store says why) and ends.
+    for (long ticks = 0; !g_stop && !standIn.accounts.Lost() && (seconds == 0 || ticks < seconds * 10); ++ticks) {
       engine::sys::SleepFor(std::chrono::milliseconds(100));
     }
     if (web) web->Stop();
     standIn.Stop();
+    if (standIn.accounts.Lost()) {
+      std::fprintf(stderr, "varel-standin: stopped: the accounts file %s is another stand-in's now\n",
+                   standIn.accounts.Path().c_str());
+      return 1;
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "varel-standin: %s\n", e.what());
     return 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
@@ -209,6 +210,29 @@ std::vector<std::string> CheckPlay(const json& table, const std::vector<json>& w
     failures.push_back("the walks played (" + played + ") are not the pinned list (" + expected + ")");
   }
   return failures;
+}
+
+std::vector<json> ReadJournal(const std::string& path) {
+  std::vector<json> entries;
+  for (const std::string& file : {path + ".1", path}) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      if (file != path) continue;  // nothing moved aside yet
+      throw std::runtime_error("cannot read " + file);
+    }
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+      ++number;
+      if (line.empty()) continue;
+      try {
+        entries.push_back(json::parse(line));
+      } catch (const std::exception& e) {
+        throw std::runtime_error(file + ":" + std::to_string(number) + ": " + e.what());
+      }
+    }
+    if (in.bad()) throw std::runtime_error("cannot read " + file);
+  }
+  return entries;
 }
 
 std::vector<std::string> WalksPlayed(const std::string& playOutput) {

@@ -29,6 +29,10 @@ namespace varel::standin {
 // journal's entries after its last "started" mark (the stand-in's last run) count.
 std::vector<std::string> CheckPlay(const nlohmann::json& table, const std::vector<nlohmann::json>& journal,
                                    const std::vector<std::string>& walksPlayed);
+// The entries of the journal at `path`, in order: those of "<path>.1" first, when it is there (the part the
+// stand-in moved aside as the file reached its limit: a run may begin in it), then the file's. A
+// std::runtime_error names a file that cannot be read or the file and line of one that is no JSON.
+std::vector<nlohmann::json> ReadJournal(const std::string& path);
 // The walk names of "play: <walk> ok" and "play: <walk> failed: ..." lines, in order.
 std::vector<std::string> WalksPlayed(const std::string& playOutput);
 

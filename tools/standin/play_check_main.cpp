@@ -1,6 +1,7 @@
 // varel-play-check: the play-through's server side. Checks the stand-in's journal against the walks' table of
 // facts and the walks the play-through printed against the table's list; prints each failure.
-// usage: varel-play-check FACTS_TABLE JOURNAL PLAY_OUTPUT
+// usage: varel-play-check FACTS_TABLE JOURNAL PLAY_OUTPUT (JOURNAL.1, the part moved aside at its limit, is
+// read before JOURNAL when it is there)
 // Exit status: 0 when everything holds, 1 on a failure, 2 for files that cannot be read.
 #include <cstdio>
 #include <fstream>
@@ -29,8 +30,8 @@ int main(int argc, char** argv) {
     std::fputs("usage: varel-play-check FACTS_TABLE JOURNAL PLAY_OUTPUT\n", stderr);
     return 2;
   }
-  std::string table, journal, output;
-  for (auto [path, text] : {std::pair{argv[1], &table}, std::pair{argv[2], &journal}, std::pair{argv[3], &output}})
+  std::string table, output;
+  for (auto [path, text] : {std::pair{argv[1], &table}, std::pair{argv[3], &output}})
     if (!Read(path, *text)) {
       std::fprintf(stderr, "varel-play-check: cannot read %s\n", path);
       return 2;
@@ -39,20 +40,14 @@ int main(int argc, char** argv) {
   std::vector<nlohmann::json> entries;
   try {
     facts = nlohmann::json::parse(table);
-    std::stringstream lines(journal);
-    int number = 0;
-    for (std::string line; std::getline(lines, line);) {
-      ++number;
-      if (line.empty()) continue;
-      try {
-        entries.push_back(nlohmann::json::parse(line));
-      } catch (const std::exception& e) {
-        std::fprintf(stderr, "varel-play-check: %s:%d: %s\n", argv[2], number, e.what());
-        return 2;
-      }
-    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "varel-play-check: %s: %s\n", argv[1], e.what());
+    return 2;
+  }
+  try {
+    entries = varel::standin::ReadJournal(argv[2]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "varel-play-check: %s\n", e.what());
     return 2;
   }
   const auto failures = varel::standin::CheckPlay(facts, entries, varel::standin::WalksPlayed(output));

@@ -573,11 +573,7 @@ void LogicServer::Record(const Connection& connection, nlohmann::json entry) {
   if (!journal || !journal->On()) return;
   const auto* state = static_cast<const LogicState*>(connection.state.get());
   entry["account"] = state ? state->accountId.load() : 0u;
-  try {
-    journal->Write(std::move(entry));
-  } catch (const AccountFileError& e) {
-    engine::console::Error("logicStandIn: " + std::string(e.what()));
-  }
+  journal->Write(std::move(entry));
 }
 
 void LogicServer::Answered(const Connection& connection, const Envelope& request, const Replies& replies) {
@@ -632,6 +628,7 @@ void StandIn::Start(uint16_t authPort, uint16_t logicPort) {
 void StandIn::Stop() {
   auth.Stop();
   logic.Stop();
+  journal.Flush();
 }
 
 }  // namespace varel::standin

@@ -1,6 +1,7 @@
 // What the stand-in keeps of its files and of what its clients send: the journal is a plain file in its place
-// or the start fails naming it, one stand-in at a time holds an accounts file, and frames are not kept once
-// answered unless a test asks.
+// or the start fails naming it, stays within its bound under a flood and tells of a write failure once, one
+// stand-in at a time holds an accounts file whatever it is named, and frames are not kept once answered unless
+// a test asks.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,11 +12,16 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "engine/base/log.h"
 #include "net/srp6.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/play_check.h"
 #include "tools/standin/raw_client.h"
 #include "tools/standin/servers.h"
 
@@ -180,6 +186,277 @@ TEST_F(StandInFiles, OneStandInAtATimeHoldsAnAccountsFile) {
   // An accounts file in a folder not made yet: the folder is made for the file and its lock.
   EXPECT_EQ(AccountStore((dir / "new" / "accounts.json").string()).Size(), 0u);
   EXPECT_TRUE(fs::is_directory(dir / "new"));
+}
+
+// A logic connection of a new account `name`, logged on, past l2c_ready.
+std::unique_ptr<RawClient> LoggedOn(StandIn& s, const std::string& name) {
+  EXPECT_TRUE(s.accounts.Add(name, game::BigInt(1), game::BigInt(2)));
+  const uint32_t id = s.accounts.Find(name)->id;
+  const game::Bytes key(40, 7);
+  s.sessions.Put(id, {name, key});
+  auto c = std::make_unique<RawClient>(s.logic.Port());
+  const auto ask = c->ExpectMessage<l2c_logon_ask>(LOGIC_MSG_L2C_LOGON_ASK);
+  c2l_logon_proof proof;
+  proof.set_account_id(id);
+  proof.set_client_seed(1);
+  proof.set_proof(game::SRP6::LogicProof(name, 1, ask.key_seed(), key));
+  c->SendMessage(LOGIC_MSG_C2L_LOGON_PROOF, proof);
+  EXPECT_EQ(c->ExpectMessage<l2c_logon_rep>(LOGIC_MSG_L2C_LOGON_REP).result(), COR_OK);
+  c->Expect(LOGIC_MSG_L2C_READY);
+  return c;
+}
+
+// Sends a request and reads up to its answer's `pages` of `reply` (the pushes before them passed over).
+void Ask(RawClient& c, int id, const std::string& body, int reply, int pages = 1) {
+  c.Send(id, body, "op");
+  for (auto f = c.Read(); ; f = c.Read()) {
+    ASSERT_TRUE(f) << "no answer " << reply << " to " << id;
+    if (f->envelope.id == reply && --pages == 0) return;
+  }
+}
+
+std::string Options(OptionsType type, const std::string& value) {
+  c2l_options_modify m;
+  m.set_type(type);
+  m.set_value(value);
+  return m.SerializeAsString();
+}
+
+uintmax_t SizeOf(const fs::path& path) { return fs::exists(path) ? fs::file_size(path) : 0; }
+
+// The journal keeps its bound: identical requests answered alike are counted rather than written, and a file
+// that would pass its limit moves to "<file>.1", which the play-through's check reads first, so that a run
+// whose part was split between the two still bears out its facts (a rename in the older part, the one after
+// it and its "from" in the newer). Requests that all differ rotate it again and again, never past the bound.
+TEST_F(StandInFiles, TheJournalStaysWithinItsBoundAndKeepsARunsFacts) {
+  const fs::path journal = dir / "journal.jsonl", older = dir / "journal.jsonl.1";
+  constexpr uintmax_t kLimit = 32 * 1024;
+  const nlohmann::json table = nlohmann::json::parse(R"({"walks": [{"walk": "rename", "facts": [
+    {"fact": "the first name is kept",
+     "request": {"message": "c2l_options_modify", "where": {"value": "Annie"}},
+     "reply": {"message": "l2c_options_modify", "where": {"isResult": true}},
+     "changes": [{"path": "initialize.name", "equals": "Annie"}]},
+    {"fact": "the mail list is answered",
+     "request": {"message": "c2l_mail_init"}, "reply": {"message": "l2c_mail_init"}},
+    {"fact": "the second name replaces the first",
+     "request": {"message": "c2l_options_modify", "where": {"value": "Bonnie"}},
+     "changes": [{"path": "initialize.name", "equals": "Bonnie", "from": "Annie"}]}]}]})");
+  const std::vector<std::string> played = {"rename"};
+  StandIn s("", ClientGroup(), DefaultFixturesDirectory(), journal.string());
+  s.journal.SetLimit(kLimit);
+  s.Start();
+  auto c = LoggedOn(s, "ann");
+  Ask(*c, LOGIC_MSG_C2L_OPTIONS_MODIFY, Options(OPTIONS_NAME, "Annie"), LOGIC_MSG_L2C_OPTIONS_MODIFY);
+  constexpr int kSame = 300;
+  for (int i = 0; i < kSame; ++i) Ask(*c, LOGIC_MSG_C2L_MAIL_INIT, "", LOGIC_MSG_L2C_MAIL_INIT, 2);
+  // No request of the protocol: refused before it is journaled as one, its answers alone repeat.
+  for (int i = 0; i < kSame; ++i) Ask(*c, 59999, "", 60000);  // l2c_error
+  s.journal.Flush();
+  const std::string flooded = Contents(journal);
+  EXPECT_LT(flooded.size(), 16u * 1024) << "the same request written again and again";
+  EXPECT_FALSE(fs::exists(older));
+  // The first list takes the mails into the account; the second is written as the first after a change.
+  EXPECT_NE(flooded.find("\"repeated\":\"request\",\"seq\":"), std::string::npos) << flooded;
+  EXPECT_NE(flooded.find("\"times\":" + std::to_string(kSame - 2)), std::string::npos) << flooded;
+  EXPECT_NE(flooded.find("\"repeated\":\"answer\",\"seq\":"), std::string::npos) << flooded;
+  EXPECT_NE(flooded.find("\"times\":" + std::to_string(kSame - 1)), std::string::npos) << flooded;
+
+  // Requests that differ (backgrounds not held, refused) until the file moves aside, then the second name.
+  int background = 0;
+  while (!fs::exists(older) && background < 10000)
+    Ask(*c, LOGIC_MSG_C2L_OPTIONS_MODIFY, Options(OPTIONS_BACKGROUND, std::to_string(++background)),
+        LOGIC_MSG_L2C_OPTIONS_MODIFY);
+  ASSERT_TRUE(fs::exists(older));
+  Ask(*c, LOGIC_MSG_C2L_OPTIONS_MODIFY, Options(OPTIONS_NAME, "Bonnie"), LOGIC_MSG_L2C_OPTIONS_MODIFY);
+  s.journal.Flush();
+  EXPECT_EQ(CheckPlay(table, ReadJournal(journal.string()), played), std::vector<std::string>());
+  fs::copy_file(journal, dir / "newer.jsonl");
+  EXPECT_FALSE(CheckPlay(table, ReadJournal((dir / "newer.jsonl").string()), played).empty())
+      << "the newer part alone bears the run out";
+
+  // A flood of requests that all differ: many times the bound, and the two files stay within it.
+  uintmax_t largest = 0;
+  for (int i = 0; i < 4 * background; ++i) {
+    Ask(*c, LOGIC_MSG_C2L_OPTIONS_MODIFY, Options(OPTIONS_BACKGROUND, std::to_string(20000 + i)),
+        LOGIC_MSG_L2C_OPTIONS_MODIFY);
+    largest = std::max(largest, SizeOf(journal));
+  }
+  s.Stop();
+  EXPECT_LE(largest, kLimit);
+  EXPECT_LE(SizeOf(older), kLimit);
+  EXPECT_FALSE(fs::exists(older.string() + ".1"));
+  EXPECT_FALSE(fs::exists(dir / "journal.jsonl.2"));
+}
+
+// What counts as a repeat: the account's request again with the same answer and no change between, within one
+// run's part; anything else is written. Each journal below is shown one letter an entry as the file holds it
+// (R request, A answer, C change, S start, N count of repeats).
+TEST_F(StandInFiles, OnlyARequestRepeatedAlikeIsCounted) {
+  const nlohmann::json request = {{"account", 1}, {"request", 5}, {"message", "c2l_x"}, {"fields", {{"a", 1}}}},
+                       other = {{"account", 1}, {"request", 5}, {"message", "c2l_x"}, {"fields", {{"a", 2}}}},
+                       answer = {{"account", 1}, {"answer", 5}, {"refused", false}, {"replies", nlohmann::json::array()}},
+                       refused = {{"account", 1}, {"answer", 5}, {"refused", true}, {"replies", nlohmann::json::array()}},
+                       change = {{"account", 1}, {"change", {{"k", 1}}}, {"before", {{"k", nullptr}}}},
+                       start = {{"started", 1}},
+                       elsewhere = {{"account", 2}, {"request", 5}, {"message", "c2l_x"}, {"fields", {{"a", 1}}}};
+  const struct {
+    const char* what;
+    std::vector<nlohmann::json> written;
+    const char* kept;
+  } cases[] = {
+      {"answered alike", {request, answer, request, answer, request, answer}, "RAN"},
+      {"answered otherwise", {request, answer, request, refused}, "RARA"},
+      {"another request between", {request, answer, other, answer, request, answer}, "RARARA"},
+      {"a change between", {request, answer, change, request, answer}, "RACRA"},
+      {"a change in the repeat", {request, answer, request, change, answer}, "RARCA"},
+      {"another account's between", {request, answer, elsewhere, request, answer}, "RAN"},
+      {"a new run between", {request, answer, start, request, answer}, "RASRA"},
+      {"a send with no answer", {request, request, request}, "RN"},
+      {"the answer alone", {answer, answer, answer}, "AN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path path = dir / "journal.jsonl";
+    fs::remove(path);
+    std::string kept;
+    {
+      Journal journal(path.string());
+      for (const auto& entry : c.written) journal.Write(entry);
+    }
+    std::ifstream in(path);
+    uint64_t seq = 0;
+    for (std::string line; std::getline(in, line);) {
+      const auto entry = nlohmann::json::parse(line);
+      EXPECT_EQ(entry["seq"].get<uint64_t>(), ++seq);
+      if (entry.value("account", 1) != 1) continue;
+      kept += entry.contains("repeated") ? 'N' : entry.contains("request") ? 'R' : entry.contains("answer") ? 'A'
+              : entry.contains("change")  ? 'C' : 'S';
+    }
+    EXPECT_EQ(kept, c.kept);
+  }
+}
+
+// A journal that cannot be written (a folder put in its place) is said once, however many requests come, and
+// once more when it can be written again; the entries after that are kept.
+TEST_F(StandInFiles, AJournalThatCannotBeWrittenIsReportedOnceAndItsRecoveryOnce) {
+  const fs::path journal = dir / "journal.jsonl";
+  engine::LogCapture log;
+  StandIn s("", ClientGroup(), DefaultFixturesDirectory(), journal.string());
+  s.Start();
+  auto c = LoggedOn(s, "ann");
+  auto ask = [&](int background) {
+    Ask(*c, LOGIC_MSG_C2L_OPTIONS_MODIFY, Options(OPTIONS_BACKGROUND, std::to_string(background)),
+        LOGIC_MSG_L2C_OPTIONS_MODIFY);
+  };
+  ask(1);
+  fs::remove(journal);
+  fs::create_directory(journal);
+  for (int i = 0; i < 50; ++i) ask(100 + i);
+  auto about = [&](engine::LogLevel level) {
+    size_t lines = 0;
+    for (const auto& e : log.Entries()) lines += e.level == level && e.text.find(journal.string()) != std::string::npos;
+    return lines;
+  };
+  EXPECT_EQ(about(engine::LogLevel::Error), 1u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cannot write the journal " + journal.string() + ": "));
+  fs::remove(journal);
+  for (int i = 0; i < 5; ++i) ask(200 + i);
+  s.Stop();
+  EXPECT_EQ(about(engine::LogLevel::Error), 1u);
+  EXPECT_EQ(about(engine::LogLevel::Info), 1u) << "its recovery";
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "the journal " + journal.string() + " is written again"));
+  const std::string kept = Contents(journal);
+  EXPECT_NE(kept.find("\"value\":\"204\""), std::string::npos) << kept;
+  EXPECT_EQ(kept.find("\"value\":\"149\""), std::string::npos) << "kept while it could not be written";
+}
+
+// An accounts file is one file whatever names it: a link to it, or to its folder, is refused while a stand-in
+// holds it, and a stand-in started on a link locks and rewrites the file it leads to, the link left a link. A
+// link to nothing is refused (its first write would replace the link).
+TEST_F(StandInFiles, AnAccountsFileIsOneFileUnderEveryName) {
+  const fs::path real = dir / "real", file = real / "accounts.json", link = dir / "accounts.json";
+  fs::create_directory(real);
+  fs::create_symlink(file, link);
+  fs::create_directory_symlink(real, dir / "folder");
+  {
+    AccountStore first(file.string());
+    ASSERT_TRUE(first.Add("eve", game::BigInt(1), game::BigInt(2)));
+    for (const fs::path& other : {link, dir / "folder" / "accounts.json"}) {
+      try {
+        AccountStore second(other.string());
+        ADD_FAILURE() << other << ": a second store started";
+      } catch (const AccountFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("is in use by another stand-in (it holds " + file.string() + ".lock)"),
+                  std::string::npos)
+            << e.what();
+      }
+    }
+  }
+  {
+    AccountStore linked(link.string());
+    EXPECT_EQ(linked.Size(), 1u);
+    EXPECT_EQ(linked.Path(), file.string());
+    ASSERT_TRUE(linked.Add("ann", game::BigInt(3), game::BigInt(4)));
+    EXPECT_TRUE(fs::is_regular_file(file.string() + ".lock"));
+    EXPECT_FALSE(fs::exists(link.string() + ".lock"));
+  }
+  EXPECT_TRUE(fs::is_symlink(link)) << "replaced by the write";
+  EXPECT_EQ(AccountStore(file.string()).Size(), 2u);
+  fs::create_symlink(dir / "nowhere.json", dir / "dangling.json");
+  try {
+    AccountStore dangling((dir / "dangling.json").string());
+    ADD_FAILURE() << "a store on a link to nothing";
+  } catch (const AccountFileError& e) {
+    EXPECT_NE(std::string(e.what()).find("is a link to nothing there"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(fs::exists(dir / "nowhere.json"));
+}
+
+// The lock is checked before each write. Removed while held, it is taken again at the next write, so that a
+// second stand-in is still refused; removed and taken by a second stand-in meanwhile, the first writes no
+// more (its registration refused, not acknowledged) and leaves the second's lock file in place. Every
+// registration acknowledged is in the file.
+TEST_F(StandInFiles, ALockFileRemovedIsTakenAgainOrTheWritesStop) {
+  const std::string file = (dir / "accounts.json").string(), lock = file + ".lock";
+  std::vector<std::string> acknowledged;
+  auto add = [&](AccountStore& store, const std::string& name) {
+    try {
+      if (store.Add(name, game::BigInt(1), game::BigInt(2))) acknowledged.push_back(name);
+    } catch (const AccountFileError&) {
+    }
+  };
+  std::optional<AccountStore> first(std::in_place, file);
+  add(*first, "eve");
+  {
+    engine::LogCapture log;
+    fs::remove(lock);
+    add(*first, "ann");
+    EXPECT_TRUE(fs::is_regular_file(lock)) << "taken again";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "the lock file " + lock));
+  }
+  EXPECT_THROW(AccountStore{file}, AccountFileError) << "a second stand-in after the lock was taken again";
+  add(*first, "bob");
+
+  fs::remove(lock);
+  std::optional<AccountStore> second(std::in_place, file);
+  EXPECT_EQ(second->Size(), 3u);
+  {
+    engine::LogCapture log;
+    add(*first, "cid");
+    EXPECT_TRUE(first->Lost());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "was taken by another stand-in"));
+  }
+  add(*second, "dan");
+  add(*first, "fay");
+  first.reset();
+  EXPECT_TRUE(fs::is_regular_file(lock)) << "the second's lock file removed by the first";
+  EXPECT_THROW(AccountStore{file}, AccountFileError) << "a third beside the second";
+  add(*second, "gus");
+  second.reset();
+  EXPECT_EQ(acknowledged, (std::vector<std::string>{"eve", "ann", "bob", "dan", "gus"}));
+  AccountStore kept(file);
+  for (const auto& name : acknowledged) EXPECT_TRUE(kept.Find(name)) << name;
+  EXPECT_EQ(kept.Size(), acknowledged.size());
 }
 
 // Frames a connection sent are forgotten once dispatched: a flood of heartbeats and of large requests leaves
