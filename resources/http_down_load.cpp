@@ -107,13 +107,7 @@ void DownloadFileHandler::Discard() {
 
 void DownloadFileHandler::WriteFile(const uint8_t* data, size_t length) {
   OpenFile();
-  size_t done = 0;
-  while (done < length) {
-    const ssize_t n = ::write(fd, data + done, length - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail("write", errno);
-    done += size_t(n);
-  }
+  if (const int err = engine::platform_files::WriteFully(fd, data, length)) Fail("write", err);
 }
 
 void DownloadFileHandler::CompleteContent() {

@@ -147,6 +147,18 @@ int OpenPlain(const std::string& path, int flags, mode_t mode, std::string& erro
   return -1;
 }
 
+int WriteFully(int fd, const void* data, size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : EIO;
+    done += size_t(n);
+  }
+  return 0;
+}
+
 std::string ReplaceableWhy(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1) return kSecondName;
@@ -174,14 +186,9 @@ void WriteAtomic(const std::string& path, const std::string& data, mode_t mode) 
     ::unlink(temp.c_str());
     throw PlatformError(fmt::format("cannot {} {}: {}", what, temp, std::strerror(err)));
   };
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail("write");
-    }
-    done += size_t(n);
+  if (const int err = WriteFully(fd, data.data(), data.size())) {
+    errno = err;
+    fail("write");
   }
   if (::fsync(fd) != 0) fail("sync");
   if (::close(fd) != 0) {

@@ -35,6 +35,8 @@ void WriteAtomic(const std::string& path, const std::string& data, mode_t mode =
 // has passed these checks. Every file the client writes in place is opened here.
 int OpenPlain(const std::string& path, int flags, mode_t mode, std::string& error);
 inline constexpr const char* kSecondName = "it has another name (a hard link)";
+// Writes all of `data` to `fd`, through interruptions and short writes: 0, or the errno that stopped it.
+int WriteFully(int fd, const void* data, size_t size);
 
 // Why a file cannot be replaced by renaming another over `path`: kSecondName for a file of more than one name
 // (the client's files have one name only, whoever wrote the other), else empty (nothing there, a file of one
