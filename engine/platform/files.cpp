@@ -173,9 +173,9 @@ void WriteAtomic(const std::string& path, const std::string& data, mode_t mode) 
     fs::create_directories(target.parent_path(), ec);
     if (ec) throw PlatformError(fmt::format("cannot create folder for {}: {}", path, ec.message()));
   }
-  // The pid keeps two processes sharing a data folder from writing into one temp file.
   if (std::string why = ReplaceableWhy(path); !why.empty())
     throw PlatformError(fmt::format("cannot replace {}: {}", path, why));
+  // The pid keeps two processes sharing a data folder from writing into one temp file.
   std::string temp = fmt::format("{}.tmp{}", path, ::getpid());
   int fd = CreateTemp(temp, mode);
   // The umask must not narrow or widen the asked mode.
