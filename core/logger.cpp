@@ -107,13 +107,8 @@ void AppendToFile(const std::string& path, const std::string& previous, const st
     st.st_size = 0;
   }
   const std::string text = st.st_size == 0 ? kBom + line : line;
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(file.fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw std::system_error(n < 0 ? errno : EIO, std::generic_category(), "write " + path);
-    done += static_cast<size_t>(n);
-  }
+  if (const int err = engine::platform_files::WriteFully(file.fd, text.data(), text.size()))
+    throw std::system_error(err, std::generic_category(), "write " + path);
   if (::close(std::exchange(file.fd, -1)) != 0)
     throw std::system_error(errno, std::generic_category(), "write " + path);
 }

@@ -113,7 +113,11 @@ engine::Routine HttpService::DownloadQueue() {
     engine::Sprite* sprite = nullptr;
     bool fetched = false;
     if (!response.ok()) {
-      engine::console::Error(ErrorText(response));
+      // An account that has uploaded no picture yet (a new one) is the usual case, not a fault.
+      if (response.status != 404)
+        engine::console::Error(ErrorText(response));
+      else
+        engine::console::Log("no picture yet for account " + std::to_string(accountId) + ": " + ErrorText(response));
       sprite = SpriteLoader::LoadSpriteWithFullPath(kDownFailSprite);
     } else if ((sprite = SpriteOf(response.body))) {
       fetched = true;

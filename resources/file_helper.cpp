@@ -1,7 +1,6 @@
 #include "resources/file_helper.h"
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "core/utils/hash_random.h"
@@ -70,9 +69,8 @@ void FileHelper::CreateAssetBundleFile(const std::string& path, const std::strin
                                        size_t length) {
   const std::string file = path + "/" + fileName;
   if (engine::files::Exists(file)) return;
-  std::ofstream out(file, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(length));
-  if (!out.flush()) throw engine::FileError("cannot write " + file);
+  // The one whole-file writer: written beside it and renamed, never through a link or a second name.
+  engine::files::WriteAllText(file, std::string_view(reinterpret_cast<const char*>(bytes), length));
 }
 
 bool FileHelper::CheckFile(const std::string& path, const std::string& md5) {

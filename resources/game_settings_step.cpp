@@ -2,6 +2,7 @@
 // channel), the legal notice, and the network-trouble confirmation.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -73,12 +74,28 @@ void ResourceManager::QuitGame() {
 }
 
 double ResourceManager::RetryDelay(int failures) {
-  return std::min(30.0, std::ldexp(1.0, std::clamp(failures, 1, 6) - 1));
+  return std::min(kMaxRetryDelay, std::ldexp(1.0, std::clamp(failures, 1, 6) - 1));
+}
+
+double ResourceManager::RetryAfterOf(const engine::http::Response& response) {
+  if (response.status != 503 && response.status != 429) return 0;
+  const std::string text = engine::Trim(response.Header("Retry-After"));
+  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return 0;
+  return text.size() > 6 ? kMaxRetryDelay : std::min(std::stod(text), kMaxRetryDelay);
+}
+
+void ResourceManager::NoteFailedAnswer(const engine::http::Response& response) {
+  hostAskedWait = std::max(hostAskedWait, RetryAfterOf(response));
+}
+
+double ResourceManager::UnattendedWait(int failures) {
+  const double asked = std::exchange(hostAskedWait, 0);
+  return unattended ? std::max(RetryDelay(failures), asked) : 0;
 }
 
 void ResourceManager::AskRetry(int& failures, const std::string& textKey, CallBack<> retry) {
   ++failures;
-  const double wait = unattended ? RetryDelay(failures) : 0;
+  const double wait = UnattendedWait(failures);
   engine::Ref<ResourceManager> self(this);
   NetConfim(LanguageText(textKey), CallBack<>([self, wait, retry] {
               if (self) self->RetryLater(wait, retry);

@@ -12,6 +12,7 @@
 #include "engine/assets/files.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
+#include "engine/platform/files.h"
 #include "engine/reflect/register.h"
 #include "resources/game_setting.h"
 #include "resources/resource_manager.h"
@@ -58,13 +59,17 @@ DownloadFileHandler::DownloadFileHandler(std::string saveFilePath, std::string f
 
 DownloadFileHandler::DownloadFileHandler() = default;
 
-DownloadFileHandler::~DownloadFileHandler() {
-  if (fd >= 0) ::close(fd);
-}
+// A handler let go of before its body was whole (its routine stopped, the engine reset) takes its partial
+// file with it.
+DownloadFileHandler::~DownloadFileHandler() { Discard(); }
 
 void DownloadFileHandler::Fail(const std::string& what, int error) {
-  diskError = fmt::format("cannot {} {}: {}", what, pathName_, std::strerror(error));
   diskFull = error == ENOSPC || error == EDQUOT;
+  Fail(what, std::string(std::strerror(error)));
+}
+
+void DownloadFileHandler::Fail(const std::string& what, const std::string& why) {
+  diskError = fmt::format("cannot {} {}: {}", what, pathName_, why);
   throw engine::FileError(diskError);
 }
 
@@ -80,11 +85,16 @@ bool DownloadFileHandler::ReceiveData(const uint8_t* data, size_t dataLength) {
   return true;
 }
 
-// Never through a link put in the temporary file's place.
+// Never through a link or a second name put in the temporary file's place.
 void DownloadFileHandler::OpenFile() {
   if (fd >= 0) return;
-  fd = ::open(pathName_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) Fail("write", errno);
+  std::string why;
+  errno = 0;  // a refusal sets none
+  fd = engine::platform_files::OpenPlain(pathName_, O_WRONLY | O_CREAT | O_TRUNC, 0644, why);
+  if (fd < 0) {
+    diskFull = errno == ENOSPC || errno == EDQUOT;
+    Fail("write", why);
+  }
   opened = true;
 }
 
@@ -92,18 +102,12 @@ void DownloadFileHandler::Discard() {
   if (!isdown || isDone) return;
   isdown = false;  // whatever still arrives is refused
   if (fd >= 0) ::close(std::exchange(fd, -1));
-  if (opened) ::unlink(pathName_.c_str());
+  if (std::exchange(opened, false)) ::unlink(pathName_.c_str());
 }
 
 void DownloadFileHandler::WriteFile(const uint8_t* data, size_t length) {
   OpenFile();
-  size_t done = 0;
-  while (done < length) {
-    const ssize_t n = ::write(fd, data + done, length - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail("write", errno);
-    done += size_t(n);
-  }
+  if (const int err = engine::platform_files::WriteFully(fd, data, length)) Fail("write", err);
 }
 
 void DownloadFileHandler::CompleteContent() {
@@ -118,6 +122,11 @@ void DownloadFileHandler::CompleteContent() {
 
 void DownloadFileHandler::ChangeName() {
   const std::string target = InFolder(saveFilePath, fileName);
+  // The partial file goes with the failure (Discard).
+  if (std::string why = engine::platform_files::ReplaceableWhy(target); !why.empty()) {
+    diskError = fmt::format("cannot replace {}: {}", target, why);
+    throw engine::FileError(diskError);
+  }
   if (::rename(pathName_.c_str(), target.c_str()) != 0) Fail("move into place", errno);
 }
 
@@ -169,7 +178,7 @@ engine::Routine HttpDownLoad::Download(std::string downPath, std::string savePat
   downReqMap[downPath] = probe;
   co_await engine::WaitUntil(detail::RequestDone{probe});
   if (!probe->result().ok()) {
-    FailDownload(downPath, failedCallback);
+    FailDownload(downPath, probe->result(), failedCallback);
     co_return;
   }
   engine::console::Log("网络畅通，可以正常进行加载");
@@ -206,7 +215,7 @@ engine::Routine HttpDownLoad::Download(std::string downPath, std::string savePat
         co_return;
       }
       engine::console::Warning(downPath + ": " + request->result().error);
-      FailDownload(downPath, failedCallback);
+      FailDownload(downPath, request->result(), failedCallback);
       co_return;
     }
     co_await engine::WaitEndOfFrame{};
@@ -228,8 +237,16 @@ void HttpDownLoad::Forget(const std::string& downPath) {
   }
 }
 
-void HttpDownLoad::FailDownload(const std::string& downPath, const CallBack<>& failedCallback) {
+void HttpDownLoad::NoteFailedAnswer(const engine::http::Response& response) {
+  if (auto resources = ResourceManager::gi()) resources->NoteFailedAnswer(response);
+}
+
+// Any answer but a whole file is a network failure that the caller retries: a busy host (5xx) is no
+// missing file.
+void HttpDownLoad::FailDownload(const std::string& downPath, const engine::http::Response& response,
+                                const CallBack<>& failedCallback) {
   engine::console::Error("网络异常，加载失败: " + downPath);
+  NoteFailedAnswer(response);
   Forget(downPath);
   if (failedCallback) failedCallback();
 }
@@ -292,6 +309,7 @@ void HttpDownLoad::GetTotalSize(const std::string& url, CallBack<float> callBack
     co_await engine::WaitUntil(detail::RequestDone{request});
     const engine::http::Response response = request->result();
     if (!response.ok()) {
+      NoteFailedAnswer(response);
       if (failedCallBack) failedCallBack();
       co_return;
     }
@@ -314,6 +332,7 @@ void HttpDownLoad::GetSetting(const std::string& url, CallBack<std::string> call
     co_await engine::WaitUntil(detail::RequestDone{request});
     const engine::http::Response response = request->result();
     if (!response.ok()) {
+      NoteFailedAnswer(response);
       if (failedCallBack) failedCallBack();
       co_return;
     }

@@ -63,6 +63,7 @@ class DownloadFileHandler : public engine::http::DownloadHandler {
   void ChangeName();
   // Keeps the failure and throws engine::FileError, which ends the transfer.
   [[noreturn]] void Fail(const std::string& what, int error);
+  [[noreturn]] void Fail(const std::string& what, const std::string& why);
 };
 
 class HttpDownLoad : public engine::Component {
@@ -92,6 +93,9 @@ class HttpDownLoad : public engine::Component {
   static double TimeoutSeconds();
 
   void OnDestroyed() override;
+  // Quitting (a quit request, a signal, the run's limit) stops the downloads under way: no partial file is
+  // left for the next start.
+  void OnAppQuit() override { StopDownLoad(); }
 
  private:
   static inline engine::Ref<HttpDownLoad> instance;
@@ -100,7 +104,10 @@ class HttpDownLoad : public engine::Component {
   // The body writers of the transfers under way, so that a stop leaves no temporary file.
   std::map<std::string, std::shared_ptr<DownloadFileHandler>> handlerMap;
   bool diskNoticeShown = false;
-  void FailDownload(const std::string& downPath, const CallBack<>& failedCallback);
+  void FailDownload(const std::string& downPath, const engine::http::Response& response,
+                    const CallBack<>& failedCallback);
+  // The wait a busy host asked for, kept for the resource steps' next retry.
+  static void NoteFailedAnswer(const engine::http::Response& response);
   void FailOnDisk(const std::string& downPath, const std::string& reason, bool full);
   void Forget(const std::string& downPath);
   engine::Routine Download(std::string downPath, std::string savePath, CallBack<float> progressCallback,

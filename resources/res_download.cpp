@@ -217,7 +217,7 @@ engine::Routine ResourceManager::LoadFailed(LoadResourcePtr r, ResPair pair,
     if (!self) return;
     auto waiting = std::move(self->waitingActionMap);
     self->waitingActionMap.clear();
-    const double wait = unattended ? RetryDelay(++self->laneFailures) : 0;
+    const double wait = self->UnattendedWait(++self->laneFailures);
     for (auto& [key, action] : waiting) self->RetryLater(wait, action);
   });
   if (auto& showError = ResourcesJoins::Get().showDownloadError; showError && showError(retryAll)) co_return;

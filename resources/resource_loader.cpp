@@ -266,6 +266,7 @@ engine::Object* ResourceManager::LoadResource(const std::string& url, const std:
     const engine::http::Response response = request->result();
     if (!response.ok()) {
       engine::console::Error("load error: " + response.error + " url: " + r->redirectUrl);
+      NoteFailedAnswer(response);
       forget();
       r->webRequest.reset();
       return nullptr;
@@ -406,6 +407,7 @@ engine::Routine ResourceManager::LoadResourceAsync(std::string url, std::string 
     const engine::http::Response response = request->result();
     if (!response.ok()) {
       engine::console::Error("load error: " + response.error + " url: " + r->redirectUrl);
+      NoteFailedAnswer(response);
       r->webRequest.reset();
       FailLoad(r);
       co_return;

@@ -33,6 +33,7 @@ class ResourceRequest;
 class Sprite;
 namespace http {
 class Request;
+struct Response;
 }
 }  // namespace engine
 
@@ -279,8 +280,16 @@ class ResourceManager : public SingleMonoBehaviour<ResourceManager> {
   // Leaves the app (the quit join, else the engine's quit request).
   static void QuitGame();
   // The wait before an unattended retry of a step that failed `failures` times in a row: 1 s, doubling, at
-  // most 30 s of wall-clock time.
+  // most kMaxRetryDelay (30 s) of wall-clock time.
+  static constexpr double kMaxRetryDelay = 30;
   static double RetryDelay(int failures);
+  // A busy host's answer (503 or 429) asks for a wait in seconds with "Retry-After": that wait when it is a
+  // whole number of seconds up to RetryDelay's bound, else 0 (a date, or nothing sane, is left to the backoff).
+  static double RetryAfterOf(const engine::http::Response& response);
+  // Keeps the wait a failed answer asked for, for the next unattended retry (the longest one asked since).
+  void NoteFailedAnswer(const engine::http::Response& response);
+  // Seconds; 0 while no host asked for a wait.
+  double hostAskedWait = 0;
   // Failures in a row of the settings step, the hot-update configuration, the update list and the download
   // lanes; each is cleared when its step gets through.
   int settingsFailures = 0, configFailures = 0, listFailures = 0, laneFailures = 0;
@@ -365,6 +374,10 @@ class ResourceManager : public SingleMonoBehaviour<ResourceManager> {
   void FailLoad(const LoadResourcePtr& r);
   NetResourceType SourceOf(const std::string& path) const;
   void ApplyGameSetting(const std::string& text, bool local, CallBack<> callBack);
+  // The wait before the next unattended retry (none while a player answers): RetryDelay after `failures`,
+  // or what the host asked for (NoteFailedAnswer) when that is longer, within the same bound; the host's
+  // ask is used up.
+  double UnattendedWait(int failures);
   // The retry confirmation of a failing step (`textKey` names its text). The retry never runs inside the
   // failing call, which may be the fetch itself failing at once: it starts on a later frame (RetryLater),
   // after RetryDelay while unattended.

@@ -1,11 +1,18 @@
 #include "resources/upk.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "engine/base/log.h"
 #include "engine/base/text.h"
+#include "engine/platform/files.h"
 
 namespace varel::game::Compress {
 
@@ -15,12 +22,37 @@ namespace {
 
 constexpr size_t kChunk = 1024;
 
-void PutInt(std::ofstream& out, int32_t v) {
+void PutInt(std::string& out, int32_t v) {
   const uint32_t u = static_cast<uint32_t>(v);
-  const char b[4] = {static_cast<char>(u & 0xff), static_cast<char>((u >> 8) & 0xff), static_cast<char>((u >> 16) & 0xff),
-                     static_cast<char>((u >> 24) & 0xff)};
-  out.write(b, 4);
+  for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((u >> shift) & 0xff);
 }
+
+// A file written in place, through the platform's one open for the files the client writes (no link
+// followed, no second name written through). Throws std::runtime_error.
+class PlainOut {
+ public:
+  PlainOut(std::string path, int flags) : path_(std::move(path)) {
+    std::string why;
+    fd_ = engine::platform_files::OpenPlain(path_, O_WRONLY | O_CREAT | flags, 0644, why);
+    if (fd_ < 0) throw std::runtime_error("cannot write " + path_ + ": " + why);
+  }
+  ~PlainOut() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  PlainOut(const PlainOut&) = delete;
+  PlainOut& operator=(const PlainOut&) = delete;
+  void Write(const char* data, size_t size) {
+    if (const int err = engine::platform_files::WriteFully(fd_, data, size))
+      throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(err));
+  }
+  void Close() {
+    if (::close(std::exchange(fd_, -1)) != 0) throw std::runtime_error("cannot write " + path_ + ": " + std::strerror(errno));
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
 
 int32_t GetInt(std::ifstream& in) {
   unsigned char b[4];
@@ -77,27 +109,26 @@ void UPK::PackFolder(const std::string& inpath, const std::string& outpath, Info
     f.startPos = static_cast<int32_t>(pos);
     pos += f.size;
   }
-  std::ofstream out(outpath, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("cannot write " + outpath);
-  PutInt(out, static_cast<int32_t>(files.size()));
+  std::string header;
+  PutInt(header, static_cast<int32_t>(files.size()));
   for (const auto& f : files) {
-    PutInt(out, f.id);
-    PutInt(out, f.startPos);
-    PutInt(out, f.size);
-    PutInt(out, f.pathLength);
-    out.write(f.path.data(), static_cast<std::streamsize>(f.path.size()));
+    PutInt(header, f.id);
+    PutInt(header, f.startPos);
+    PutInt(header, f.size);
+    PutInt(header, f.pathLength);
+    header += f.path;
   }
+  PlainOut out(outpath, O_TRUNC);
+  out.Write(header.data(), header.size());
   int64_t done = 0;
   for (const auto& f : files)
     for (size_t at = 0; at < f.data.size(); at += kChunk) {
       const size_t n = std::min(kChunk, f.data.size() - at);
-      out.write(f.data.data() + at, static_cast<std::streamsize>(n));
+      out.Write(f.data.data() + at, n);
       done += static_cast<int64_t>(n);
       code.SetProgressPercent(outpath, total, done);
     }
-  out.flush();
-  if (!out) throw std::runtime_error("cannot write " + outpath);
-  out.close();
+  out.Close();
   code.SetCompleted(outpath);
   engine::console::Log("打包完成: " + outpath);
 }
@@ -137,19 +168,19 @@ void UPK::UnPackFolder(const std::string& inpath, const std::string& outpath, In
     }
     const fs::path target = fs::path(outpath + f.path);
     fs::create_directories(target.parent_path());
+    // Made new: whatever had the name (a link included) goes, never written through.
     fs::remove(target);
-    std::ofstream out(target, std::ios::binary);
-    if (!out) throw std::runtime_error("cannot write " + target.string());
+    PlainOut out(target.string(), O_EXCL);
     in.seekg(f.startPos);
     for (int32_t left = f.size; left > 0;) {
       const int32_t n = std::min<int32_t>(left, static_cast<int32_t>(kChunk));
       if (!in.read(buffer.data(), n)) throw std::runtime_error("the pack ends early");
-      out.write(buffer.data(), n);
+      out.Write(buffer.data(), static_cast<size_t>(n));
       left -= n;
       done += n;
       code.SetProgressPercent(inpath, total, done);
     }
-    out.flush();
+    out.Close();
   }
   in.close();
   code.SetCompleted(inpath);

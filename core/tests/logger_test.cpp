@@ -14,6 +14,7 @@
 
 #include "core/messenger.h"
 #include "engine/platform/app.h"
+#include "engine/platform/files.h"
 #include "tests/support/game_fixture.h"
 
 namespace varel::game {
@@ -165,8 +166,9 @@ TEST_F(LoggerTest, AnUnwritableFileIsReportedOnceAndTheGameGoesOn) {
   EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2u);
 }
 
-// The log is a regular file in its place or nothing: a pipe there (read or not) neither holds the start nor
-// takes the lines, and a link is not written through, to a file or a device. Each is refused once, with why.
+// The log is a regular file of one name in its place or nothing: a pipe there (read or not) neither holds the
+// start nor takes the lines, and a link (symbolic, or a second name of a file outside) is not written through,
+// to a file or a device. Each is refused once, with why.
 TEST_F(LoggerTest, OnlyARegularFileInItsPlaceIsWritten) {
   const std::string outside = DataPath() + "/outside.txt";
   const struct {
@@ -182,6 +184,9 @@ TEST_F(LoggerTest, OnlyARegularFileInItsPlaceIsWritten) {
        [&](const std::string& p) { ASSERT_EQ(::symlink(outside.c_str(), p.c_str()), 0); }, "it is a link"},
       {"a link to a device", [](const std::string& p) { ASSERT_EQ(::symlink("/dev/null", p.c_str()), 0); },
        "it is a link"},
+      {"a second name of a file outside",
+       [&](const std::string& p) { ASSERT_EQ(::link(outside.c_str(), p.c_str()), 0); },
+       engine::platform_files::kSecondName},
   };
   BothMarkers();
   for (const auto& c : cases) {
@@ -194,6 +199,7 @@ TEST_F(LoggerTest, OnlyARegularFileInItsPlaceIsWritten) {
     log.Clear();
     std::ofstream(outside, std::ios::binary) << "kept";
     c.plant(path);
+    const fs::file_type planted = fs::symlink_status(path).type();
     int reader = -1;
     if (std::string_view(c.name) == "a FIFO that is read") reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
     Logger::Log("one");
@@ -207,7 +213,7 @@ TEST_F(LoggerTest, OnlyARegularFileInItsPlaceIsWritten) {
       ::close(reader);
     }
     EXPECT_EQ(ReadFile(outside), "kept");
-    EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(path))) << "what was there stays as it was";
+    EXPECT_EQ(fs::symlink_status(path).type(), planted) << "what was there stays as it was";
     fs::remove(path);
   }
   // A regular file in its place again: written, and the refusals are over.

@@ -123,17 +123,46 @@ int CreateTemp(const std::string& temp, mode_t mode) {
 }  // namespace
 
 int OpenPlain(const std::string& path, int flags, mode_t mode, std::string& error) {
-  const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode);
+  // Truncated only once it is known to be ours alone: O_TRUNC on a second name would empty the other.
+  const bool truncate = (flags & O_TRUNC) != 0;
+  const int fd = ::open(path.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode);
   if (fd < 0) {
     // ENXIO: a pipe (or a device) that nobody reads.
     error = errno == ELOOP ? "it is a link" : errno == ENXIO ? "it is not a plain file" : std::strerror(errno);
     return -1;
   }
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
-  error = "it is not a plain file";
+  if (::fstat(fd, &st) != 0) {
+    error = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    error = "it is not a plain file";
+  } else if (st.st_nlink > 1) {
+    error = kSecondName;
+  } else if (truncate && st.st_size > 0 && ::ftruncate(fd, 0) != 0) {
+    error = std::strerror(errno);
+  } else {
+    return fd;
+  }
   ::close(fd);
   return -1;
+}
+
+int WriteFully(int fd, const void* data, size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : EIO;
+    done += size_t(n);
+  }
+  return 0;
+}
+
+std::string ReplaceableWhy(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1) return kSecondName;
+  return {};
 }
 
 void WriteAtomic(const std::string& path, const std::string& data, mode_t mode) {
@@ -144,6 +173,8 @@ void WriteAtomic(const std::string& path, const std::string& data, mode_t mode) 
     fs::create_directories(target.parent_path(), ec);
     if (ec) throw PlatformError(fmt::format("cannot create folder for {}: {}", path, ec.message()));
   }
+  if (std::string why = ReplaceableWhy(path); !why.empty())
+    throw PlatformError(fmt::format("cannot replace {}: {}", path, why));
   // The pid keeps two processes sharing a data folder from writing into one temp file.
   std::string temp = fmt::format("{}.tmp{}", path, ::getpid());
   int fd = CreateTemp(temp, mode);
@@ -155,14 +186,9 @@ void WriteAtomic(const std::string& path, const std::string& data, mode_t mode) 
     ::unlink(temp.c_str());
     throw PlatformError(fmt::format("cannot {} {}: {}", what, temp, std::strerror(err)));
   };
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail("write");
-    }
-    done += size_t(n);
+  if (const int err = WriteFully(fd, data.data(), data.size())) {
+    errno = err;
+    fail("write");
   }
   if (::fsync(fd) != 0) fail("sync");
   if (::close(fd) != 0) {

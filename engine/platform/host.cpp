@@ -80,16 +80,7 @@ std::string AppendCrashReport(const std::string& path, const std::string& line) 
     fd = OpenCrashLog(path, error);
     if (fd < 0) return error;
   }
-  size_t done = 0;
-  while (done < line.size()) {
-    ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = std::strerror(errno);
-      break;
-    }
-    done += size_t(n);
-  }
+  if (const int err = platform_files::WriteFully(fd, line.data(), line.size())) error = std::strerror(err);
   ::close(fd);
   return error;
 }

@@ -44,6 +44,8 @@ struct PrefsState {
   std::optional<std::string> onDisk;
   // The file was there but not fully read: the first save moves it aside before replacing it.
   bool keepAside = false;
+  // Why the last save failed: a save that fails again for the same reason logs nothing more.
+  std::string saveFailure;
 };
 
 PrefsState& State() {
@@ -162,6 +164,7 @@ std::unique_lock<std::mutex> LockLoaded(platform_files::DeferredLog& log) {
     s.keepAside = read.present && !read.complete;
     s.onDisk.reset();
     if (read.present && read.complete) s.onDisk = Serialize(s.values);
+    s.saveFailure.clear();
     s.loaded = true;
   }
   return lock;
@@ -230,23 +233,27 @@ bool Prefs::Save() {
     s.dirty = false;
     return true;
   }
+  auto failed = [&](const std::exception& e) {
+    if (s.saveFailure != e.what()) log.Error(fmt::format("preferences not saved: {}", e.what()));
+    s.saveFailure = e.what();
+    return false;
+  };
   if (s.keepAside) {
     // The player's old values may still be recovered from it.
     try {
       if (auto aside = platform_files::KeepAside(s.path))
         log.Warning(fmt::format("the unreadable preferences file is kept as {}", *aside));
     } catch (const PlatformError& e) {
-      log.Error(fmt::format("preferences not saved: {}", e.what()));
-      return false;
+      return failed(e);
     }
     s.keepAside = false;
   }
   try {
     platform_files::WriteAtomic(s.path, text);
   } catch (const std::exception& e) {
-    log.Error(fmt::format("preferences not saved: {}", e.what()));
-    return false;
+    return failed(e);
   }
+  s.saveFailure.clear();
   s.onDisk = std::move(text);
   s.dirty = false;
   return true;

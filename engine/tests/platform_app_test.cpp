@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -259,6 +260,55 @@ TEST_F(PlantedLinkTest, TheAtomicWriterMakesItsTempFileNewAndFollowsNoLink) {
   EXPECT_FALSE(fs::is_symlink(file));
   EXPECT_EQ(Read(file), "newer");
   ExpectTargetUntouched();
+}
+
+// A second name for a file the client writes (a hard link made from outside the data folder, say) is refused
+// by the open every writer uses, before anything is truncated or written, and the atomic writer does not
+// replace it: the other name's file is never touched. A file of one name is written as before.
+TEST_F(PlantedLinkTest, AFileWithASecondNameIsNeitherWrittenNorReplaced) {
+  const std::string file = data.Path() + "/Log.txt";
+  ASSERT_EQ(::link(target.c_str(), file.c_str()), 0);
+  for (int flags : {O_WRONLY | O_APPEND | O_CREAT, O_WRONLY | O_CREAT | O_TRUNC, O_RDWR | O_CREAT}) {
+    SCOPED_TRACE(flags);
+    std::string why;
+    EXPECT_EQ(platform_files::OpenPlain(file, flags, 0644, why), -1);
+    EXPECT_EQ(why, platform_files::kSecondName);
+    ExpectTargetUntouched();
+  }
+  try {
+    platform_files::WriteAtomic(file, "new");
+    ADD_FAILURE() << "a second name was replaced";
+  } catch (const PlatformError& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot replace " + file + ": it has another name (a hard link)");
+  }
+  ExpectTargetUntouched();
+  EXPECT_TRUE(fs::equivalent(file, target)) << "the second name stays as it was";
+  EXPECT_FALSE(fs::exists(file + ".tmp" + std::to_string(::getpid())));
+
+  const std::string folder = app::PersistentDataPath();
+  fs::create_directories(folder);
+  const std::string lock = folder + "/" + app::DataFolderLock::kLockFileName;
+  ASSERT_EQ(::link(target.c_str(), lock.c_str()), 0);
+  try {
+    app::DataFolderLock held;
+    ADD_FAILURE() << "the lock was taken through a second name";
+  } catch (const PlatformError& e) {
+    EXPECT_NE(std::string(e.what()).find("cannot open " + lock + ": it has another name"), std::string::npos)
+        << e.what();
+  }
+  ExpectTargetUntouched();
+
+  // The file alone under its name: opened, and O_TRUNC empties it.
+  fs::remove(target);
+  fs::remove(lock);
+  std::string why;
+  const int fd = platform_files::OpenPlain(file, O_WRONLY | O_CREAT | O_TRUNC, 0644, why);
+  ASSERT_GE(fd, 0) << why;
+  ASSERT_EQ(::write(fd, "fresh", 5), 5);
+  ::close(fd);
+  EXPECT_EQ(Read(file), "fresh");
+  platform_files::WriteAtomic(file, "newer");
+  EXPECT_EQ(Read(file), "newer");
 }
 
 TEST_F(PlantedLinkTest, ReadingGivesTheReasonItCannot) {

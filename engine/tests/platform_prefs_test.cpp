@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -248,6 +249,31 @@ TEST_F(PrefsTest, SaveLeavesNoTempFileEvenWhenItFails) {
   ASSERT_TRUE(Prefs::Save());
   Prefs::Reload();
   EXPECT_EQ(Prefs::GetInt("a"), 2);
+}
+
+// A prefs.json with a second name (a hard link from outside the data folder) is not replaced: the save fails
+// with the reason, logged once however often it is tried, and the values wait in memory until the file has
+// its one name again.
+TEST_F(PrefsTest, AFileWithASecondNameIsNotReplacedAndSaysSoOnce) {
+  Prefs::SetInt("a", 1);
+  ASSERT_TRUE(Prefs::Save());
+  const std::string outside = app::PersistentDataPath() + "/../outside.json";
+  ASSERT_EQ(::link(Prefs::FilePath().c_str(), outside.c_str()), 0);
+  {
+    LogCapture log;
+    for (int value : {2, 3}) {
+      Prefs::SetInt("a", value);
+      EXPECT_FALSE(Prefs::Save());
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "preferences not saved: cannot replace " + Prefs::FilePath() +
+                                                  ": it has another name (a hard link)"));
+  }
+  EXPECT_EQ(ReadText(outside), ReadText(Prefs::FilePath()));
+  fs::remove(outside);
+  ASSERT_TRUE(Prefs::Save());
+  Prefs::Reload();
+  EXPECT_EQ(Prefs::GetInt("a"), 3);
 }
 
 }  // namespace

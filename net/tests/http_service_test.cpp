@@ -176,6 +176,23 @@ TEST_F(HttpServiceTest, QueueServesEntriesInOrderWithFallbacksAndEndsIdle) {
   EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{7, 4}}));
 }
 
+// An account that has uploaded no picture (a new one: 404) is the usual case and logs no error; a host
+// that fails (500) still does. Both get the fallback picture.
+TEST_F(HttpServiceTest, AnAccountWithoutAPictureIsNoErrorButAFailingHostIs) {
+  Avatar(9, Png(4, 4));
+  host->SetFault("/avatars/9/Avatar.png", Fault::ServerError);
+  std::vector<int> widths;
+  for (int id : {8, 9})
+    service->ChangeSpriteTo(id, CallBack<engine::Sprite*>([&](engine::Sprite* s) { widths.push_back(Width(s)); }));
+  ASSERT_TRUE(StepUntil([&] { return !service->downloading; }));
+  EXPECT_EQ(widths, (std::vector<int>{kDownFailWidth, kDownFailWidth}));
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "HTTP status 404"));
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "HTTP status 404"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "no picture yet for account 8"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "HTTP status 500"));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+}
+
 TEST_F(HttpServiceTest, SilentHostFailsTheEntryAfterFiveSecondsAndTheQueueGoesOn) {
   Avatar(1, Png(4, 4));
   Avatar(2, Png(6, 6));

@@ -2,6 +2,7 @@
 // name once whole; the host's faults end in the failure callback with the target untouched.
 #include <gtest/gtest.h>
 
+#include "resources/tests/busy_peer.h"
 #include "resources/tests/content_support.h"
 #include "tests/support/endless_peer.h"
 
@@ -20,9 +21,13 @@ class DownloadTest : public testing::ContentTest {
     std::vector<float> progress;
   };
   std::shared_ptr<Outcome> Load(const std::string& path, const std::string& folder) {
+    return LoadUrl(host->Url(path), folder);
+  }
+  std::shared_ptr<Outcome> LoadUrl(const std::string& url, const std::string& folder,
+                                   uint64_t cap = ContentCap::kContent) {
     auto out = std::make_shared<Outcome>();
-    manager->httpLoad->Load(host->Url(path), folder, true, CallBack<float>([out](float p) { out->progress.push_back(p); }),
-                            CallBack<>([out] { ++out->completed; }), CallBack<>([out] { ++out->failed; }));
+    manager->httpLoad->Load(url, folder, true, CallBack<float>([out](float p) { out->progress.push_back(p); }),
+                            CallBack<>([out] { ++out->completed; }), CallBack<>([out] { ++out->failed; }), cap);
     return out;
   }
   std::string folder() const { return DataPath() + "/save/"; }
@@ -145,6 +150,91 @@ TEST_F(DownloadTest, ABodyPastItsCapFailsAsABrokenConnectionAndLeavesNoTemporary
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "网络异常，加载失败: " + c.url));
   }
   EXPECT_LT(endless.Sent(), uint64_t{64} << 20) << "the endless body was let go of at its cap";
+}
+
+// Quitting in the middle of a file (the quit hooks that a quit request, a signal or the run's limit runs,
+// then the engine's end) stops the download and leaves no partial file; so does an engine let go of without
+// its quit hooks. Nothing is called back.
+TEST_F(DownloadTest, QuittingMidFileLeavesNoPartialFile) {
+  varel::testing::EndlessPeer endless;
+  const struct {
+    const char* name;
+    void (*end)();
+  } cases[] = {
+      {"the quit hooks", [] { engine::app::RaiseQuit(); }},
+      {"the client's end", [] { engine::StopEngine(); }},
+      {"an engine reset without the quit hooks", [] { engine::ResetEngine(); }},
+  };
+  const std::string url = endless.Url("/NetAssets/Packages/Android/ResUpdate.v1.0.1.json");
+  const std::string temp = folder() + "ResUpdate.v1.0.1.json.tmp";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!ResourceManager::gi()) {
+      manager = ResourceManager::Create(true).get();
+      manager->Init();
+    }
+    auto out = LoadUrl(url, folder(), ContentCap::kFileList);
+    ASSERT_TRUE(StepUntil([&] {
+      std::error_code ec;
+      return fs::file_size(temp, ec) > 0 && !ec;
+    }));
+    c.end();
+    EXPECT_FALSE(fs::exists(temp));
+    for (int i = 0; i < 5; ++i) driver.Step();
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_FALSE(fs::exists(folder() + "ResUpdate.v1.0.1.json"));
+    EXPECT_EQ(out->completed + out->failed, 0);
+  }
+}
+
+// A busy host (503) fails the download as a broken connection does, for the caller to retry: the file it
+// has is kept, no partial file is left, the wait the host asked for is noted for the retry, and the retry
+// gets the file.
+TEST_F(DownloadTest, ABusyHostFailsTheDownloadAndTheRetryGetsTheFile) {
+  const std::string body(5000, 'u');
+  varel::testing::BusyPeer busy({{"/files/u.json", body}}, 1, "5");
+  WriteFile(folder() + "u.json", "kept");
+  auto first = LoadUrl(busy.Url("/files/u.json"), folder());
+  ASSERT_TRUE(StepUntil([&] { return first->completed + first->failed > 0; }));
+  EXPECT_EQ(first->failed, 1);
+  EXPECT_EQ(ReadFile(folder() + "u.json"), "kept");
+  EXPECT_FALSE(fs::exists(folder() + "u.json.tmp"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "网络异常，加载失败: " + busy.Url("/files/u.json")));
+  EXPECT_EQ(manager->hostAskedWait, 5);
+
+  auto retry = LoadUrl(busy.Url("/files/u.json"), folder());
+  ASSERT_TRUE(StepUntil([&] { return retry->completed + retry->failed > 0; }));
+  EXPECT_EQ(retry->completed, 1);
+  EXPECT_EQ(ReadFile(folder() + "u.json"), body);
+  EXPECT_EQ(busy.Asked("/files/u.json"), 3) << "a busy HEAD, then HEAD and GET";
+}
+
+// A download whose file has a second name (a hard link made from outside) is refused as a file the disk
+// does not take: the other name's file is neither written nor replaced, and no partial file stays. One at
+// the temporary file's name is only unlinked, as any file left there is.
+TEST_F(DownloadTest, AFileWithASecondNameIsNotWrittenThrough) {
+  WriteFile(hostRoot + "/files/h.bin", std::string(1000, 'h'));
+  const std::string outside = DataPath() + "/outside";
+  for (const std::string name : {"h.bin", "h.bin.tmp"}) {
+    SCOPED_TRACE(name);
+    const bool target = name == "h.bin";
+    fs::remove_all(folder());
+    WriteFile(outside, "precious");
+    fs::create_directories(folder());
+    fs::create_hard_link(outside, folder() + name);
+    log.Clear();
+    auto out = Load("/files/h.bin", folder());
+    ASSERT_TRUE(StepUntil([&] { return out->completed > 0 || log.Contains(engine::LogLevel::Error, "cannot be kept"); }));
+    EXPECT_EQ(ReadFile(outside), "precious");
+    EXPECT_FALSE(fs::exists(folder() + "h.bin.tmp"));
+    EXPECT_EQ(out->completed, target ? 0 : 1);
+    if (target) {
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cannot replace " + folder() + "h.bin: it has another name (a hard link)"));
+      EXPECT_TRUE(fs::equivalent(outside, folder() + name));
+    } else {
+      EXPECT_EQ(ReadFile(folder() + "h.bin"), std::string(1000, 'h'));
+    }
+  }
 }
 
 // The temporary file sits beside its target, whether the folder is given with its "/" or not.

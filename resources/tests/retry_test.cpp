@@ -7,7 +7,9 @@
 
 #include "engine/loop/time.h"
 #include "engine/loop/wall_clock.h"
+#include "engine/net/http.h"
 #include "resources/resources_joins.h"
+#include "resources/tests/busy_peer.h"
 #include "resources/tests/content_support.h"
 
 namespace varel::game {
@@ -155,6 +157,47 @@ TEST_F(RetryTest, AnAnsweredRetryStartsOnTheNextFrameWithoutAWait) {
   for (size_t i = 1; i < asked.size(); ++i) {
     EXPECT_EQ(asked[i].wall, 0.0);
     EXPECT_GT(asked[i].frame, asked[i - 1].frame) << "one retry per frame";
+  }
+}
+
+// A busy host (503, Retry-After) is a failure the settings fetch retries, never a missing settings file; with
+// no player to answer, the retry waits what the host asked when that is longer than the backoff.
+TEST_F(RetryTest, ABusyHostIsRetriedAfterTheWaitItAsksFor) {
+  const std::string path = "/NetAssets/Settings/" + engine::app::Version() + "/GameSetting.cch_0.json";
+  varel::testing::BusyPeer busy({{path, R"({"setting": {"android": {"state": 0}}})"}}, 2, "5");
+  GameSetting::gi()->CDN_ADDRESS = busy.Url();
+  manager->Init();
+  ResourceManager::unattended = [](const std::string&) {};
+  std::optional<double> doneAt;
+  manager->LoadGameSetting(CallBack<>([&] { doneAt = wall; }));
+  ASSERT_TRUE(StepUntil([&] { return !asked.empty(); }));
+  RunWall(15, [&]() -> size_t { return doneAt ? asked.size() : Logged("game setting url: "); });
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(doneAt.has_value());
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_DOUBLE_EQ(asked[1].wall - asked[0].wall, 5) << "the host's wait, not the backoff's 1 s";
+  EXPECT_DOUBLE_EQ(*doneAt - asked[1].wall, 5) << "the host's wait, not the backoff's 2 s";
+  EXPECT_EQ(busy.Asked(path), 3);
+  EXPECT_EQ(manager->settingsFailures, 0);
+  EXPECT_TRUE(log.Contains("load game setting success."));
+}
+
+// Retry-After as a whole number of seconds on a busy answer, within the backoff's bound; anything else is
+// left to the backoff.
+TEST(RetryAfter, ABusyHostsWaitWithinTheBackoffsBound) {
+  const struct {
+    int status;
+    const char* header;
+    double wait;
+  } cases[] = {{503, "5", 5},   {429, " 3 ", 3}, {503, "120", 30}, {503, "99999999", 30},
+               {503, "", 0},    {503, "-1", 0},  {503, "1.5", 0}, {503, "Wed, 21 Oct 2026 07:28:00 GMT", 0},
+               {500, "5", 0},   {404, "5", 0}};
+  for (const auto& c : cases) {
+    engine::http::Response response;
+    response.status = c.status;
+    response.error = "HTTP status " + std::to_string(c.status);
+    if (*c.header) response.headers = {{"retry-after", c.header}};
+    EXPECT_EQ(ResourceManager::RetryAfterOf(response), c.wait) << c.status << " '" << c.header << "'";
   }
 }
 

@@ -95,5 +95,31 @@ TEST_F(UpkTest, EntriesThatWouldLeaveTheFolderAreRefusedAndBrokenPacksThrow) {
   EXPECT_FALSE(completed);
 }
 
+// Neither a pack nor an unpacked file is written through another name: a pack whose name is a second name
+// of a file outside is refused, and an unpacked file takes the place of a link planted at its name.
+TEST_F(UpkTest, NoPackOrUnpackedFileIsWrittenThroughAnotherName) {
+  const std::string in = DataPath() + "/src/", outside = DataPath() + "/outside";
+  Write(in + "a.txt", "a");
+  Write(outside, "precious");
+  const std::string pack = DataPath() + "/src.upk";
+  fs::create_hard_link(outside, pack);
+  try {
+    Compress::UPK::PackFolder(in, pack, {}, {});
+    ADD_FAILURE() << "packed through a second name";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot write " + pack + ": it has another name (a hard link)");
+  }
+  EXPECT_EQ(Read(outside), "precious");
+
+  fs::remove(pack);
+  Compress::UPK::PackFolder(in, pack, {}, {});
+  const std::string out = DataPath() + "/out/";
+  fs::create_directories(out);
+  fs::create_hard_link(outside, out + "a.txt");
+  Compress::UPK::UnPackFolder(pack, out, {}, {});
+  EXPECT_EQ(Read(out + "a.txt"), "a");
+  EXPECT_EQ(Read(outside), "precious");
+}
+
 }  // namespace
 }  // namespace varel::game
