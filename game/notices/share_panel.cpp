@@ -1,7 +1,6 @@
 #include "game/notices/share_panel.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "account/account_data_service.h"
 #include "account/sdk_manager.h"
@@ -10,6 +9,7 @@
 #include "engine/base/log.h"
 #include "engine/object/transform.h"
 #include "engine/platform/app.h"
+#include "engine/platform/files.h"
 #include "engine/reflect/register.h"
 #include "engine/render/qr_code.h"
 #include "engine/render/screen_capture.h"
@@ -35,19 +35,15 @@ T* SharePart(engine::Transform* root, const char* path) {
   return notices::Part<T>(root, path, "SharePanel");
 }
 
-// Written beside the target and renamed into place, so that a failed write leaves no half picture.
+// Replaced whole, never written through a link or a second name, so a failed write leaves no half picture.
 bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  const fs::path temporary = path.string() + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) return false;
+  try {
+    engine::platform_files::WriteAtomic(path.string(), std::string(bytes.begin(), bytes.end()));
+    return true;
+  } catch (const std::exception& e) {
+    engine::console::Warning(std::string("SharePanel: ") + e.what());
+    return false;
   }
-  std::error_code error;
-  fs::rename(temporary, path, error);
-  if (error) fs::remove(temporary, error);
-  return !error && fs::exists(path);
 }
 
 std::function<void(engine::Texture2D*)> CaptureInto(engine::Texture2D** out) {
