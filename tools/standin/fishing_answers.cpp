@@ -2,15 +2,16 @@
 // and no companion, and one record (fish 101001, two caught, 20 to 35 cm). The state comes after 58701 and
 // after every tool change (58706); a start names the first fish of its space; a catch answers with its
 // length (42, or 60 for a critical hook), 10 or 20 fishing experience and 50 gold, pushing the fish's record
-// first, the account's gold (kept in its player state) with the answer, and the new experience after; a lost fish
-// (result 0) gets nothing. A start naming a random stage (random_info) begins its random fishing, or goes on with
-// the one under way; its outcome (58719) ends it and is pushed back as 58720: a loss pays nothing, a win pays
-// the stage's RandomStageData Coin and withdraws the offer, which must be the account's. An outcome of no random
-// fishing under way is refused with l2c_error and pays nothing. The activity (58730) is in its first of three rounds with an
-// hour left, one counted task and one timed task. A start or a catch at a space the FishingSpace table does not
-// hold is refused, and tools no table holds, or a companion the account does not hold, are not taken up. A
-// catch is paid once, for the start under way and at its space: one with no start, a second for one start and
-// one at another space are refused (a lost fish spends its start too).
+// first, the account's gold (kept in its player state) with the answer, and the new experience after; a lost
+// fish (result 0) gets nothing. A start naming a random stage (random_info) begins its random fishing, or
+// goes on with the one under way; its outcome (58719) ends it and is pushed back as 58720: a loss pays
+// nothing, a win pays the stage's RandomStageData Coin and withdraws the offer, which must be the account's.
+// An outcome of no random fishing under way is refused with l2c_error and pays nothing. The activity (58730)
+// is in its first of three rounds with an hour left, one counted task and one timed task. A start or a catch
+// at a space the FishingSpace table does not hold is refused, and tools no table holds, or a companion the
+// account does not hold, are not taken up. A catch is paid once, for the start under way and at its space:
+// one with no start, a second for one start and one at another space are refused (a lost fish spends its
+// start too).
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -135,7 +136,8 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
       account.castAt = request.fishing_space();
       if (const RandomStageIndex& index = request.random_info(); index.stage_id() != 0) {
         // The first start of a random stage, or of another one, begins its game; the others go on with it.
-        if (request.is_random_init() || index.stage_id() != kept.randomStage || index.create_time() != kept.randomCreated)
+        if (request.is_random_init() || index.stage_id() != kept.randomStage ||
+            index.create_time() != kept.randomCreated)
           account.randomCatches = 0;
         kept.randomStage = index.stage_id();
         kept.randomCreated = index.create_time();
@@ -207,9 +209,11 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
       c2l_random_fishing_result request;
       if (!request.ParseFromString(envelope.msg)) return false;
       const RandomStageIndex& index = request.random_info();
-      const std::string named = "a random fishing " + std::string(request.result() ? "win" : "loss") + " of stage " +
-                                std::to_string(index.stage_id()) + " created at " + std::to_string(index.create_time());
-      if (kept.randomStage == 0 || index.stage_id() != kept.randomStage || index.create_time() != kept.randomCreated)
+      const std::string named = "a random fishing " + std::string(request.result() ? "win" : "loss") +
+                                " of stage " + std::to_string(index.stage_id()) + " created at " +
+                                std::to_string(index.create_time());
+      if (kept.randomStage == 0 || index.stage_id() != kept.randomStage ||
+          index.create_time() != kept.randomCreated)
         return Refused(connection, envelope, named + " with no random fishing of it under way, refused");
       l2c_random_fishing_result outcome;
       FrameServer::Replies pushes;
@@ -224,7 +228,8 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
           nlohmann::json& offers = OffersOf(player, false);
           auto offer = std::find_if(offers.begin(), offers.end(), [&](const nlohmann::json& o) {
             RandomStageInfo info;
-            return state::ReadMessage(o, info) && info.id() == index.stage_id() && info.create_time() == index.create_time();
+            return state::ReadMessage(o, info) && info.id() == index.stage_id() &&
+                   info.create_time() == index.create_time();
           });
           if (offer == offers.end()) return false;
           state::Purse purse(player, name);

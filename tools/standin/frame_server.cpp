@@ -246,7 +246,9 @@ void Connection::WriteLoop(StopFlag& stop) {
         return;
       }
     } catch (const std::exception& e) {
-      if (socket_.IsOpen()) server_.LogRefusal(*this, "write failed: " + LogKind(e.what()), std::string("write failed: ") + e.what());
+      if (socket_.IsOpen())
+        server_.LogRefusal(*this, "write failed: " + LogKind(e.what()),
+                           std::string("write failed: ") + e.what());
       Close();
       return;
     }
@@ -416,7 +418,8 @@ void FrameServer::Dispatch(Connection& connection, const Envelope& envelope) {
   } catch (const std::exception& e) {
     // The request is not left unanswered: the client would wait for it.
     LogRefusal(connection, "failed: " + LogKind(e.what()),
-               "message " + std::to_string(envelope.id) + ": " + e.what() + ": refused", engine::LogLevel::Error);
+               "message " + std::to_string(envelope.id) + ": " + e.what() + ": refused",
+               engine::LogLevel::Error);
     try {
       AnswerError(connection, envelope);
     } catch (const std::exception&) {
@@ -442,7 +445,8 @@ void FrameServer::LogRefusal(Connection& connection, const std::string& kind, co
                              engine::LogLevel level) {
   uint64_t held = 0;
   if (!refusals_.Admit(kind, connection.FirstOf(kind), held)) return;
-  std::string line = name_ + ": " + LogText(why, kLogLineBytes) + " (on connection " + std::to_string(connection.Number());
+  std::string line =
+      name_ + ": " + LogText(why, kLogLineBytes) + " (on connection " + std::to_string(connection.Number());
   if (held) line += "; " + std::to_string(held) + " more of the kind since its last line";
   engine::console::Write(level, line + "; logged once a connection and once a minute)");
 }
@@ -457,8 +461,9 @@ void FrameServer::Answer(Connection& connection, const Envelope& request, Replie
         continue;
       }
       LogRefusal(connection, "over a frame " + std::to_string(request.id),
-                 "the answer to request " + std::to_string(request.id) + " holds message " + std::to_string(r.id) +
-                     " of " + std::to_string(r.body.size()) + " bytes, over a frame: refused",
+                 "the answer to request " + std::to_string(request.id) + " holds message " +
+                     std::to_string(r.id) + " of " + std::to_string(r.body.size()) +
+                     " bytes, over a frame: refused",
                  engine::LogLevel::Error);
       answer = {{kErrorId, ErrorBody(request.id)}};
       return;

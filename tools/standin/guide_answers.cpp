@@ -2,9 +2,9 @@
 // entry in the account's "guide", which the next login's progress load (57601) answers with. The step is
 // kept as sent, lower or not, so a test sees what the client told the server. Only the sections of the
 // PlayerGuideGroup table are kept, so the login's answer holds one entry for each at most; one the table does
-// not hold is refused, and the login answers with the table's sections alone whatever the file holds. A step is
-// one of its section's (section x 1000 + 1 to StepCount), or such a step given up with its reason (the step x 1000
-// + 555, 666, 777 or 888, as the tutorial records a step it could not show); any other is refused.
+// not hold is refused, and the login answers with the table's sections alone whatever the file holds. A step
+// is one of its section's (section x 1000 + 1 to StepCount), or such a step given up with its reason (the
+// step x 1000 + 555, 666, 777 or 888, as the tutorial records a step it could not show); any other is refused.
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -29,7 +29,8 @@ int SectionOf(const nlohmann::json& kept) {
 // Whether `step` is one of the section's steps, or one of them given up with the tutorial's reason for it.
 bool StepOfSection(int64_t section, int64_t stepCount, int64_t step) {
   constexpr int kGivenUp[] = {555, 666, 777, 888};
-  if (step > 1000 * 1000 * section && std::find(std::begin(kGivenUp), std::end(kGivenUp), step % 1000) != std::end(kGivenUp))
+  if (step > 1000 * 1000 * section &&
+      std::find(std::begin(kGivenUp), std::end(kGivenUp), step % 1000) != std::end(kGivenUp))
     step /= 1000;
   return step / 1000 == section && step % 1000 >= 1 && step % 1000 <= stepCount;
 }
@@ -65,8 +66,8 @@ bool LogicServer::AnswerGuideSection(Connection& connection, const Envelope& env
       !StepOfSection(request.guide().sectionid(), steps, request.guide().stepid()))
     return Refused(connection, envelope,
                    "tutorial step " + std::to_string(request.guide().stepid()) + " of section " +
-                       std::to_string(request.guide().sectionid()) + ", not one of its " + std::to_string(steps) +
-                       " steps");
+                       std::to_string(request.guide().sectionid()) + ", not one of its " +
+                       std::to_string(steps) + " steps");
   bool known = false;
   accounts_.Update(accountId, [&](nlohmann::json& player) {
     known = true;

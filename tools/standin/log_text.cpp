@@ -42,9 +42,12 @@ size_t SequenceAt(std::string_view text, size_t at) {
 char32_t CodePoint(std::string_view sequence) {
   const auto b = [&](size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(sequence[i])); };
   switch (sequence.size()) {
-    case 2: return (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
-    case 3: return (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
-    default: return (b(0) & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F);
+    case 2:
+      return (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
+    case 3:
+      return (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+    default:
+      return (b(0) & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F);
   }
 }
 
@@ -92,7 +95,8 @@ std::string LogText(std::string_view text, size_t limit) {
       // The C1 controls and the line and paragraph separators end a line too; a format character hides itself
       // or turns the rest of the line around.
       const char32_t point = CodePoint(sequence);
-      const bool control = (point >= 0x80 && point <= 0x9F) || point == 0x2028 || point == 0x2029 || FormatCharacter(point);
+      const bool control =
+          (point >= 0x80 && point <= 0x9F) || point == 0x2028 || point == 0x2029 || FormatCharacter(point);
       unit = control ? Hex(sequence) : std::string(sequence);
     }
     if (out.size() + unit.size() > limit) {

@@ -14,8 +14,8 @@ inline constexpr size_t kLogTextBytes = 80;
 inline constexpr size_t kLogLineBytes = 400;
 
 // Whether `c` is a format character (Unicode's category Cf: the zero-width characters, the direction marks,
-// embeddings, overrides and isolates, the soft hyphen, the byte order mark and the rest), which shows nothing or
-// changes how the text around it shows.
+// embeddings, overrides and isolates, the soft hyphen, the byte order mark and the rest), which shows nothing
+// or changes how the text around it shows.
 bool FormatCharacter(char32_t c);
 
 // `text` with its control characters (C0, DEL and C1), the line and paragraph separators and its format

@@ -472,8 +472,8 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
   return true;
 }
 
-std::string LogicServer::SettleReceipt(Connection& connection, uint32_t accountId, const std::string& lastPage,
-                                       Replies& pushes) {
+std::string LogicServer::SettleReceipt(Connection& connection, uint32_t accountId,
+                                       const std::string& lastPage, Replies& pushes) {
   l2c_ios_recharge_rep verdict;
   verdict.set_recharge_result(RECHARGE_ERROR);
   c2l_ios_recharge page;
@@ -531,8 +531,8 @@ std::string LogicServer::SettleReceipt(Connection& connection, uint32_t accountI
     return paid;
   });
   if (unpaid)
-    Warned(connection, std::to_string(unpaid) + " App Store transactions of account " + std::to_string(accountId) +
-                           " not paid, the first: " + firstUnpaid);
+    Warned(connection, std::to_string(unpaid) + " App Store transactions of account " +
+                           std::to_string(accountId) + " not paid, the first: " + firstUnpaid);
   return verdict.SerializeAsString();
 }
 
@@ -588,7 +588,8 @@ bool LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope
       }
       l2c_ios_recharge_rep verdict;
       verdict.set_recharge_result(RECHARGE_ERROR);
-      if (done.faults.empty() && own) verdict.ParseFromString(SettleReceipt(connection, accountId, envelope.msg, delivered));
+      if (done.faults.empty() && own)
+        verdict.ParseFromString(SettleReceipt(connection, accountId, envelope.msg, delivered));
       done.transactionIds.assign(verdict.transaction_ids().begin(), verdict.transaction_ids().end());
       verdicts.push_back(verdict.SerializeAsString());
       for (const auto& fault : done.faults) Warned(connection, "receipt of account " + std::to_string(accountId) + ": " + fault);

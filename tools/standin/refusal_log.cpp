@@ -15,7 +15,8 @@ bool RefusalLog::Admit(const std::string& kind, bool first, uint64_t& held) {
   auto it = kinds_.find(kind);
   if (it == kinds_.end()) {
     if (kinds_.size() >= kMaxKinds)
-      for (auto k = kinds_.begin(); k != kinds_.end();) k = now - k->second.at >= kWindow ? kinds_.erase(k) : std::next(k);
+      for (auto k = kinds_.begin(); k != kinds_.end();)
+        k = now - k->second.at >= kWindow ? kinds_.erase(k) : std::next(k);
     if (kinds_.size() >= kMaxKinds) return false;
     it = kinds_.emplace(kind, Kind{}).first;
   }

@@ -187,7 +187,8 @@ void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
       std::optional<Account> account = accounts_.Find(req.username());
       if (!account) {
         // The client's way to a registration: no warning.
-        LogRefusal(connection, "unknown name", "a logon of \"" + LogText(req.username()) + "\", no account (yet): refused",
+        LogRefusal(connection, "unknown name",
+                   "a logon of \"" + LogText(req.username()) + "\", no account (yet): refused",
                    engine::LogLevel::Info);
         return Refuse(connection, envelope, AOR_NAME_NOT_EXIST);
       }
@@ -544,11 +545,11 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
   // One that does not parse is the client's fault; one that parses and finds no answer is the server's gap.
   std::string type;
   if (MessageJson(envelope.id, envelope.msg, &type).is_null() && !type.empty())
-    return RefuseLogged(connection, envelope, "unreadable",
+    return RefuseLogged(connection, envelope, "unreadable request",
                         "request " + std::to_string(envelope.id) + " (" + type + ") does not parse: refused");
   LogRefusal(connection, "no answer " + std::to_string(envelope.id),
-             "request " + std::to_string(envelope.id) + " (" + (type.empty() ? "no message of that id" : type) +
-                 ") has no answer: refused",
+             "request " + std::to_string(envelope.id) + " (" +
+                 (type.empty() ? "no message of that id" : type) + ") has no answer: refused",
              engine::LogLevel::Error);
   AnswerError(connection, envelope);
 }

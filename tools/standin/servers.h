@@ -287,9 +287,10 @@ class LogicServer : public FrameServer {
   std::shared_ptr<FriendBooks> friendBooks_;
   bool AnswerReceipt(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // The orders that a sound App Store receipt's last page (its body) names, each delivered once
-  // (recharge_answers.cpp): the verdict push's body, the delivery's pushes added to `pushes`; what it does not pay
-  // is logged on `connection` as a refusal.
-  std::string SettleReceipt(Connection& connection, uint32_t accountId, const std::string& lastPage, Replies& pushes);
+  // (recharge_answers.cpp): the verdict push's body, the delivery's pushes added to `pushes`; what it does
+  // not pay is logged on `connection` as a refusal.
+  std::string SettleReceipt(Connection& connection, uint32_t accountId, const std::string& lastPage,
+                            Replies& pushes);
   void KeepCharacters(uint32_t accountId, const Replies& records);
   // A fixture's roster, items and outfits become the account's own when it has none, so that what the account
   // later spends or gains is kept with them; its character pushes are kept.

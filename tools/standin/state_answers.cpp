@@ -14,9 +14,9 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
-#include <nlohmann/json.hpp>
 
 #include "proto/logic.pb.h"
 #include "tools/standin/player_state.h"
@@ -252,8 +252,9 @@ bool LogicServer::AnswerTimedVitality(Connection& connection, const Envelope& en
     return collected;
   });
   if (late)
-    Warned(connection, period.type == ONTIME_VIT_TYPE_END ? "timed vitality outside its periods, refused"
-                                                          : "the period's timed vitality collected before, refused");
+    Warned(connection, period.type == ONTIME_VIT_TYPE_END
+                           ? "timed vitality outside its periods, refused"
+                           : "the period's timed vitality collected before, refused");
   if (kept == state::Kept::Lost) AnswerError(connection, envelope);
   else Answer(connection, envelope, std::move(replies));
   return true;
