@@ -398,6 +398,7 @@ TEST_F(RefusalsSession, RefusalsFillNoLogHowEverManyCome) {
   ASSERT_NO_FATAL_FAILURE(Drain(*c));
   EXPECT_EQ(warnings.Naming("timed vitality"), 1u) << "the first claim of a period pays, the rest are refused";
   EXPECT_EQ(warnings.Naming(") does not parse: refused"), 1u) << "one kind, whatever its request";
+  EXPECT_LT(warnings.All().size(), 10u) << "a handful of kinds for the whole flood, not a line a request";
 
   // Development receipts whose transactions name no open order, each a set of its own.
   standIn->SetDevelopment(true);
