@@ -418,8 +418,8 @@ TEST_F(RefusalsSession, RefusalsFillNoLogHowEverManyCome) {
   EXPECT_EQ(warnings.Naming("not paid"), 1u);
 
   // Connections each sending one request before the logon, as many clients would: one line a minute by the
-  // server's clock, the next one counting those held back.
-  // Seconds on from now, read on the connections' threads.
+  // server's clock (seconds on from now, read on the connections' threads), the next one counting those held
+  // back.
   auto passed = std::make_shared<std::atomic<int>>(0);
   standIn->logic.Refusals().SetClock([passed, start = std::chrono::steady_clock::now()] {
     return start + std::chrono::seconds(passed->load());
