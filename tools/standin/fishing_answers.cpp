@@ -226,12 +226,8 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
         const std::string name = NameOf(accountId);
         const state::Kept written = state::Change(accounts_, accountId, [&](nlohmann::json& player) {
           nlohmann::json& offers = OffersOf(player, false);
-          auto offer = std::find_if(offers.begin(), offers.end(), [&](const nlohmann::json& o) {
-            RandomStageInfo info;
-            return state::ReadMessage(o, info) && info.id() == index.stage_id() &&
-                   info.create_time() == index.create_time();
-          });
-          if (offer == offers.end()) return false;
+          nlohmann::json* offer = state::OfferOf(player, index.stage_id(), index.create_time());
+          if (!offer) return false;
           state::Purse purse(player, name);
           if (coin > 0 && !purse.Give({GAME_ELE_T_COIN, 0, coin})) {
             fault = "its gold cannot be paid";
@@ -243,7 +239,7 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
           l2c_random_stage_upd withdrawn;
           withdrawn.set_opts(RANDOM_STAGE_OPT_T_DEL);
           state::ReadMessage(*offer, *withdrawn.mutable_info());
-          offers.erase(offer);
+          offers.erase(offers.begin() + (offer - &offers[0]));
           AddPushes(pushes, purse.TakePushes());
           pushes.emplace_back(LOGIC_MSG_L2C_RANDOM_STAGE_UPD, withdrawn.SerializeAsString(), true);
           fault.clear();
