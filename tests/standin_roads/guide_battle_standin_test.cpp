@@ -1,7 +1,7 @@
 // The battle tutorial through the real login and a real headless battle on the stand-in: stage 5 stops for
 // section 26, forced taps clear it with one step report each, and the battle gets its speed and its waiting
 // unit back. The server keeps the reported steps, so the next login on a new device does not stop the battle
-// again, and a section left half done resumes at its key step.
+// again, and a section left half done resumes after its key step.
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -46,8 +46,9 @@ class GuideBattleStandInTest : public testing::NoticesStandInTest {
     NoticesStandInTest::SetUp();
     NativeDataManager::Create();
     FreshDevice();
-    // Section 26 on stage 5's first action: three forced steps, the second a key step that replays the first.
-    // Each step has a target of its own: a tap is meant for one step.
+    // Section 26 on stage 5's first action: two forced steps as the shipped table counts them (the stand-in
+    // keeps no step past them), the first a key step a resume goes on from. Each step has a target of its
+    // own: a tap is meant for one step.
     auto step = [](int id, const char* target, json more = json::object()) {
       json row = {{"Id", id}, {"UiElement", std::string("UIRoot/") + target}, {"Text", std::to_string(id)},
                   {"EffectSize", "100_100"}, {"IsForce", 1}};
@@ -55,12 +56,15 @@ class GuideBattleStandInTest : public testing::NoticesStandInTest {
       return row;
     };
     PlayerGuideGroupDB::Create();
-    PlayerGuideGroupDB::gi()->Init(json{{"PlayerGuideGroup", {{{"Id", 26}, {"StepCount", 3}, {"TriggerType", 5},
-                                                               {"TriggerParm", 5}, {"StringParm", "GUIDE_BATTLE_START"}}}}});
+    PlayerGuideGroupDB::gi()->Init(json{{"PlayerGuideGroup",
+                                         {{{"Id", 26},
+                                           {"StepCount", 2},
+                                           {"TriggerType", 5},
+                                           {"TriggerParm", 5},
+                                           {"StringParm", "GUIDE_BATTLE_START"}}}}});
     PlayerGuideDB::Create();
-    PlayerGuideDB::gi()->Init(json{{"PlayerGuide", {step(26001, "Skill"),
-                                                    step(26002, "Target", {{"IsKeyStep", 1}, {"RecoverStep", "26001"}}),
-                                                    step(26003, "Menu")}}});
+    PlayerGuideDB::gi()->Init(
+        json{{"PlayerGuide", {step(26001, "Skill", {{"IsKeyStep", 1}}), step(26002, "Target")}}});
     guide = PlayerGuideManager::Create(false);
     Messenger::AddEventListener(Notif::GUIDE_BATTLE_START, this,
                                 CallBack<std::shared_ptr<WaitRole>>([this](std::shared_ptr<WaitRole> w) {
@@ -86,7 +90,7 @@ class GuideBattleStandInTest : public testing::NoticesStandInTest {
     testing::MakeScreenRoot();
     if (!ViewMgr::uiRoot) return false;
     ViewMgr::uiRoot->gameObject()->rectTransform()->sizeDelta({1080, 1920});
-    for (const char* target : {"Skill", "Target", "Menu"}) {
+    for (const char* target : {"Skill", "Target"}) {
       auto* go = engine::GameObject::Create(target, true);
       go->transform()->SetParent(ViewMgr::uiRoot.get(), false);
       go->rectTransform()->sizeDelta({100, 100});
@@ -188,9 +192,6 @@ TEST_F(GuideBattleStandInTest, Stage5StopsForItsSectionUntilTheTapsAndNotAgainAf
   ASSERT_TRUE(ShowsSoon("26002"));
   Tap("Target");
   EXPECT_TRUE(KeptBecomes("gbt", {{26, 26002}}));
-  ASSERT_TRUE(ShowsSoon("26003"));
-  Tap("Menu");
-  EXPECT_TRUE(KeptBecomes("gbt", {{26, 26003}}));
   EXPECT_FALSE(guide->isInGuideProgressing());
   EXPECT_FALSE(BattleViewModel::Paused());
   EXPECT_GT(speedHeld, 0);
@@ -214,22 +215,21 @@ TEST_F(GuideBattleStandInTest, ASectionLeftHalfDoneResumesAtItsKeyStepAfterTheNe
   StartStage5();
   ASSERT_TRUE(Run([&] { return Shown() == "26001"; }));
   Tap("Skill");
+  ASSERT_TRUE(KeptBecomes("gbr", {{26, 26001}}));
   ASSERT_TRUE(ShowsSoon("26002"));
-  Tap("Target");
-  ASSERT_TRUE(KeptBecomes("gbr", {{26, 26002}}));
 
-  // Left mid-section: on a new device the server's copy resumes it at the key step, replaying step 1
-  // without reporting it again.
+  // Left mid-section: on a new device the server's copy resumes it after its key step, without showing or
+  // reporting the key step again (a fresh start would show 26001 first).
   ASSERT_TRUE(LogInAgain("gbr"));
   EXPECT_FALSE(guide->IsFinished(26));
   StartStage5();
-  ASSERT_TRUE(Run([&] { return Shown() == "26001"; })) << "the next stage 5 stops again";
+  ASSERT_TRUE(Run([&] { return !Shown().empty(); })) << "the next stage 5 stops again";
+  EXPECT_EQ(Shown(), "26002");
   EXPECT_EQ(BattleViewModel::TimeScale(), 0);
-  Tap("Skill");
-  ASSERT_TRUE(ShowsSoon("26003"));
-  EXPECT_EQ(testing::KeptGuideSteps(standIn->accounts, "gbr"), (std::map<int, int>{{26, 26002}})) << "not reported again";
-  Tap("Menu");
-  EXPECT_TRUE(KeptBecomes("gbr", {{26, 26003}}));
+  EXPECT_EQ(testing::KeptGuideSteps(standIn->accounts, "gbr"), (std::map<int, int>{{26, 26001}}))
+      << "not reported again";
+  Tap("Target");
+  EXPECT_TRUE(KeptBecomes("gbr", {{26, 26002}}));
   EXPECT_FLOAT_EQ(BattleViewModel::TimeScale(), speedHeld);
   ASSERT_TRUE(Run([&] { return view->verdict.has_value(); }));
 }

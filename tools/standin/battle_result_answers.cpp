@@ -841,15 +841,6 @@ std::vector<RandomStageInfo> PoolOffers(const FixtureTable& fixtures) {
   return pool;
 }
 
-// The account's offer `id` made at `created`; null when it holds none.
-json* OfferOf(json& player, int id, int64_t created) {
-  for (json& offer : player["randomStages"]) {
-    RandomStageInfo info;
-    if (state::ReadMessage(offer, info) && info.id() == id && info.create_time() == created) return &offer;
-  }
-  return nullptr;
-}
-
 // An offer told apart from the others in the fight under way: its id and its creation time (seconds, below
 // 10^10).
 int64_t OfferKey(const RandomStageIndex& index) { return int64_t{index.stage_id()} * 10'000'000'000 + index.create_time(); }
@@ -859,6 +850,17 @@ int64_t NowSeconds() {
 }
 
 }  // namespace
+
+// (player_state.h) Beside the offers it finds.
+json* state::OfferOf(json& player, int id, int64_t created) {
+  json& offers = player["randomStages"];
+  if (!offers.is_array()) return nullptr;
+  for (json& offer : offers) {
+    RandomStageInfo info;
+    if (ReadMessage(offer, info) && info.id() == id && info.create_time() == created) return &offer;
+  }
+  return nullptr;
+}
 
 json& LogicServer::OffersOf(json& player, bool dealAgain) {
   json& offers = player["randomStages"];
@@ -895,7 +897,7 @@ bool LogicServer::AnswerRandomOffers(Connection& connection, const Envelope& env
   l2c_random_stage_upd accepted;
   accounts_.Update(accountId, [&](json& player) {
     OffersOf(player, false);
-    json* offer = OfferOf(player, request.stage_id(), request.create_time());
+    json* offer = state::OfferOf(player, request.stage_id(), request.create_time());
     if (!offer) return false;
     (*offer)["isAccept"] = true;
     accepted.set_opts(RANDOM_STAGE_OPT_T_UPD);
@@ -932,7 +934,7 @@ bool LogicServer::AnswerRandomFight(Connection& connection, const Envelope& enve
   if (fault.empty())
     accounts_.Update(accountId, [&](json& player) {
       OffersOf(player, false);
-      json* offer = OfferOf(player, index.stage_id(), index.create_time());
+      json* offer = state::OfferOf(player, index.stage_id(), index.create_time());
       if (!offer) {
         fault = "not offered to the account";
         return false;

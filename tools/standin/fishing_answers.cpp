@@ -2,13 +2,19 @@
 // and no companion, and one record (fish 101001, two caught, 20 to 35 cm). The state comes after 58701 and
 // after every tool change (58706); a start names the first fish of its space; a catch answers with its
 // length (42, or 60 for a critical hook), 10 or 20 fishing experience and 50 gold, pushing the fish's record
-// first, the account's gold (kept in its player state) with the answer, and the new experience after; a lost fish (result 0) gets nothing. A random stage's outcome (58719)
-// is pushed back as 58720, 100 gold for a win. The activity (58730) is in its first of three rounds with an
-// hour left, one counted task and one timed task. A start or a catch at a space the FishingSpace table does not
-// hold is refused, and tools no table holds, or a companion the account does not hold, are not taken up. A
-// catch is paid once, for the start under way and at its space: one with no start, a second for one start and
-// one at another space are refused (a lost fish spends its start too).
+// first, the account's gold (kept in its player state) with the answer, and the new experience after; a lost
+// fish (result 0) gets nothing. A start naming a random stage (random_info) begins its random fishing, or
+// goes on with the one under way; its outcome (58719) ends it and is pushed back as 58720: a loss pays
+// nothing, a win pays the stage's RandomStageData Coin and withdraws the offer, which must be the account's.
+// An outcome of no random fishing under way is refused with l2c_error and pays nothing. The activity (58730)
+// is in its first of three rounds with an hour left, one counted task and one timed task. A start or a catch
+// at a space the FishingSpace table does not hold is refused, and tools no table holds, or a companion the
+// account does not hold, are not taken up. A catch is paid once, for the start under way and at its space:
+// one with no start, a second for one start and one at another space are refused (a lost fish spends its
+// start too).
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -25,6 +31,7 @@ namespace varel::standin {
 namespace {
 
 constexpr int kCatchGold = 50;
+constexpr int kFishingStage = 2;  // a RandomStageData row's StageType of a random fishing stage
 
 // The first fish of each space of the sample tables; another space fishes the first one.
 int FishOf(int space) {
@@ -127,6 +134,14 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
       }
       account.lastFish = FishOf(request.fishing_space());
       account.castAt = request.fishing_space();
+      if (const RandomStageIndex& index = request.random_info(); index.stage_id() != 0) {
+        // The first start of a random stage, or of another one, begins its game; the others go on with it.
+        if (request.is_random_init() || index.stage_id() != kept.randomStage ||
+            index.create_time() != kept.randomCreated)
+          account.randomCatches = 0;
+        kept.randomStage = index.stage_id();
+        kept.randomCreated = index.create_time();
+      }
       reply.set_result(true);
       reply.set_fish_id(account.lastFish);
       if (request.has_random_info()) reply.set_remain_secs(600);
@@ -193,10 +208,54 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
     case LOGIC_MSG_C2L_RANDOM_FISHING_RESULT: {
       c2l_random_fishing_result request;
       if (!request.ParseFromString(envelope.msg)) return false;
-      account.randomCatches = 0;
+      const RandomStageIndex& index = request.random_info();
+      const std::string named = "a random fishing " + std::string(request.result() ? "win" : "loss") +
+                                " of stage " + std::to_string(index.stage_id()) + " created at " +
+                                std::to_string(index.create_time());
+      if (kept.randomStage == 0 || index.stage_id() != kept.randomStage ||
+          index.create_time() != kept.randomCreated)
+        return Refused(connection, envelope, named + " with no random fishing of it under way, refused");
       l2c_random_fishing_result outcome;
+      FrameServer::Replies pushes;
+      if (request.result()) {
+        const nlohmann::json* row = tables::Row("RandomStageData", index.stage_id());
+        const int64_t coin = tables::Number(row, "Coin");
+        if (!row || tables::Number(row, "StageType") != kFishingStage)
+          return Refused(connection, envelope, named + ", no random fishing stage of the tables, refused");
+        std::string fault = "not offered to the account";
+        const std::string name = NameOf(accountId);
+        const state::Kept written = state::Change(accounts_, accountId, [&](nlohmann::json& player) {
+          nlohmann::json& offers = OffersOf(player, false);
+          nlohmann::json* offer = state::OfferOf(player, index.stage_id(), index.create_time());
+          if (!offer) return false;
+          state::Purse purse(player, name);
+          if (coin > 0 && !purse.Give({GAME_ELE_T_COIN, 0, coin})) {
+            fault = "its gold cannot be paid";
+            return false;
+          }
+          if (coin > 0)
+            Reward(outcome.mutable_rewards(), GAME_ELE_T_COIN, 0,
+                   static_cast<int>(std::min<int64_t>(coin, std::numeric_limits<int32_t>::max())));
+          l2c_random_stage_upd withdrawn;
+          withdrawn.set_opts(RANDOM_STAGE_OPT_T_DEL);
+          state::ReadMessage(*offer, *withdrawn.mutable_info());
+          offers.erase(offers.begin() + (offer - &offers[0]));
+          AddPushes(pushes, purse.TakePushes());
+          pushes.emplace_back(LOGIC_MSG_L2C_RANDOM_STAGE_UPD, withdrawn.SerializeAsString(), true);
+          fault.clear();
+          return true;
+        });
+        if (!fault.empty()) return Refused(connection, envelope, named + ", " + fault + ", refused");
+        if (written == state::Kept::Lost) {
+          AnswerError(connection, envelope);
+          return true;
+        }
+      }
+      kept.randomStage = 0;
+      kept.randomCreated = 0;
+      account.randomCatches = 0;
       outcome.set_result(request.result());
-      if (request.result()) Reward(outcome.mutable_rewards(), GAME_ELE_T_COIN, 0, 100);
+      for (auto& push : pushes) connection.Send(push.id, std::move(push.body));
       connection.Send(LOGIC_MSG_L2C_RANDOM_FISHING_RESULT, outcome.SerializeAsString());
       return true;
     }

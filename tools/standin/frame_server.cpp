@@ -189,8 +189,8 @@ void Connection::ReadLoop(StopFlag& stop) {
       frame.counter = game::StepCounter(receiveIdx_);
       const int32_t length = game::DecodeHeader(frame.header, frame.counter);
       if (length < 0 || length > game::GameMessage::max_body_length) {
-        engine::console::Warning(server_.Name() + ": frame header out of step (length " + std::to_string(length) +
-                                 "), closing");
+        server_.LogRefusal(*this, "frame header out of step",
+                           "frame header out of step (length " + std::to_string(length) + "), closing");
         break;
       }
       frame.bodyLength = length;
@@ -203,7 +203,7 @@ void Connection::ReadLoop(StopFlag& stop) {
         continue;
       }
       if (!game::DecodeEnvelope(body, frame.envelope)) {
-        engine::console::Warning(server_.Name() + ": a body that is no envelope, closing");
+        server_.LogRefusal(*this, "no envelope", "a body that is no envelope, closing");
         break;
       }
       server_.Record(frame);
@@ -246,7 +246,9 @@ void Connection::WriteLoop(StopFlag& stop) {
         return;
       }
     } catch (const std::exception& e) {
-      if (socket_.IsOpen()) engine::console::Warning(server_.Name() + ": write failed: " + e.what());
+      if (socket_.IsOpen())
+        server_.LogRefusal(*this, "write failed: " + LogKind(e.what()),
+                           std::string("write failed: ") + e.what());
       Close();
       return;
     }
@@ -415,8 +417,9 @@ void FrameServer::Dispatch(Connection& connection, const Envelope& envelope) {
     OnMessage(connection, envelope);
   } catch (const std::exception& e) {
     // The request is not left unanswered: the client would wait for it.
-    engine::console::Error(name_ + ": message " + std::to_string(envelope.id) + ": " + LogText(e.what(), kLogLineBytes) +
-                           ": refused");
+    LogRefusal(connection, "failed: " + LogKind(e.what()),
+               "message " + std::to_string(envelope.id) + ": " + e.what() + ": refused",
+               engine::LogLevel::Error);
     try {
       AnswerError(connection, envelope);
     } catch (const std::exception&) {
@@ -430,16 +433,22 @@ void FrameServer::AnswerError(Connection& connection, const Envelope& request) {
 
 void FrameServer::RefuseLogged(Connection& connection, const Envelope& request, const std::string& kind,
                                const std::string& why) {
-  if (connection.FirstOf(kind))
-    engine::console::Warning(name_ + ": " + LogText(why, kLogLineBytes) + " (further ones on connection " +
-                             std::to_string(connection.Number()) + " are refused unlogged)");
+  LogRefusal(connection, kind, why);
   AnswerError(connection, request);
 }
 
 void FrameServer::WarnOnce(Connection& connection, const std::string& kind, const std::string& why) {
-  if (connection.FirstOf(kind))
-    engine::console::Warning(name_ + ": " + LogText(why, kLogLineBytes) + " (further ones on connection " +
-                             std::to_string(connection.Number()) + " are logged no more)");
+  LogRefusal(connection, kind, why);
+}
+
+void FrameServer::LogRefusal(Connection& connection, const std::string& kind, const std::string& why,
+                             engine::LogLevel level) {
+  uint64_t held = 0;
+  if (!refusals_.Admit(kind, connection.FirstOf(kind), held)) return;
+  std::string line =
+      name_ + ": " + LogText(why, kLogLineBytes) + " (on connection " + std::to_string(connection.Number());
+  if (held) line += "; " + std::to_string(held) + " more of the kind since its last line";
+  engine::console::Write(level, line + "; logged once a connection and once a minute)");
 }
 
 void FrameServer::Answer(Connection& connection, const Envelope& request, Replies replies) {
@@ -451,9 +460,11 @@ void FrameServer::Answer(Connection& connection, const Envelope& request, Replie
         if (!r.push) ++part;
         continue;
       }
-      engine::console::Error(name_ + ": the answer to request " + std::to_string(request.id) + " holds message " +
-                             std::to_string(r.id) + " of " + std::to_string(r.body.size()) +
-                             " bytes, over a frame: refused");
+      LogRefusal(connection, "over a frame " + std::to_string(request.id),
+                 "the answer to request " + std::to_string(request.id) + " holds message " +
+                     std::to_string(r.id) + " of " + std::to_string(r.body.size()) +
+                     " bytes, over a frame: refused",
+                 engine::LogLevel::Error);
       answer = {{kErrorId, ErrorBody(request.id)}};
       return;
     }

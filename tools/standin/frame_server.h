@@ -15,9 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/log.h"
 #include "engine/sys/socket.h"
 #include "engine/sys/thread.h"
 #include "net/frame.h"
+#include "tools/standin/refusal_log.h"
 
 namespace varel::standin {
 
@@ -164,6 +166,8 @@ class FrameServer {
   const std::string& Name() const { return name_; }
 
   Script& script() { return script_; }
+  // The bound on the refusals' lines across connections; a test sets its clock.
+  RefusalLog& Refusals() { return refusals_; }
   // Sends a message unasked on every open connection; false when there is none.
   bool Push(int id, const std::string& msg);
   // Closes every open connection (the listener keeps accepting).
@@ -208,13 +212,18 @@ class FrameServer {
   virtual std::string ErrorBody(int requestId) const = 0;
   // Answers `request` with l2c_error naming it (through Answer, so a test's rules still apply).
   void AnswerError(Connection& connection, const Envelope& request);
-  // Refuses `request` with l2c_error and logs `why` the first time a refusal of `kind` comes on the
-  // connection (a client that repeats it fills no log). What `why` quotes of the client goes in through
-  // LogText (tools/standin/log_text.h); the line is held to kLogLineBytes and its control characters escaped.
+  // Refuses `request` with l2c_error and logs `why` as LogRefusal does.
   void RefuseLogged(Connection& connection, const Envelope& request, const std::string& kind, const std::string& why);
-  // Logs `why` as a warning the first time `kind` comes on the connection, as RefuseLogged does, for a refusal
-  // the protocol answers otherwise (a failure flag, or nothing for a plain send).
+  // Logs `why` as a warning as LogRefusal does, for a refusal the protocol answers otherwise (a failure flag,
+  // or nothing for a plain send).
   void WarnOnce(Connection& connection, const std::string& kind, const std::string& why);
+  // Logs `why` at `level` for a refusal of `kind`: once a connection, and at most once a minute across the
+  // server's connections, with the count of those left out since (Refusals()), so that a client that repeats
+  // it, or many clients, fill no log. `kind` names no number or client text (LogKind). What `why` quotes of
+  // the client goes in through LogText (tools/standin/log_text.h); the line is held to kLogLineBytes and its
+  // control characters escaped.
+  void LogRefusal(Connection& connection, const std::string& kind, const std::string& why,
+                  engine::LogLevel level = engine::LogLevel::Warning);
   // Calls `visit` for every open connection but `except` (under the server's lock: it must not call back
   // into the server's connection list).
   void ForEachOtherConnection(const Connection& except, const std::function<void(Connection&)>& visit);
@@ -234,6 +243,7 @@ class FrameServer {
   engine::sys::TcpListener listener_;
   engine::sys::Thread acceptor_;
   Script script_;
+  RefusalLog refusals_;
   mutable std::mutex mutex_;
   mutable std::condition_variable received_cv_;
   std::vector<std::shared_ptr<Connection>> connections_;

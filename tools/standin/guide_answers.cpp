@@ -2,8 +2,12 @@
 // entry in the account's "guide", which the next login's progress load (57601) answers with. The step is
 // kept as sent, lower or not, so a test sees what the client told the server. Only the sections of the
 // PlayerGuideGroup table are kept, so the login's answer holds one entry for each at most; one the table does
-// not hold is refused, and the login answers with the table's sections alone whatever the file holds.
+// not hold is refused, and the login answers with the table's sections alone whatever the file holds. A step
+// is one of its section's (section x 1000 + 1 to StepCount), or such a step given up with its reason (the
+// step x 1000 + 555, 666, 777 or 888, as the tutorial records a step it could not show); any other is refused.
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -20,6 +24,15 @@ int SectionOf(const nlohmann::json& kept) {
   if (!kept.is_object()) return 0;
   const auto id = kept.contains("sectionID") ? kept["sectionID"] : kept.value("sectionid", nlohmann::json());
   return id.is_number_integer() && id.get<int64_t>() == id.get<int>() ? id.get<int>() : 0;
+}
+
+// Whether `step` is one of the section's steps, or one of them given up with the tutorial's reason for it.
+bool StepOfSection(int64_t section, int64_t stepCount, int64_t step) {
+  constexpr int kGivenUp[] = {555, 666, 777, 888};
+  if (step > 1000 * 1000 * section &&
+      std::find(std::begin(kGivenUp), std::end(kGivenUp), step % 1000) != std::end(kGivenUp))
+    step /= 1000;
+  return step / 1000 == section && step % 1000 >= 1 && step % 1000 <= stepCount;
 }
 
 }  // namespace
@@ -45,9 +58,16 @@ bool LogicServer::AnswerGuideSection(Connection& connection, const Envelope& env
     Answer(connection, envelope, {});
     return true;
   }
-  if (!tables::Row("PlayerGuideGroup", request.guide().sectionid()))
+  const nlohmann::json* group = tables::Row("PlayerGuideGroup", request.guide().sectionid());
+  if (!group)
     return Refused(connection, envelope,
                    "tutorial section " + std::to_string(request.guide().sectionid()) + ", no section of the tables");
+  if (const int64_t steps = tables::Number(group, "StepCount");
+      !StepOfSection(request.guide().sectionid(), steps, request.guide().stepid()))
+    return Refused(connection, envelope,
+                   "tutorial step " + std::to_string(request.guide().stepid()) + " of section " +
+                       std::to_string(request.guide().sectionid()) + ", not one of its " +
+                       std::to_string(steps) + " steps");
   bool known = false;
   accounts_.Update(accountId, [&](nlohmann::json& player) {
     known = true;

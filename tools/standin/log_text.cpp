@@ -39,7 +39,37 @@ size_t SequenceAt(std::string_view text, size_t at) {
   return 0;
 }
 
+char32_t CodePoint(std::string_view sequence) {
+  const auto b = [&](size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(sequence[i])); };
+  switch (sequence.size()) {
+    case 2:
+      return (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
+    case 3:
+      return (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+    default:
+      return (b(0) & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F);
+  }
+}
+
+// The format characters (Unicode's category Cf): invisible, or steering the direction of what follows them.
+struct Range {
+  char32_t first, last;
+};
+constexpr Range kFormatCharacters[] = {
+    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},
+    {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},   {0x202A, 0x202E},
+    {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+    {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+    {0xE0020, 0xE007F},
+};
+
 }  // namespace
+
+bool FormatCharacter(char32_t c) {
+  for (const Range& r : kFormatCharacters)
+    if (c >= r.first && c <= r.last) return true;
+  return false;
+}
 
 std::string LogText(std::string_view text, size_t limit) {
   std::string out;
@@ -62,9 +92,11 @@ std::string LogText(std::string_view text, size_t limit) {
     } else {
       used = length;
       const std::string_view sequence = text.substr(at, length);
-      // The C1 controls and the line and paragraph separators end or steer a line too.
-      const bool control = (length == 2 && c == 0xC2 && static_cast<unsigned char>(sequence[1]) <= 0x9F) ||
-                           sequence == "\xE2\x80\xA8" || sequence == "\xE2\x80\xA9";
+      // The C1 controls and the line and paragraph separators end a line too; a format character hides itself
+      // or turns the rest of the line around.
+      const char32_t point = CodePoint(sequence);
+      const bool control =
+          (point >= 0x80 && point <= 0x9F) || point == 0x2028 || point == 0x2029 || FormatCharacter(point);
       unit = control ? Hex(sequence) : std::string(sequence);
     }
     if (out.size() + unit.size() > limit) {

@@ -13,8 +13,14 @@ inline constexpr size_t kLogTextBytes = 80;
 // The longest log line of a refusal.
 inline constexpr size_t kLogLineBytes = 400;
 
-// `text` with its control characters (C0, DEL and C1) as escapes ("\n", "\t", "\x1b", "\xc2\x9b") and each
-// byte that is no part of sound UTF-8 as "\xNN", cut after `limit` bytes of the result with the length of what
+// Whether `c` is a format character (Unicode's category Cf: the zero-width characters, the direction marks,
+// embeddings, overrides and isolates, the soft hyphen, the byte order mark and the rest), which shows nothing
+// or changes how the text around it shows.
+bool FormatCharacter(char32_t c);
+
+// `text` with its control characters (C0, DEL and C1), the line and paragraph separators and its format
+// characters as escapes ("\n", "\t", "\x1b", "\xc2\x9b", "\xe2\x80\xae") and each byte that is no part of
+// sound UTF-8 as "\xNN", cut after `limit` bytes of the result with the length of what
 // came ("...(3020 bytes)"). Its result is printable UTF-8, and LogText of it is itself (within the limit).
 std::string LogText(std::string_view text, size_t limit = kLogTextBytes);
 

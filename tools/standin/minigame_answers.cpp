@@ -7,13 +7,14 @@
 // is scored with that rank.
 //
 // A finished speech (55402) is scored as the speech game's gauge runs, from the steps the client reports and
-// the speech's tables: the gauge starts at the row's InitRatio of the standard score (SpeechBaseValue raised by
-// the last challenge's rank), and each step moves it by its outcome's share (a fixed step's outcome is its
-// SpeechStep row's). Above the row's success score the speech is passed: its FirstDrop is paid on the first
-// pass, its NormalDrop on every pass. The result is kept in the account's "speeches"; a speech the tables do
-// not hold, a step that is neither an outcome nor one of the speech's steps, a step reported twice, more steps
-// than the speech's SpeechStep rows hold, a piece the account neither holds nor was lent, or a speech played
-// past its DailyLimit today is refused and changes nothing.
+// the speech's tables: the gauge starts at the row's InitRatio of the standard score (SpeechBaseValue raised
+// by the last challenge's rank), and each step moves it by its outcome's share (a fixed step's outcome is its
+// SpeechStep row's); the score is held to the row's maximum. Above the row's success score the speech is
+// passed: its FirstDrop is paid on the first pass, its NormalDrop on every pass. The result is kept in the
+// account's "speeches"; a speech the tables do not hold, a step that is neither an outcome nor one of the
+// speech's steps, a step reported twice, more steps than the speech's SpeechStep rows hold, a piece the
+// account neither holds nor was lent, or a speech played past its DailyLimit today is refused and changes
+// nothing.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -271,7 +272,10 @@ bool LogicServer::AnswerSpeech(Connection& connection, const Envelope& envelope,
       }
       score = std::max(0, score + Round(ratio * (share * standard)));
     }
-    const bool passed = score > Thresholds(speech).second;
+    // The gauge runs past its top, but a speech scores at most its row's maximum.
+    const auto [maxScore, successScore] = Thresholds(speech);
+    if (maxScore > 0) score = std::min(score, maxScore);
+    const bool passed = score > successScore;
 
     l2c_speech_result reply;
     reply.set_score(score);

@@ -25,6 +25,8 @@ nlohmann::json WriteMessage(const google::protobuf::Message& message, bool withD
 int CountOf(const nlohmann::json& player, int id);
 // Changes the count of `id` by `delta` (kept within 0..int32); the item push's body.
 std::string ItemChange(nlohmann::json& player, int id, int64_t delta);
+// The account's random-stage offer `id` made at `created`, of its "randomStages"; null when it holds none.
+nlohmann::json* OfferOf(nlohmann::json& player, int id, int64_t created);
 // A new account starts with full vitality: level 1's cap in the level table. An "initialize" block without
 // "vitality" is such an account's.
 inline constexpr int kNewAccountVitality = 120;

@@ -472,7 +472,8 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
   return true;
 }
 
-std::string LogicServer::SettleReceipt(uint32_t accountId, const std::string& lastPage, Replies& pushes) {
+std::string LogicServer::SettleReceipt(Connection& connection, uint32_t accountId,
+                                       const std::string& lastPage, Replies& pushes) {
   l2c_ios_recharge_rep verdict;
   verdict.set_recharge_result(RECHARGE_ERROR);
   c2l_ios_recharge page;
@@ -480,14 +481,15 @@ std::string LogicServer::SettleReceipt(uint32_t accountId, const std::string& la
   const std::string name = NameOf(accountId);
   std::set<std::string> named;
   for (const auto& t : page.id_closed()) named.insert(t.transaction_id());
+  // What is not paid, logged once for the receipt: how many, and the first.
+  int unpaid = 0;
+  std::string firstUnpaid;
   state::ChangeAmong(accounts_, accountId, [&](json& player, const OtherPlayers& others) {
     const std::set<std::string> elsewhere = HeldElsewhere(others, "settled", named);
     json& recharge = RechargeOf(player);
     state::Purse purse(player, name);
     bool paid = false;
-    // What is not paid, logged once for the receipt: how many, and the first.
-    int unpaid = 0;
-    std::string firstUnpaid;
+    unpaid = 0;
     auto notPaid = [&](const std::string& why) {
       if (unpaid++ == 0) firstUnpaid = why;
     };
@@ -525,12 +527,12 @@ std::string LogicServer::SettleReceipt(uint32_t accountId, const std::string& la
       verdict.add_transaction_ids(t.transaction_id());
       paid = true;
     }
-    if (unpaid)
-      engine::console::Warning("logicStandIn: " + std::to_string(unpaid) + " App Store transactions of account " +
-                               std::to_string(accountId) + " not paid, the first: " + firstUnpaid);
     if (paid) verdict.set_recharge_result(RECHARGE_RECEIVE);
     return paid;
   });
+  if (unpaid)
+    Warned(connection, std::to_string(unpaid) + " App Store transactions of account " +
+                           std::to_string(accountId) + " not paid, the first: " + firstUnpaid);
   return verdict.SerializeAsString();
 }
 
@@ -586,7 +588,8 @@ bool LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope
       }
       l2c_ios_recharge_rep verdict;
       verdict.set_recharge_result(RECHARGE_ERROR);
-      if (done.faults.empty() && own) verdict.ParseFromString(SettleReceipt(accountId, envelope.msg, delivered));
+      if (done.faults.empty() && own)
+        verdict.ParseFromString(SettleReceipt(connection, accountId, envelope.msg, delivered));
       done.transactionIds.assign(verdict.transaction_ids().begin(), verdict.transaction_ids().end());
       verdicts.push_back(verdict.SerializeAsString());
       for (const auto& fault : done.faults) Warned(connection, "receipt of account " + std::to_string(accountId) + ": " + fault);

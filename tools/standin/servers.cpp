@@ -72,7 +72,8 @@ constexpr size_t kMaxNameBytes = 64;
 // The client's salt is 32 random bytes; twice that leaves room and keeps the account's record small.
 constexpr size_t kMaxSaltBytes = 64;
 
-// A name as a log line or a later answer may carry it: sound UTF-8 without control characters.
+// A name as a log line or a later answer may carry it: sound UTF-8 without control or format characters (an
+// invisible or direction-turning one would let two accounts show alike).
 bool PrintableName(const std::string& name) { return LogText(name, name.size() * 4 + 16) == name; }
 
 // What the servers parse is the client's: a request that does not parse is refused and logged once per
@@ -152,7 +153,8 @@ void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
       if (name.empty() || name.size() > kMaxNameBytes || !PrintableName(name)) {
         WarnOnce(connection, "registration name",
                  "a registration name of " + std::to_string(name.size()) + " bytes, \"" + LogText(name) +
-                     "\" (1 to " + std::to_string(kMaxNameBytes) + " bytes of UTF-8 without control characters): refused");
+                     "\" (1 to " + std::to_string(kMaxNameBytes) +
+                     " bytes of UTF-8 without control, invisible or direction characters): refused");
         rep.set_result(AOR_NAME_WRONG_LENGTH);
       } else {
         try {
@@ -185,8 +187,9 @@ void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
       std::optional<Account> account = accounts_.Find(req.username());
       if (!account) {
         // The client's way to a registration: no warning.
-        if (connection.FirstOf("unknown name"))
-          engine::console::Log("authStandIn: a logon of \"" + LogText(req.username()) + "\", no account (yet): refused");
+        LogRefusal(connection, "unknown name",
+                   "a logon of \"" + LogText(req.username()) + "\", no account (yet): refused",
+                   engine::LogLevel::Info);
         return Refuse(connection, envelope, AOR_NAME_NOT_EXIST);
       }
       return Challenge(connection, envelope, *account);
@@ -542,11 +545,12 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
   // One that does not parse is the client's fault; one that parses and finds no answer is the server's gap.
   std::string type;
   if (MessageJson(envelope.id, envelope.msg, &type).is_null() && !type.empty())
-    return RefuseLogged(connection, envelope, "unreadable " + std::to_string(envelope.id),
+    return RefuseLogged(connection, envelope, "unreadable request",
                         "request " + std::to_string(envelope.id) + " (" + type + ") does not parse: refused");
-  if (connection.FirstOf("no answer " + std::to_string(envelope.id)))
-    engine::console::Error("logicStandIn: request " + std::to_string(envelope.id) + " (" +
-                           (type.empty() ? "no message of that id" : type) + ") has no answer: refused");
+  LogRefusal(connection, "no answer " + std::to_string(envelope.id),
+             "request " + std::to_string(envelope.id) + " (" +
+                 (type.empty() ? "no message of that id" : type) + ") has no answer: refused",
+             engine::LogLevel::Error);
   AnswerError(connection, envelope);
 }
 

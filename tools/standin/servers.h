@@ -287,8 +287,10 @@ class LogicServer : public FrameServer {
   std::shared_ptr<FriendBooks> friendBooks_;
   bool AnswerReceipt(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // The orders that a sound App Store receipt's last page (its body) names, each delivered once
-  // (recharge_answers.cpp): the verdict push's body, the delivery's pushes added to `pushes`.
-  std::string SettleReceipt(uint32_t accountId, const std::string& lastPage, Replies& pushes);
+  // (recharge_answers.cpp): the verdict push's body, the delivery's pushes added to `pushes`; what it does
+  // not pay is logged on `connection` as a refusal.
+  std::string SettleReceipt(Connection& connection, uint32_t accountId, const std::string& lastPage,
+                            Replies& pushes);
   void KeepCharacters(uint32_t accountId, const Replies& records);
   // A fixture's roster, items and outfits become the account's own when it has none, so that what the account
   // later spends or gains is kept with them; its character pushes are kept.
@@ -306,6 +308,9 @@ class LogicServer : public FrameServer {
     int lastFish = 0;
     int castAt = 0;  // the space of the start under way, 0 for none: one catch spends it
     int randomCatches = 0;
+    // The random fishing stage under way (its offer's id and creation time; 0: none): its one result ends it.
+    int randomStage = 0;
+    int64_t randomCreated = 0;
   };
   std::mutex fishingMutex_;
   std::map<uint32_t, FishingAccount> fishing_;

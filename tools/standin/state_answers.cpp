@@ -14,11 +14,10 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
-#include <nlohmann/json.hpp>
 
-#include "engine/base/log.h"
 #include "proto/logic.pb.h"
 #include "tools/standin/player_state.h"
 #include "tools/standin/purse.h"
@@ -230,6 +229,7 @@ bool LogicServer::AnswerTimedVitality(Connection& connection, const Envelope& en
   const VitalityPeriod period = OpenPeriod();
   FrameServer::Replies replies;
   bool collected = false;
+  bool late = false;  // outside a period or collected before: refused, logged after the change
   const state::Kept kept = state::Change(accounts_, accountId, [&](json& player) {
     const int collectable = Collectable(player, period);
     if (envelope.id == LOGIC_MSG_C2L_ONTIME_VIT_INIT) {
@@ -244,14 +244,17 @@ bool LogicServer::AnswerTimedVitality(Connection& connection, const Envelope& en
       reply.set_success_flag(1);
       collected = true;
     } else {
-      engine::console::Warning(period.type == ONTIME_VIT_TYPE_END ? "logicStandIn: timed vitality outside its periods, refused"
-                                                                  : "logicStandIn: the period's timed vitality collected before, refused");
+      late = true;
     }
     AddPushes(replies, purse.TakePushes());
     replies.emplace_back(LOGIC_MSG_L2C_ONTIME_VIT_RECV, reply.SerializeAsString());
     replies.emplace_back(LOGIC_MSG_L2C_ONTIME_VIT_UPD, VitalityState<l2c_ontime_vit_upd>(period, Collectable(player, period)), true);
     return collected;
   });
+  if (late)
+    Warned(connection, period.type == ONTIME_VIT_TYPE_END
+                           ? "timed vitality outside its periods, refused"
+                           : "the period's timed vitality collected before, refused");
   if (kept == state::Kept::Lost) AnswerError(connection, envelope);
   else Answer(connection, envelope, std::move(replies));
   return true;
@@ -359,7 +362,7 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
     auto answerKept = [&](const char* key, auto message, int reply) {
       if (!player.contains(key)) return false;
       if (!state::ReadMessage(player[key], message)) {
-        engine::console::Warning(std::string("logicStandIn: the player's \"") + key + "\" does not fit");
+        Warned(connection, std::string("the player's ") + key + " does not fit its message, answered blank");
         message.Clear();
       }
       replies.emplace_back(reply, message.SerializeAsString());
@@ -441,7 +444,7 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
         if (!player.contains("suits")) return unhandled();
         l2c_suit_init suits;
         if (!state::ReadMessage(json{{"suits", player["suits"]}}, suits)) {
-          engine::console::Warning("logicStandIn: the player's \"suits\" do not fit");
+          Warned(connection, "the player's suits do not fit their message, answered blank");
           suits.Clear();
         }
         replies.emplace_back(LOGIC_MSG_L2C_SUIT_INIT, suits.SerializeAsString());

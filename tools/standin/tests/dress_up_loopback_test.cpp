@@ -113,8 +113,10 @@ TEST_F(DressUpLoopback, TheSpeechIsScoredFromItsStepsWithTheChallengesRankAndPay
       // A success (combo 1), the failing answer's step mark, a normal: above the success score of 400, the
       // first pass's 200 and the every-pass 100.
       {{1, 203, 2}, 569, {200, 100}},
-      {{3, 203, 3}, 0, {}},               // three failures: the gauge stops at 0, no pass, nothing paid
-      {{1, 201, 1}, 1101, {100}},         // the best answer's mark counts as a success: combos 1 to 3
+      {{3, 203, 3}, 0, {}},  // three failures: the gauge stops at 0, no pass, nothing paid
+      // The best answer's mark counts as a success: combos 1 to 3 run the gauge to 1101, the score held to
+      // the row's maximum of 700.
+      {{1, 201, 1}, 700, {100}},
   };
   int64_t gold = 180;  // 100 and the challenge's 80
   for (const auto& c : cases) {
@@ -130,7 +132,7 @@ TEST_F(DressUpLoopback, TheSpeechIsScoredFromItsStepsWithTheChallengesRankAndPay
     EXPECT_EQ(Player()["initialize"]["money"], std::to_string(gold));
   }
   const auto kept = Player()["speeches"]["3"];
-  EXPECT_EQ(kept["best"], 1101);
+  EXPECT_EQ(kept["best"], 700);
   EXPECT_EQ(kept["passed"], true);
   EXPECT_FALSE(Report(3, {1}, {})) << "speech 3's DailyLimit of 3 plays a day";
 }

@@ -21,7 +21,8 @@ using game::NetworkManager;
 using game::TcpClientEventArgs;
 using nlohmann::json;
 
-// By the sample tables: fishing spaces 1 to 3; speech 3's steps are a sequence, a choice of answers 201 to 203
+// By the sample tables and fixtures: fishing spaces 1 to 3, space 2 of random stages; the fixtures' pool offers a
+// new account random fishing stage 2 (RandomStageData Coin 100) created at kFishingOffer; speech 3's steps are a sequence, a choice of answers 201 to 203
 // and a sequence, speech 1 has none; the fixtures' multi-tower run stands on stage 3 with characters 2 and 3
 // alive at full health; 30201 has neither a star nor an ItemEquip row, 30101's stages go up to 3, 30102's
 // first star asks for 1000 gold.
@@ -31,6 +32,8 @@ constexpr const char* kPlayer = R"({
   "equipments": [{"id": 30201, "level": 1, "count": 1}, {"id": 30101, "level": 1, "stage": 3, "count": 1},
                  {"id": 30102, "level": 2, "count": 1}],
   "characters": [{"id": 2, "level": 1}, {"id": 3, "level": 1}]})";
+
+constexpr int64_t kFishingOffer = 1767225601;
 
 class RefusalsGamesLoopback : public testing::StandInTest {
  protected:
@@ -46,10 +49,26 @@ class RefusalsGamesLoopback : public testing::StandInTest {
     Pump([&] { return got.has_value(); });
     return got;
   }
-  std::optional<TcpClientEventArgs> Cast(int space) {
+  // A start, of the random fishing stage `stage` created at `created` when it names one (as the client's first
+  // start of it does).
+  std::optional<TcpClientEventArgs> Cast(int space, int stage = 0, int64_t created = 0) {
     c2l_start_fishing m;
     m.set_fishing_space(space);
+    if (stage) {
+      m.mutable_random_info()->set_stage_id(stage);
+      m.mutable_random_info()->set_create_time(created);
+      m.set_is_random_init(true);
+    }
     return Send(LOGIC_MSG_C2L_START_FISHING, m, LOGIC_MSG_L2C_START_FISHING);
+  }
+  // A random fishing stage's outcome as the client reports it: its refusal comes as l2c_error, an outcome
+  // taken as the push 58720, which these wait for in `outcome`.
+  std::optional<TcpClientEventArgs> RandomOutcome(int stage, int64_t created, bool won) {
+    c2l_random_fishing_result m;
+    m.mutable_random_info()->set_stage_id(stage);
+    m.mutable_random_info()->set_create_time(created);
+    m.set_result(won);
+    return Send(LOGIC_MSG_C2L_RANDOM_FISHING_RESULT, m, LOGIC_MSG_L2C_RANDOM_FISHING_RESULT);
   }
   std::optional<TcpClientEventArgs> Catch(int space) {
     c2l_fishing_success m;
@@ -136,6 +155,18 @@ TEST_F(RefusalsGamesLoopback, EveryOutcomeTheServerDidNotSeeHappenIsRefusedAndCh
          lost.set_fishing_space(1);
          net->SendPkt(LOGIC_MSG_C2L_FISHING_SUCCESS, lost);  // handled before the catch that follows it
        }},
+      // A random fishing stage's outcome is the game's under way: its stage and creation time, and a win the
+      // account's own offer.
+      {"a random fishing win with none under way", [&] { return RandomOutcome(2, kFishingOffer, true); }, kError},
+      {"a random fishing loss with none under way", [&] { return RandomOutcome(2, kFishingOffer, false); }, kError},
+      {"a random fishing win of a stage other than the one under way", [&] { return RandomOutcome(1, kFishingOffer, true); },
+       kError, [&] { ASSERT_TRUE(Answered(Cast(2, 2, kFishingOffer))); }},
+      {"a random fishing win created at another time", [&] { return RandomOutcome(2, kFishingOffer + 1, true); }, kError,
+       [&] { ASSERT_TRUE(Answered(Cast(2, 2, kFishingOffer))); }},
+      {"a random fishing win of a stage not offered to the account", [&] { return RandomOutcome(2, 99, true); }, kError,
+       [&] { ASSERT_TRUE(Answered(Cast(2, 2, 99))); }},
+      {"a random fishing win of a fight's stage", [&] { return RandomOutcome(1, 1767225600, true); }, kError,
+       [&] { ASSERT_TRUE(Answered(Cast(2, 1, 1767225600))); }},
       // The speech's score comes from its own steps, each at most once.
       {"300 success steps", [&] { return Speech(3, std::vector<int>(300, 1)); }, kError},
       {"one answer sent six times", [&] { return Speech(3, std::vector<int>(6, 201)); }, kError},
@@ -172,6 +203,51 @@ TEST_F(RefusalsGamesLoopback, EveryOutcomeTheServerDidNotSeeHappenIsRefusedAndCh
     EXPECT_TRUE(row.refused(got)) << "not refused";
     EXPECT_EQ(Accounts(), before) << "an account changed";
   }
+}
+
+// A random fishing win under way pays what its outcome names, once: the offer is withdrawn and the game ended.
+TEST_F(RefusalsGamesLoopback, ARandomFishingWinPaysWhatItNamesOnce) {
+  std::optional<l2c_random_fishing_result> outcome;
+  std::vector<int> pushed;
+  net->RegisterEventHandler(LOGIC_MSG_L2C_RANDOM_FISHING_RESULT, NetworkManager::Handler([&](TcpClientEventArgs a) {
+                              outcome.emplace();
+                              outcome->ParseFromString(a.msg);
+                            }));
+  net->RegisterEventHandler(LOGIC_MSG_L2C_RANDOM_STAGE_UPD,
+                            NetworkManager::Handler([&](TcpClientEventArgs a) { pushed.push_back(a.msgId); }));
+  auto gold = [&] { return std::stoll(Player()["initialize"]["money"].get<std::string>()); };
+  const int64_t before = gold();
+  ASSERT_TRUE(Answered(Cast(2, 2, kFishingOffer)));
+  ASSERT_TRUE(Answered(Catch(2)));
+  const int64_t caught = gold();
+  c2l_random_fishing_result won;
+  won.mutable_random_info()->set_stage_id(2);
+  won.mutable_random_info()->set_create_time(kFishingOffer);
+  won.set_result(true);
+  net->SendPkt(LOGIC_MSG_C2L_RANDOM_FISHING_RESULT, won);
+  ASSERT_TRUE(Pump([&] { return outcome.has_value(); })) << "the outcome pushed back";
+  EXPECT_TRUE(outcome->result());
+  ASSERT_EQ(outcome->rewards_size(), 1);
+  EXPECT_EQ(outcome->rewards(0).etype(), GAME_ELE_T_COIN);
+  EXPECT_EQ(outcome->rewards(0).ncount(), 100);
+  EXPECT_EQ(gold(), caught + 100) << "what it names is paid";
+  EXPECT_GT(caught, before);
+  EXPECT_EQ(pushed, std::vector<int>{LOGIC_MSG_L2C_RANDOM_STAGE_UPD}) << "the offer withdrawn";
+  const json player = Player();
+  for (const json& offer : player["randomStages"]) EXPECT_NE(offer.value("id", 0), 2);
+  // The game is over: the same win again is refused and pays nothing.
+  const auto accounts = Accounts();
+  EXPECT_TRUE(kError(RandomOutcome(2, kFishingOffer, true)));
+  EXPECT_EQ(Accounts(), accounts);
+}
+
+// A speech's score is held to its row's maximum (speech 3: max_700), however far the gauge runs past it.
+TEST_F(RefusalsGamesLoopback, ASpeechScoresNoMoreThanItsMaximum) {
+  const auto got = Speech(3, {1, 201, 1});
+  l2c_speech_result result;
+  ASSERT_TRUE(Answered(got) && result.ParseFromString(got->msg));
+  EXPECT_EQ(result.score(), 700);
+  EXPECT_EQ(Player()["speeches"]["3"]["best"], 700);
 }
 
 // Beside the refused: one start pays one catch; a result keeps what it leaves out and never raises health.

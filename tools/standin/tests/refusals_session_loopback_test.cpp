@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ios>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -29,6 +31,7 @@
 #include "tests/support/standin_session.h"
 #include "tools/standin/log_text.h"
 #include "tools/standin/raw_client.h"
+#include "tools/standin/refusal_log.h"
 #include "tools/standin/servers.h"
 
 namespace varel::standin {
@@ -205,8 +208,25 @@ TEST_F(RefusalsSession, WhatASessionDoesNotAllowIsRefusedAndChangesNothing) {
        Registration("mallory\x1b[2K"), "escape", AUTH_MSG_A2C_REGISTER_REP, AOR_NAME_WRONG_LENGTH},
       {"a registration name of 65 bytes", Where::AuthFresh, AUTH_MSG_C2A_REGISTER_REQ, Registration(Big(65)), "long",
        AUTH_MSG_A2C_REGISTER_REP, AOR_NAME_WRONG_LENGTH},
+      // Names that show alike another: an invisible character, a direction mark, a direction override.
+      {"a registration name holding a zero-width space", Where::AuthFresh, AUTH_MSG_C2A_REGISTER_REQ,
+       Registration("eve\u200b"), "zero-width", AUTH_MSG_A2C_REGISTER_REP, AOR_NAME_WRONG_LENGTH},
+      {"a registration name holding a right-to-left mark", Where::AuthFresh, AUTH_MSG_C2A_REGISTER_REQ,
+       Registration("\u200feve"), "mark", AUTH_MSG_A2C_REGISTER_REP, AOR_NAME_WRONG_LENGTH},
+      {"a registration name holding a right-to-left override", Where::AuthFresh, AUTH_MSG_C2A_REGISTER_REQ,
+       Registration("\u202eeve"), "override", AUTH_MSG_A2C_REGISTER_REP, AOR_NAME_WRONG_LENGTH},
       {"a tutorial section no table holds", Where::LogicLoggedOn, LOGIC_MSG_C2L_GUIDE_SECTION, GuideStep(600, 600001),
        "guide"},
+      // Section 3 has two steps, 3001 and 3002.
+      {"a tutorial step of 2147483647", Where::LogicLoggedOn, LOGIC_MSG_C2L_GUIDE_SECTION, GuideStep(3, 2147483647),
+       "step-max"},
+      {"a tutorial step of -1", Where::LogicLoggedOn, LOGIC_MSG_C2L_GUIDE_SECTION, GuideStep(3, -1), "step-negative"},
+      {"a tutorial step past its section's count", Where::LogicLoggedOn, LOGIC_MSG_C2L_GUIDE_SECTION, GuideStep(3, 3003),
+       "step-past"},
+      {"a tutorial step of another section", Where::LogicLoggedOn, LOGIC_MSG_C2L_GUIDE_SECTION, GuideStep(3, 12001),
+       "step-other"},
+      {"a tutorial step given up for no reason the tutorial has", Where::LogicLoggedOn, LOGIC_MSG_C2L_GUIDE_SECTION,
+       GuideStep(3, 3001123), "step-reason"},
       // l2c_options_modify's failure is its field 1 false, as a result of 0 reads it.
       {"a name holding a newline", Where::LogicLoggedOn, LOGIC_MSG_C2L_OPTIONS_MODIFY,
        [] {
@@ -302,7 +322,7 @@ TEST_F(RefusalsSession, RepeatedRefusalsAreLoggedOncePerConnection) {
     c->Send(54321, "", "unknown");
     c->Expect(LOGIC_MSG_L2C_ERROR);
   }
-  EXPECT_EQ(warnings.Naming("before the logon"), 2u);
+  EXPECT_EQ(warnings.Naming("before the logon"), 1u) << "the second connection's within the minute";
   EXPECT_EQ(warnings.Naming("54321"), 1u) << "an unknown id is logged, once";
 
   // Each kind once, whatever the ids it names: mails not held, names refused, tutorial sections no table
@@ -344,6 +364,98 @@ TEST_F(RefusalsSession, RepeatedRefusalsAreLoggedOncePerConnection) {
     }
     EXPECT_EQ(warnings.Naming(r.logged) - before, 1u);
   }
+}
+
+// Reads what the server sends until the echo of a heartbeat sent now: every answer to what went before it has
+// come.
+void Drain(RawClient& c) {
+  c.SendRaw("");
+  for (;;) {
+    auto frame = c.Read(5s);
+    ASSERT_TRUE(frame) << "the heartbeat's echo did not come";
+    if (frame->heartbeat) return;
+  }
+}
+
+// The refusals that came as plain warnings, or with their request id in their kind, or from many connections:
+// each kind once a connection, and across connections once a minute, with the count of the rest in the kind's
+// next line.
+TEST_F(RefusalsSession, RefusalsFillNoLogHowEverManyCome) {
+  Warnings warnings;
+  auto c = LoggedOn();
+  // Claims of the timed vitality: outside a period each is refused, within one all but the first.
+  for (int i = 0; i < 10; ++i) c->Send(LOGIC_MSG_C2L_ONTIME_VIT_RECV, "", "vitality");
+  // A body that does not parse, once to each request of the protocol but the logon.
+  int requests = 0;
+  for (int id = 0; id < 65536; ++id) {
+    if (!LogicMsgID_IsValid(id) || id == LOGIC_MSG_C2L_LOGON_PROOF ||
+        LogicMsgID_Name(static_cast<LogicMsgID>(id)).rfind("LOGIC_MSG_C2L_", 0) != 0)
+      continue;
+    c->Send(id, "\xff\xff", "garbage");
+    ++requests;
+  }
+  ASSERT_GT(requests, 100);
+  ASSERT_NO_FATAL_FAILURE(Drain(*c));
+  EXPECT_EQ(warnings.Naming("timed vitality"), 1u) << "the first claim of a period pays, the rest are refused";
+  EXPECT_EQ(warnings.Naming(") does not parse: refused"), 1u) << "one kind, whatever its request";
+  EXPECT_LT(warnings.All().size(), 10u) << "a handful of kinds for the whole flood, not a line a request";
+
+  // Development receipts whose transactions name no open order, each a set of its own.
+  standIn->SetDevelopment(true);
+  for (int i = 0; i < 5; ++i) {
+    c2l_ios_recharge page;
+    page.set_total_package(1);
+    page.set_package_index(1);
+    page.set_pay_token("receipt " + std::to_string(i));
+    auto* t = page.add_id_closed();
+    t->set_transaction_id("t-" + std::to_string(i));
+    t->set_commodity_id("bag6");
+    t->set_num(1);
+    t->set_order_index(std::to_string(900 + i));
+    c->SendMessage(LOGIC_MSG_C2L_IOS_RECHARGE, page, "receipt");
+  }
+  ASSERT_NO_FATAL_FAILURE(Drain(*c));
+  EXPECT_EQ(warnings.Naming("not paid"), 1u);
+
+  // Connections each sending one request before the logon, as many clients would: one line a minute by the
+  // server's clock (seconds on from now, read on the connections' threads), the next one counting those held
+  // back.
+  auto passed = std::make_shared<std::atomic<int>>(0);
+  standIn->logic.Refusals().SetClock([passed, start = std::chrono::steady_clock::now()] {
+    return start + std::chrono::seconds(passed->load());
+  });
+  auto early = [&] {
+    RawClient e(standIn->logic.Port());
+    e.Expect(LOGIC_MSG_L2C_LOGON_ASK);
+    e.Send(LOGIC_MSG_C2L_STORY_STAGE_INIT, "", "early");
+    e.Expect(LOGIC_MSG_L2C_ERROR);
+  };
+  for (int i = 0; i < 5; ++i) early();
+  EXPECT_EQ(warnings.Naming("before the logon"), 1u);
+  *passed += 59;
+  early();
+  EXPECT_EQ(warnings.Naming("before the logon"), 1u) << "within the minute";
+  *passed += 2;
+  early();
+  EXPECT_EQ(warnings.Naming("before the logon"), 2u) << "a minute on";
+  EXPECT_EQ(warnings.Naming("5 more of the kind"), 1u) << "the count of those held back";
+}
+
+// The bound itself: once a connection, once a window across them, the rest counted into the next line.
+TEST(StandInRefusalLog, EachKindOnceAConnectionAndOnceAMinute) {
+  auto now = std::chrono::steady_clock::time_point{};
+  RefusalLog log([&] { return now; });
+  uint64_t held = 99;
+  EXPECT_TRUE(log.Admit("a", true, held));
+  EXPECT_EQ(held, 0u);
+  EXPECT_FALSE(log.Admit("a", false, held)) << "a repeat on its connection";
+  EXPECT_FALSE(log.Admit("a", true, held)) << "another connection within the minute";
+  EXPECT_TRUE(log.Admit("b", true, held)) << "another kind";
+  now += RefusalLog::kWindow;
+  EXPECT_FALSE(log.Admit("a", false, held)) << "a connection that logged it stays quiet";
+  EXPECT_TRUE(log.Admit("a", true, held));
+  EXPECT_EQ(held, 3u);
+  EXPECT_FALSE(log.Admit("a", true, held));
 }
 
 // What a client names is shown in the log escaped and cut short: no newline, no escape sequence, no line
@@ -395,6 +507,15 @@ TEST_F(RefusalsSession, MadeUpTutorialSectionsAreNotKeptAndAStoredSurplusStillLo
   ASSERT_EQ(kept.guide_size(), 1);
   EXPECT_EQ(kept.guide(0).sectionid(), 12);
   EXPECT_EQ(kept.guide(0).stepid(), 12003);
+  // So is a step given up, as the tutorial records one whose target it did not find.
+  c->Send(LOGIC_MSG_C2L_GUIDE_SECTION, GuideStep(12, 12006777));
+  c->Send(LOGIC_MSG_C2L_GUIDE_INIT, "", "init");
+  ASSERT_TRUE(kept.ParseFromString(c->Expect(LOGIC_MSG_L2C_GUIDE_INIT).msg));
+  ASSERT_EQ(kept.guide_size(), 1);
+  EXPECT_EQ(kept.guide(0).stepid(), 12006777);
+  c->Send(LOGIC_MSG_C2L_GUIDE_SECTION, GuideStep(12, 12003));
+  c->Send(LOGIC_MSG_C2L_GUIDE_INIT, "", "init");
+  c->Expect(LOGIC_MSG_L2C_GUIDE_INIT);
 
   // A file of before: 600 sections no table holds, section 12 twice.
   nlohmann::json player = nlohmann::json::parse(standIn->accounts.Find("eve")->player);
@@ -478,6 +599,8 @@ TEST(StandInLogText, ControlsAndBytesOfNoUtf8AreEscapedAndTheTextCut) {
       {"\xe5\x90", kLogTextBytes, "\\xe5\\x90"},                                    // cut midway
       {"\xc2\x9b" "31m", kLogTextBytes, "\\xc2\\x9b" "31m"},                        // a C1 control
       {"\xe2\x80\xa8", kLogTextBytes, "\\xe2\\x80\\xa8"},                        // a line separator
+      {"a\u202eb", kLogTextBytes, "a\\xe2\\x80\\xaeb"},                                // a direction override
+      {"\u200b\u2066\ufeff\u00ad", kLogTextBytes, "\\xe2\\x80\\x8b\\xe2\\x81\\xa6\\xef\\xbb\\xbf\\xc2\\xad"},  // invisible ones
       {"abcdefghij", 4, "abcd...(10 bytes)"},
       {"ab\ncd", 3, "ab...(5 bytes)"},  // an escape is not cut in two
   };
@@ -486,6 +609,12 @@ TEST(StandInLogText, ControlsAndBytesOfNoUtf8AreEscapedAndTheTextCut) {
     EXPECT_EQ(LogText(c.text, c.limit), c.shown);
     EXPECT_EQ(LogText(LogText(c.text)), LogText(c.text)) << "escaped once";
   }
+  // The format characters, Unicode's category Cf, and their neighbours that show.
+  for (char32_t c : {0x00AD, 0x061C, 0x180E, 0x200B, 0x200F, 0x202A, 0x202E, 0x2060, 0x2064, 0x2066, 0x2069, 0xFEFF,
+                     0xE0001, 0xE007F})
+    EXPECT_TRUE(FormatCharacter(c)) << std::hex << static_cast<uint32_t>(c);
+  for (char32_t c : {0x0041, 0x00AC, 0x200A, 0x2010, 0x2065, 0x540D, 0xFEFE, 0xE0080})
+    EXPECT_FALSE(FormatCharacter(c)) << std::hex << static_cast<uint32_t>(c);
   EXPECT_EQ(LogKind("taking mail 90012's attachments, taken before"), "taking mail #'s attachments, taken before");
   EXPECT_EQ(LogKind("App Store transaction \"t-1\" finished"), LogKind("App Store transaction \"x\\n\" finished"));
   EXPECT_EQ(LogKind("name \"a\"b 'c\" refused"), LogKind("name \"d\" refused")) << "a quote in the client's text";

@@ -369,8 +369,17 @@ TEST_F(ShopEventsSocialLoopback, PlainSendsGetNothing) {
   EXPECT_TRUE(arrived.empty()) << arrived.front();
 
   // A tool change and a random stage's outcome are sends too; the server pushes its state and verdict back.
+  // The outcome names the random fishing its first start began at the random space 2 (a loss: nothing paid).
+  c2l_start_fishing random;
+  random.set_fishing_space(2);
+  random.mutable_random_info()->set_stage_id(2);  // RandomStageData's fishing stage
+  random.mutable_random_info()->set_create_time(1000);
+  random.set_is_random_init(true);
+  ASSERT_TRUE(Ask(LOGIC_MSG_C2L_START_FISHING, random, LOGIC_MSG_L2C_START_FISHING));
+  c2l_random_fishing_result lost;
+  *lost.mutable_random_info() = random.random_info();
   net->SendLogic(LOGIC_MSG_C2L_UPD_FISHING_EQUIPMENTS, kEmpty);
-  net->SendLogic(LOGIC_MSG_C2L_RANDOM_FISHING_RESULT, kEmpty);
+  net->SendLogic(LOGIC_MSG_C2L_RANDOM_FISHING_RESULT, lost);
   ASSERT_TRUE(Settle(LOGIC_MSG_C2L_RANDOM_FISHING_RESULT, 1));
   EXPECT_EQ(arrived, (std::vector<int>{58702, 58720}));
 
