@@ -1,6 +1,8 @@
 #include "tools/peer_server.h"
 
 #include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -25,6 +27,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace varel::tools {
@@ -38,6 +41,11 @@ constexpr size_t kMaxHead = 64 * 1024;
 // not read is reset, and the reset could cost the client the answer it has not read yet.
 constexpr std::chrono::milliseconds kLinger{1000};
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+// The answer to a connection there is no room for.
+constexpr std::string_view kBusy =
+    "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+// How long the accepting waits when no descriptor is to be had even to refuse a connection.
+constexpr std::chrono::milliseconds kRest{10};
 
 // A worker per request, up to a bound: a handler that waits holds only its own thread, never one that other
 // requests wait for. A worker takes the requests queued past the bound before it ends; ended workers are joined
@@ -246,19 +254,30 @@ struct Arrived {
   bool continued = false;  // the 100 Continue is sent already
 };
 
-// The server's connections while they cost no worker: one thread accepts their bytes (epoll) until a request is
-// whole, then hands it to a worker, and takes the connection back after the answer to linger on it. A connection
-// whose request is not in by its deadline is closed unanswered. At the bound on connections (what the descriptors
-// allow, unless the limits name fewer), what has come in is taken first, then the oldest lingering connection
-// makes room for a new one (its answer is out), and only after those the oldest unfinished one: a flood of
-// connections that linger would otherwise keep the room while new requests were cut. It stands in the library's
-// task queue, whose jobs (the accepted connections) it runs at once, on the accepting thread, to take them in.
+// The server's connections: one thread accepts them and takes their bytes in (epoll) until a request is whole,
+// then hands it to a worker, and takes the connection back after the answer to linger on it. A connection whose
+// request is not in by its deadline is closed unanswered. Every connection held counts against a bound (what the
+// descriptors allow less a reserve for the handlers' files, unless the limits name fewer), whether it is coming
+// in, served or lingering. At the bound, what has come in is taken first, then the oldest lingering connection
+// makes room for a new one (its answer is out), then the oldest unfinished one; when every one held is being
+// served, the new one is answered 503 and closed: a flood sheds its load before the descriptors run out, and the
+// files that exist are still opened. Should they run out all the same (the process's other work took them), a
+// lingering connection goes, else a descriptor kept in reserve is let go to refuse the next connection. It stands
+// in the library's task queue, whose jobs (connections the library accepted, when the listener was not taken
+// over) it runs at once, on the accepting thread, to take them in.
 class Connections final : public httplib::TaskQueue {
  public:
-  Connections(PeerLimits limits, std::function<void(Arrived&)> serve)
-      : limits_(limits), serve_(std::move(serve)), cap_(limits.connections > 0 ? limits.connections : OpenCap()) {
+  Connections(PeerLimits limits, socket_t listener, std::chrono::seconds writeTimeout,
+              std::function<void(Arrived&)> serve)
+      : limits_(limits),
+        writeTimeout_(writeTimeout),
+        serve_(std::move(serve)),
+        cap_(OpenCap()),
+        room_(limits.connections > 0 ? std::min(limits.connections, cap_) : cap_),
+        listener_(listener) {
     epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
     wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    reserve_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     epoll_event e{};
     e.events = EPOLLIN;
     e.data.fd = wake_;
@@ -269,7 +288,9 @@ class Connections final : public httplib::TaskQueue {
     try {
       thread_ = std::thread([this] { Run(); });
       started_ = true;
+      if (listener_ >= 0) acceptor_ = std::thread([this] { Accept(); });
     } catch (const std::system_error&) {
+      if (thread_.joinable()) shutdown();
       Release();
     }
   }
@@ -287,12 +308,18 @@ class Connections final : public httplib::TaskQueue {
       stopping_ = true;
     }
     Wake();
+    // A listening socket shut down ends the accept that waits on it.
+    if (listener_ >= 0) ::shutdown(listener_, SHUT_RDWR);
+    if (acceptor_.joinable()) acceptor_.join();
     if (thread_.joinable()) thread_.join();
     workers_.Shutdown();
   }
 
-  // Takes an accepted connection in.
-  void Adopt(socket_t sock) { Hand(sock, false); }
+  // Takes a connection the library accepted in.
+  void Adopt(socket_t sock) {
+    ++held_;
+    Hand(sock, false);
+  }
 
  private:
   struct Open {
@@ -310,19 +337,33 @@ class Connections final : public httplib::TaskQueue {
     uint64_t serial;
   };
 
-  // What the descriptors allow: room is kept for the files the handlers open and the process's other sockets.
+  // What the descriptors allow the connections: the soft limit less what the process holds already and a
+  // reserve (an eighth) for the files the handlers open and what the process opens meanwhile.
   static size_t OpenCap() {
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1 << 20;
     const size_t soft = static_cast<size_t>(limit.rlim_cur);
-    const size_t kept = std::max<size_t>(64, soft / 8);
-    return soft > kept + 64 ? soft - kept : 64;
+    size_t open = 0;
+    if (DIR* fds = ::opendir("/proc/self/fd")) {
+      while (const dirent* entry = ::readdir(fds))
+        if (entry->d_name[0] != '.') ++open;
+      ::closedir(fds);
+    }
+    const size_t kept = open + std::max<size_t>(16, soft / 8);
+    return soft > kept + 8 ? soft - kept : 8;
   }
 
   void Release() {
-    if (epoll_ >= 0) ::close(epoll_);
-    if (wake_ >= 0) ::close(wake_);
-    epoll_ = wake_ = -1;
+    for (int* fd : {&epoll_, &wake_, &reserve_, &listener_}) {
+      if (*fd >= 0) ::close(*fd);
+      *fd = -1;
+    }
+  }
+
+  // Closes a connection that is not (or no longer) in the thread's table.
+  void Drop(socket_t sock) {
+    ::close(sock);
+    --held_;
   }
 
   void Wake() {
@@ -343,7 +384,7 @@ class Connections final : public httplib::TaskQueue {
         return;
       }
     }
-    ::close(sock);
+    Drop(sock);
   }
 
   void Run() {
@@ -356,12 +397,16 @@ class Connections final : public httplib::TaskQueue {
       }
       for (auto [sock, linger] : arrived) Take(sock, linger);
       Expire();
+      // Out of descriptors: what is answered already goes first.
+      if (shed_.exchange(false))
+        for (int i = 0; i < 16 && EvictOldest(lingering_); ++i) {
+        }
       Poll(WaitMs(), true);
     }
-    for (auto& [sock, open] : open_) ::close(sock);
+    for (auto& [sock, open] : open_) Drop(sock);
     open_.clear();
     std::lock_guard lock(mutex_);
-    for (auto [sock, linger] : inbox_) ::close(sock);
+    for (auto [sock, linger] : inbox_) Drop(sock);
     inbox_.clear();
   }
 
@@ -381,10 +426,73 @@ class Connections final : public httplib::TaskQueue {
     }
   }
 
+  // The accepting thread's: takes the listener's connections in until the listener is shut down.
+  void Accept() {
+    for (;;) {
+      const socket_t sock = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (sock >= 0) {
+        ++held_;
+        // Sending an answer waits no longer than the library would have it.
+        const timeval timeout{static_cast<time_t>(writeTimeout_.count()), 0};
+        ::setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+        Hand(sock, false);
+        continue;
+      }
+      const int error = errno;
+      {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+      }
+      if (error == EINTR || error == ECONNABORTED) continue;
+      if (error == EMFILE || error == ENFILE)
+        OutOfDescriptors();
+      else
+        std::this_thread::sleep_for(kRest);
+    }
+  }
+
+  // No descriptor for a new connection: the connections' thread is told to let the oldest lingering ones go, and
+  // the reserve is let go for as long as it takes to refuse the connection; with no reserve to be had, the
+  // accepting waits a moment.
+  void OutOfDescriptors() {
+    shed_ = true;
+    Wake();
+    if (reserve_ >= 0) {
+      ::close(reserve_);
+      const socket_t sock = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      reserve_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      if (sock >= 0) {
+        ++held_;
+        Refuse(sock);
+        return;
+      }
+    } else {
+      reserve_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    }
+    std::this_thread::sleep_for(kRest);
+  }
+
+  // A connection there is no room for is told to come again and closed. What it sent by now is read first: a
+  // close on unread bytes resets the connection, which could cost the client the answer.
+  void Refuse(socket_t sock) {
+    char buffer[4096];
+    for (int i = 0; i < 16 && ::recv(sock, buffer, sizeof buffer, MSG_DONTWAIT) > 0; ++i) {
+    }
+    ::send(sock, kBusy.data(), kBusy.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    ::shutdown(sock, SHUT_WR);
+    Drop(sock);
+  }
+
   void Take(socket_t sock, bool linger) {
-    if (!linger && open_.size() >= cap_) {
+    // A connection back from its worker is counted already.
+    auto full = [this] { return held_ > cap_ || open_.size() >= room_; };
+    if (!linger && full()) {
       Poll(0, false);
-      while (open_.size() >= cap_ && (EvictOldest(lingering_) || EvictOldest(reading_))) {
+      while (full() && (EvictOldest(lingering_) || EvictOldest(reading_))) {
+      }
+      if (held_ > cap_) {
+        Refuse(sock);
+        return;
       }
     }
     const auto now = Clock::now();
@@ -394,7 +502,7 @@ class Connections final : public httplib::TaskQueue {
     e.events = EPOLLIN | EPOLLRDHUP;
     e.data.fd = sock;
     if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, sock, &e) != 0) {
-      ::close(sock);
+      Drop(sock);
       return;
     }
     open_.emplace(sock, Open{sock, serial, deadline, linger, {}, Framing(limits_.body)});
@@ -421,8 +529,8 @@ class Connections final : public httplib::TaskQueue {
 
   void Close(socket_t sock) {
     ::epoll_ctl(epoll_, EPOLL_CTL_DEL, sock, nullptr);
-    ::close(sock);
     open_.erase(sock);
+    Drop(sock);
   }
 
   void Expire() {
@@ -508,10 +616,17 @@ class Connections final : public httplib::TaskQueue {
   }
 
   const PeerLimits limits_;
+  const std::chrono::seconds writeTimeout_;
   const std::function<void(Arrived&)> serve_;
-  const size_t cap_;
+  const size_t cap_;   // on the connections held
+  const size_t room_;  // on those no worker serves
+  socket_t listener_;  // the server's, taken over (or none: the library accepts)
   int epoll_ = -1;
   int wake_ = -1;
+  std::thread acceptor_;
+  int reserve_ = -1;  // the accepting thread's: a descriptor kept back, to refuse a connection when there is none
+  std::atomic<bool> shed_{false};
+  std::atomic<size_t> held_{0};  // the connections open, wherever they are
   std::thread thread_;
   bool started_ = false;
   Workers workers_;
@@ -636,11 +751,40 @@ class RequestStream final : public httplib::Stream {
 // The request the calling worker is serving, for the error handler.
 thread_local const RequestStream* tServing = nullptr;
 
+// Marks a Range header's name in a request's head, where the library would refuse a unit it does not know (or
+// a unit in capitals) before any handler sees it; the handler is given the header back as it came.
+constexpr char kHeldRange = '\x01';
+
+void HoldRanges(std::string& bytes) {
+  size_t headEnd = bytes.find("\n\r\n");
+  if (headEnd == std::string::npos) return;
+  for (size_t at = bytes.find('\n') + 1; at < headEnd; at = bytes.find('\n', at) + 1)
+    if (::strncasecmp(bytes.data() + at, "range:", 6) == 0) {
+      bytes.insert(at, 1, kHeldRange);
+      ++headEnd;
+    }
+}
+
+void GiveRangesBack(httplib::Request& req) {
+  std::vector<std::pair<std::string, std::string>> held;
+  for (auto it = req.headers.begin(); it != req.headers.end();) {
+    if (!it->first.empty() && it->first.front() == kHeldRange) {
+      held.emplace_back(it->first.substr(1), std::move(it->second));
+      it = req.headers.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& header : held) req.headers.emplace(std::move(header));
+}
+
 class PeerServer final : public httplib::Server {
  public:
   explicit PeerServer(PeerLimits limits) : limits_(limits) {
     new_task_queue = [this] {
-      connections_ = new Connections(limits_, [this](Arrived& request) { Serve(request); });
+      connections_ = new Connections(limits_, std::exchange(listener_, INVALID_SOCKET),
+                                     std::chrono::seconds(write_timeout_sec_),
+                                     [this](Arrived& request) { Serve(request); });
       return connections_;
     };
     set_payload_max_length(limits.body);
@@ -652,8 +796,30 @@ class PeerServer final : public httplib::Server {
     }));
   }
 
-  // A listening socket takes a second listen() as a new backlog.
-  void RaiseBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+  ~PeerServer() override {
+    if (listener_ != INVALID_SOCKET) ::close(listener_);
+  }
+
+  // The bound listener is the connections' thread's to accept on, so that it can shed load and answer when the
+  // descriptors run out (the library's loop would only wait, the connections unanswered in the backlog). The
+  // library's loop is left a listener of its own that nothing connects to, which the server's stop closes as
+  // before. The library listens with a backlog of 5, which drops a burst of connects (they are retried a second
+  // later): a listening socket takes a second listen() as a new backlog.
+  bool TakeListener() {
+    const socket_t decoy = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (decoy == INVALID_SOCKET || ::bind(decoy, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(decoy, 1) != 0) {
+      if (decoy != INVALID_SOCKET) ::close(decoy);
+      return false;
+    }
+    listener_ = svr_sock_.exchange(decoy);
+    // Should it fail, the library's backlog stays: connects are slower in a burst, none is lost.
+    ::listen(listener_, SOMAXCONN);
+    return true;
+  }
 
  private:
   // Runs on the accepting thread, inside the task queue's enqueue: the connection is taken in, not served yet.
@@ -663,17 +829,19 @@ class PeerServer final : public httplib::Server {
   }
 
   void Serve(Arrived& request) {
+    HoldRanges(request.bytes);
     RequestStream stream(request, kMaxHead + limits_.body, svr_sock_, std::chrono::seconds(write_timeout_sec_));
     tServing = &stream;
     bool closed = false;
     // The library would answer the ranges asked for on its own, many of them by building the whole answer in
-    // memory: a handler that serves ranges reads the Range header itself.
-    process_request(stream, true, closed, [](httplib::Request& req) { req.ranges.clear(); });
+    // memory, and refuse a unit it does not know: a handler that serves ranges reads the Range header itself.
+    process_request(stream, true, closed, GiveRangesBack);
     tServing = nullptr;
   }
 
   const PeerLimits limits_;
   Connections* connections_ = nullptr;  // the running listen's, owned by it
+  socket_t listener_ = INVALID_SOCKET;  // bound, until the connections' thread takes it
 };
 
 }  // namespace
@@ -683,8 +851,8 @@ std::unique_ptr<httplib::Server> NewPeerServer(PeerLimits limits) { return std::
 int BindPeerServer(httplib::Server& server, const std::string& host, int port) {
   const int bound = port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
   if (bound <= 0) return -1;
-  // Should it fail, the library's backlog stays: connects are slower in a burst, none is lost.
-  if (auto* peer = dynamic_cast<PeerServer*>(&server)) peer->RaiseBacklog();
+  auto* peer = dynamic_cast<PeerServer*>(&server);
+  if (peer && !peer->TakeListener()) return -1;
   return bound;
 }
 

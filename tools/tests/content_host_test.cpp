@@ -171,7 +171,8 @@ TEST_F(ContentHostTest, IdleConnectionsHoldUpNoOtherRequest) {
 }
 
 // One span of a file is answered 206 with that span and where it lies; several spans (however many), or one
-// that cannot be met, 416 with the file's size; an empty file is answered whole.
+// that cannot be met, 416 with the file's size; an empty file is answered whole. A unit other than bytes is
+// ignored (the whole file), and the unit's case does not count. The log keeps the header as it came.
 TEST_F(ContentHostTest, ARangeIsAnsweredOneSpanAtATime) {
   std::ofstream(folder / "empty.txt").flush();
   std::string many = "bytes=0-";
@@ -192,11 +193,18 @@ TEST_F(ContentHostTest, ARangeIsAnsweredOneSpanAtATime) {
       {"/plain.txt", "bytes=-99", 206, "plain", "bytes 0-4/5"},
       {"/plain.txt", "bytes=5-", 416, "", "bytes */5"},
       {"/plain.txt", "bytes=-0", 416, "", "bytes */5"},
-      {"/plain.txt", "bytes=18446744073709551616-", 416, "", nullptr},
+      {"/plain.txt", "bytes=18446744073709551616-", 416, "", "bytes */5"},
       {"/plain.txt", "bytes=0-0,2-2", 416, "", "bytes */5"},
       {"/plain.txt", many, 416, "", "bytes */5"},
-      {"/plain.txt", "bytes=3-1", 416, "", nullptr},
-      {"/plain.txt", "lines=0-1", 416, "", nullptr},
+      {"/plain.txt", "bytes=3-1", 416, "", "bytes */5"},
+      {"/plain.txt", "bytes=x-1", 416, "", "bytes */5"},
+      {"/plain.txt", "bytes=0-1", 206, "pl", "bytes 0-1/5"},
+      {"/plain.txt", "BYTES=0-1", 206, "pl", "bytes 0-1/5"},
+      {"/plain.txt", "Bytes=-2", 206, "in", "bytes 3-4/5"},
+      {"/plain.txt", "items=0-1", 200, "plain", ""},
+      {"/plain.txt", "lines=0-1", 200, "plain", ""},
+      {"/plain.txt", "bytesx=0-1", 200, "plain", ""},
+      {"/plain.txt", "0-1", 200, "plain", ""},
       {"/empty.txt", "bytes=0-", 200, "", ""},
       {"/missing.txt", "bytes=0-", 404, "", nullptr},
   };
@@ -216,6 +224,8 @@ TEST_F(ContentHostTest, ARangeIsAnsweredOneSpanAtATime) {
     if (c.status != 404) {
       EXPECT_EQ(res->get_header_value("Content-Length"), std::to_string(res->body.size()));
     }
+    ASSERT_FALSE(host->Log().empty());
+    EXPECT_EQ(host->Log().back().range, c.range);
   }
 }
 
