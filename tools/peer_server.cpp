@@ -14,20 +14,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 namespace varel::tools {
@@ -46,6 +48,9 @@ constexpr std::string_view kBusy =
     "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 // How long the accepting waits when no descriptor is to be had even to refuse a connection.
 constexpr std::chrono::milliseconds kRest{10};
+
+// The workers serving at once, each holding a file (or so) of its handler's besides its connection.
+constexpr size_t kMaxWorkers = 1024;
 
 // A worker per request, up to a bound: a handler that waits holds only its own thread, never one that other
 // requests wait for. A worker takes the requests queued past the bound before it ends; ended workers are joined
@@ -76,8 +81,6 @@ class Workers {
   }
 
  private:
-  static constexpr size_t kMaxWorkers = 1024;
-
   bool Spawn() {
     auto slot = workers_.emplace(workers_.end());
     try {
@@ -277,7 +280,7 @@ class Connections final : public httplib::TaskQueue {
         listener_(listener) {
     epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
     wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    reserve_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    Keep();
     epoll_event e{};
     e.events = EPOLLIN;
     e.data.fd = wake_;
@@ -308,7 +311,8 @@ class Connections final : public httplib::TaskQueue {
       stopping_ = true;
     }
     Wake();
-    // A listening socket shut down ends the accept that waits on it.
+    judged_.notify_all();
+    // A listening socket shut down ends the wait on it.
     if (listener_ >= 0) ::shutdown(listener_, SHUT_RDWR);
     if (acceptor_.joinable()) acceptor_.join();
     if (thread_.joinable()) thread_.join();
@@ -337,8 +341,9 @@ class Connections final : public httplib::TaskQueue {
     uint64_t serial;
   };
 
-  // What the descriptors allow the connections: the soft limit less what the process holds already and a
-  // reserve (an eighth) for the files the handlers open and what the process opens meanwhile.
+  // What the descriptors allow the connections: the soft limit less what the process holds already, a few for
+  // what it opens meanwhile, and one for each connection that can be served at once (the file its handler
+  // opens), as many as there are workers or half what is left.
   static size_t OpenCap() {
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1 << 20;
@@ -349,15 +354,34 @@ class Connections final : public httplib::TaskQueue {
         if (entry->d_name[0] != '.') ++open;
       ::closedir(fds);
     }
-    const size_t kept = open + std::max<size_t>(16, soft / 8);
-    return soft > kept + 8 ? soft - kept : 8;
+    constexpr size_t kSlack = 16;
+    if (soft <= open + kSlack + 2) return 1;
+    const size_t left = soft - open - kSlack;
+    return left - std::min(kMaxWorkers, left / 2);
   }
 
   void Release() {
-    for (int* fd : {&epoll_, &wake_, &reserve_, &listener_}) {
+    for (int* fd : {&epoll_, &wake_, &listener_}) {
       if (*fd >= 0) ::close(*fd);
       *fd = -1;
     }
+    LetGo();
+  }
+
+  // Takes the reserve's descriptors back (those to be had); lets them go, whether any was held.
+  void Keep() {
+    for (int& fd : reserve_)
+      if (fd < 0) fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  }
+  bool LetGo() {
+    bool held = false;
+    for (int& fd : reserve_)
+      if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+        held = true;
+      }
+    return held;
   }
 
   // Closes a connection that is not (or no longer) in the thread's table.
@@ -394,8 +418,14 @@ class Connections final : public httplib::TaskQueue {
         std::lock_guard lock(mutex_);
         if (stopping_) break;
         arrived.swap(inbox_);
+        judging_ = !arrived.empty();
       }
       for (auto [sock, linger] : arrived) Take(sock, linger);
+      if (!arrived.empty()) {
+        std::lock_guard lock(mutex_);
+        judging_ = false;
+      }
+      judged_.notify_all();
       Expire();
       // Out of descriptors: what is answered already goes first.
       if (shed_.exchange(false))
@@ -426,9 +456,17 @@ class Connections final : public httplib::TaskQueue {
     }
   }
 
-  // The accepting thread's: takes the listener's connections in until the listener is shut down.
+  // The accepting thread's: takes the listener's connections in until the stop. It waits in poll, not in
+  // accept: a waiting accept holds a descriptor for the connection to come, which the reserve cannot give back.
   void Accept() {
     for (;;) {
+      {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+      }
+      // The stop shuts the listener down, which ends the wait; the slice covers a stop between the check and it.
+      pollfd p{listener_, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
       const socket_t sock = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
       if (sock >= 0) {
         ++held_;
@@ -436,17 +474,18 @@ class Connections final : public httplib::TaskQueue {
         const timeval timeout{static_cast<time_t>(writeTimeout_.count()), 0};
         ::setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
         Hand(sock, false);
+        // At the bound, room is made or the connection refused before another is accepted: accepted ahead of
+        // the connections' thread, connections would hold descriptors past the bound.
+        if (held_ > cap_) {
+          std::unique_lock lock(mutex_);
+          judged_.wait(lock, [this] { return stopping_ || (inbox_.empty() && !judging_); });
+        }
         continue;
       }
       const int error = errno;
-      {
-        std::lock_guard lock(mutex_);
-        if (stopping_) return;
-      }
-      if (error == EINTR || error == ECONNABORTED) continue;
       if (error == EMFILE || error == ENFILE)
         OutOfDescriptors();
-      else
+      else if (error != EAGAIN && error != EWOULDBLOCK && error != EINTR && error != ECONNABORTED)
         std::this_thread::sleep_for(kRest);
     }
   }
@@ -457,19 +496,14 @@ class Connections final : public httplib::TaskQueue {
   void OutOfDescriptors() {
     shed_ = true;
     Wake();
-    if (reserve_ >= 0) {
-      ::close(reserve_);
-      const socket_t sock = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-      reserve_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-      if (sock >= 0) {
-        ++held_;
-        Refuse(sock);
-        return;
-      }
-    } else {
-      reserve_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const bool held = LetGo();
+    const socket_t sock = held ? ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC) : INVALID_SOCKET;
+    if (sock != INVALID_SOCKET) {
+      ++held_;
+      Refuse(sock);
     }
-    std::this_thread::sleep_for(kRest);
+    Keep();
+    if (sock == INVALID_SOCKET) std::this_thread::sleep_for(kRest);
   }
 
   // A connection there is no room for is told to come again and closed. What it sent by now is read first: a
@@ -624,7 +658,9 @@ class Connections final : public httplib::TaskQueue {
   int epoll_ = -1;
   int wake_ = -1;
   std::thread acceptor_;
-  int reserve_ = -1;  // the accepting thread's: a descriptor kept back, to refuse a connection when there is none
+  // The accepting thread's: descriptors kept back, to refuse a connection when there is none else; more than the
+  // refusal's socket, for what the runtime opens meanwhile (a sanitizer's probe of memory takes two).
+  std::array<int, 3> reserve_{-1, -1, -1};
   std::atomic<bool> shed_{false};
   std::atomic<size_t> held_{0};  // the connections open, wherever they are
   std::thread thread_;
@@ -633,6 +669,8 @@ class Connections final : public httplib::TaskQueue {
 
   std::mutex mutex_;
   bool stopping_ = false;
+  bool judging_ = false;  // the connections taken from the inbox are being judged
+  std::condition_variable judged_;
   std::vector<std::pair<socket_t, bool>> inbox_;
 
   // The thread's own.
@@ -782,9 +820,7 @@ class PeerServer final : public httplib::Server {
  public:
   explicit PeerServer(PeerLimits limits) : limits_(limits) {
     new_task_queue = [this] {
-      connections_ = new Connections(limits_, std::exchange(listener_, INVALID_SOCKET),
-                                     std::chrono::seconds(write_timeout_sec_),
-                                     [this](Arrived& request) { Serve(request); });
+      connections_ = taken_ ? taken_.release() : NewConnections(INVALID_SOCKET);
       return connections_;
     };
     set_payload_max_length(limits.body);
@@ -796,11 +832,7 @@ class PeerServer final : public httplib::Server {
     }));
   }
 
-  ~PeerServer() override {
-    if (listener_ != INVALID_SOCKET) ::close(listener_);
-  }
-
-  // The bound listener is the connections' thread's to accept on, so that it can shed load and answer when the
+  // The bound listener is the connections' to accept on, from the bind on, so that they can answer when the
   // descriptors run out (the library's loop would only wait, the connections unanswered in the backlog). The
   // library's loop is left a listener of its own that nothing connects to, which the server's stop closes as
   // before. The library listens with a backlog of 5, which drops a burst of connects (they are retried a second
@@ -815,9 +847,11 @@ class PeerServer final : public httplib::Server {
       if (decoy != INVALID_SOCKET) ::close(decoy);
       return false;
     }
-    listener_ = svr_sock_.exchange(decoy);
+    const socket_t listener = svr_sock_.exchange(decoy);
     // Should it fail, the library's backlog stays: connects are slower in a burst, none is lost.
-    ::listen(listener_, SOMAXCONN);
+    ::listen(listener, SOMAXCONN);
+    ::fcntl(listener, F_SETFL, ::fcntl(listener, F_GETFL) | O_NONBLOCK);
+    taken_.reset(NewConnections(listener));
     return true;
   }
 
@@ -839,9 +873,14 @@ class PeerServer final : public httplib::Server {
     tServing = nullptr;
   }
 
+  Connections* NewConnections(socket_t listener) {
+    return new Connections(limits_, listener, std::chrono::seconds(write_timeout_sec_),
+                           [this](Arrived& request) { Serve(request); });
+  }
+
   const PeerLimits limits_;
   Connections* connections_ = nullptr;  // the running listen's, owned by it
-  socket_t listener_ = INVALID_SOCKET;  // bound, until the connections' thread takes it
+  std::unique_ptr<Connections> taken_;  // accepting on the bound listener until the listen takes them
 };
 
 }  // namespace
