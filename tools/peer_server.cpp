@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -48,19 +49,27 @@ constexpr std::string_view kBusy =
     "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 // How long the accepting waits when no descriptor is to be had even to refuse a connection.
 constexpr std::chrono::milliseconds kRest{10};
+// The accepted connections the connections' thread may have yet to take in: past them a flood (faster than the
+// thread) is refused at the door, where it would hold descriptors and keep a sound request waiting behind it.
+constexpr size_t kBehind = 512;
 
 // The workers serving at once, each holding a file (or so) of its handler's besides its connection.
 constexpr size_t kMaxWorkers = 1024;
 
 // A worker per request, up to a bound: a handler that waits holds only its own thread, never one that other
-// requests wait for. A worker takes the requests queued past the bound before it ends; ended workers are joined
-// at the next request, the rest at the server's stop.
+// requests wait for. A worker takes the requests queued past the bound, and waits a while for more, before it
+// ends: a thread started for every request of a flood would cost more than the request. Ended workers are
+// joined at the next request, the rest at the server's stop.
 class Workers {
  public:
   void Enqueue(std::function<void()> fn) {
     std::unique_lock lock(mutex_);
     JoinEnded();
     jobs_.push_back(std::move(fn));
+    if (live_ - busy_ >= jobs_.size()) {
+      more_.notify_one();
+      return;
+    }
     if (live_ < kMaxWorkers && Spawn()) return;
     if (live_ > 0) return;
     // No thread to be had and none running: the caller serves this one itself.
@@ -74,8 +83,10 @@ class Workers {
     std::list<std::thread> workers;
     {
       std::lock_guard lock(mutex_);
+      stopping_ = true;
       workers.swap(workers_);
     }
+    more_.notify_all();
     for (auto& t : workers) t.join();
     ended_.clear();
   }
@@ -95,12 +106,19 @@ class Workers {
 
   void Work(std::list<std::thread>::iterator self) {
     std::unique_lock lock(mutex_);
-    while (!jobs_.empty()) {
-      std::function<void()> job = std::move(jobs_.front());
-      jobs_.pop_front();
-      lock.unlock();
-      job();
-      lock.lock();
+    for (;;) {
+      while (!jobs_.empty()) {
+        std::function<void()> job = std::move(jobs_.front());
+        jobs_.pop_front();
+        ++busy_;
+        lock.unlock();
+        job();
+        lock.lock();
+        --busy_;
+      }
+      if (stopping_ || !more_.wait_for(lock, kIdle, [this] { return stopping_ || !jobs_.empty(); }) ||
+          jobs_.empty())
+        break;
     }
     --live_;
     ended_.push_back(self);
@@ -114,11 +132,16 @@ class Workers {
     ended_.clear();
   }
 
+  static constexpr std::chrono::milliseconds kIdle{200};
+
   std::mutex mutex_;
+  std::condition_variable more_;
   std::list<std::thread> workers_;
   std::vector<std::list<std::thread>::iterator> ended_;
   std::list<std::function<void()>> jobs_;
   size_t live_ = 0;
+  size_t busy_ = 0;  // the workers running a job
+  bool stopping_ = false;
 };
 
 // How far a request has come in, told from its bytes as the library will read them: the head ends at the first
@@ -255,6 +278,7 @@ struct Arrived {
   std::string bytes;
   int refusal = 0;  // 413 or 431 when a bound was passed: nothing past `bytes` is read
   bool continued = false;  // the 100 Continue is sent already
+  bool closed = false;  // the sender closed its side: nothing is to come that lingering would read
 };
 
 // The server's connections: a thread accepts them, another takes their bytes in (epoll) until a request is
@@ -398,18 +422,24 @@ class Connections final : public httplib::TaskQueue {
   }
 
   // A connection for the thread to take: a new one, or one back from its worker to linger on.
-  void Hand(socket_t sock, bool linger) {
+  // A new connection is refused instead when the thread is this far behind: it would wait behind them all.
+  void Hand(socket_t sock, bool linger, size_t behind = SIZE_MAX) {
+    bool refused = false;
     {
       std::lock_guard lock(mutex_);
       if (!stopping_ && started_) {
-        inbox_.push_back({sock, linger});
-        if (inbox_.size() == 1) {
-          Wake();
+        refused = inbox_.size() >= behind;
+        if (!refused) {
+          inbox_.push_back({sock, linger});
+          if (inbox_.size() == 1) Wake();
+          return;
         }
-        return;
       }
     }
-    Drop(sock);
+    if (refused)
+      Refuse(sock);
+    else
+      Drop(sock);
   }
 
   void Run() {
@@ -474,7 +504,7 @@ class Connections final : public httplib::TaskQueue {
         // Sending an answer waits no longer than the library would have it.
         const timeval timeout{static_cast<time_t>(writeTimeout_.count()), 0};
         ::setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-        Hand(sock, false);
+        Hand(sock, false, kBehind);
         // At the bound, room is made or the connection refused before another is accepted: accepted ahead of
         // the connections' thread, connections would hold descriptors past the bound.
         if (held_ > cap_) {
@@ -542,6 +572,9 @@ class Connections final : public httplib::TaskQueue {
     }
     open_.emplace(sock, Open{sock, serial, deadline, linger, {}, Framing(limits_.body)});
     (linger ? lingering_ : reading_).push_back({deadline, sock, serial});
+    // What is in already (a request sent with the connect, a close after the answer) is read now, not after the
+    // events of every connection taken before it.
+    Readable(sock);
   }
 
   // The oldest connection of `queue` (still sending its request, or lingering) is closed; false when there is none.
@@ -640,11 +673,15 @@ class Connections final : public httplib::TaskQueue {
                                                      state == Framing::State::HeadTooLarge   ? 431
                                                      : state == Framing::State::BodyTooLarge ? 413
                                                                                               : 0,
-                                                     open.continued});
+                                                     open.continued, closed});
     ::epoll_ctl(epoll_, EPOLL_CTL_DEL, sock, nullptr);
     open_.erase(it);
     workers_.Enqueue([this, request] {
       serve_(*request);
+      if (request->closed) {
+        Drop(request->sock);
+        return;
+      }
       ::shutdown(request->sock, SHUT_WR);
       Hand(request->sock, true);
     });
