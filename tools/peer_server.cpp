@@ -281,18 +281,19 @@ struct Arrived {
   bool closed = false;  // the sender closed its side: nothing is to come that lingering would read
 };
 
-// The server's connections: a thread accepts them, another takes their bytes in (epoll) until a request is
-// whole, hands it to a worker, and takes the connection back after the answer to linger on it. A connection whose
-// request is not in by its deadline is closed unanswered. Every connection held counts against a bound, whether
-// it is coming in, served or lingering: what the descriptors allow less one for each that can be served at once
-// (its handler's file), so that a flood is shed before the descriptors run out and a file that is there can still
-// be opened. Those no worker serves count against a second bound too, when the limits name one. At a bound, what
-// has come in is taken first, then the oldest lingering connection makes room for a new one (its answer is out),
-// then the oldest unfinished one; when every one held is being served, the new one is answered 503 and closed.
-// Should the descriptors run out all the same (the process's other work took them), the lingering connections go
-// first, and descriptors kept in reserve are let go to refuse the next connection rather than leave it in the
-// listener's queue. It stands in the library's task queue, whose jobs (connections the library accepted, when the
-// listener was not taken over) it runs at once, on the accepting thread, to take them in.
+// The server's connections: a thread accepts them, another takes their bytes in (epoll) until a request is whole,
+// hands it to a worker, and takes the connection back after the answer to linger on it. A connection whose request
+// is not in by its deadline is closed unanswered. Every connection held counts against a bound, whether it is
+// coming in, served or lingering: what the descriptors allow less one for each that can be served at once (its
+// handler's file), so that a flood is shed before the descriptors run out and a file that is there can still be
+// opened. Those no worker serves count against a second bound too, when the limits name one. At a bound, what has
+// come in is taken first, then the oldest lingering connection makes room for a new one (its answer is out), then
+// the oldest unfinished one; when every one held is being served, the new one is answered 503 and closed, as it is
+// when the thread has fallen far behind the accepting (kBehind). Should the descriptors run out all the same (the
+// process's other work took them), the lingering connections go first, and descriptors kept in reserve are let go
+// to refuse the next connection rather than leave it in the listener's queue. It stands in the library's task
+// queue, whose jobs (connections the library accepted, when the listener was not taken over) it runs at once, on
+// the accepting thread, to take them in.
 class Connections final : public httplib::TaskQueue {
  public:
   Connections(PeerLimits limits, socket_t listener, std::chrono::seconds writeTimeout,

@@ -7,8 +7,9 @@
 // in or after their answer: one thread reads them all, and a whole request gets a worker (up to 1,024, the rest
 // queued). The connections held in all stay below what the descriptors allow, with one kept for each that can
 // be served at once (its handler's file): past that, lingering and unfinished ones are closed to make room, and
-// when every one is being served a new one is answered 503 with Retry-After, as it is should the descriptors
-// run out all the same (a few are kept in reserve to say so). A Range header is the handler's to answer: the
+// when every one is being served a new one is answered 503 with Retry-After, as it is when the reading thread
+// is far behind the accepting (a flood faster than the server) or should the descriptors run out all the same
+// (a few are kept in reserve to say so). A Range header is the handler's to answer: the
 // library neither applies nor refuses one.
 #include <chrono>
 #include <cstddef>

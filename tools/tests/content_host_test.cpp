@@ -30,6 +30,27 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+httplib::Result Get(int port, const std::string& path) {
+  httplib::Client client("127.0.0.1", port);
+  client.set_connection_timeout(2s);
+  client.set_read_timeout(2s);
+  return client.Get(path.c_str());
+}
+
+// A connection of the test's own to a host's port, or -1.
+int Dial(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // A host serving a folder of the test's own, beside a file of the same folder's parent that it must not show.
 class ContentHostTest : public ::testing::Test {
  protected:
@@ -46,13 +67,8 @@ class ContentHostTest : public ::testing::Test {
     fs::remove_all(root);
   }
 
-  httplib::Result Get(const std::string& path) { return Get(*host, path); }
-  static httplib::Result Get(const ContentHost& on, const std::string& path) {
-    httplib::Client client("127.0.0.1", on.port());
-    client.set_connection_timeout(2s);
-    client.set_read_timeout(2s);
-    return client.Get(path.c_str());
-  }
+  httplib::Result Get(const std::string& path) { return tools::Get(host->port(), path); }
+  static httplib::Result Get(const ContentHost& on, const std::string& path) { return tools::Get(on.port(), path); }
   static httplib::Result Post(const ContentHost& on, const std::string& path, const std::string& body) {
     httplib::Client client("127.0.0.1", on.port());
     client.set_connection_timeout(2s);
@@ -62,12 +78,8 @@ class ContentHostTest : public ::testing::Test {
 
   // A connection that sends nothing.
   int ConnectIdle() {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(host->port()));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const int fd = Dial(host->port());
+    EXPECT_GE(fd, 0);
     return fd;
   }
 
@@ -411,19 +423,12 @@ class ContentHostUnderLoadTest : public ::testing::Test {
     fs::remove_all(root);
     fs::create_directories(folder);
     // A host that runs as no one in particular reaches the folder whatever the umask.
-    for (const auto& dir : {root, folder}) fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read |
-                                                                  fs::perms::group_exec | fs::perms::others_read |
-                                                                  fs::perms::others_exec);
+    const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                      fs::perms::others_read | fs::perms::others_exec;
+    for (const auto& dir : {root, folder}) fs::permissions(dir, open);
     std::ofstream(folder / "Copyright.txt") << "copyright";
   }
   void TearDown() override { fs::remove_all(root); }
-
-  static httplib::Result Get(int port, const std::string& path) {
-    httplib::Client client("127.0.0.1", port);
-    client.set_connection_timeout(2s);
-    client.set_read_timeout(2s);
-    return client.Get(path.c_str());
-  }
 
   // Whether an answer is the file's, or a busy host's that says when to come again.
   static ::testing::AssertionResult FileOrBusy(const httplib::Result& res) {
@@ -431,19 +436,6 @@ class ContentHostUnderLoadTest : public ::testing::Test {
     if (res->status == 200 && res->body == "copyright") return ::testing::AssertionSuccess();
     if (res->status == 503 && res->get_header_value("Retry-After") == "1") return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << res->status << " " << res->body;
-  }
-
-  static int Dial(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-      close(fd);
-      return -1;
-    }
-    return fd;
   }
 
   fs::path root = fs::path(::testing::TempDir()) / ("content_host_load_" + std::to_string(getpid()));
@@ -466,11 +458,12 @@ TEST_F(ContentHostUnderLoadTest, AFileThatCannotBeOpenedIsBusyNotMissing) {
   res = Get(child.port(), "/missing.txt");
   ASSERT_TRUE(res) << httplib::to_string(res.error());
   EXPECT_EQ(res->status, 404);
-  fs::permissions(folder / "Copyright.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  EXPECT_TRUE(FileOrBusy(Get(child.port(), "/Copyright.txt")));
+  fs::permissions(folder / "Copyright.txt",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   res = Get(child.port(), "/Copyright.txt");
   ASSERT_TRUE(res) << httplib::to_string(res.error());
   EXPECT_EQ(res->status, 200);
+  EXPECT_EQ(res->body, "copyright");
 }
 
 // With no descriptor left to the process, a connection is still answered (busy) at once rather than left in
