@@ -39,8 +39,8 @@ bool SafePath(const std::string& path) {
   return true;
 }
 
-// Whether an error in reaching a file says it is not there: anything else (no descriptor to be had, say) is the
-// host's trouble, not the file's absence.
+// Whether an error in reaching a file says it is not there (nor could be: a loop of links, a name too long);
+// anything else (no descriptor to be had, no leave to read) is the host's trouble, not the file's absence.
 bool Absent(int error) {
   return error == ENOENT || error == ENOTDIR || error == ELOOP || error == ENAMETOOLONG;
 }

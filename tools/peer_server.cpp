@@ -51,7 +51,7 @@ constexpr std::string_view kBusy =
 constexpr std::chrono::milliseconds kRest{10};
 // The accepted connections the connections' thread may have yet to take in: past them a flood (faster than the
 // thread) is refused at the door, where it would hold descriptors and keep a sound request waiting behind it.
-constexpr size_t kBehind = 512;
+constexpr size_t kBehind = 1024;
 
 // The workers serving at once, each holding a file (or so) of its handler's besides its connection.
 constexpr size_t kMaxWorkers = 1024;
