@@ -326,8 +326,8 @@ struct ChildOptions {
   bool fill = false;
   // A path whose answer never comes.
   std::string stall;
-  // The host runs as no one in particular (root reads any file), and says so only when Copyright.txt is
-  // unreadable to it.
+  // The host runs as no one in particular (root reads any file); its port is -1 unless it reaches the folder
+  // and cannot read Copyright.txt.
   bool unprivileged = false;
 };
 
@@ -386,12 +386,11 @@ class HostInChild {
         port = host.Start();
       } catch (const std::exception&) {
       }
+      // The case wants a folder the host reaches and a file in it that it cannot read.
       if (options.unprivileged) {
         const int fd = open((folder / "Copyright.txt").c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-          close(fd);
-          port = -1;
-        }
+        if (fd >= 0) close(fd);
+        if (fd >= 0 || access(folder.c_str(), R_OK | X_OK) != 0) port = -1;
       }
       std::vector<int> taken;
       // Again until a pass finds none: the host's threads, starting, may hold some a moment.
@@ -449,7 +448,7 @@ TEST_F(ContentHostUnderLoadTest, AFileThatCannotBeOpenedIsBusyNotMissing) {
   ChildOptions options;
   options.unprivileged = true;
   HostInChild child(folder, options);
-  if (child.port() < 0) GTEST_SKIP() << "the host reads any file";
+  if (child.port() < 0) GTEST_SKIP() << "no host here reaches the folder and is kept from one of its files";
   ASSERT_GT(child.port(), 0);
   auto res = Get(child.port(), "/Copyright.txt");
   ASSERT_TRUE(res) << httplib::to_string(res.error());
