@@ -2,17 +2,18 @@
 
 #include <fcntl.h>
 #include <httplib.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <sstream>
 #include <string_view>
 #include <system_error>
@@ -38,18 +39,10 @@ bool SafePath(const std::string& path) {
   return true;
 }
 
-// The file a safe request path names under `folder`, as resolved on disk; empty when there is none or when a
-// link on the way leads out of the folder: the host shows nothing outside it.
-std::filesystem::path FileUnder(const std::string& folder, const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path root = fs::canonical(folder, ec);
-  if (ec) return {};
-  fs::path file = fs::canonical(root / path.substr(1), ec);
-  if (ec) return {};
-  const auto [r, f] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
-  if (r != root.end() || f == file.end()) return {};
-  return file;
+// Whether an error in reaching a file says it is not there (nor could be: a loop of links, a name too long);
+// anything else (no descriptor to be had, no leave to read) is the host's trouble, not the file's absence.
+bool Absent(int error) {
+  return error == ENOENT || error == ENOTDIR || error == ELOOP || error == ENAMETOOLONG;
 }
 
 // A served file, open while an answer streams it: an answer holds a read buffer, never the file.
@@ -64,13 +57,37 @@ struct OpenFile {
   }
 };
 
-// The regular file at `file`, or null; a FIFO or a device in the folder is not waited on.
-std::shared_ptr<OpenFile> OpenServed(const std::filesystem::path& file) {
-  if (file.empty()) return nullptr;
+// The regular file a safe request path names under `folder`, or null with the status that answers its lack: 404
+// when there is none (or it is not a regular file: a FIFO or a device in the folder is not waited on, or a link
+// on the way leads out of the folder: the host shows nothing outside it), 503 when it could not be reached.
+std::shared_ptr<OpenFile> OpenServed(const std::string& folder, const std::string& path, int& status) {
+  namespace fs = std::filesystem;
+  status = 404;
+  std::error_code ec;
+  const fs::path root = fs::canonical(folder, ec);
+  if (ec) {
+    if (!Absent(ec.value())) status = 503;
+    return nullptr;
+  }
+  const fs::path file = fs::canonical(root / path.substr(1), ec);
+  if (ec) {
+    if (!Absent(ec.value())) status = 503;
+    return nullptr;
+  }
+  const auto [r, f] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+  if (r != root.end() || f == file.end()) return nullptr;
   auto open = std::make_shared<OpenFile>();
   open->fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (open->fd < 0) {
+    if (!Absent(errno)) status = 503;
+    return nullptr;
+  }
   struct stat st {};
-  if (open->fd < 0 || ::fstat(open->fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  if (::fstat(open->fd, &st) != 0) {
+    status = 503;
+    return nullptr;
+  }
+  if (!S_ISREG(st.st_mode)) return nullptr;
   open->size = static_cast<uint64_t>(st.st_size);
   return open;
 }
@@ -79,18 +96,29 @@ struct Span {
   uint64_t first, last;
 };
 
-// The one range of a file of `size` bytes (more than none) that `header` asks for, or none when it cannot be
-// met: several ranges are refused (each would be answered from the file anew, a thousand of them a thousand
-// files' worth), as is one that starts past the end.
-std::optional<Span> RangeOf(const std::string& header, uint64_t size) {
-  constexpr std::string_view kUnit = "bytes=";
+// What a Range header asks of a file of `size` bytes (more than none): the whole file when its unit is not
+// bytes (a unit the host does not know is ignored, as HTTP has it; the unit's case does not count), one span,
+// or nothing that can be met. Several spans are refused (each would be answered from the file anew, a thousand
+// of them a thousand files' worth), as is one that starts past the end or a set that does not parse.
+struct RangeAsked {
+  enum { Whole, OneSpan, Unmet } kind;
+  Span span{};
+};
+
+RangeAsked RangeOf(const std::string& header, uint64_t size) {
+  constexpr std::string_view kUnit = "bytes";
   std::string_view spec(header);
-  if (spec.substr(0, kUnit.size()) != kUnit) return std::nullopt;
-  spec.remove_prefix(kUnit.size());
+  const size_t equals = spec.find('=');
+  const std::string_view unit = spec.substr(0, equals);
+  if (equals == std::string_view::npos || unit.size() != kUnit.size() ||
+      ::strncasecmp(unit.data(), kUnit.data(), kUnit.size()) != 0)
+    return {RangeAsked::Whole};
+  spec.remove_prefix(equals + 1);
   while (!spec.empty() && spec.front() == ' ') spec.remove_prefix(1);
   while (!spec.empty() && spec.back() == ' ') spec.remove_suffix(1);
+  const RangeAsked unmet{RangeAsked::Unmet};
   const size_t dash = spec.find('-');
-  if (dash == std::string_view::npos || spec.find(',') != std::string_view::npos) return std::nullopt;
+  if (dash == std::string_view::npos || spec.find(',') != std::string_view::npos) return unmet;
   auto number = [](std::string_view text, uint64_t& out) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return !text.empty() && ec == std::errc() && end == text.data() + text.size();
@@ -98,13 +126,13 @@ std::optional<Span> RangeOf(const std::string& header, uint64_t size) {
   const std::string_view from = spec.substr(0, dash), to = spec.substr(dash + 1);
   uint64_t first = 0, last = 0;
   if (from.empty()) {  // the last `to` bytes
-    if (!number(to, last) || last == 0) return std::nullopt;
-    return Span{size - std::min(last, size), size - 1};
+    if (!number(to, last) || last == 0) return unmet;
+    return {RangeAsked::OneSpan, {size - std::min(last, size), size - 1}};
   }
-  if (!number(from, first) || first >= size) return std::nullopt;
-  if (to.empty()) return Span{first, size - 1};
-  if (!number(to, last) || last < first) return std::nullopt;
-  return Span{first, std::min(last, size - 1)};
+  if (!number(from, first) || first >= size) return unmet;
+  if (to.empty()) return {RangeAsked::OneSpan, {first, size - 1}};
+  if (!number(to, last) || last < first) return unmet;
+  return {RangeAsked::OneSpan, {first, std::min(last, size - 1)}};
 }
 
 }  // namespace
@@ -178,9 +206,12 @@ int ContentHost::Start() {
     return httplib::Server::HandlerResponse::Handled;
   });
   server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+    int status = 404;
     std::shared_ptr<OpenFile> file;
-    if (!SafePath(req.path) || !(file = OpenServed(FileUnder(folder_, req.path)))) {
-      res.status = 404;
+    if (!SafePath(req.path) || !(file = OpenServed(folder_, req.path, status))) {
+      res.status = status;
+      // A host out of descriptors (or otherwise kept from the file) is busy: the client is to come again.
+      if (status == 503) res.set_header("Retry-After", "1");
       return;
     }
     const Fault fault = FaultOf(req.path);
@@ -193,17 +224,20 @@ int ContentHost::Start() {
     res.status = 200;
     // An empty file has no range to give: it is answered whole.
     if (req.has_header("Range") && file->size > 0) {
-      const auto span = RangeOf(req.get_header_value("Range"), file->size);
-      if (!span) {
+      const RangeAsked asked = RangeOf(req.get_header_value("Range"), file->size);
+      if (asked.kind == RangeAsked::Unmet) {
         res.status = 416;
         res.set_header("Content-Range", "bytes */" + std::to_string(file->size));
         return;
       }
-      first = span->first;
-      length = span->last - span->first + 1;
-      res.status = 206;
-      res.set_header("Content-Range", "bytes " + std::to_string(span->first) + "-" + std::to_string(span->last) +
-                                          "/" + std::to_string(file->size));
+      if (asked.kind == RangeAsked::OneSpan) {
+        const Span span = asked.span;
+        first = span.first;
+        length = span.last - span.first + 1;
+        res.status = 206;
+        res.set_header("Content-Range", "bytes " + std::to_string(span.first) + "-" + std::to_string(span.last) +
+                                            "/" + std::to_string(file->size));
+      }
     }
     if (length == 0) {
       res.set_content("", "application/octet-stream");

@@ -4,8 +4,10 @@
 // answered 200 with an empty body (up to 64 MiB; a larger one is answered 413). It is a peer server
 // (tools/peer_server.h): slow or idle connections hold up no other, and a request must be in within 2 s. A file
 // reached through a link that leads out of the folder is not found; a path holding a control byte (a NUL, say)
-// once percent-decoded is answered 400. A file is streamed from disk, never held whole; a Range of one span is
-// answered 206, one that cannot be met or that asks several spans 416.
+// once percent-decoded is answered 400; a file that is there but cannot be opened (no descriptor to be had, say)
+// is answered 503 with Retry-After, never 404. A file is streamed from disk, never held whole; a Range of one
+// span is answered 206, one that cannot be met or that asks several spans 416, one in a unit other than bytes
+// (of any case) is ignored.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>

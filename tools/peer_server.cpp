@@ -1,6 +1,8 @@
 #include "tools/peer_server.h"
 
 #include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -12,14 +14,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <system_error>
@@ -38,16 +44,32 @@ constexpr size_t kMaxHead = 64 * 1024;
 // not read is reset, and the reset could cost the client the answer it has not read yet.
 constexpr std::chrono::milliseconds kLinger{1000};
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+// The answer to a connection there is no room for.
+constexpr std::string_view kBusy =
+    "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+// How long the accepting waits when no descriptor is to be had even to refuse a connection.
+constexpr std::chrono::milliseconds kRest{10};
+// The accepted connections the connections' thread may have yet to take in: past them a flood (faster than the
+// thread) is refused at the door, where it would hold descriptors and keep a sound request waiting behind it.
+constexpr size_t kBehind = 1024;
+
+// The workers serving at once, each holding a file (or so) of its handler's besides its connection.
+constexpr size_t kMaxWorkers = 1024;
 
 // A worker per request, up to a bound: a handler that waits holds only its own thread, never one that other
-// requests wait for. A worker takes the requests queued past the bound before it ends; ended workers are joined
-// at the next request, the rest at the server's stop.
+// requests wait for. A worker takes the requests queued past the bound, and waits a while for more, before it
+// ends: a thread started for every request of a flood would cost more than the request. Ended workers are
+// joined at the next request, the rest at the server's stop.
 class Workers {
  public:
   void Enqueue(std::function<void()> fn) {
     std::unique_lock lock(mutex_);
     JoinEnded();
     jobs_.push_back(std::move(fn));
+    if (live_ - busy_ >= jobs_.size()) {
+      more_.notify_one();
+      return;
+    }
     if (live_ < kMaxWorkers && Spawn()) return;
     if (live_ > 0) return;
     // No thread to be had and none running: the caller serves this one itself.
@@ -61,15 +83,15 @@ class Workers {
     std::list<std::thread> workers;
     {
       std::lock_guard lock(mutex_);
+      stopping_ = true;
       workers.swap(workers_);
     }
+    more_.notify_all();
     for (auto& t : workers) t.join();
     ended_.clear();
   }
 
  private:
-  static constexpr size_t kMaxWorkers = 1024;
-
   bool Spawn() {
     auto slot = workers_.emplace(workers_.end());
     try {
@@ -84,12 +106,19 @@ class Workers {
 
   void Work(std::list<std::thread>::iterator self) {
     std::unique_lock lock(mutex_);
-    while (!jobs_.empty()) {
-      std::function<void()> job = std::move(jobs_.front());
-      jobs_.pop_front();
-      lock.unlock();
-      job();
-      lock.lock();
+    for (;;) {
+      while (!jobs_.empty()) {
+        std::function<void()> job = std::move(jobs_.front());
+        jobs_.pop_front();
+        ++busy_;
+        lock.unlock();
+        job();
+        lock.lock();
+        --busy_;
+      }
+      if (stopping_ || !more_.wait_for(lock, kIdle, [this] { return stopping_ || !jobs_.empty(); }) ||
+          jobs_.empty())
+        break;
     }
     --live_;
     ended_.push_back(self);
@@ -103,11 +132,16 @@ class Workers {
     ended_.clear();
   }
 
+  static constexpr std::chrono::milliseconds kIdle{200};
+
   std::mutex mutex_;
+  std::condition_variable more_;
   std::list<std::thread> workers_;
   std::vector<std::list<std::thread>::iterator> ended_;
   std::list<std::function<void()>> jobs_;
   size_t live_ = 0;
+  size_t busy_ = 0;  // the workers running a job
+  bool stopping_ = false;
 };
 
 // How far a request has come in, told from its bytes as the library will read them: the head ends at the first
@@ -244,21 +278,35 @@ struct Arrived {
   std::string bytes;
   int refusal = 0;  // 413 or 431 when a bound was passed: nothing past `bytes` is read
   bool continued = false;  // the 100 Continue is sent already
+  bool closed = false;  // the sender closed its side: nothing is to come that lingering would read
 };
 
-// The server's connections while they cost no worker: one thread accepts their bytes (epoll) until a request is
-// whole, then hands it to a worker, and takes the connection back after the answer to linger on it. A connection
-// whose request is not in by its deadline is closed unanswered. At the bound on connections (what the descriptors
-// allow, unless the limits name fewer), what has come in is taken first, then the oldest lingering connection
-// makes room for a new one (its answer is out), and only after those the oldest unfinished one: a flood of
-// connections that linger would otherwise keep the room while new requests were cut. It stands in the library's
-// task queue, whose jobs (the accepted connections) it runs at once, on the accepting thread, to take them in.
+// The server's connections: a thread accepts them, another takes their bytes in (epoll) until a request is whole,
+// hands it to a worker, and takes the connection back after the answer to linger on it. A connection whose request
+// is not in by its deadline is closed unanswered. Every connection held counts against a bound, whether it is
+// coming in, served or lingering: what the descriptors allow less one for each that can be served at once (its
+// handler's file), so that a flood is shed before the descriptors run out and a file that is there can still be
+// opened. Those no worker serves count against a second bound too, when the limits name one. At a bound, what has
+// come in is taken first, then the oldest lingering connection makes room for a new one (its answer is out), then
+// the oldest unfinished one; when every one held is being served, the new one is answered 503 and closed, as it is
+// when the thread has fallen far behind the accepting (kBehind). Should the descriptors run out all the same (the
+// process's other work took them), the lingering connections go first, and descriptors kept in reserve are let go
+// to refuse the next connection rather than leave it in the listener's queue. It stands in the library's task
+// queue, whose jobs (connections the library accepted, when the listener was not taken over) it runs at once, on
+// the accepting thread, to take them in.
 class Connections final : public httplib::TaskQueue {
  public:
-  Connections(PeerLimits limits, std::function<void(Arrived&)> serve)
-      : limits_(limits), serve_(std::move(serve)), cap_(limits.connections > 0 ? limits.connections : OpenCap()) {
+  Connections(PeerLimits limits, socket_t listener, std::chrono::seconds writeTimeout,
+              std::function<void(Arrived&)> serve)
+      : limits_(limits),
+        writeTimeout_(writeTimeout),
+        serve_(std::move(serve)),
+        cap_(OpenCap()),
+        room_(limits.connections > 0 ? std::min(limits.connections, cap_) : cap_),
+        listener_(listener) {
     epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
     wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    Keep();
     epoll_event e{};
     e.events = EPOLLIN;
     e.data.fd = wake_;
@@ -269,7 +317,9 @@ class Connections final : public httplib::TaskQueue {
     try {
       thread_ = std::thread([this] { Run(); });
       started_ = true;
+      if (listener_ >= 0) acceptor_ = std::thread([this] { Accept(); });
     } catch (const std::system_error&) {
+      if (thread_.joinable()) shutdown();
       Release();
     }
   }
@@ -287,12 +337,19 @@ class Connections final : public httplib::TaskQueue {
       stopping_ = true;
     }
     Wake();
+    judged_.notify_all();
+    // A listening socket shut down ends the wait on it.
+    if (listener_ >= 0) ::shutdown(listener_, SHUT_RDWR);
+    if (acceptor_.joinable()) acceptor_.join();
     if (thread_.joinable()) thread_.join();
     workers_.Shutdown();
   }
 
-  // Takes an accepted connection in.
-  void Adopt(socket_t sock) { Hand(sock, false); }
+  // Takes a connection the library accepted in.
+  void Adopt(socket_t sock) {
+    ++held_;
+    Hand(sock, false);
+  }
 
  private:
   struct Open {
@@ -310,19 +367,53 @@ class Connections final : public httplib::TaskQueue {
     uint64_t serial;
   };
 
-  // What the descriptors allow: room is kept for the files the handlers open and the process's other sockets.
+  // What the descriptors allow the connections: the soft limit less what the process holds already, a few for
+  // what it opens meanwhile, and one for each connection that can be served at once (the file its handler
+  // opens), as many as there are workers or half what is left.
   static size_t OpenCap() {
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1 << 20;
     const size_t soft = static_cast<size_t>(limit.rlim_cur);
-    const size_t kept = std::max<size_t>(64, soft / 8);
-    return soft > kept + 64 ? soft - kept : 64;
+    size_t open = 0;
+    if (DIR* fds = ::opendir("/proc/self/fd")) {
+      while (const dirent* entry = ::readdir(fds))
+        if (entry->d_name[0] != '.') ++open;
+      ::closedir(fds);
+    }
+    constexpr size_t kSlack = 16;
+    if (soft <= open + kSlack + 2) return 1;
+    const size_t left = soft - open - kSlack;
+    return left - std::min(kMaxWorkers, left / 2);
   }
 
   void Release() {
-    if (epoll_ >= 0) ::close(epoll_);
-    if (wake_ >= 0) ::close(wake_);
-    epoll_ = wake_ = -1;
+    for (int* fd : {&epoll_, &wake_, &listener_}) {
+      if (*fd >= 0) ::close(*fd);
+      *fd = -1;
+    }
+    LetGo();
+  }
+
+  // Takes the reserve's descriptors back (those to be had); lets them go, whether any was held.
+  void Keep() {
+    for (int& fd : reserve_)
+      if (fd < 0) fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  }
+  bool LetGo() {
+    bool held = false;
+    for (int& fd : reserve_)
+      if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+        held = true;
+      }
+    return held;
+  }
+
+  // Closes a connection that is not (or no longer) in the thread's table.
+  void Drop(socket_t sock) {
+    ::close(sock);
+    --held_;
   }
 
   void Wake() {
@@ -332,18 +423,24 @@ class Connections final : public httplib::TaskQueue {
   }
 
   // A connection for the thread to take: a new one, or one back from its worker to linger on.
-  void Hand(socket_t sock, bool linger) {
+  // A new connection is refused instead when the thread is this far behind: it would wait behind them all.
+  void Hand(socket_t sock, bool linger, size_t behind = SIZE_MAX) {
+    bool refused = false;
     {
       std::lock_guard lock(mutex_);
       if (!stopping_ && started_) {
-        inbox_.push_back({sock, linger});
-        if (inbox_.size() == 1) {
-          Wake();
+        refused = inbox_.size() >= behind;
+        if (!refused) {
+          inbox_.push_back({sock, linger});
+          if (inbox_.size() == 1) Wake();
+          return;
         }
-        return;
       }
     }
-    ::close(sock);
+    if (refused)
+      Refuse(sock);
+    else
+      Drop(sock);
   }
 
   void Run() {
@@ -353,15 +450,25 @@ class Connections final : public httplib::TaskQueue {
         std::lock_guard lock(mutex_);
         if (stopping_) break;
         arrived.swap(inbox_);
+        judging_ = !arrived.empty();
       }
       for (auto [sock, linger] : arrived) Take(sock, linger);
+      if (!arrived.empty()) {
+        std::lock_guard lock(mutex_);
+        judging_ = false;
+      }
+      judged_.notify_all();
       Expire();
+      // Out of descriptors: what is answered already goes first.
+      if (shed_.exchange(false))
+        for (int i = 0; i < 16 && EvictOldest(lingering_); ++i) {
+        }
       Poll(WaitMs(), true);
     }
-    for (auto& [sock, open] : open_) ::close(sock);
+    for (auto& [sock, open] : open_) Drop(sock);
     open_.clear();
     std::lock_guard lock(mutex_);
-    for (auto [sock, linger] : inbox_) ::close(sock);
+    for (auto [sock, linger] : inbox_) Drop(sock);
     inbox_.clear();
   }
 
@@ -381,10 +488,77 @@ class Connections final : public httplib::TaskQueue {
     }
   }
 
+  // The accepting thread's: takes the listener's connections in until the stop. It waits in poll, not in
+  // accept: a waiting accept holds a descriptor for the connection to come, which the reserve cannot give back.
+  void Accept() {
+    for (;;) {
+      {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+      }
+      // The stop shuts the listener down, which ends the wait; the slice covers a stop between the check and it.
+      pollfd p{listener_, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      const socket_t sock = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (sock >= 0) {
+        ++held_;
+        // Sending an answer waits no longer than the library would have it.
+        const timeval timeout{static_cast<time_t>(writeTimeout_.count()), 0};
+        ::setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+        Hand(sock, false, kBehind);
+        // At the bound, room is made or the connection refused before another is accepted: accepted ahead of
+        // the connections' thread, connections would hold descriptors past the bound.
+        if (held_ > cap_) {
+          std::unique_lock lock(mutex_);
+          judged_.wait(lock, [this] { return stopping_ || (inbox_.empty() && !judging_); });
+        }
+        continue;
+      }
+      const int error = errno;
+      if (error == EMFILE || error == ENFILE)
+        OutOfDescriptors();
+      else if (error != EAGAIN && error != EWOULDBLOCK && error != EINTR && error != ECONNABORTED)
+        std::this_thread::sleep_for(kRest);
+    }
+  }
+
+  // No descriptor for a new connection: the connections' thread is told to let the oldest lingering ones go, and
+  // the reserve is let go for as long as it takes to refuse the connection; with no reserve to be had, the
+  // accepting waits a moment.
+  void OutOfDescriptors() {
+    shed_ = true;
+    Wake();
+    const bool held = LetGo();
+    const socket_t sock = held ? ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC) : INVALID_SOCKET;
+    if (sock != INVALID_SOCKET) {
+      ++held_;
+      Refuse(sock);
+    }
+    Keep();
+    if (sock == INVALID_SOCKET) std::this_thread::sleep_for(kRest);
+  }
+
+  // A connection there is no room for is told to come again and closed. What it sent by now is read first: a
+  // close on unread bytes resets the connection, which could cost the client the answer.
+  void Refuse(socket_t sock) {
+    char buffer[4096];
+    for (int i = 0; i < 16 && ::recv(sock, buffer, sizeof buffer, MSG_DONTWAIT) > 0; ++i) {
+    }
+    ::send(sock, kBusy.data(), kBusy.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    ::shutdown(sock, SHUT_WR);
+    Drop(sock);
+  }
+
   void Take(socket_t sock, bool linger) {
-    if (!linger && open_.size() >= cap_) {
+    // A connection back from its worker is counted already.
+    auto full = [this] { return held_ > cap_ || open_.size() >= room_; };
+    if (!linger && full()) {
       Poll(0, false);
-      while (open_.size() >= cap_ && (EvictOldest(lingering_) || EvictOldest(reading_))) {
+      while (full() && (EvictOldest(lingering_) || EvictOldest(reading_))) {
+      }
+      if (held_ > cap_) {
+        Refuse(sock);
+        return;
       }
     }
     const auto now = Clock::now();
@@ -394,11 +568,14 @@ class Connections final : public httplib::TaskQueue {
     e.events = EPOLLIN | EPOLLRDHUP;
     e.data.fd = sock;
     if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, sock, &e) != 0) {
-      ::close(sock);
+      Drop(sock);
       return;
     }
     open_.emplace(sock, Open{sock, serial, deadline, linger, {}, Framing(limits_.body)});
     (linger ? lingering_ : reading_).push_back({deadline, sock, serial});
+    // What is in already (a request sent with the connect, a close after the answer) is read now, not after the
+    // events of every connection taken before it.
+    Readable(sock);
   }
 
   // The oldest connection of `queue` (still sending its request, or lingering) is closed; false when there is none.
@@ -421,8 +598,8 @@ class Connections final : public httplib::TaskQueue {
 
   void Close(socket_t sock) {
     ::epoll_ctl(epoll_, EPOLL_CTL_DEL, sock, nullptr);
-    ::close(sock);
     open_.erase(sock);
+    Drop(sock);
   }
 
   void Expire() {
@@ -497,27 +674,42 @@ class Connections final : public httplib::TaskQueue {
                                                      state == Framing::State::HeadTooLarge   ? 431
                                                      : state == Framing::State::BodyTooLarge ? 413
                                                                                               : 0,
-                                                     open.continued});
+                                                     open.continued, closed});
     ::epoll_ctl(epoll_, EPOLL_CTL_DEL, sock, nullptr);
     open_.erase(it);
     workers_.Enqueue([this, request] {
       serve_(*request);
+      if (request->closed) {
+        Drop(request->sock);
+        return;
+      }
       ::shutdown(request->sock, SHUT_WR);
       Hand(request->sock, true);
     });
   }
 
   const PeerLimits limits_;
+  const std::chrono::seconds writeTimeout_;
   const std::function<void(Arrived&)> serve_;
-  const size_t cap_;
+  const size_t cap_;   // on the connections held
+  const size_t room_;  // on those no worker serves
+  socket_t listener_;  // the server's, taken over (or none: the library accepts)
   int epoll_ = -1;
   int wake_ = -1;
+  std::thread acceptor_;
+  // The accepting thread's: descriptors kept back, to refuse a connection when there is none else; more than the
+  // refusal's socket, for what the runtime opens meanwhile (a sanitizer's probe of memory takes two).
+  std::array<int, 3> reserve_{-1, -1, -1};
+  std::atomic<bool> shed_{false};
+  std::atomic<size_t> held_{0};  // the connections open, wherever they are
   std::thread thread_;
   bool started_ = false;
   Workers workers_;
 
   std::mutex mutex_;
   bool stopping_ = false;
+  bool judging_ = false;  // the connections taken from the inbox are being judged
+  std::condition_variable judged_;
   std::vector<std::pair<socket_t, bool>> inbox_;
 
   // The thread's own.
@@ -636,11 +828,38 @@ class RequestStream final : public httplib::Stream {
 // The request the calling worker is serving, for the error handler.
 thread_local const RequestStream* tServing = nullptr;
 
+// Marks a Range header's name in a request's head, where the library would refuse a unit it does not know (or
+// a unit in capitals) before any handler sees it; the handler is given the header back as it came.
+constexpr char kHeldRange = '\x01';
+
+void HoldRanges(std::string& bytes) {
+  size_t headEnd = bytes.find("\n\r\n");
+  if (headEnd == std::string::npos) return;
+  for (size_t at = bytes.find('\n') + 1; at < headEnd; at = bytes.find('\n', at) + 1)
+    if (::strncasecmp(bytes.data() + at, "range:", 6) == 0) {
+      bytes.insert(at, 1, kHeldRange);
+      ++headEnd;
+    }
+}
+
+void GiveRangesBack(httplib::Request& req) {
+  std::vector<std::pair<std::string, std::string>> held;
+  for (auto it = req.headers.begin(); it != req.headers.end();) {
+    if (!it->first.empty() && it->first.front() == kHeldRange) {
+      held.emplace_back(it->first.substr(1), std::move(it->second));
+      it = req.headers.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& header : held) req.headers.emplace(std::move(header));
+}
+
 class PeerServer final : public httplib::Server {
  public:
   explicit PeerServer(PeerLimits limits) : limits_(limits) {
     new_task_queue = [this] {
-      connections_ = new Connections(limits_, [this](Arrived& request) { Serve(request); });
+      connections_ = taken_ ? taken_.release() : NewConnections(INVALID_SOCKET);
       return connections_;
     };
     set_payload_max_length(limits.body);
@@ -652,8 +871,29 @@ class PeerServer final : public httplib::Server {
     }));
   }
 
-  // A listening socket takes a second listen() as a new backlog.
-  void RaiseBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+  // The bound listener is the connections' to accept on, from the bind on, so that they can answer when the
+  // descriptors run out (the library's loop would only wait, the connections unanswered in the backlog). The
+  // library's loop is left a listener of its own that nothing connects to, which the server's stop closes as
+  // before. The library listens with a backlog of 5, which drops a burst of connects (they are retried a second
+  // later): a listening socket takes a second listen() as a new backlog.
+  bool TakeListener() {
+    const socket_t decoy = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (decoy == INVALID_SOCKET || ::bind(decoy, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(decoy, 1) != 0) {
+      if (decoy != INVALID_SOCKET) ::close(decoy);
+      ::close(svr_sock_.exchange(INVALID_SOCKET));
+      return false;
+    }
+    const socket_t listener = svr_sock_.exchange(decoy);
+    // Should it fail, the library's backlog stays: connects are slower in a burst, none is lost.
+    ::listen(listener, SOMAXCONN);
+    ::fcntl(listener, F_SETFL, ::fcntl(listener, F_GETFL) | O_NONBLOCK);
+    taken_.reset(NewConnections(listener));
+    return true;
+  }
 
  private:
   // Runs on the accepting thread, inside the task queue's enqueue: the connection is taken in, not served yet.
@@ -663,17 +903,24 @@ class PeerServer final : public httplib::Server {
   }
 
   void Serve(Arrived& request) {
+    HoldRanges(request.bytes);
     RequestStream stream(request, kMaxHead + limits_.body, svr_sock_, std::chrono::seconds(write_timeout_sec_));
     tServing = &stream;
     bool closed = false;
     // The library would answer the ranges asked for on its own, many of them by building the whole answer in
-    // memory: a handler that serves ranges reads the Range header itself.
-    process_request(stream, true, closed, [](httplib::Request& req) { req.ranges.clear(); });
+    // memory, and refuse a unit it does not know: a handler that serves ranges reads the Range header itself.
+    process_request(stream, true, closed, GiveRangesBack);
     tServing = nullptr;
+  }
+
+  Connections* NewConnections(socket_t listener) {
+    return new Connections(limits_, listener, std::chrono::seconds(write_timeout_sec_),
+                           [this](Arrived& request) { Serve(request); });
   }
 
   const PeerLimits limits_;
   Connections* connections_ = nullptr;  // the running listen's, owned by it
+  std::unique_ptr<Connections> taken_;  // accepting on the bound listener until the listen takes them
 };
 
 }  // namespace
@@ -683,8 +930,8 @@ std::unique_ptr<httplib::Server> NewPeerServer(PeerLimits limits) { return std::
 int BindPeerServer(httplib::Server& server, const std::string& host, int port) {
   const int bound = port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
   if (bound <= 0) return -1;
-  // Should it fail, the library's backlog stays: connects are slower in a burst, none is lost.
-  if (auto* peer = dynamic_cast<PeerServer*>(&server)) peer->RaiseBacklog();
+  auto* peer = dynamic_cast<PeerServer*>(&server);
+  if (peer && !peer->TakeListener()) return -1;
   return bound;
 }
 

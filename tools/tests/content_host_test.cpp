@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,6 +29,27 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+
+httplib::Result Get(int port, const std::string& path) {
+  httplib::Client client("127.0.0.1", port);
+  client.set_connection_timeout(2s);
+  client.set_read_timeout(2s);
+  return client.Get(path.c_str());
+}
+
+// A connection of the test's own to a host's port, or -1.
+int Dial(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 // A host serving a folder of the test's own, beside a file of the same folder's parent that it must not show.
 class ContentHostTest : public ::testing::Test {
@@ -41,13 +67,8 @@ class ContentHostTest : public ::testing::Test {
     fs::remove_all(root);
   }
 
-  httplib::Result Get(const std::string& path) { return Get(*host, path); }
-  static httplib::Result Get(const ContentHost& on, const std::string& path) {
-    httplib::Client client("127.0.0.1", on.port());
-    client.set_connection_timeout(2s);
-    client.set_read_timeout(2s);
-    return client.Get(path.c_str());
-  }
+  httplib::Result Get(const std::string& path) { return tools::Get(host->port(), path); }
+  static httplib::Result Get(const ContentHost& on, const std::string& path) { return tools::Get(on.port(), path); }
   static httplib::Result Post(const ContentHost& on, const std::string& path, const std::string& body) {
     httplib::Client client("127.0.0.1", on.port());
     client.set_connection_timeout(2s);
@@ -57,12 +78,8 @@ class ContentHostTest : public ::testing::Test {
 
   // A connection that sends nothing.
   int ConnectIdle() {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(host->port()));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const int fd = Dial(host->port());
+    EXPECT_GE(fd, 0);
     return fd;
   }
 
@@ -171,7 +188,8 @@ TEST_F(ContentHostTest, IdleConnectionsHoldUpNoOtherRequest) {
 }
 
 // One span of a file is answered 206 with that span and where it lies; several spans (however many), or one
-// that cannot be met, 416 with the file's size; an empty file is answered whole.
+// that cannot be met, 416 with the file's size; an empty file is answered whole. A unit other than bytes is
+// ignored (the whole file), and the unit's case does not count. The log keeps the header as it came.
 TEST_F(ContentHostTest, ARangeIsAnsweredOneSpanAtATime) {
   std::ofstream(folder / "empty.txt").flush();
   std::string many = "bytes=0-";
@@ -192,11 +210,18 @@ TEST_F(ContentHostTest, ARangeIsAnsweredOneSpanAtATime) {
       {"/plain.txt", "bytes=-99", 206, "plain", "bytes 0-4/5"},
       {"/plain.txt", "bytes=5-", 416, "", "bytes */5"},
       {"/plain.txt", "bytes=-0", 416, "", "bytes */5"},
-      {"/plain.txt", "bytes=18446744073709551616-", 416, "", nullptr},
+      {"/plain.txt", "bytes=18446744073709551616-", 416, "", "bytes */5"},
       {"/plain.txt", "bytes=0-0,2-2", 416, "", "bytes */5"},
       {"/plain.txt", many, 416, "", "bytes */5"},
-      {"/plain.txt", "bytes=3-1", 416, "", nullptr},
-      {"/plain.txt", "lines=0-1", 416, "", nullptr},
+      {"/plain.txt", "bytes=3-1", 416, "", "bytes */5"},
+      {"/plain.txt", "bytes=x-1", 416, "", "bytes */5"},
+      {"/plain.txt", "bytes=0-1", 206, "pl", "bytes 0-1/5"},
+      {"/plain.txt", "BYTES=0-1", 206, "pl", "bytes 0-1/5"},
+      {"/plain.txt", "Bytes=-2", 206, "in", "bytes 3-4/5"},
+      {"/plain.txt", "items=0-1", 200, "plain", ""},
+      {"/plain.txt", "lines=0-1", 200, "plain", ""},
+      {"/plain.txt", "bytesx=0-1", 200, "plain", ""},
+      {"/plain.txt", "0-1", 200, "plain", ""},
       {"/empty.txt", "bytes=0-", 200, "", ""},
       {"/missing.txt", "bytes=0-", 404, "", nullptr},
   };
@@ -216,6 +241,8 @@ TEST_F(ContentHostTest, ARangeIsAnsweredOneSpanAtATime) {
     if (c.status != 404) {
       EXPECT_EQ(res->get_header_value("Content-Length"), std::to_string(res->body.size()));
     }
+    ASSERT_FALSE(host->Log().empty());
+    EXPECT_EQ(host->Log().back().range, c.range);
   }
 }
 
@@ -289,6 +316,270 @@ TEST_F(ContentHostTest, LargeFilesAndManyRangesAtOnceAreAnsweredWithinABound) {
   auto after = Get("/plain.txt");
   ASSERT_TRUE(after);
   EXPECT_EQ(after->body, "plain");
+}
+
+// A content host in a process of its own, whose descriptors are bounded at `spare` past the few it holds before
+// it starts: the test's own connections do not count against them.
+struct ChildOptions {
+  int spare = 96;
+  // Every descriptor the host leaves free is taken, as though the process's other work held them, until Release.
+  bool fill = false;
+  // A path whose answer never comes.
+  std::string stall;
+  // The host runs as no one in particular (root reads any file); its port is -1 unless it reaches the folder
+  // and cannot read Copyright.txt.
+  bool unprivileged = false;
+};
+
+class HostInChild {
+ public:
+  HostInChild(const fs::path& folder, const ChildOptions& options) {
+    int down[2], up[2];
+    if (pipe2(down, O_CLOEXEC) != 0 || pipe2(up, O_CLOEXEC) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      // Only the pipes stay, at 3 and 4.
+      dup2(down[0], 100);
+      dup2(up[1], 101);
+      dup2(100, 3);
+      dup2(101, 4);
+      close_range(5, ~0U, 0);
+      _exit(Child(folder, options));
+    }
+    close(down[0]);
+    close(up[1]);
+    down_ = down[1];
+    up_ = up[0];
+    if (pid_ < 0 || read(up_, &port_, sizeof port_) != sizeof port_) port_ = 0;
+  }
+  ~HostInChild() {
+    if (down_ >= 0) close(down_);
+    if (up_ >= 0) close(up_);
+    if (pid_ > 0) {
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+  }
+  HostInChild(const HostInChild&) = delete;
+  HostInChild& operator=(const HostInChild&) = delete;
+
+  // The port, 0 when the host did not start, -1 when it runs with more rights than asked.
+  int port() const { return port_; }
+  // The taken descriptors are let go.
+  bool Release() {
+    char ack = 0;
+    return write(down_, "r", 1) == 1 && read(up_, &ack, 1) == 1;
+  }
+
+ private:
+  static int Child(const fs::path& folder, const ChildOptions& options) {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(5 + options.spare);
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 1;
+    if (options.unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 1;
+    int port = 0;
+    {
+      ContentHost host(folder.string());
+      if (!options.stall.empty()) host.SetFault(options.stall, ContentHost::Fault::Stall);
+      try {
+        port = host.Start();
+      } catch (const std::exception&) {
+      }
+      // The case wants a folder the host reaches and a file in it that it cannot read.
+      if (options.unprivileged) {
+        const int fd = open((folder / "Copyright.txt").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) close(fd);
+        if (fd >= 0 || access(folder.c_str(), R_OK | X_OK) != 0) port = -1;
+      }
+      std::vector<int> taken;
+      // Again until a pass finds none: the host's threads, starting, may hold some a moment.
+      if (options.fill)
+        for (size_t found = 1; found > 0; std::this_thread::sleep_for(20ms)) {
+          found = 0;
+          for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0; ++found) taken.push_back(fd);
+        }
+      if (write(4, &port, sizeof port) != sizeof port) return 1;
+      for (char command; read(3, &command, 1) == 1;) {
+        for (int fd : taken) close(fd);
+        taken.clear();
+        if (write(4, "k", 1) != 1) return 1;
+      }
+      for (int fd : taken) close(fd);
+    }
+    return 0;
+  }
+
+  pid_t pid_ = -1;
+  int down_ = -1, up_ = -1;
+  int port_ = 0;
+};
+
+// No host runs in the test's own process: a child is forked from it, which wants no other thread about.
+class ContentHostUnderLoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove_all(root);
+    fs::create_directories(folder);
+    // A host that runs as no one in particular reaches the folder whatever the umask.
+    const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                      fs::perms::others_read | fs::perms::others_exec;
+    for (const auto& dir : {root, folder}) fs::permissions(dir, open);
+    std::ofstream(folder / "Copyright.txt") << "copyright";
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  // Whether an answer is the file's, or a busy host's that says when to come again.
+  static ::testing::AssertionResult FileOrBusy(const httplib::Result& res) {
+    if (!res) return ::testing::AssertionFailure() << "no answer: " << httplib::to_string(res.error());
+    if (res->status == 200 && res->body == "copyright") return ::testing::AssertionSuccess();
+    if (res->status == 503 && res->get_header_value("Retry-After") == "1") return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << res->status << " " << res->body;
+  }
+
+  fs::path root = fs::path(::testing::TempDir()) / ("content_host_load_" + std::to_string(getpid()));
+  fs::path folder = root / "served";
+};
+
+// A file that is there but cannot be opened is not missing: 503 with when to come again, never 404. A file
+// that is not there is 404, and the file is served once it can be opened.
+TEST_F(ContentHostUnderLoadTest, AFileThatCannotBeOpenedIsBusyNotMissing) {
+  fs::permissions(folder / "Copyright.txt", fs::perms::none);
+  ChildOptions options;
+  options.unprivileged = true;
+  HostInChild child(folder, options);
+  if (child.port() < 0) GTEST_SKIP() << "no host here reaches the folder and is kept from one of its files";
+  ASSERT_GT(child.port(), 0);
+  auto res = Get(child.port(), "/Copyright.txt");
+  ASSERT_TRUE(res) << httplib::to_string(res.error());
+  EXPECT_EQ(res->status, 503);
+  EXPECT_EQ(res->get_header_value("Retry-After"), "1");
+  res = Get(child.port(), "/missing.txt");
+  ASSERT_TRUE(res) << httplib::to_string(res.error());
+  EXPECT_EQ(res->status, 404);
+  fs::permissions(folder / "Copyright.txt",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  res = Get(child.port(), "/Copyright.txt");
+  ASSERT_TRUE(res) << httplib::to_string(res.error());
+  EXPECT_EQ(res->status, 200);
+  EXPECT_EQ(res->body, "copyright");
+}
+
+// With no descriptor left to the process, a connection is still answered (busy) at once rather than left in
+// the listener's queue, and served once descriptors are free again.
+TEST_F(ContentHostUnderLoadTest, AConnectionIsAnsweredWhenNoDescriptorIsLeft) {
+  ChildOptions options;
+  options.fill = true;
+  HostInChild child(folder, options);
+  ASSERT_GT(child.port(), 0);
+  for (int i = 0; i < 3; ++i) {
+    const auto start = Clock::now();
+    auto res = Get(child.port(), "/Copyright.txt");
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_EQ(res->status, 503);
+    EXPECT_EQ(res->get_header_value("Retry-After"), "1");
+    EXPECT_LT(Clock::now() - start, 1000ms);
+  }
+  ASSERT_TRUE(child.Release());
+  auto res = Get(child.port(), "/Copyright.txt");
+  ASSERT_TRUE(res) << httplib::to_string(res.error());
+  EXPECT_EQ(res->status, 200);
+  EXPECT_EQ(res->body, "copyright");
+}
+
+// Requests whose answers do not come hold every connection the host has room for: a new one is told at once to
+// come again, not left to wait in the listener's queue while the descriptors run out.
+TEST_F(ContentHostUnderLoadTest, ANewConnectionIsToldToComeAgainWhenEveryOneHeldIsServed) {
+  std::ofstream(folder / "stall.txt") << "stall";
+  ChildOptions options;
+  options.stall = "/stall.txt";
+  HostInChild child(folder, options);
+  ASSERT_GT(child.port(), 0);
+  std::vector<int> stalled;
+  for (int i = 0; i < 96; ++i) {
+    const int fd = Dial(child.port());
+    ASSERT_GE(fd, 0);
+    const std::string request = "GET /stall.txt HTTP/1.1\r\n\r\n";
+    ASSERT_EQ(send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    stalled.push_back(fd);
+  }
+  // Those past the room are told so at once; the rest wait on.
+  std::this_thread::sleep_for(500ms);
+  int told = 0;
+  for (int fd : stalled) {
+    char answer[64] = {};
+    if (recv(fd, answer, sizeof answer - 1, MSG_DONTWAIT) > 0 && std::string(answer).rfind("HTTP/1.1 503", 0) == 0)
+      ++told;
+  }
+  EXPECT_GT(told, 0);
+  EXPECT_LT(told, 96);
+  const auto start = Clock::now();
+  EXPECT_TRUE(FileOrBusy(Get(child.port(), "/Copyright.txt")));
+  EXPECT_LT(Clock::now() - start, 1000ms);
+  for (int fd : stalled) close(fd);
+}
+
+// Whole requests whose senders go at once and requests that never end, from more connections than the host has
+// descriptors: the host sheds them before it runs out, so that a sound request gets the file or a 503, never a
+// 404 or no answer, most get the file, and it serves on after the flood.
+TEST_F(ContentHostUnderLoadTest, AFloodGetsTheFileOrBusyNeverMissing) {
+  ChildOptions options;
+  options.spare = 48;
+  HostInChild child(folder, options);
+  ASSERT_GT(child.port(), 0);
+  const int port = child.port();
+  std::atomic<bool> flooding{true};
+  std::vector<std::thread> flood;
+  for (int t = 0; t < 3; ++t)
+    flood.emplace_back([&] {
+      // Paced at what the host takes in: past that, connects wait in the listener's queue whatever it does.
+      for (auto next = Clock::now(); flooding; next += 4ms) {
+        std::this_thread::sleep_until(next);
+        const int fd = Dial(port);
+        if (fd < 0) continue;
+        const std::string request = "GET /Copyright.txt HTTP/1.1\r\n\r\n";
+        [[maybe_unused]] const ssize_t n = send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        close(fd);
+      }
+    });
+  flood.emplace_back([&] {
+    std::deque<int> held;
+    while (flooding) {
+      const int fd = Dial(port);
+      if (fd < 0) continue;
+      const std::string partial = "GET /Copyright.txt HTTP/1.1\r\nX-Slow: ";
+      [[maybe_unused]] const ssize_t n = send(fd, partial.data(), partial.size(), MSG_NOSIGNAL);
+      held.push_back(fd);
+      if (held.size() > 64) {
+        close(held.front());
+        held.pop_front();
+      }
+      std::this_thread::sleep_for(1ms);
+    }
+    for (int fd : held) close(fd);
+  });
+  std::this_thread::sleep_for(100ms);
+  int asked = 0, served = 0;
+  for (const auto until = Clock::now() + 1500ms; Clock::now() < until; ++asked) {
+    auto res = Get(port, "/Copyright.txt");
+    EXPECT_TRUE(FileOrBusy(res)) << "request " << asked;
+    served += res && res->status == 200;
+    std::this_thread::sleep_for(10ms);
+  }
+  flooding = false;
+  for (auto& t : flood) t.join();
+  EXPECT_GT(asked, 20);
+  // Room is kept for the files: a host whose descriptors ran out would only say it is busy.
+  EXPECT_GE(served * 4, asked * 3) << served << " of " << asked << " served";
+  // What the flood left in the host's hands goes within a while.
+  auto res = Get(port, "/Copyright.txt");
+  for (int i = 0; i < 200 && res && res->status == 503; ++i) {
+    std::this_thread::sleep_for(10ms);
+    res = Get(port, "/Copyright.txt");
+  }
+  ASSERT_TRUE(res) << httplib::to_string(res.error());
+  EXPECT_EQ(res->status, 200);
+  EXPECT_EQ(res->body, "copyright");
 }
 
 }  // namespace
