@@ -40,6 +40,13 @@ constexpr int ToInt(int64_t value) {
 
 // `value + step` held to the int range: a server's level, star, index or count moved on, never wrapped.
 constexpr int Plus(int value, int64_t step) { return ToInt(int64_t{value} + step); }
+// The same for a 64-bit number (a server's time or total), held to the int64 range.
+constexpr int64_t Plus(int64_t value, int64_t step) {
+  int64_t sum = 0;
+  if (__builtin_add_overflow(value, step, &sum))
+    return step > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+  return sum;
+}
 
 // How many items bringing `each` apiece cover `need`: none when nothing is needed or an item brings nothing.
 constexpr int ItemsFor(int64_t need, int64_t each) {

@@ -56,6 +56,14 @@ TEST(LevelWalkTest, PlusStepsAServersNumberWithoutWrapping) {
                  Case{5, 1, 6}, Case{kMax, kMin, -1}, Case{kMin, kMax, -1}, Case{kMax, 2 * int64_t{kMax}, kMax}})
     EXPECT_EQ(game::level_walk::Plus(t.value, t.step), t.want) << t.value << " + " << t.step;
   EXPECT_EQ(game::level_walk::ToInt(-int64_t{kMin}), kMax) << "a negated INT_MIN";
+  // A 64-bit time or total.
+  constexpr int64_t kMax64 = std::numeric_limits<int64_t>::max(), kMin64 = std::numeric_limits<int64_t>::min();
+  struct Wide {
+    int64_t value, step, want;
+  };
+  for (auto t : {Wide{kMax64, 1, kMax64}, Wide{kMin64, -1, kMin64}, Wide{kMax64, kMin64, -1}, Wide{-1, 1, 0},
+                 Wide{0, 0, 0}, Wide{int64_t{kMax}, 1, int64_t{kMax} + 1}, Wide{kMin64, kMax64, -1}})
+    EXPECT_EQ(game::level_walk::Plus(t.value, t.step), t.want) << t.value << " + " << t.step;
 }
 
 TEST(LevelWalkTest, ItemsForCoversANeedWithWholeItems) {
