@@ -1,10 +1,12 @@
 #pragma once
 // Walks over a table of levels to a level that a server names. Each walk is one pass over the table's rows,
-// however large or small the number, and sums in 64 bits, so no named level costs more than the table.
+// however large or small the number, and sums in 64 bits, so no named level costs more than the table. Beside
+// them, the one way to step or sum a server's number (level, star, index, experience, count): held to the
+// int's range, never wrapped.
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 namespace varel::game::level_walk {
