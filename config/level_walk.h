@@ -56,15 +56,16 @@ constexpr int ItemsFor(int64_t need, int64_t each) {
   return ToInt(need / each + (need % each != 0 ? 1 : 0));
 }
 
-// The level a total reaches, the rows taken by level: the first whose need it is still filling, the top once it
-// has filled them all; 1 for an empty table. Summed in 64 bits, so no total or need wraps onto another level.
+// The level a total reaches, the rows taken by level: the first whose need it is still filling, the top once
+// it has filled them all; 1 for an empty table. Summed in 64 bits: no total or need wraps onto another level.
 template <class Rows, class LevelOf, class NeedOf>
 int LevelReached(const Rows& rows, int64_t total, LevelOf levelOf, NeedOf needOf) {
   std::vector<decltype(&*std::begin(rows))> byLevel;
   for (const auto& row : rows)
     if (row) byLevel.push_back(&row);
-  std::stable_sort(byLevel.begin(), byLevel.end(),
-                   [&](auto a, auto b) { return static_cast<int>(levelOf(**a)) < static_cast<int>(levelOf(**b)); });
+  std::stable_sort(byLevel.begin(), byLevel.end(), [&](auto a, auto b) {
+    return static_cast<int>(levelOf(**a)) < static_cast<int>(levelOf(**b));
+  });
   int64_t sum = 0;
   int level = 1;
   for (auto row : byLevel) {

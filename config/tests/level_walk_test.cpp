@@ -19,7 +19,10 @@ struct Row {
 using Rows = std::vector<std::shared_ptr<Row>>;
 
 // Levels 1..3 needing 10, 20 and 30, listed out of order with a hole, as a table may come.
-Rows Table() { return {std::make_shared<Row>(Row{3, 30}), nullptr, std::make_shared<Row>(Row{1, 10}), std::make_shared<Row>(Row{2, 20})}; }
+Rows Table() {
+  return {std::make_shared<Row>(Row{3, 30}), nullptr, std::make_shared<Row>(Row{1, 10}),
+          std::make_shared<Row>(Row{2, 20})};
+}
 int LevelOf(const Row& r) { return r.level; }
 int NeedOf(const Row& r) { return r.need; }
 
@@ -52,12 +55,14 @@ TEST(LevelWalkTest, PlusStepsAServersNumberWithoutWrapping) {
     int64_t step;
     int want;
   };
-  for (auto t : {Case{kMax, 1, kMax}, Case{kMin, -1, kMin}, Case{kMin, 1, kMin + 1}, Case{-1, 1, 0}, Case{0, -1, -1},
-                 Case{5, 1, 6}, Case{kMax, kMin, -1}, Case{kMin, kMax, -1}, Case{kMax, 2 * int64_t{kMax}, kMax}})
+  for (auto t :
+       {Case{kMax, 1, kMax}, Case{kMin, -1, kMin}, Case{kMin, 1, kMin + 1}, Case{-1, 1, 0}, Case{0, -1, -1},
+        Case{5, 1, 6}, Case{kMax, kMin, -1}, Case{kMin, kMax, -1}, Case{kMax, 2 * int64_t{kMax}, kMax}})
     EXPECT_EQ(game::level_walk::Plus(t.value, t.step), t.want) << t.value << " + " << t.step;
   EXPECT_EQ(game::level_walk::ToInt(-int64_t{kMin}), kMax) << "a negated INT_MIN";
   // A 64-bit time or total.
-  constexpr int64_t kMax64 = std::numeric_limits<int64_t>::max(), kMin64 = std::numeric_limits<int64_t>::min();
+  constexpr int64_t kMax64 = std::numeric_limits<int64_t>::max(),
+                    kMin64 = std::numeric_limits<int64_t>::min();
   struct Wide {
     int64_t value, step, want;
   };
@@ -71,10 +76,11 @@ TEST(LevelWalkTest, ItemsForCoversANeedWithWholeItems) {
     int64_t need, each;
     int want;
   };
-  for (auto t : {Case{60, 10, 6}, Case{61, 10, 7}, Case{1, 10, 1}, Case{0, 10, 0}, Case{-1, 10, 0},
-                 Case{int64_t{kMin}, 10, 0}, Case{int64_t{kMax}, 1, kMax}, Case{int64_t{kMax}, kMax, 1},
-                 Case{int64_t{kMax} - int64_t{kMin}, 1, kMax}, Case{std::numeric_limits<int64_t>::max(), 3, kMax},
-                 Case{60, 0, 0}, Case{60, -1, 0}, Case{60, kMin, 0}})
+  for (auto t :
+       {Case{60, 10, 6}, Case{61, 10, 7}, Case{1, 10, 1}, Case{0, 10, 0}, Case{-1, 10, 0},
+        Case{int64_t{kMin}, 10, 0}, Case{int64_t{kMax}, 1, kMax}, Case{int64_t{kMax}, kMax, 1},
+        Case{int64_t{kMax} - int64_t{kMin}, 1, kMax}, Case{std::numeric_limits<int64_t>::max(), 3, kMax},
+        Case{60, 0, 0}, Case{60, -1, 0}, Case{60, kMin, 0}})
     EXPECT_EQ(game::level_walk::ItemsFor(t.need, t.each), t.want) << t.need << " by " << t.each;
 }
 
@@ -88,7 +94,8 @@ TEST(LevelWalkTest, LevelReachedWalksTheTotalUpTheLevels) {
     EXPECT_EQ(game::level_walk::LevelReached(Table(), t.total, LevelOf, NeedOf), t.want) << t.total;
   EXPECT_EQ(game::level_walk::LevelReached(Rows{}, kMax, LevelOf, NeedOf), 1) << "an empty table";
   // Needs at the int's top: a sum in 32 bits would wrap below the total and reach the top too early.
-  Rows big = {std::make_shared<Row>(Row{1, kMax}), std::make_shared<Row>(Row{2, kMax}), std::make_shared<Row>(Row{3, 1})};
+  Rows big = {std::make_shared<Row>(Row{1, kMax}), std::make_shared<Row>(Row{2, kMax}),
+              std::make_shared<Row>(Row{3, 1})};
   EXPECT_EQ(game::level_walk::LevelReached(big, kMax, LevelOf, NeedOf), 2);
   EXPECT_EQ(game::level_walk::LevelReached(big, 2 * int64_t{kMax}, LevelOf, NeedOf), 3);
 }
@@ -99,8 +106,8 @@ TEST(LevelWalkTest, KeyNeverWrapsOntoAnotherRow) {
     int64_t want;
   };
   for (auto t : {Case{30102, 5, 3010205}, Case{30102, kMax, 3010200 + int64_t{kMax}},
-                 Case{kMax, 0, int64_t{kMax} * 100}, Case{kMin, kMin, int64_t{kMin} * 100 + kMin}, Case{-1, -1, -101},
-                 Case{0, 0, 0}})
+                 Case{kMax, 0, int64_t{kMax} * 100}, Case{kMin, kMin, int64_t{kMin} * 100 + kMin},
+                 Case{-1, -1, -101}, Case{0, 0, 0}})
     EXPECT_EQ(game::level_walk::Key(t.high, 100, t.low), t.want) << t.high << "/" << t.low;
 }
 

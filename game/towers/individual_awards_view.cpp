@@ -125,7 +125,8 @@ void IndividualAwardsView::StartExpAnim(int startExp, int addExp, int curLevel) 
         if (self->expBar) self->expBar->fillAmount(ratio);
         // What is left past this level goes on into the next; both held to the int's range.
         if (ratio >= 1)
-          self->StartExpAnim(0, level_walk::ToInt(int64_t{addExp} + startExp - need), level_walk::Plus(curLevel, 1));
+          self->StartExpAnim(0, level_walk::ToInt(int64_t{addExp} + startExp - need),
+                             level_walk::Plus(curLevel, 1));
       },
       static_cast<float>(int64_t{startExp} + addExp), static_cast<float>(addExp) * 0.01f);
 }

@@ -195,7 +195,8 @@ bool MultiTowerService::CanEnter() const {
   int64_t sum = 0;
   if (auto towers = IndividualTowerService::gi()) {
     for (const auto& [id, role] : towers->RoleInfos) {
-      const int n = std::max(role.HistoryMaxStageIdx, role.CurLevel ? level_walk::Plus(role.CurLevel->StageIdx, -1) : -1);
+      const int n = std::max(role.HistoryMaxStageIdx,
+                             role.CurLevel ? level_walk::Plus(role.CurLevel->StageIdx, -1) : -1);
       engine::console::Log("多人副本开启 role " + std::to_string(id) + ": " + std::to_string(n));
       if (n >= 0) sum += n;
     }

@@ -159,7 +159,7 @@ void StarItemStatsControl::CheckLevelEnoughForStarUp() {
 }
 
 void StarItemStatsControl::InitSuccessPanelOriginStar(int star) {
-  // The marks run from no star to one past the top: a star the server names beyond the table shows as the top.
+  // The marks run from no star to one past the top: a star beyond the table's shows as its edge.
   star = std::clamp(star, 0, kLastStar);
   Show(SuccessOriginStar0, star == 0);
   Marks(SuccessOriginStar, star);

@@ -241,9 +241,9 @@ TEST_F(UpgradeControlTest, TheRoomToTheLimitSumsWithoutWrapping) {
     int room;
     bool taken;
   };
-  for (auto c : {Case{kMax, 0, kMax, true}, Case{kMin, 0, kMin, false}, Case{-1, 0, -1, false}, Case{0, 0, 0, false},
-                 Case{100, 0, 400, true}, Case{kMax, kMax, kMax, true}, Case{100, kMin, kMax, true},
-                 Case{100, -1, 401, true}}) {
+  for (auto c : {Case{kMax, 0, kMax, true}, Case{kMin, 0, kMin, false}, Case{-1, 0, -1, false},
+                 Case{0, 0, 0, false}, Case{100, 0, 400, true}, Case{kMax, kMax, kMax, true},
+                 Case{100, kMin, kMax, true}, Case{100, -1, 401, true}}) {
     SCOPED_TRACE(std::to_string(c.need) + " " + std::to_string(c.exp));
     Levels({c.need, c.need, c.need, 100});
     Open(2, 1, c.exp, 4, {3, 0, 0, 0});

@@ -189,10 +189,11 @@ TEST_F(TowerScreensTest, LadderWindowMapsLevelsOntoTheItems) {
   struct Case {
     int c, total, item, start, end;
   };
-  for (auto t : {Case{1, 30, 0, 0, 10}, Case{16, 30, 15, 5, 25}, Case{17, 30, 16, 6, 26}, Case{18, 30, 17, 7, 27},
-                 Case{19, 30, 18, 8, 28}, Case{24, 30, 23, 13, 29}, Case{25, 30, 18, 8, 23}, Case{21, 30, 20, 10, 29},
-                 Case{30, 30, 23, 13, 23}, Case{1, 1, 0, 0, 0}, Case{0, 30, 0, 0, 10}, Case{-1, 30, 0, 0, 10},
-                 Case{kMinInt, 30, 0, 0, 10}}) {
+  for (auto t :
+       {Case{1, 30, 0, 0, 10}, Case{16, 30, 15, 5, 25}, Case{17, 30, 16, 6, 26}, Case{18, 30, 17, 7, 27},
+        Case{19, 30, 18, 8, 28}, Case{24, 30, 23, 13, 29}, Case{25, 30, 18, 8, 23}, Case{21, 30, 20, 10, 29},
+        Case{30, 30, 23, 13, 23}, Case{1, 1, 0, 0, 0}, Case{0, 30, 0, 0, 10}, Case{-1, 30, 0, 0, 10},
+        Case{kMinInt, 30, 0, 0, 10}}) {
     const int item = screen->GetItemCurIdx(t.c);
     EXPECT_EQ(item, t.item) << "level " << t.c;
     EXPECT_EQ(screen->GetItemStartIdx(t.c, item), t.start) << "level " << t.c;
@@ -278,7 +279,8 @@ TEST_F(TowerScreensTest, ALevelPastTheLadderIsReadAtItsEdge) {
 }
 
 TEST_F(TowerScreensTest, EnhancedClothesRatiosSumWithoutWrapping) {
-  for (int id : {11, 12, 13}) g::InventoryService::EquipItemInventory.Set(id, std::make_shared<g::EquipItem>());
+  for (int id : {11, 12, 13})
+    g::InventoryService::EquipItemInventory.Set(id, std::make_shared<g::EquipItem>());
   struct Case {
     int a, b, want;
   };
@@ -1037,8 +1039,8 @@ TEST_F(TowerScreensTest, AwardSummaryRollsTheFavourBarOverLevels) {
 
 TEST_F(TowerScreensTest, AwardSummaryAtTheIntsEdgesRollsWithoutWrapping) {
   g::FavorabilityExpDB::Create();
-  g::FavorabilityExpDB::gi()->Init(json{{"FavorabilityExp", {{{"Id", 1}, {"Level", 1}, {"Exp", 100}},
-                                                             {{"Id", 2}, {"Level", 2}, {"Exp", 0}}}}});
+  g::FavorabilityExpDB::gi()->Init(json{
+      {"FavorabilityExp", {{{"Id", 1}, {"Level", 1}, {"Exp", 100}}, {{"Id", 2}, {"Level", 2}, {"Exp", 0}}}}});
   PTGameElement favour;
   favour.set_etype(GAME_ELE_T_FAVOURITE);
   favour.set_nid(4);
@@ -1047,13 +1049,14 @@ TEST_F(TowerScreensTest, AwardSummaryAtTheIntsEdgesRollsWithoutWrapping) {
     int oldExp, oldLevel;
     std::string level, exp;
   };
-  for (auto t : {Case{kMaxInt, 1, "2", "0<color=#>/0</color>"},
-                 // The bar rolls in float steps: 60 above INT_MIN rounds back onto it.
-                 Case{kMinInt, 1, "1", std::to_string(kMinInt) + "<color=#>/100</color>"},
-                 Case{-1, 1, "1", "59<color=#>/100</color>"}, Case{0, 1, "1", "60<color=#>/100</color>"},
-                 Case{90, kMaxInt, std::to_string(kMaxInt), "90<color=#>/0</color>"},
-                 Case{90, kMinInt, std::to_string(kMinInt), "90<color=#>/0</color>"},
-                 Case{40, 1, "2", "0<color=#>/0</color>"}}) {
+  for (auto t :
+       {Case{kMaxInt, 1, "2", "0<color=#>/0</color>"},
+        // The bar rolls in float steps: 60 above INT_MIN rounds back onto it.
+        Case{kMinInt, 1, "1", std::to_string(kMinInt) + "<color=#>/100</color>"},
+        Case{-1, 1, "1", "59<color=#>/100</color>"}, Case{0, 1, "1", "60<color=#>/100</color>"},
+        Case{90, kMaxInt, std::to_string(kMaxInt), "90<color=#>/0</color>"},
+        Case{90, kMinInt, std::to_string(kMinInt), "90<color=#>/0</color>"},
+        Case{40, 1, "2", "0<color=#>/0</color>"}, Case{90, 2, "2", "90<color=#>/0</color>"}}) {  // 2 is the top
     auto shown = g::VModel::New<gu::IndividualAwardsViewModel>();
     shown->RoleID = 4;
     shown->OldLevel = t.oldLevel;

@@ -343,8 +343,8 @@ TEST_F(LevelUpTest, AServersItemCountAtTheIntsEdgesNeitherWrapsNorLetsAnItemBeCh
     std::string shown;  // owned less the one chosen
     int chosen;         // after another tap
   };
-  for (auto t : {Case{kMax, std::to_string(kMax - 1), 2}, Case{kMin, std::to_string(kMin), 1}, Case{-1, "-2", 1},
-                 Case{0, "-1", 1}, Case{5, "4", 2}}) {
+  for (auto t : {Case{kMax, std::to_string(kMax - 1), 2}, Case{kMin, std::to_string(kMin), 1},
+                 Case{-1, "-2", 1}, Case{0, "-1", 1}, Case{5, "4", 2}}) {
     SCOPED_TRACE(t.owned);
     owned[0] = 5;
     Load(kCoat, 1, 0);

@@ -215,8 +215,8 @@ TEST_F(StarUpTest, AStarBeyondTheTableShowsAtItsEdge) {
     bool greyed;
   };
   owned = {Piece(kScarf, 1, 0, 3)};
-  for (auto t : {Case{kMax, 5, 0, 5, true}, Case{kMin, 0, 0, 1, true}, Case{-1, 0, 0, 1, true}, Case{0, 0, 1, 1, false},
-                 Case{5, 5, 0, 5, true}}) {
+  for (auto t : {Case{kMax, 5, 0, 5, true}, Case{kMin, 0, 0, 1, true}, Case{-1, 0, 0, 1, true},
+                 Case{0, 0, 1, 1, false}, Case{5, 5, 0, 5, true}}) {
     SCOPED_TRACE(t.star);
     Fill(Piece(kCoat, 10, t.star));
     EXPECT_EQ(Shown(stats->OriginStar), t.origin);
