@@ -1,9 +1,13 @@
 #pragma once
 // Walks over a table of levels to a level that a server names. Each walk is one pass over the table's rows,
-// however large or small the number, and sums in 64 bits, so no named level costs more than the table.
+// however large or small the number, and sums in 64 bits, so no named level costs more than the table. Beside
+// them, the one way to step or sum a server's number (level, star, index, experience, count): held to the
+// int's range, never wrapped.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 namespace varel::game::level_walk {
 
@@ -34,6 +38,42 @@ int64_t NeedBefore(const Rows& rows, int level, LevelOf levelOf, NeedOf needOf) 
 // A 64-bit amount held to the int range.
 constexpr int ToInt(int64_t value) {
   return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// `value + step` held to the int range: a server's level, star, index or count moved on, never wrapped.
+constexpr int Plus(int value, int64_t step) { return ToInt(int64_t{value} + step); }
+// The same for a 64-bit number (a server's time or total), held to the int64 range.
+constexpr int64_t Plus(int64_t value, int64_t step) {
+  int64_t sum = 0;
+  if (__builtin_add_overflow(value, step, &sum))
+    return step > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+  return sum;
+}
+
+// How many items bringing `each` apiece cover `need`: none when nothing is needed or an item brings nothing.
+constexpr int ItemsFor(int64_t need, int64_t each) {
+  if (need <= 0 || each <= 0) return 0;
+  return ToInt(need / each + (need % each != 0 ? 1 : 0));
+}
+
+// The level a total reaches, the rows taken by level: the first whose need it is still filling, the top once
+// it has filled them all; 1 for an empty table. Summed in 64 bits: no total or need wraps onto another level.
+template <class Rows, class LevelOf, class NeedOf>
+int LevelReached(const Rows& rows, int64_t total, LevelOf levelOf, NeedOf needOf) {
+  std::vector<decltype(&*std::begin(rows))> byLevel;
+  for (const auto& row : rows)
+    if (row) byLevel.push_back(&row);
+  std::stable_sort(byLevel.begin(), byLevel.end(), [&](auto a, auto b) {
+    return static_cast<int>(levelOf(**a)) < static_cast<int>(levelOf(**b));
+  });
+  int64_t sum = 0;
+  int level = 1;
+  for (auto row : byLevel) {
+    level = static_cast<int>(levelOf(**row));
+    sum += static_cast<int64_t>(needOf(**row));
+    if (total < sum) return level;
+  }
+  return level;
 }
 
 // A key made of two server numbers (`high * scale + low`), held in 64 bits: as the text a table's row is

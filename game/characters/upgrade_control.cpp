@@ -19,7 +19,6 @@
 #include "engine/base/log.h"
 #include "engine/base/math.h"
 #include "engine/base/text.h"
-#include "engine/base/wrap.h"
 #include "engine/loop/time.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
@@ -92,17 +91,17 @@ void UpgradeControlBase::InitEXPBar() {
 
 // The limit sums stop at a level that needs nothing: no experience can fill it.
 void UpgradeControlBase::InitEXPToLevelLimit() {
-  int sum = 0;
-  if (_levelLimit > _originLevel) sum = engine::wrap::Sub(_targetLevelEXPMax, _originEXP);
+  int64_t sum = 0;
+  if (_levelLimit > _originLevel) sum = int64_t{_targetLevelEXPMax} - _originEXP;
   // 64-bit steps: a level at the int's top has no next level to overflow into.
   for (int64_t level = int64_t{_originLevel} + 1; level <= _levelLimit; ++level) {
     const int need = Need(static_cast<int>(level));
     if (need < 1) break;
-    sum = engine::wrap::Add(sum, need);
+    sum += need;
   }
-  _EXPToLevelLimit = sum;
+  _EXPToLevelLimit = level_walk::ToInt(sum);
   _EXPToLevelLimitForOneClick =
-      engine::wrap::Add(engine::wrap::Sub(sum, static_cast<int>(static_cast<float>(Need(_levelLimit)))), 1);
+      level_walk::ToInt(sum - engine::mathf::TruncToInt(static_cast<float>(Need(_levelLimit))) + 1);
 }
 
 void UpgradeControlBase::InitSuccessPanel() {
@@ -128,18 +127,18 @@ void UpgradeControlBase::InitButtons() {
 }
 
 int UpgradeControlBase::CalculateFinalLevelAndEXP() {
-  int total = engine::wrap::Add(_originEXP, _totalEXPGet);
+  int64_t total = int64_t{_originEXP} + _totalEXPGet;
   int level = _originLevel;
   CalFinalEXP = 0;
   while (total >= 1) {
     const int need = Need(level);
     if (level >= _levelLimit || total <= need || need < 1) {
-      CalFinalEXP = total;
+      CalFinalEXP = level_walk::ToInt(total);
       break;
     }
     total -= need;
     ++level;
-    CalFinalEXP = total;
+    CalFinalEXP = level_walk::ToInt(total);
   }
   CalFinalLvl = level;
   PanelSetText(SuccesstargetLevelText.get(), std::to_string(level));
@@ -148,11 +147,11 @@ int UpgradeControlBase::CalculateFinalLevelAndEXP() {
 
 bool UpgradeControlBase::OnEXPItemAdd(int exp) {
   if (_EXPToLevelLimit < 1) return false;
-  _expInProcessing = engine::wrap::Add(_expInProcessing, exp);
+  _expInProcessing = level_walk::Plus(_expInProcessing, exp);
   if (!InProcessing) takeEXP();
-  _totalEXPGet = engine::wrap::Add(_totalEXPGet, std::min(_EXPToLevelLimit, exp));
+  _totalEXPGet = level_walk::Plus(_totalEXPGet, std::min(_EXPToLevelLimit, exp));
   CalculateFinalLevelAndEXP();
-  _EXPToLevelLimit = engine::wrap::Sub(_EXPToLevelLimit, exp);
+  _EXPToLevelLimit = level_walk::Plus(_EXPToLevelLimit, -int64_t{exp});
   SetUpgradeBtnActive(true, "");
   return true;
 }
@@ -188,8 +187,8 @@ void UpgradeControlBase::takeEXP() {
     SPEED = 2;
     return;
   }
-  const int cost = _targetLevelEXPMax - _targetEXP;
-  _targetEXP = engine::wrap::Add(_targetEXP, _expInProcessing);
+  const int cost = level_walk::ToInt(int64_t{_targetLevelEXPMax} - _targetEXP);
+  _targetEXP = level_walk::Plus(_targetEXP, _expInProcessing);
   engine::Ref<UpgradeControlBase> self(this);
   if (_targetEXP < _targetLevelEXPMax) {
     const int amount = _expInProcessing;
@@ -216,7 +215,7 @@ void UpgradeControlBase::takeEXP() {
     BarTween(1, duration)->OnComplete([self, cost] {
       if (!self) return;
       self->UpdateAttr();
-      self->_expInProcessing -= cost;
+      self->_expInProcessing = level_walk::Plus(self->_expInProcessing, -int64_t{cost});
       self->takeEXP();
     });
     return;
@@ -231,12 +230,12 @@ void UpgradeControlBase::takeEXP() {
 void UpgradeControlBase::OnEXPItemRemove(int exp) {
   int back = exp;
   if (_EXPToLevelLimit < 0) {
-    const int over = -_EXPToLevelLimit;
-    back = over >= exp ? 0 : exp - over;
+    const int64_t over = -int64_t{_EXPToLevelLimit};
+    back = over >= exp ? 0 : level_walk::ToInt(exp - over);
   }
-  _totalEXPGet = std::max(0, _totalEXPGet - back);
+  _totalEXPGet = std::max(0, level_walk::Plus(_totalEXPGet, -int64_t{back}));
   CalculateFinalLevelAndEXP();
-  _EXPToLevelLimit = engine::wrap::Add(_EXPToLevelLimit, exp);
+  _EXPToLevelLimit = level_walk::Plus(_EXPToLevelLimit, exp);
   if (_totalEXPGet == 0) PanelSetActive(OneClickMatBtn.get(), true);
   _targetLevel = CalFinalLvl;
   PanelSetText(TargetLevelText.get(), std::to_string(CalFinalLvl));
@@ -582,7 +581,7 @@ void UpgradeEXPItemControlBase::UpdateInventory() {
   if (!MyUpgradeMaterials) return;
   for (const auto& m : MyUpgradeMaterials->materials) {
     if (int* owned = InventoryService::MaterialInventory.Find(m.id)) {
-      *owned -= m.amount;
+      *owned = level_walk::Plus(*owned, -int64_t{m.amount});
     } else if (m.amount == 0) {
       InventoryService::MaterialInventory.Set(m.id, 0);
     } else {

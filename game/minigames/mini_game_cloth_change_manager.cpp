@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/constant_db.h"
+#include "config/level_walk.h"
 #include "config/item_equip_db.h"
 #include "core/audio_manager.h"
 #include "core/messenger.h"
@@ -233,7 +234,8 @@ std::map<int, int> MiniGameClothChangeReward::GetRewradDic() {
   for (auto& group : reward)
     for (auto& item : group.items) {
       item.type = static_cast<ResourceType>(group.type);
-      if (group.type == 1 || group.type == 3) merged[item.id] += item.amount;
+      if (group.type == 1 || group.type == 3)
+        merged[item.id] = level_walk::Plus(merged[item.id], item.amount);
     }
   return merged;
 }

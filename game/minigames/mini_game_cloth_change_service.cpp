@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "config/level_walk.h"
 #include "engine/base/log.h"
 #include "game/minigames/mini_game_cloth_change_manager.h"
 #include "net/frame.h"
@@ -36,8 +37,10 @@ void MiniGameClothChangeService::GetMiniGameClothChangeReward(const MiniGameClot
         }
         RewardTable table;
         for (const auto& reward : reply.rewards()) {
-          if (reward.etype() == GAME_ELE_T_ITEM) table[reward.nid()] += reward.ncount();
-          else if (reward.etype() == GAME_ELE_T_COIN) table[0] += reward.ncount();
+          if (reward.etype() == GAME_ELE_T_ITEM)
+            table[reward.nid()] = level_walk::Plus(table[reward.nid()], reward.ncount());
+          else if (reward.etype() == GAME_ELE_T_COIN)
+            table[0] = level_walk::Plus(table[0], reward.ncount());
         }
         if (callback) callback(std::move(table), reply.star());
       }));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "config/level_walk.h"
 #include "config/tables/mission_tables.h"
 #include "config/tables/text_tables.h"
 #include "core/messenger.h"
@@ -144,7 +145,7 @@ void MissionItemRendererModel::SetActivityBaseData(int id) {
 }
 
 int MissionItemComparer::Compare(const MissionItemRendererModel& left, const MissionItemRendererModel& right) {
-  if (left.status == right.status) return left.sort - right.sort;
+  if (left.status == right.status) return level_walk::ToInt(int64_t{left.sort} - right.sort);
   auto rank = [](int status) { return status == TASK_STATUS_END ? 0 : status; };
   return rank(left.status) < rank(right.status) ? 1 : -1;
 }

@@ -1,9 +1,10 @@
 #include "game/towers/individual_awards_view.h"
 
-#include <cmath>
 #include <string>
 
+#include "config/level_walk.h"
 #include "config/tables/character_tables.h"
+#include "engine/base/math.h"
 #include "engine/reflect/register.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
@@ -119,12 +120,15 @@ void IndividualAwardsView::StartExpAnim(int startExp, int addExp, int curLevel) 
       [self, value, startExp, addExp, curLevel, need](float v) {
         *value = v;
         if (!self) return;
-        if (self->expValue) self->expValue->text(ExpText(static_cast<int>(std::ceil(v)), need));
+        if (self->expValue) self->expValue->text(ExpText(engine::mathf::CeilToInt(v), need));
         const float ratio = v / static_cast<float>(need);
         if (self->expBar) self->expBar->fillAmount(ratio);
-        if (ratio >= 1) self->StartExpAnim(0, addExp + startExp - need, curLevel + 1);
+        // What is left past this level goes on into the next; both held to the int's range.
+        if (ratio >= 1)
+          self->StartExpAnim(0, level_walk::ToInt(int64_t{addExp} + startExp - need),
+                             level_walk::Plus(curLevel, 1));
       },
-      static_cast<float>(startExp + addExp), static_cast<float>(addExp) * 0.01f);
+      static_cast<float>(int64_t{startExp} + addExp), static_cast<float>(addExp) * 0.01f);
 }
 
 }  // namespace varel::game::ui

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "config/level_walk.h"
 #include "config/tables/text_tables.h"
 #include "config/tables/tower_tables.h"
 #include "core/audio_manager.h"
@@ -113,11 +114,12 @@ int IndividualTowerView::GetItemCurIdx(int curLevelIdx) const {
 int IndividualTowerView::GetItemStartIdx(int curLevelIdx, int itemCurIdx) const {
   const int s = startBgLevelCount, r = viewReviewLevelCount;
   if (curLevelIdx > s + r) return itemCurIdx - r;
-  return std::max(1, curLevelIdx - r) - 1;
+  return std::max(1, level_walk::Plus(curLevelIdx, -r)) - 1;
 }
 
 int IndividualTowerView::GetItemEndIdx(int totalLevelCount, int curLevelIdx, int itemCurIdx) const {
-  if (totalLevelCount - viewReviewLevelCount < curLevelIdx) return itemCurIdx + (totalLevelCount - curLevelIdx);
+  if (int64_t{totalLevelCount} - viewReviewLevelCount < curLevelIdx)
+    return level_walk::ToInt(int64_t{itemCurIdx} + totalLevelCount - curLevelIdx);
   return itemCurIdx + viewReviewLevelCount;
 }
 
@@ -533,7 +535,8 @@ int IndividualTowerView::RefreshLevelNew(int roleId) {
   std::shared_ptr<TowerLevelInfo> cur = info ? info->CurLevel : nullptr;
   // No tower data for the character: its ladder reads as level 1, locked.
   if (!cur) cur = std::make_shared<TowerLevelInfo>();
-  const int c = cur->StageIdx;
+  // The ladder spans the character's levels: a level the server names past them is read at their edge.
+  const int c = level_walk::Clamp(cur->StageIdx, static_cast<int>(rows.size()));
   const int itemCur = GetItemCurIdx(c);
   const int start = GetItemStartIdx(c, itemCur);
   const int end = GetItemEndIdx(static_cast<int>(rows.size()), c, itemCur);
@@ -897,9 +900,11 @@ int IndividualTowerView::RefreshMultiTowerLevels() {
   }
   auto stages = DeepDreamStageDataDB::gi();
   const int total = stages ? static_cast<int>(stages->GetAllData().size()) : 0;
-  const int itemCur = GetItemCurIdx(cur->StageIdx);
-  const int start = GetItemStartIdx(cur->StageIdx, itemCur);
-  const int end = GetItemEndIdx(total, cur->StageIdx, itemCur);
+  // As on a character's ladder, a level past the tower's is read at its edge.
+  const int c = level_walk::Clamp(cur->StageIdx, total);
+  const int itemCur = GetItemCurIdx(c);
+  const int start = GetItemStartIdx(c, itemCur);
+  const int end = GetItemEndIdx(total, c, itemCur);
   for (int i = 0; i < static_cast<int>(topLevelItems.size()); ++i) {
     if (!topLevelItems[i]) continue;
     if (i == itemCur) {
@@ -908,7 +913,7 @@ int IndividualTowerView::RefreshMultiTowerLevels() {
     }
     auto level = std::make_shared<TowerLevelInfo>();
     level->IsIndividual = false;
-    level->StageID = level->StageIdx = cur->StageID + (i - itemCur);
+    level->StageID = level->StageIdx = level_walk::Plus(cur->StageID, i - itemCur);
     if (i < itemCur) {
       level->State = TowerLevelState::Win;
       auto offer = multi->StageBuffInfoDict.find(level->StageID);

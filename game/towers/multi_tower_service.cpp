@@ -5,6 +5,7 @@
 
 #include <google/protobuf/util/json_util.h>
 
+#include "config/level_walk.h"
 #include "config/tables/text_tables.h"
 #include "core/messenger.h"
 #include "core/notif.h"
@@ -181,7 +182,7 @@ void MultiTowerService::RequestUsingClothingSkill(int clothingId, int roleId, Ca
 // An offer that offers nothing cannot be answered, so it must not hold the level back.
 std::shared_ptr<MultiTowerStageBuffInfo> MultiTowerService::NeedSeleteBuff() const {
   if (!CurLevelInfo) return nullptr;
-  auto it = StageBuffInfoDict.find(CurLevelInfo->StageID - 1);
+  auto it = StageBuffInfoDict.find(level_walk::Plus(CurLevelInfo->StageID, -1));
   if (it == StageBuffInfoDict.end() || !it->second || it->second->choose_state() || it->second->buff_info_size() == 0)
     return nullptr;
   return it->second;
@@ -191,10 +192,11 @@ bool MultiTowerService::CanEnter() const {
   auto db = ConstantDB::gi();
   auto row = db ? db->GetDataById("DeepDreamStageOpenLimitNum") : nullptr;
   const int limit = row ? row->Value : 0;
-  int sum = 0;
+  int64_t sum = 0;
   if (auto towers = IndividualTowerService::gi()) {
     for (const auto& [id, role] : towers->RoleInfos) {
-      const int n = std::max(role.HistoryMaxStageIdx, role.CurLevel ? role.CurLevel->StageIdx - 1 : -1);
+      const int n = std::max(role.HistoryMaxStageIdx,
+                             role.CurLevel ? level_walk::Plus(role.CurLevel->StageIdx, -1) : -1);
       engine::console::Log("多人副本开启 role " + std::to_string(id) + ": " + std::to_string(n));
       if (n >= 0) sum += n;
     }

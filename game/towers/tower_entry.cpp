@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/level_walk.h"
 #include "config/tables/text_tables.h"
 #include "config/tables/tower_tables.h"
 #include "core/utils/cells.h"
@@ -134,10 +135,10 @@ int IndividualTowerManager::GetRoleTotalAddRatio(int roleID) const {
   if (!towers) return 0;
   const auto* equips = towers->RoleEnhancedEquipDict.Find(roleID);
   if (!equips) return 0;
-  int total = 0;
+  int64_t total = 0;
   for (const auto& equip : *equips)
     if (InventoryService::EquipItemInventory.Contains(equip.EquipID)) total += equip.EnhancedRatio;
-  return total;
+  return level_walk::ToInt(total);
 }
 
 void IndividualTowerManager::SetCurEnhancedBuffInfo() {

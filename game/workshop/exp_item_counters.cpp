@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "config/level_walk.h"
 #include "config/tables/item_tables.h"
 #include "engine/base/log.h"
 #include "engine/loop/time.h"
@@ -93,7 +94,7 @@ int ExpItemCounters::GetEXPItemEXPAmount(int slot) const {
 void ExpItemCounters::OnEXPItemClick(int slot) {
   if (slot < 1 || slot > 4) return;
   if (!MyUpgradeMaterials) ClearUpList();
-  if (Owned(ItemIds()[static_cast<size_t>(slot - 1)]) - Chosen(slot) < 1) {
+  if (int64_t{Owned(ItemIds()[static_cast<size_t>(slot - 1)])} - Chosen(slot) < 1) {
     PopupMessageManager::ShowInfo(outfit_text::TextOf(kItemsShort));
     engine::console::Log("Materials Not Enough!");
     return;
@@ -105,14 +106,14 @@ void ExpItemCounters::OnEXPItemClick(int slot) {
   }
   if (engine::GameObject* minus = MinusGroup(slot)) minus->SetActive(true);
   ++MyUpgradeMaterials->materials[static_cast<size_t>(slot - 1)].amount;
-  --TmpCount(slot);
+  TmpCount(slot) = level_walk::Plus(TmpCount(slot), -1);
   ShowCount(slot);
 }
 
 void ExpItemCounters::OnEXPItemRemove(int slot) {
   if (slot < 1 || slot > 4 || Chosen(slot) < 1) return;
   --MyUpgradeMaterials->materials[static_cast<size_t>(slot - 1)].amount;
-  ++TmpCount(slot);
+  TmpCount(slot) = level_walk::Plus(TmpCount(slot), 1);
   ShowCount(slot);
   RemoveExp(EXPAmount(slot));
   if (Chosen(slot) == 0) {

@@ -496,7 +496,7 @@ void UpgradeEXPItemControl::updateItemAmount(std::shared_ptr<Materials> /*oldRec
                                              std::shared_ptr<Materials> newRecord) {
   if (!newRecord || std::find(std::begin(kItemIds), std::end(kItemIds), newRecord->id) == std::end(kItemIds)) return;
   for (int k = 1; k <= 4; ++k) {
-    TmpCount(k) = OutfitsJoins::Get().MaterialCount(kItemIds[k - 1]) - Chosen(k);
+    TmpCount(k) = level_walk::Plus(OutfitsJoins::Get().MaterialCount(kItemIds[k - 1]), -Chosen(k));
     ShowCount(k);
   }
 }

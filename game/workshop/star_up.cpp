@@ -1,6 +1,7 @@
 #include "frame/frame_joins.h"
 #include "game/workshop/star_up.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "config/level_walk.h"
@@ -158,6 +159,8 @@ void StarItemStatsControl::CheckLevelEnoughForStarUp() {
 }
 
 void StarItemStatsControl::InitSuccessPanelOriginStar(int star) {
+  // The marks run from no star to one past the top: a star beyond the table's shows as its edge.
+  star = std::clamp(star, 0, kLastStar);
   Show(SuccessOriginStar0, star == 0);
   Marks(SuccessOriginStar, star);
   Marks(SuccessTargetStar, star + 1);

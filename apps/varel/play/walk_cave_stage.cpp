@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "apps/varel/play/walks.h"
+#include "config/level_walk.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/ui/text.h"
@@ -78,7 +79,7 @@ Walk CaveStage() {
   })));
   s.push_back(Unless(usedUp, Poll("the attempts counted down", [attempts] {
     auto model = PreBattle();
-    if (model && model->RestCount == *attempts - 1) return Outcome::Done();
+    if (model && model->RestCount == game::level_walk::Plus(*attempts, -1)) return Outcome::Done();
     return Outcome::Pending();
   })));
   s.push_back(Unless(usedUp, Tap("SweepView:content/closeBtn")));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "apps/varel/play/walks.h"
+#include "config/level_walk.h"
 #include "config/tables/character_tables.h"
 #include "config/tables/item_tables.h"
 #include "config/tables/skill_tables.h"
@@ -31,6 +32,7 @@ const std::string kTip = "PopupView:Canvas/SkillLevel/Holder/";
 // Where the walk found him, and what it takes him a level up.
 struct Growth {
   int level = 0, exp = 0;
+  int next = 0;  // the level a step up, held to the int's range
   int items = 0;  // of the first item, to reach the next level
   int stock = 0;  // of it, before any is chosen
 };
@@ -42,18 +44,12 @@ int NormalAttackAt(int level) {
   return row ? row->Level : 0;
 }
 
-// The items of 104001 that take experience `exp` (counted from level 1) to `level`.
+// The items of 104001 that take experience `exp` (counted from level 1) to `level`: one pass over the level table.
 int ItemsTo(int level, int exp) {
-  auto levels = game::LevelInfoDB::gi();
   auto items = game::ItemDB::gi();
   auto item = items ? items->GetDataById(kExpItem) : nullptr;
-  int need = -exp;
-  for (int l = 1; l < level; ++l) {
-    auto row = levels ? levels->GetDataById(l) : nullptr;
-    need += row ? row->RoleExp : 0;
-  }
-  const int each = item ? item->Parm1 : 0;
-  return each > 0 ? std::max(0, (need + each - 1) / each) : 0;
+  const int64_t need = game::LevelInfoNeedBefore(level, &game::LevelInfoModel::RoleExp) - exp;
+  return game::level_walk::ItemsFor(need, item ? item->Parm1 : 0);
 }
 
 // The skill details pop up through their canvas group alone.
@@ -92,25 +88,26 @@ Walk Character() {
     if (!characters || !characters->Find(kRole)) return false;
     g->level = characters->GetLevelById(kRole);
     g->exp = characters->GetExpById(kRole);
+    g->next = game::level_walk::Plus(g->level, 1);
     return TextAt(kPanel + "Org/Level") == game::CharacterLevelText(g->level) &&
            NormalAttackLevel() == game::CharacterSkillLevelText(NormalAttackAt(g->level));
   }));
   s.push_back(TutorialTappedThrough(14));  // the male panel's first showing raises its tutorial
   s.push_back(Tap(kPanel + "Org/LevelUpEntry"));
   s.push_back(WaitFor("enough of the first item in stock for the next level", [g] {
-    g->items = ItemsTo(g->level + 1, g->exp);
+    g->items = ItemsTo(g->next, g->exp);
     g->stock = NumberAt(kItem + "Count");
     return g->items >= 1 && g->stock >= g->items;
   }));
   s.push_back(ChooseItems("the items for the next level chosen", kLevelUp + "Items/Item1", [g] { return g->stock; },
                           [g] { return g->items; }));
-  s.push_back(WaitFor("the projection a level up", [g] { return TextAt(kLevelUp + "TargetLevel") == std::to_string(g->level + 1); }));
+  s.push_back(WaitFor("the projection a level up", [g] { return TextAt(kLevelUp + "TargetLevel") == std::to_string(g->next); }));
   s.push_back(Tap(kLevelUp + "Upgrade"));
-  ThenIf(s, [g] { return NormalAttackAt(g->level + 1) != NormalAttackAt(g->level); },
+  ThenIf(s, [g] { return NormalAttackAt(g->next) != NormalAttackAt(g->level); },
          {WaitFor("the tip of his normal attack going a step up",
-                  [g] { return TipShowsSkill(NormalAttackAt(g->level), NormalAttackAt(g->level + 1)); })});
+                  [g] { return TipShowsSkill(NormalAttackAt(g->level), NormalAttackAt(g->next)); })});
   s.push_back(WaitFor("the panel a level up with the items spent", [g] {
-    return TextAt(kLevelUp + "OriginLevel") == std::to_string(g->level + 1) &&
+    return TextAt(kLevelUp + "OriginLevel") == std::to_string(g->next) &&
            NumberAt(kItem + "Count") == g->stock - g->items;
   }));
   // The tip pages by itself and fades; a tap skips it.
@@ -120,12 +117,12 @@ Walk Character() {
   }));
   s.push_back(Tap(kPanel + "LevelUp/Back"));
   s.push_back(WaitFor("character 2 a level up, his normal attack at the new level's step", [g] {
-    return TextAt(kPanel + "Org/Level") == game::CharacterLevelText(g->level + 1) &&
-           NormalAttackLevel() == game::CharacterSkillLevelText(NormalAttackAt(g->level + 1));
+    return TextAt(kPanel + "Org/Level") == game::CharacterLevelText(g->next) &&
+           NormalAttackLevel() == game::CharacterSkillLevelText(NormalAttackAt(g->next));
   }));
   s.push_back(Tap(kPanel + "Org/NormalAttack"));
   s.push_back(WaitFor("the normal attack's details at the new level's step", [g] {
-    return DetailsShown() && TextAt("CharacterView:SkillDetail/Window/Level") == "Lv" + std::to_string(NormalAttackAt(g->level + 1));
+    return DetailsShown() && TextAt("CharacterView:SkillDetail/Window/Level") == "Lv" + std::to_string(NormalAttackAt(g->next));
   }));
   s.push_back(Tap("CharacterView:SkillDetail/BlackBg"));
   s.push_back(WaitFor("the details closed", [] { return !DetailsShown(); }));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "apps/varel/play/walks.h"
+#include "config/level_walk.h"
 #include "config/tables/character_tables.h"
 #include "config/tables/engagement_tables.h"
 #include "engine/object/game_object.h"
@@ -81,18 +82,11 @@ int GiftFavour() {
 
 // The favour level a total reaches by the FavorabilityExp table: the level whose Exp it is still filling, the
 // top level once it has filled them all.
-int LevelOf(int total) {
+int LevelOf(int64_t total) {
   auto table = game::FavorabilityExpDB::gi();
   if (!table) return 1;
-  std::vector<std::shared_ptr<game::FavorabilityExpModel>> rows(table->GetAllData().begin(), table->GetAllData().end());
-  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a->Level < b->Level; });
-  int sum = 0, level = 1;
-  for (const auto& row : rows) {
-    level = row->Level;
-    if (total < sum + row->Exp) return level;
-    sum += row->Exp;
-  }
-  return level;
+  return game::level_walk::LevelReached(
+      table->GetAllData(), total, [](const auto& row) { return row.Level; }, [](const auto& row) { return row.Exp; });
 }
 
 // What the account held as the walk began.
@@ -228,13 +222,13 @@ Walk Date() {
     g.push_back(Tap("PopupView:Canvas/SmallTips/Holder/BtnLeft"));
     g.push_back(Check("the gift taken from the bag", [before]() -> std::optional<std::string> {
       const int held = game::InventoryService::GetItemNum(kGift);
-      if (held == before->gifts - 1) return std::nullopt;
+      if (int64_t{held} == int64_t{before->gifts} - 1) return std::nullopt;
       return "the bag holds " + std::to_string(held) + " of the gift, from " + std::to_string(before->gifts);
     }));
     g.push_back(Poll("the settlement at the favour the gift raised", [before] {
-      const int total = before->favour + GiftFavour();
+      const int64_t total = int64_t{before->favour} + GiftFavour();
       const std::string level = std::to_string(LevelOf(total));
-      const std::string within = std::to_string(game::EngagementService::ExpWithinLevel(total));
+      const std::string within = std::to_string(game::EngagementService::ExpWithinLevel(game::level_walk::ToInt(total)));
       engine::GameObject* window = Window();
       engine::Transform* degree = window ? window->transform()->Find("SceneWindow/Acount/LikeValue/LikeDegree") : nullptr;
       engine::Transform* value = window ? window->transform()->Find("SceneWindow/Acount/LikeValue/LikeValue") : nullptr;

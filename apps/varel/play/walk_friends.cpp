@@ -6,6 +6,7 @@
 #include <string>
 
 #include "apps/varel/play/walks.h"
+#include "config/level_walk.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
@@ -73,7 +74,7 @@ Walk Friends() {
                 [] { return LikeButton()->interactable() ? std::nullopt : std::optional<std::string>("the like is off"); }),
           Tap("FriendView:Profile/Like"),
           WaitFor("one more like on her card", [likes] {
-            return TextAt(kLikes) == std::to_string(std::stoi(*likes) + 1) && !LikeButton()->interactable();
+            return TextAt(kLikes) == std::to_string(game::level_walk::Plus(std::stoi(*likes), 1)) && !LikeButton()->interactable();
           })});
   s.push_back(Check("her likes as the server counts them, today's given once", [likes] {
     auto her = Her();

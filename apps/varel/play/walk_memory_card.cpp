@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "apps/varel/play/walks.h"
+#include "config/level_walk.h"
 #include "config/tables/item_tables.h"
 #include "config/tables/memory_power_tables.h"
 #include "engine/base/math.h"
@@ -39,6 +40,7 @@ constexpr const char* kTotalEmpty = "+20";
 
 struct Card {
   int level = 0, exp = 0;
+  int next = 0;  // the level a step up, held to the int's range
   bool worn = false;  // in the open slot when the walk began
   int items = 0, stock = 0;
 };
@@ -56,23 +58,21 @@ int InSlot() {
   return slot && *slot ? (*slot)->selectMemoryForceID : 0;
 }
 
-// The experience at which the card reaches `level`, as its levels are counted (each level's experience times
-// the card's cost ratio, floored).
-int ExpAt(int level) {
+// The items of the first experience item that take the card from experience `exp` to `level`: each level below
+// it needs its row's experience times the card's cost ratio, floored; one pass over the level table.
+int ItemsTo(int level, int exp) {
   auto cards = game::MemoryPowerDB::gi();
   auto levels = game::MemoryPowerLeverInfoDB::gi();
-  auto card = cards ? cards->GetDataById(kCard) : nullptr;
-  int sum = 0;
-  for (int l = 1; card && levels && l < level; ++l)
-    if (auto row = levels->GetDataById(l)) sum += engine::mathf::FloorToInt(card->CostRatio * static_cast<float>(row->Exp));
-  return sum;
-}
-
-int ItemsTo(int level, int exp) {
   auto items = game::ItemDB::gi();
+  auto card = cards ? cards->GetDataById(kCard) : nullptr;
   auto item = items ? items->GetDataById(kExpItem) : nullptr;
-  const int each = item ? item->Parm1 : 0;
-  return each > 0 ? std::max(0, (ExpAt(level) - exp + each - 1) / each) : 0;
+  const float ratio = card ? card->CostRatio : 0.0f;
+  const int64_t need =
+      card && levels ? game::level_walk::NeedBefore(
+                           levels->GetAllData(), level, [](const auto& row) { return row.Id; },
+                           [ratio](const auto& row) { return engine::mathf::FloorToInt(ratio * static_cast<float>(row.Exp)); })
+                     : 0;
+  return game::level_walk::ItemsFor(need - exp, item ? item->Parm1 : 0);
 }
 
 // The card in the choice's list, once shown.
@@ -116,17 +116,17 @@ std::vector<Step> PickTheCard(std::function<int()> level) {
 std::vector<Step> RaiseTheCard(std::shared_ptr<Card> c) {
   std::vector<Step> s;
   s.push_back(WaitFor("the card's level-up at its level, enough items in stock", [c] {
-    c->items = ItemsTo(c->level + 1, c->exp);
+    c->items = ItemsTo(c->next, c->exp);
     c->stock = NumberAt(kItem + "Count");
     return TextAt(kLevelUp + "OriginLevel") == std::to_string(c->level) && c->items >= 1 && c->stock >= c->items;
   }));
   s.push_back(ChooseItems("the items for the next level chosen", kLevelUp + "Items/Item1", [c] { return c->stock; },
                           [c] { return c->items; }));
-  s.push_back(WaitFor("the projection a level up", [c] { return TextAt(kLevelUp + "TargetLevel") == std::to_string(c->level + 1); }));
+  s.push_back(WaitFor("the projection a level up", [c] { return TextAt(kLevelUp + "TargetLevel") == std::to_string(c->next); }));
   s.push_back(Tap(kLevelUp + "Upgrade"));
   s.push_back(WaitFor("the card a level up", [c] {
     auto held = Held();
-    return held && held->lvl == c->level + 1 && TextAt(kLevelUp + "OriginLevel") == std::to_string(c->level + 1);
+    return held && held->lvl == c->next && TextAt(kLevelUp + "OriginLevel") == std::to_string(c->next);
   }, 60));
   s.push_back(Tap(kView + "MFUpgradePanel/Close"));
   return s;
@@ -145,6 +145,7 @@ Walk MemoryCard() {
     auto held = Held();
     if (!held) return false;
     c->level = held->lvl;
+    c->next = game::level_walk::Plus(c->level, 1);
     c->exp = held->EXP;
     c->worn = InSlot() == kCard;
     return c->worn ? Shown(kSlot + "/Selected") && FirstTotal() == TotalWorn(c->level)
@@ -155,7 +156,7 @@ Walk MemoryCard() {
     std::vector<Step> more = PickTheCard([c] { return c->level; });
     more.push_back(Tap(kChoice + "Upgrade"));
     Then(more, RaiseTheCard(c));
-    Then(more, PickTheCard([c] { return c->level + 1; }));
+    Then(more, PickTheCard([c] { return c->next; }));
     more.push_back(Tap(kChoice + "Confirm"));
     return more;
   }());
@@ -175,7 +176,7 @@ Walk MemoryCard() {
   }());
   s.push_back(WaitFor("the card in the slot, the totals with its option at the new level", [c] {
     return InSlot() == kCard && Shown(kSlot + "/Selected") && !Shown(kSlot + "/Empty") &&
-           !Shown(kView + "MemorySelectPanel") && FirstTotal() == TotalWorn(c->level + 1);
+           !Shown(kView + "MemorySelectPanel") && FirstTotal() == TotalWorn(c->next);
   }));
   s.push_back(Tap(kView + "Back"));
   s.push_back(Tap("CharacterView:FemalePanel/BackToSelect"));

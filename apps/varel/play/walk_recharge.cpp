@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "apps/varel/play/walks.h"
+#include "config/level_walk.h"
 #include "engine/object/game_object.h"
 #include "game/notices/bulletin_sign_service.h"
 
@@ -127,8 +128,9 @@ Walk Recharge() {
   s.push_back(Poll("the card running a month more, its end line moved", [end, bought, endLine] {
     const int64_t now = CardEnd();
     // A card still running goes on from its end; otherwise the month starts at the purchase.
-    const bool moved = *end > *bought ? now == *end + kCardSeconds
-                                      : now >= *bought + kCardSeconds && now <= Now() + kCardSeconds;
+    using game::level_walk::Plus;
+    const bool moved = *end > *bought ? now == Plus(*end, kCardSeconds)
+                                      : now >= Plus(*bought, kCardSeconds) && now <= Plus(Now(), kCardSeconds);
     if (!moved) return Outcome::Pending(fmt::format("the card ends at {}, it ended at {} before the purchase at {}", now, *end, *bought));
     const std::string line = Shown(kCard + "endLine") ? TextAt(kCard + "endLine") : "";
     if (line.empty() || line == *endLine)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "apps/varel/play/walks.h"
+#include "config/level_walk.h"
 #include "engine/object/game_object.h"
 #include "frame/items/equip_item.h"
 #include "game/items/inventory_service.h"
@@ -47,7 +48,7 @@ Walk Tailoring() {
       [before] {
         const std::string name = TextAt("TailorView:Result/Window/Name");
         if (name != kOutfitName) return Outcome::Pending("the result panel names '" + name + "'");
-        if (Held() != *before + 1)
+        if (Held() != game::level_walk::Plus(*before, 1))
           return Outcome::Pending(fmt::format("{} held, {} before", Held(), *before));
         return Outcome::Done();
       },

@@ -7,14 +7,15 @@
 // the items it has chosen and its "not enough" tip, then the greyed star-up's reason (short of the cap too);
 // the decomposition goes on.
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <string>
 
 #include "apps/varel/play/walks.h"
+#include "config/level_walk.h"
 #include "config/tables/item_tables.h"
 #include "config/tables/outfit_tables.h"
 #include "config/texts.h"
+#include "engine/base/math.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
@@ -48,7 +49,7 @@ int Material(int id) {
 // The star's row of the outfit; null past its top star (asked by value: a missing id is no fault here).
 std::shared_ptr<game::EquipExtraAttributeModel> StarRow(int star) {
   auto stars = game::EquipExtraAttributeDB::gi();
-  return stars ? stars->GetDataByProperty("Id", kOutfit * 100 + star) : nullptr;
+  return stars ? stars->GetDataByProperty("Id", game::level_walk::Key(kOutfit, 100, star)) : nullptr;
 }
 
 // The level cap of the outfit's star; 0 when the tables hold no row for the star.
@@ -79,7 +80,7 @@ int StarGold(int star) {
 }
 
 // The items of the first experience item that take experience `exp` (counted from level 1) to `level`: each
-// level needs its base row's experience times the outfit's ratio, floored.
+// level below it needs its base row's experience times the outfit's ratio, floored; one pass over the table.
 int ItemsTo(int level, int exp) {
   auto outfits = game::ItemEquipDB::gi();
   auto bases = game::EquipBaseAttributeDB::gi();
@@ -87,13 +88,12 @@ int ItemsTo(int level, int exp) {
   auto outfit = outfits ? outfits->GetDataById(kOutfit) : nullptr;
   auto item = items ? items->GetDataById(kExpItem) : nullptr;
   const float ratio = outfit && outfit->LevelUpCostRatio > 0 ? outfit->LevelUpCostRatio : 1.0f;
-  int need = -exp;
-  for (int l = 1; l < level; ++l) {
-    auto row = bases ? bases->GetDataById(l) : nullptr;
-    need += row ? static_cast<int>(std::floor(ratio * static_cast<float>(row->Exp))) : 0;
-  }
-  const int each = item ? item->Parm1 : 0;
-  return each > 0 ? std::max(0, (need + each - 1) / each) : 0;
+  const int64_t need =
+      bases ? game::level_walk::NeedBefore(
+                  bases->GetAllData(), level, [](const auto& row) { return row.Id; },
+                  [ratio](const auto& row) { return engine::mathf::FloorToInt(ratio * static_cast<float>(row.Exp)); })
+            : 0;
+  return game::level_walk::ItemsFor(need - exp, item ? item->Parm1 : 0);
 }
 
 constexpr const char* kTip = "PopupView:Canvas/InfoPanel/Holder/Info";
@@ -122,6 +122,7 @@ Step TapTheOutfit(const std::string& list) {
 Walk Workshop() {
   struct Before {
     int level = 0, star = 0, exp = 0, copies = 0, returned = 0;
+    int next = 0;  // the star a step up, held to the int's range
     int cap = 0, items = 0, stock = 0;
   };
   auto before = std::make_shared<Before>();
@@ -146,7 +147,7 @@ Walk Workshop() {
     if (!Shown("UpgradeView:") || !controller || !controller->m_equipItem || controller->m_equipItem->id != kOutfit ||
         !held)
       return false;
-    *before = {held->level, held->star, held->exp, held->amount, 0, CapAt(held->star)};
+    *before = {held->level, held->star, held->exp, held->amount, 0, game::level_walk::Plus(held->star, 1), CapAt(held->star)};
     return true;
   }));
   // Level-up: the items for its star's cap chosen one at a time, the level the stand-in reached shown.
@@ -189,7 +190,7 @@ Walk Workshop() {
   stars.push_back(WaitFor("the outfit's record after its level-up", [before, starable] {
     auto held = Held();
     if (!held) return false;
-    *starable = held->level == before->cap && CapAt(before->star + 1) > 0 && StarItemsHeld(before->star) &&
+    *starable = held->level == before->cap && CapAt(before->next) > 0 && StarItemsHeld(before->star) &&
                 game::InventoryService::Gold() >= StarGold(before->star);
     return true;
   }));
@@ -197,8 +198,8 @@ Walk Workshop() {
   star.push_back(Tap("UpgradeView:Panels/StarUpPanel/StarUpBtn"));
   star.push_back(WaitFor("the outfit a star up, shown on the star panel", [before] {
     auto held = Held();
-    if (!held || held->star != before->star + 1 ||
-        !Shown("UpgradeView:Panels/StarUpPanel/Stats/OriginStars/" + std::to_string(before->star + 1)) ||
+    if (!held || held->star != before->next ||
+        !Shown("UpgradeView:Panels/StarUpPanel/Stats/OriginStars/" + std::to_string(before->next)) ||
         TextAt("UpgradeView:Panels/StarUpPanel/Stats/Level") != std::to_string(held->level))
       return false;
     return true;
@@ -216,7 +217,7 @@ Walk Workshop() {
       return Outcome::Pending(seen->empty() ? "no tip shown" : "no tip shown; the last said '" + *seen + "'");
     const std::string tip = TextAt(kTip);
     *seen = tip;
-    const int reason = CapAt(before->star + 1) == 0                  ? kTopStar
+    const int reason = CapAt(before->next) == 0                  ? kTopStar
                        : !StarItemsHeld(held->star)                  ? kItemsShort
                        : game::InventoryService::Gold() < StarGold(held->star) ? kGoldShort
                                                                        : kLevelShort;
@@ -242,7 +243,8 @@ Walk Workshop() {
     auto held = Held();
     engine::GameObject* result = Shown("DecomposeView:Result");
     auto* group = result ? result->GetComponent<engine::CanvasGroup>() : nullptr;
-    return held && held->amount == before->copies - 1 && Material(kReturned) == before->returned + 1 &&
+    return held && int64_t{held->amount} == int64_t{before->copies} - 1 &&
+           int64_t{Material(kReturned)} == int64_t{before->returned} + 1 &&
            group && group->alpha() > 0.99f;
   }));
   spare.push_back(Tap("DecomposeView:Result/Window/Close"));

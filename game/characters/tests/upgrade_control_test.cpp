@@ -232,6 +232,33 @@ TEST_F(UpgradeControlTest, AServersLevelWalksTheLevelTableOnce) {
   }
 }
 
+// The room up to the limit level sums the levels' needs past the character's experience: a table or record at
+// the int's edges holds the room at the int's top instead of wrapping it below one, which refused every item.
+TEST_F(UpgradeControlTest, TheRoomToTheLimitSumsWithoutWrapping) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  struct Case {
+    int need, exp;  // each of levels 1..3 needs `need`; level 4 needs 100; `exp` within level 1
+    int room;
+    bool taken;
+  };
+  for (auto c : {Case{kMax, 0, kMax, true}, Case{kMin, 0, kMin, false}, Case{-1, 0, -1, false},
+                 Case{0, 0, 0, false}, Case{100, 0, 400, true}, Case{kMax, kMax, kMax, true},
+                 Case{100, kMin, kMax, true}, Case{100, -1, 401, true}}) {
+    SCOPED_TRACE(std::to_string(c.need) + " " + std::to_string(c.exp));
+    Levels({c.need, c.need, c.need, 100});
+    Open(2, 1, c.exp, 4, {3, 0, 0, 0});
+    EXPECT_EQ(control->_EXPToLevelLimit, c.room);
+    items->OnEXPItem1Click();
+    EXPECT_EQ(Chosen()[0], c.taken ? 1 : 0);
+    EXPECT_GE(control->CalculateFinalLevelAndEXP(), 1);
+    EXPECT_GE(control->CalFinalEXP, 0);
+    Settle();
+    items->OnEXPItem1Remove();
+    EXPECT_EQ(control->_totalEXPGet, 0);
+    EXPECT_EQ(control->_EXPToLevelLimit, c.room) << "a removal gives the room back";
+  }
+}
+
 TEST_F(UpgradeControlTest, ARefusedLevelUpDropsTheChoice) {
   Open(2, 1, 0, 4, {3, 0, 0, 0});
   items->OnEXPItem1Click();

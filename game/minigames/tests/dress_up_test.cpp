@@ -2,6 +2,7 @@
 // the countdown and the server's answer.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -273,6 +274,26 @@ TEST_F(DressUpTest, TheAnswerSumsItsRewardsSetsTheServerRankAndRaisesTheStageTyp
   EXPECT_EQ(manager->ServerRank(), 40u);
   EXPECT_EQ(Count("MINIGAME_CLOTHCHANGE_FINISH"), 1);
   EXPECT_EQ(Count("MINIGAME_CLOTHCHANGE_FINISHNORESULT"), 1) << "a type other than 0 and 1 raises nothing";
+}
+
+TEST_F(DressUpTest, TheAnswersRewardSumsStopAtTheIntsEdges) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  Stages(json::array({{{"Id", 1}, {"Type", 0}}}));
+  struct Case {
+    int first, second, want;  // two rewards of one item, then of gold
+  };
+  for (auto c : {Case{kMax, kMax, kMax}, Case{kMin, kMin, kMin}, Case{kMax, kMin, -1}, Case{-1, 0, -1}, Case{0, 0, 0},
+                 Case{kMax, 1, kMax}, Case{2, 3, 5}}) {
+    SCOPED_TRACE(std::to_string(c.first) + " + " + std::to_string(c.second));
+    manager->InitMiniGame(1);
+    manager->EndGame();
+    Answer(70, {{GAME_ELE_T_ITEM, 12, c.first}, {GAME_ELE_T_ITEM, 12, c.second}, {GAME_ELE_T_COIN, 0, c.first},
+                {GAME_ELE_T_COIN, 0, c.second}});
+    EXPECT_EQ(manager->RewardDic, (std::map<int, int>{{0, c.want}, {12, c.want}}));
+    MiniGameClothChangeReward reward;
+    reward.reward = {{1, {{ResourceType::None, 7, c.first}, {ResourceType::None, 7, c.second}}}};
+    EXPECT_EQ(reward.GetRewradDic(), (std::map<int, int>{{7, c.want}}));
+  }
 }
 
 TEST_F(DressUpTest, AnErrorAnswerCallsBackOnceWithNoRewardsAndTheStoredRank) {

@@ -504,7 +504,10 @@ TEST_F(TasksTest, ListsTakeListedRecordsInStatusThenSortOrder) {
   struct Case {
     int leftStatus, leftSort, rightStatus, rightSort, sign;
   };
-  for (const Case& c : {Case{3, 1, 1, 5, 1}, Case{2, 9, 1, 2, -1}, Case{1, 2, 1, 5, -1}, Case{1, 5, 3, 1, -1}}) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  for (const Case& c : {Case{3, 1, 1, 5, 1}, Case{2, 9, 1, 2, -1}, Case{1, 2, 1, 5, -1}, Case{1, 5, 3, 1, -1},
+                        Case{1, kMax, 1, -1, 1}, Case{1, kMin, 1, 1, -1}, Case{1, kMin, 1, kMax, -1},
+                        Case{1, -1, 1, 0, -1}, Case{1, 0, 1, 0, 0}}) {
     a.status = c.leftStatus, a.sort = c.leftSort, b.status = c.rightStatus, b.sort = c.rightSort;
     const int r = ui::MissionItemComparer::Compare(a, b);
     EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.leftStatus << "/" << c.leftSort;

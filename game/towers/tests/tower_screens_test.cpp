@@ -1,12 +1,14 @@
 // The towers' screens from their templates: the ladder window and a character's ladder, the fan and the
 // carousel, the first-level question, the level, cloth and clothing-skill cells, last week's rewards,
 // the opening of the screen over the network manager, and where a finger lands on the fan and the ladders.
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include <string>
 #include <utility>
 
 #include "config/item_db.h"
+#include "config/level_walk.h"
 #include "config/tables/outfit_tables.h"
 #include "config/tables/text_tables.h"
 #include "config/tables/tower_tables.h"
@@ -57,6 +59,7 @@ using g::TowerLevelState;
 using nlohmann::json;
 
 constexpr int kTotal = 30;  // role 2's ladder; role 3 has 12 levels
+constexpr int kMaxInt = std::numeric_limits<int>::max(), kMinInt = std::numeric_limits<int>::min();
 
 class TowerScreensTest : public PopupTest {
  protected:
@@ -125,7 +128,7 @@ class TowerScreensTest : public PopupTest {
     info.CurLevel = std::make_shared<TowerLevelInfo>();
     info.CurLevel->RoleID = role;
     info.CurLevel->StageIdx = idx;
-    info.CurLevel->StageID = (role == 2 ? 2000 : 3000) + idx;
+    info.CurLevel->StageID = g::level_walk::Plus(role == 2 ? 2000 : 3000, idx);
     info.CurLevel->State = state;
     info.IsSelected = chosen;
     towers->RoleInfos.Set(role, info);
@@ -186,9 +189,11 @@ TEST_F(TowerScreensTest, LadderWindowMapsLevelsOntoTheItems) {
   struct Case {
     int c, total, item, start, end;
   };
-  for (auto t : {Case{1, 30, 0, 0, 10}, Case{16, 30, 15, 5, 25}, Case{17, 30, 16, 6, 26}, Case{18, 30, 17, 7, 27},
-                 Case{19, 30, 18, 8, 28}, Case{24, 30, 23, 13, 29}, Case{25, 30, 18, 8, 23}, Case{21, 30, 20, 10, 29},
-                 Case{30, 30, 23, 13, 23}, Case{1, 1, 0, 0, 0}}) {
+  for (auto t :
+       {Case{1, 30, 0, 0, 10}, Case{16, 30, 15, 5, 25}, Case{17, 30, 16, 6, 26}, Case{18, 30, 17, 7, 27},
+        Case{19, 30, 18, 8, 28}, Case{24, 30, 23, 13, 29}, Case{25, 30, 18, 8, 23}, Case{21, 30, 20, 10, 29},
+        Case{30, 30, 23, 13, 23}, Case{1, 1, 0, 0, 0}, Case{0, 30, 0, 0, 10}, Case{-1, 30, 0, 0, 10},
+        Case{kMinInt, 30, 0, 0, 10}}) {
     const int item = screen->GetItemCurIdx(t.c);
     EXPECT_EQ(item, t.item) << "level " << t.c;
     EXPECT_EQ(screen->GetItemStartIdx(t.c, item), t.start) << "level " << t.c;
@@ -235,6 +240,73 @@ TEST_F(TowerScreensTest, ACharactersLadderShowsPassedCurrentAndLockedLevels) {
   screen->scroll->verticalNormalizedPosition(0);
   driver.Step();
   EXPECT_NEAR(screen->scroll->verticalNormalizedPosition(), screen->minRatio, 1e-3);
+}
+
+TEST_F(TowerScreensTest, ALevelPastTheLadderIsReadAtItsEdge) {
+  auto* screen = Screen();
+  ASSERT_NE(screen, nullptr);
+  // The ladder at a level: the ratios of its window and the level each other item names.
+  struct Ladder {
+    float minRatio, maxRatio;
+    std::vector<int> levels;
+    bool operator==(const Ladder&) const = default;
+  };
+  auto ladderAt = [&](int idx, int* cur) {
+    Role(2, idx, true);
+    towers->SelectRoleIds.pop_back();
+    screen->SwitchToLevels(2);
+    Ladder l{screen->minRatio, screen->maxRatio, {}};
+    for (const auto& item : screen->levelItems) {
+      if (item->model == towers->RoleInfos.Find(2)->CurLevel) *cur = static_cast<int>(l.levels.size());
+      l.levels.push_back(item->model->StageIdx);
+    }
+    return l;
+  };
+  struct Case {
+    int idx, edge;
+  };
+  for (auto t : {Case{kMaxInt, kTotal}, Case{kMinInt, 1}, Case{-1, 1}, Case{0, 1}, Case{kTotal, kTotal}}) {
+    SCOPED_TRACE(t.idx);
+    int cur = -1, edgeCur = -1;
+    Ladder edge = ladderAt(t.edge, &edgeCur);
+    Ladder got = ladderAt(t.idx, &cur);
+    ASSERT_EQ(cur, edgeCur);
+    ASSERT_GE(cur, 0);
+    got.levels[cur] = edge.levels[cur];  // the current item shows the server's own record
+    EXPECT_EQ(got, edge);
+    EXPECT_EQ(screen->levelItems[cur]->model->StageIdx, t.idx);
+  }
+}
+
+TEST_F(TowerScreensTest, EnhancedClothesRatiosSumWithoutWrapping) {
+  for (int id : {11, 12, 13})
+    g::InventoryService::EquipItemInventory.Set(id, std::make_shared<g::EquipItem>());
+  struct Case {
+    int a, b, want;
+  };
+  for (auto t : {Case{kMaxInt, kMaxInt, kMaxInt}, Case{kMinInt, kMinInt, kMinInt}, Case{kMaxInt, kMinInt, -1},
+                 Case{-1, 0, -1}, Case{0, 0, 0}, Case{250, 99, 349}}) {
+    towers->RoleEnhancedEquipDict.Set(2, {{11, t.a}, {12, t.b}, {14, kMaxInt}});  // 14 not held: not counted
+    EXPECT_EQ(manager->GetRoleTotalAddRatio(2), t.want) << t.a << " + " << t.b;
+  }
+}
+
+TEST_F(TowerScreensTest, TheMultiTowerCountsPassedLevelsWithoutWrapping) {
+  auto multi = g::MultiTowerService::gi();
+  ASSERT_NE(multi, nullptr);
+  struct Case {
+    int idx;  // both characters' current level
+    int history;
+    bool open;  // five levels passed in all open it
+  };
+  for (auto t : {Case{kMaxInt, 0, true}, Case{kMinInt, 0, false}, Case{-1, 0, false}, Case{0, 0, false},
+                 Case{kTotal, 0, true}, Case{kMinInt, kMaxInt, true}, Case{3, 0, false}, Case{4, 0, true}}) {
+    towers->RoleInfos.Clear();
+    Role(2, t.idx, false);
+    Role(3, t.idx, false);
+    for (int role : {2, 3}) towers->RoleInfos.Find(role)->HistoryMaxStageIdx = t.history;
+    EXPECT_EQ(multi->CanEnter(), t.open) << t.idx << " / " << t.history;
+  }
 }
 
 TEST_F(TowerScreensTest, WithTheChoicesFullAnUnchosenCharacterIsLockedEverywhere) {
@@ -447,6 +519,31 @@ TEST_F(MultiTowerScreenTest, TheLadderRunsDownwardAndCarriesTheOffers) {
   EXPECT_TRUE(screen->btnSelectDrop->gameObject()->activeSelf());
   EXPECT_EQ(Opened(), std::vector<std::string>{"wish first"});
   EXPECT_TRUE(screen->curBuffItems[2]->buffName->gameObject()->activeSelf());
+}
+
+TEST_F(MultiTowerScreenTest, ALevelPastTheTowerIsReadAtItsEdge) {
+  auto* screen = Screen();
+  ASSERT_NE(screen, nullptr);
+  multi->StageBuffInfoDict.clear();  // no offer pending at any level
+  struct Case {
+    int id, edge;  // the tower has six stages
+  };
+  for (auto t : {Case{kMaxInt, 6}, Case{kMinInt, 1}, Case{-1, 1}, Case{0, 1}, Case{6, 6}}) {
+    SCOPED_TRACE(t.id);
+    multi->CurLevelInfo->StageID = multi->CurLevelInfo->StageIdx = t.edge;
+    screen->SwitchToCurMultiLevel();
+    const float edgeMin = screen->minRatio, edgeMax = screen->maxRatio;
+    multi->CurLevelInfo->StageID = multi->CurLevelInfo->StageIdx = t.id;
+    screen->SwitchToCurMultiLevel();
+    EXPECT_FLOAT_EQ(screen->minRatio, edgeMin);
+    EXPECT_FLOAT_EQ(screen->maxRatio, edgeMax);
+    // The other items count on from the server's stage, held to the int's range: none wraps round.
+    int64_t last = std::numeric_limits<int64_t>::min();
+    for (const auto& item : screen->topLevelItems) {
+      EXPECT_GE(item->model->StageID, last);
+      last = item->model->StageID;
+    }
+  }
 }
 
 TEST_F(MultiTowerScreenTest, ALastingWishWithFullSlotsNeedsTheBuffItReplaces) {
@@ -936,6 +1033,40 @@ TEST_F(TowerScreensTest, AwardSummaryRollsTheFavourBarOverLevels) {
     EXPECT_FLOAT_EQ(view->expBar->fillAmount(), t.fill) << t.gained;
     EXPECT_EQ(view->totalGold->text(), "30");
     EXPECT_EQ(view->expTween, nullptr) << "no endless level-ups past the last need";
+    g::ViewMgr::CloseView("IndividualAwardsView");
+  }
+}
+
+TEST_F(TowerScreensTest, AwardSummaryAtTheIntsEdgesRollsWithoutWrapping) {
+  g::FavorabilityExpDB::Create();
+  g::FavorabilityExpDB::gi()->Init(json{
+      {"FavorabilityExp", {{{"Id", 1}, {"Level", 1}, {"Exp", 100}}, {{"Id", 2}, {"Level", 2}, {"Exp", 0}}}}});
+  PTGameElement favour;
+  favour.set_etype(GAME_ELE_T_FAVOURITE);
+  favour.set_nid(4);
+  favour.set_ncount(60);
+  struct Case {
+    int oldExp, oldLevel;
+    std::string level, exp;
+  };
+  for (auto t :
+       {Case{kMaxInt, 1, "2", "0<color=#>/0</color>"},
+        // The bar rolls in float steps: 60 above INT_MIN rounds back onto it.
+        Case{kMinInt, 1, "1", std::to_string(kMinInt) + "<color=#>/100</color>"},
+        Case{-1, 1, "1", "59<color=#>/100</color>"}, Case{0, 1, "1", "60<color=#>/100</color>"},
+        Case{90, kMaxInt, std::to_string(kMaxInt), "90<color=#>/0</color>"},
+        Case{90, kMinInt, std::to_string(kMinInt), "90<color=#>/0</color>"},
+        Case{40, 1, "2", "0<color=#>/0</color>"}, Case{90, 2, "2", "90<color=#>/0</color>"}}) {  // 2 is the top
+    auto shown = g::VModel::New<gu::IndividualAwardsViewModel>();
+    shown->RoleID = 4;
+    shown->OldLevel = t.oldLevel;
+    shown->OldExp = t.oldExp;
+    shown->Awards = {favour};
+    auto* view = g::ViewMgr::ShowView<gu::IndividualAwardsView>(std::any(shown));
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 400; ++i) driver.Step();
+    EXPECT_EQ(view->level->text(), t.level) << t.oldExp << " at " << t.oldLevel;
+    EXPECT_EQ(view->expValue->text(), t.exp) << t.oldExp << " at " << t.oldLevel;
     g::ViewMgr::CloseView("IndividualAwardsView");
   }
 }

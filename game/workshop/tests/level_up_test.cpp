@@ -336,6 +336,30 @@ TEST_F(LevelUpTest, OnlyTheExperienceItemsRefreshTheCounts) {
   EXPECT_EQ(items_->EXPItem1Count->text(), "8") << "owned less selected";
 }
 
+TEST_F(LevelUpTest, AServersItemCountAtTheIntsEdgesNeitherWrapsNorLetsAnItemBeChosen) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  struct Case {
+    int owned;
+    std::string shown;  // owned less the one chosen
+    int chosen;         // after another tap
+  };
+  for (auto t : {Case{kMax, std::to_string(kMax - 1), 2}, Case{kMin, std::to_string(kMin), 1},
+                 Case{-1, "-2", 1}, Case{0, "-1", 1}, Case{5, "4", 2}}) {
+    SCOPED_TRACE(t.owned);
+    owned[0] = 5;
+    Load(kCoat, 1, 0);
+    items_->OnEXPItem1Click();
+    owned[0] = t.owned;
+    Messenger::DispatchEvent<std::shared_ptr<Materials>, std::shared_ptr<Materials>>(
+        "ITEM_INFO_UPDATED", nullptr, std::make_shared<Materials>(102001, t.owned));
+    EXPECT_EQ(items_->EXPItem1Count->text(), t.shown);
+    items_->OnEXPItem1Click();
+    EXPECT_EQ(items_->Selected(1), t.chosen);
+    items_->OnEXPItem1Remove();
+    EXPECT_EQ(items_->Selected(1), t.chosen - 1);
+  }
+}
+
 class LevelUpRequestTest : public LevelUpTest {
  protected:
   void SetUp() override {

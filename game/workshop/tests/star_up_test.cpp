@@ -5,6 +5,7 @@
 #include "frame/frame_joins.h"
 #include "game/workshop/star_up.h"
 
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -205,6 +206,24 @@ TEST_F(StarUpTest, StarMarksAndRowsAtStarZeroAndAtTheTop) {
   EXPECT_TRUE(Rows().empty());
   EXPECT_EQ(cost->CoinText->text(), "0");
   EXPECT_FALSE(cost->OneClickSweepBtn->activeSelf());
+}
+
+TEST_F(StarUpTest, AStarBeyondTheTableShowsAtItsEdge) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  struct Case {
+    int star, origin, target, success;
+    bool greyed;
+  };
+  owned = {Piece(kScarf, 1, 0, 3)};
+  for (auto t : {Case{kMax, 5, 0, 5, true}, Case{kMin, 0, 0, 1, true}, Case{-1, 0, 0, 1, true},
+                 Case{0, 0, 1, 1, false}, Case{5, 5, 0, 5, true}}) {
+    SCOPED_TRACE(t.star);
+    Fill(Piece(kCoat, 10, t.star));
+    EXPECT_EQ(Shown(stats->OriginStar), t.origin);
+    EXPECT_EQ(Shown(stats->TargetStar), t.target);
+    EXPECT_EQ(Shown(stats->SuccessTargetStar), t.success);
+    EXPECT_EQ(Greyed(), t.greyed) << "no star row: no step offered";
+  }
 }
 
 TEST_F(StarUpTest, ACostWithoutGoldAndMalformedEntriesAndShortenedNames) {
