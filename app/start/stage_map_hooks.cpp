@@ -52,8 +52,8 @@ bool SceneReadyFor(const std::string& what) {
   return false;
 }
 
-// An entrance tapped while another screen is on its way opens nothing (ViewMgr::ClaimOpening): every join of
-// the maps that opens a screen or enters a scene asks this first, so one tap's worth of input opens one screen.
+// An entrance tapped while another screen is on its way opens nothing (ViewMgr::ClaimOpening): every join
+// of the maps that opens a screen or enters a scene asks this first: one tap's worth of input, one screen.
 bool AnotherOpening(const std::string& what) {
   if (!ViewMgr::OpeningUnderWay()) return false;
   engine::console::Log("stage map: " + what + " waits for the screen on its way");

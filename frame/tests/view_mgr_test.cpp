@@ -363,7 +363,8 @@ TEST_F(ViewMgrTest, AScreenTheOverlayLoadsClaimsItsOpeningUntilHandedOver) {
     const char* how;
     const char* heldBefore;
   };
-  for (const Case& c : {Case{"nothing else on its way", nullptr}, Case{"another screen on its way", "UIPreBattle"}}) {
+  for (const Case& c :
+       {Case{"nothing else on its way", nullptr}, Case{"another screen on its way", "UIPreBattle"}}) {
     SCOPED_TRACE(c.how);
     if (c.heldBefore) {
       ASSERT_TRUE(ViewMgr::ClaimOpening(c.heldBefore));
@@ -371,7 +372,8 @@ TEST_F(ViewMgrTest, AScreenTheOverlayLoadsClaimsItsOpeningUntilHandedOver) {
     bool handedOver = false;
     overlay->ToView("OtherView", game::CallBack<>([&] {
                       handedOver = true;
-                      EXPECT_EQ(ViewMgr::OpeningUnderWay(), c.heldBefore != nullptr) << "the overlay's claim ends first";
+                      EXPECT_EQ(ViewMgr::OpeningUnderWay(), c.heldBefore != nullptr)
+                          << "the overlay's claim ends first";
                       EXPECT_NE(Show("OtherView"), nullptr);
                     }),
                     {});
@@ -398,8 +400,8 @@ TEST_F(ViewMgrTest, AScreenOfTheHomeSceneOpensOnlyThere) {
     bool opens;
   };
   const Case cases[] = {
-      {game::SceneMgr::STORY, "MainView", false},    {game::SceneMgr::BATTLE, "MainView", false},
-      {game::SceneMgr::LOGIN, "MainView", false},    {game::SceneMgr::STORY, "StageMapView", false},
+      {game::SceneMgr::STORY, "MainView", false},     {game::SceneMgr::BATTLE, "MainView", false},
+      {game::SceneMgr::LOGIN, "MainView", false},     {game::SceneMgr::STORY, "StageMapView", false},
       {game::SceneMgr::MAIN_STAGE, "MainView", true}, {"", "MainView", true},
       {game::SceneMgr::STORY, "ProbeView", true},
   };
@@ -416,7 +418,8 @@ TEST_F(ViewMgrTest, AScreenOfTheHomeSceneOpensOnlyThere) {
     }
     ViewMgr::CloseAll(false);
   }
-  // The home screen made in the home scene and kept hidden: the show step on its object refuses it in a story.
+  // The home screen made in the home scene and kept hidden: the show step on its object refuses it in a
+  // story.
   game::SceneTransition::sceneName(game::SceneMgr::MAIN_STAGE);
   engine::GameObject* home = ViewMgr::ShowView("MainView");
   ASSERT_NE(home, nullptr);

@@ -63,11 +63,13 @@ void GameStoryManager::HandedOff(BaseView* opened, const char* what) {
   auto screenClosed = [this](engine::GameObject* closed) {
     const std::string partner = RoundTripPartner(view->name());
     GameStoryWindow* window = HandOffWindow(*this);
-    if (partner.empty() || !window || !window->gameObject()->activeInHierarchy()) return ViewAllCloseHandler(closed);
+    if (partner.empty() || !window || !window->gameObject()->activeInHierarchy())
+      return ViewAllCloseHandler(closed);
     view->allCloseHandler.Remove(closeHandler_);
     Messenger::RemoveEventListener(Notif::VIEW_CLOSE, viewClosed_);
     view.reset();
-    auto follow = [](GameStoryManager* runner, std::string next, engine::Ref<engine::GameObject> left) -> engine::Routine {
+    auto follow = [](GameStoryManager* runner, std::string next,
+                     engine::Ref<engine::GameObject> left) -> engine::Routine {
       co_await engine::WaitEndOfFrame{};
       if (runner != GameStoryManager::gi().get() || !runner->isJumping || runner->view) co_return;
       engine::GameObject* shown = ViewMgr::GetShownView(next);

@@ -48,7 +48,9 @@ class StoryWardrobeRoundTripTest : public story_testing::StoryTest {
     ViewMgr::AddUndestroy(name, go);
     return go->AddComponent<RoundTripScreen>();
   }
-  static void Show(RoundTripScreen* screen) { ASSERT_NE(ViewMgr::ShowView(screen->transform(), {}), nullptr); }
+  static void Show(RoundTripScreen* screen) {
+    ASSERT_NE(ViewMgr::ShowView(screen->transform(), {}), nullptr);
+  }
   // Node 5 leads on to node 1, whose event opens the wardrobe; node 2 comes after it.
   void PlayToTheWardrobe() {
     graph = story_testing::LineGraph({{5, {1}, StoryActionType::None},
@@ -78,7 +80,8 @@ TEST_F(StoryWardrobeRoundTripTest, PhotoModeAndItsWayBackKeepTheWardrobeTheStory
     const char* how;
     bool wardrobeBack;  // the wardrobe left by its way back; else photo mode closed with no wardrobe after it
   };
-  for (const Ending& ending : {Ending{"the wardrobe's way back", true}, Ending{"photo mode closed alone", false}}) {
+  for (const Ending& ending :
+       {Ending{"the wardrobe's way back", true}, Ending{"photo mode closed alone", false}}) {
     SCOPED_TRACE(ending.how);
     PlayToTheWardrobe();
     ASSERT_EQ(runner->view.get(), wardrobe);
@@ -95,7 +98,8 @@ TEST_F(StoryWardrobeRoundTripTest, PhotoModeAndItsWayBackKeepTheWardrobeTheStory
     EXPECT_FLOAT_EQ(Alpha(), 0) << "the story stays hidden behind photo mode";
     EXPECT_EQ(announced, (std::vector<int>{5, 1}));
 
-    // Photo mode's way back: its own close, then the wardrobe again, which reads the story's flag as it opens.
+    // Photo mode's way back: its own close, then the wardrobe again, which reads the story's flag as it
+    // opens.
     photo->Close();
     if (ending.wardrobeBack) {
       EXPECT_EQ(TmpStaticDataSave::FromAVGToClothChange(), 1) << "the reopened wardrobe is the story's";

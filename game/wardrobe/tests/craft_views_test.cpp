@@ -53,7 +53,8 @@ TEST_F(CraftHallBackTest, TheHallsBackLeadsHomeOnlyInTheHomeScene) {
     ASSERT_TRUE(home);
     EXPECT_EQ(home->activeSelf(), c.home);
     for (const auto& entry : log.Entries())
-      EXPECT_TRUE(entry.level != engine::LogLevel::Error && entry.level != engine::LogLevel::Warning) << entry.text;
+      EXPECT_TRUE(entry.level != engine::LogLevel::Error && entry.level != engine::LogLevel::Warning)
+          << entry.text;
     home->SetActive(false);
     log.Clear();
   }
