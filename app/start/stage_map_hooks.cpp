@@ -52,7 +52,8 @@ bool SceneReadyFor(const std::string& what) {
   return false;
 }
 
-// An entrance tapped while another screen is on its way opens nothing (ViewMgr::ClaimOpening).
+// An entrance tapped while another screen is on its way opens nothing (ViewMgr::ClaimOpening): every join
+// of the maps that opens a screen or enters a scene asks this first: one tap's worth of input, one screen.
 bool AnotherOpening(const std::string& what) {
   if (!ViewMgr::OpeningUnderWay()) return false;
   engine::console::Log("stage map: " + what + " waits for the screen on its way");
@@ -66,9 +67,11 @@ void WireStageMapHooks() {
   auto& hooks = StagesJoins::Get();
   hooks.battleResourceKey = [](const StageData& stage) { return BattleResAnalysis::GetKey(stage); };
   hooks.enterMainMapStory = [](int stageID) {
+    if (AnotherOpening("the story of stage " + std::to_string(stageID))) return;
     if (auto story = StoryManager::gi()) story->EnterMainMapStory(stageID, false);
   };
   hooks.enterActivityMapStory = [](std::shared_ptr<StageData> stage) {
+    if (AnotherOpening("an activity stage's story")) return;
     if (auto story = StoryManager::gi()) story->EnterActivityMapStory(std::move(stage), false);
   };
   hooks.openPreBattle = [](std::shared_ptr<StageData> stage) {
@@ -77,11 +80,15 @@ void WireStageMapHooks() {
       engine::console::Error("stage map: no pre-battle screen to open");
       return;
     }
+    if (AnotherOpening("the pre-battle screen of stage " + std::to_string(stage->StageID))) return;
     // The screen's model takes the fight type from the stage's row; this only says which map holds it.
     const bool activity = stage->MapType == StageMapType::Activity;
     preBattle->OpenPrebattle(activity ? FightType::ActivityCave : FightType::Cave, stage->StageID, false);
   };
-  hooks.openFishSpace = [](int fishSpaceID) { FishingManager::ShowFishingSpace(fishSpaceID); };
+  hooks.openFishSpace = [](int fishSpaceID) {
+    if (AnotherOpening("fishing space " + std::to_string(fishSpaceID))) return;
+    FishingManager::ShowFishingSpace(fishSpaceID);
+  };
   hooks.openClawMachine = [](int machineId) {
     if (AnotherOpening("the claw machine")) return;
     if (auto* claw = ViewMgr::ShowView<ui::JiaWawaView>()) claw->SetMachineID(machineId);
@@ -89,7 +96,8 @@ void WireStageMapHooks() {
   };
   hooks.openRandomPreBattle = [](std::shared_ptr<RandomStageClientInfo> stage) {
     if (!stage) return;
-    if (!SceneReadyFor("the pre-battle screen of random stage " + std::to_string(stage->id()))) return;
+    const std::string what = "the pre-battle screen of random stage " + std::to_string(stage->id());
+    if (!SceneReadyFor(what) || AnotherOpening(what)) return;
     auto* screen = ViewMgr::ShowView<UIPreBattle>(std::any(VModel::New<UIPreBattleModel>(stage)));
     if (screen) screen->OpenImmediate();
     else engine::console::Error("stage map: the pre-battle screen could not be shown for random stage " +
@@ -97,21 +105,25 @@ void WireStageMapHooks() {
   };
   hooks.dailyBattleResourceKey = [](int dailyId) { return BattleResAnalysis::GetKey(FightType::Daily, dailyId); };
   hooks.openDailyPreBattle = [](int dailyId, std::vector<bool> stars, int maxCount, int restCount) {
-    if (!SceneReadyFor("the pre-battle screen of daily stage " + std::to_string(dailyId))) return;
+    const std::string what = "the pre-battle screen of daily stage " + std::to_string(dailyId);
+    if (!SceneReadyFor(what) || AnotherOpening(what)) return;
     auto model = VModel::New<UIPreBattleModel>(dailyId, std::move(stars), maxCount, restCount);
     if (!ViewMgr::ShowView<UIPreBattle>(std::any(model)))
       engine::console::Error("daily stages: the pre-battle screen could not be shown for stage " + std::to_string(dailyId));
   };
   hooks.openRandomFishSpace = [](int fishSpaceID, std::shared_ptr<RandomStageClientInfo> stage) {
+    if (AnotherOpening("fishing space " + std::to_string(fishSpaceID))) return;
     // The fishing game reports a random task's catch against the offer it was opened for.
     if (auto fishing = FishingManager::gi(); fishing && stage)
       fishing->LoadTargetFishingSpace(fishSpaceID, std::make_shared<RandomStageInfo>(stage->serviceData()));
     else FishingManager::ShowFishingSpace(fishSpaceID);
   };
   hooks.enterSpeechGame = [](int storyID) {
+    if (AnotherOpening("speech story " + std::to_string(storyID))) return;
     if (auto story = GameStoryManager::gi()) story->EnterStoryContainSpeechGame(storyID, true);
   };
   hooks.showUnlockTips = [](std::shared_ptr<StageData> stage) {
+    if (AnotherOpening("a locked stage's tips")) return;
     if (auto enter = EnterManager::gi()) enter->NeedUnLock(std::move(stage));
   };
   hooks.hasClothingGame = [](const StageData& stage, std::function<void(bool)> answer) {
@@ -154,6 +166,7 @@ void WireStageMapHooks() {
     else engine::console::Error("stage map: no gift-bag list to open");
   };
   hooks.enterFishActivity = [](int activityId, CallBack<> onEntered) {
+    if (AnotherOpening("fishing activity " + std::to_string(activityId))) return;
     if (auto fishing = FishingManager::gi()) fishing->EnterFishActivity(activityId, onEntered);
     else engine::console::Error("side-stage hub: no fishing to enter activity " + std::to_string(activityId));
   };

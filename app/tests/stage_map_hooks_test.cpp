@@ -121,13 +121,47 @@ TEST_F(StageMapHooksTest, ARandomStagesPreBattleScreenIsLeftOutInASceneChangeWit
   g::SceneTransition::sceneName(g::SceneMgr::MAIN_STAGE);
 }
 
-// A map entrance tapped while another screen is on its way opens nothing: one tap, one screen.
+// Every map entrance reached while another screen is on its way (an accepted random stage's pre-battle
+// screen) opens nothing and enters nothing: one tap, one screen.
 TEST_F(StageMapHooksTest, MapEntrancesWaitForTheScreenOnItsWay) {
+  RandomStageInfo info;
+  info.set_id(1);
+  info.set_is_accept(true);
+  auto random = std::make_shared<g::RandomStageClientInfo>(info);
+  auto stage = Record(101, g::StageState::Open);
+  auto& hooks = g::StagesJoins::Get();
+  struct Entrance {
+    const char* what;
+    std::function<void()> enter;
+  };
+  const Entrance entrances[] = {
+      {"a story node", [&] { hooks.enterMainMapStory(101); }},
+      {"an activity story node", [&] { hooks.enterActivityMapStory(stage); }},
+      {"a fight node", [&] { hooks.openPreBattle(stage); }},
+      {"a fishing node", [&] { hooks.openFishSpace(7); }},
+      {"the claw machine", [&] { hooks.openClawMachine(1); }},
+      {"an accepted random fight", [&] { hooks.openRandomPreBattle(random); }},
+      {"a daily stage", [&] { hooks.openDailyPreBattle(1, {}, 3, 3); }},
+      {"an accepted random fishing task", [&] { hooks.openRandomFishSpace(7, random); }},
+      {"a speech node", [&] { hooks.enterSpeechGame(1); }},
+      {"a locked node", [&] { hooks.showUnlockTips(stage); }},
+      {"the hub's public opinion", [&] { hooks.openPublicOpinionFromHub(); }},
+      {"the gift-bag list", [&] { hooks.openGiftBagList(); }},
+      {"the hub's fishing activity", [&] { hooks.enterFishActivity(1, {}); }},
+  };
   ASSERT_TRUE(g::ViewMgr::ClaimOpening("UIPreBattle"));
-  g::StagesJoins::Get().openClawMachine(1);
-  g::StagesJoins::Get().openGiftBagList();
-  g::StagesJoins::Get().openPublicOpinionFromHub();
-  EXPECT_TRUE(g::ViewMgr::GetAll(true).empty());
+  for (const Entrance& entrance : entrances) {
+    SCOPED_TRACE(entrance.what);
+    engine::LogCapture log;
+    entrance.enter();
+    EXPECT_TRUE(log.Contains("waits for the screen on its way"));
+    EXPECT_TRUE(g::ViewMgr::GetAll(true).empty());
+  }
+  // The fishing node's whole way, through the overlay's loading when there is one.
+  g::StageMapManager::gi()->EnterFishSpace(7);
+  for (int i = 0; i < 30; ++i) driver.Step();
+  EXPECT_EQ(g::ViewMgr::GetView<g::FishingView>(), nullptr);
+  EXPECT_TRUE(g::ViewMgr::OpeningUnderWay()) << "the pre-battle screen's claim is its own";
   g::ViewMgr::ReleaseOpening("UIPreBattle");
 }
 

@@ -139,6 +139,9 @@ void SceneTransition::ToView(const std::string& view, CallBack<> completedCallBa
   Cover();
   loadType = LoadType::VIEW;
   viewName = view;
+  if (!claimedView_.empty()) ViewMgr::ReleaseOpening(claimedView_);
+  claimedView_.clear();
+  if (!ViewMgr::OpeningUnderWay() && ViewMgr::ClaimOpening(view)) claimedView_ = view;
   if (key.empty()) SetBar(0);
   progressHandler = CallBack<float>([this](float p) { UpdateProgress("加载视图资源", p, 0.9f); });
   viewCompletedCallBack = std::move(completedCallBack);
@@ -204,6 +207,9 @@ void SceneTransition::Completed() {
   if (MaskGo) MaskGo->SetActive(false);
   if (loadType == LoadType::VIEW) {
     curProgress = curCount = 0;
+    // The screen is shown next (or not at all): the opening is its caller's now.
+    if (!claimedView_.empty()) ViewMgr::ReleaseOpening(claimedView_);
+    claimedView_.clear();
   } else if (!key.empty() && recordMap.count(key)) {
     engine::console::Log("移除转场key: " + key);
     recordMap.erase(key);

@@ -91,6 +91,9 @@ class SceneTransition : public SingleMonoBehaviour<SceneTransition> {
 
   void ToScene(const std::string& sceneName, engine::LoadSceneMode loadModel, std::any data,
                SceneCallBack completedCallBack);
+  // Covers, loads the screen's template, uncovers and calls `completedCallBack` (which shows the screen).
+  // While the template loads, the screen's opening is claimed (ViewMgr::ClaimOpening) unless another's is
+  // under way, so that no other entrance opens a screen the overlay would then bring up beneath it.
   void ToView(const std::string& viewName, CallBack<> completedCallBack, CallBack<> animeCompletedCallBack);
   void StartLoading(CallBack<> callBack);
   void SetKey(const std::string& toSceneName);
@@ -118,6 +121,8 @@ class SceneTransition : public SingleMonoBehaviour<SceneTransition> {
   void Cover();
   void SetBar(float fill);
   void SceneLoadFailed(const std::string& scene);
+  // The screen whose opening this overlay claimed while its template loads; none when empty.
+  std::string claimedView_;
 };
 
 // Scene controls' direct load: at once, single mode, without the overlay.

@@ -1,8 +1,11 @@
 // The view manager's holders, registry and maps: where screens go, what is reused, what closing does.
 #include <functional>
 
+#include "core/timer_manager.h"
 #include "engine/loop/wall_clock.h"
 #include "engine/ui/canvas.h"
+#include "frame/scene/scene_transition.h"
+#include "frame/tests/transition_support.h"
 #include "frame/tests/view_support.h"
 
 namespace varel::testing {
@@ -348,6 +351,83 @@ TEST_F(ViewMgrTest, AClaimedOpeningRefusesEveryOtherUntilItEnds) {
     if (ViewMgr::uiRoot) ViewMgr::CloseAll(false);
   }
   engine::WallClockSource() = nullptr;
+}
+
+// A screen the overlay loads is on its way until the overlay hands it over: an answer's screen arriving
+// meanwhile (a random stage's pre-battle screen) does not open under it. A claim already held stays its
+// owner's, and the overlay's screen still comes.
+TEST_F(ViewMgrTest, AScreenTheOverlayLoadsClaimsItsOpeningUntilHandedOver) {
+  engine::DontDestroyOnLoad(game::TimerManager::Create(false)->gameObject());
+  auto overlay = MakeTransitionOverlay(false);
+  struct Case {
+    const char* how;
+    const char* heldBefore;
+  };
+  for (const Case& c :
+       {Case{"nothing else on its way", nullptr}, Case{"another screen on its way", "UIPreBattle"}}) {
+    SCOPED_TRACE(c.how);
+    if (c.heldBefore) {
+      ASSERT_TRUE(ViewMgr::ClaimOpening(c.heldBefore));
+    }
+    bool handedOver = false;
+    overlay->ToView("OtherView", game::CallBack<>([&] {
+                      handedOver = true;
+                      EXPECT_EQ(ViewMgr::OpeningUnderWay(), c.heldBefore != nullptr)
+                          << "the overlay's claim ends first";
+                      EXPECT_NE(Show("OtherView"), nullptr);
+                    }),
+                    {});
+    EXPECT_TRUE(ViewMgr::OpeningUnderWay());
+    EXPECT_FALSE(ViewMgr::ClaimOpening("DailyMissionView")) << "an entrance while the overlay loads";
+    for (int i = 0; i < 100 && !handedOver; ++i) driver.Step();
+    EXPECT_TRUE(handedOver);
+    EXPECT_EQ(ViewMgr::OpeningUnderWay(), c.heldBefore != nullptr);
+    if (c.heldBefore) ViewMgr::ReleaseOpening(c.heldBefore);
+    ViewMgr::CloseAll(false);
+  }
+}
+
+// The home screen and the stage map belong to the home scene: asked for in a story, a battle or the login,
+// they do not open, neither from their template nor as the object kept from the home scene; other screens
+// open in every scene.
+TEST_F(ViewMgrTest, AScreenOfTheHomeSceneOpensOnlyThere) {
+  struct Restore {
+    ~Restore() { game::SceneTransition::sceneName(""); }
+  } restore;
+  struct Case {
+    const char* scene;
+    const char* view;
+    bool opens;
+  };
+  const Case cases[] = {
+      {game::SceneMgr::STORY, "MainView", false},     {game::SceneMgr::BATTLE, "MainView", false},
+      {game::SceneMgr::LOGIN, "MainView", false},     {game::SceneMgr::STORY, "StageMapView", false},
+      {game::SceneMgr::MAIN_STAGE, "MainView", true}, {"", "MainView", true},
+      {game::SceneMgr::STORY, "ProbeView", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.view) + " in scene " + c.scene);
+    game::SceneTransition::sceneName(c.scene);
+    EXPECT_EQ(ViewMgr::OpensHere(c.view), c.opens);
+    log.Clear();
+    engine::GameObject* shown = ViewMgr::ShowView(c.view);
+    EXPECT_EQ(shown != nullptr, c.opens);
+    EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "belongs to another scene"), !c.opens);
+    if (!c.opens) {
+      EXPECT_FALSE(ViewMgr::haveView(c.view)) << "nothing made for it";
+    }
+    ViewMgr::CloseAll(false);
+  }
+  // The home screen made in the home scene and kept hidden: the show step on its object refuses it in a
+  // story.
+  game::SceneTransition::sceneName(game::SceneMgr::MAIN_STAGE);
+  engine::GameObject* home = ViewMgr::ShowView("MainView");
+  ASSERT_NE(home, nullptr);
+  ViewMgr::CloseView("MainView");
+  ASSERT_FALSE(home->activeSelf()) << "kept";
+  game::SceneTransition::sceneName(game::SceneMgr::STORY);
+  EXPECT_EQ(ViewMgr::ShowView(home->transform(), {}), nullptr);
+  EXPECT_FALSE(home->activeSelf());
 }
 
 // The home screen shown again over screens a way out left open: those under it are closed, the layers' own

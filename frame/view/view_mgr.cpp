@@ -61,6 +61,24 @@ bool LayersOwn(const std::string& name) {
   return name == "MainVitalityView" || name == "PopupView" || name == "UIItemView";
 }
 
+// The screens that belong to one scene, and that scene.
+struct SceneOwn {
+  const char* view;
+  const char* scene;
+};
+constexpr SceneOwn kSceneOwn[] = {
+    {"MainView", SceneMgr::MAIN_STAGE},
+    {"StageMapView", SceneMgr::MAIN_STAGE},
+};
+
+// Said once per refusal: a caller asked for another scene's screen.
+bool Refused(const std::string& view) {
+  if (ViewMgr::OpensHere(view)) return false;
+  engine::console::Warning("ViewMgr: " + view + " is not opened in scene " + SceneTransition::sceneName() +
+                           ": it belongs to another scene");
+  return true;
+}
+
 // The sorting order the object draws in: that of the nearest canvas over it (itself included) that sorts on
 // its own (a nested one with overrideSorting, or the root's).
 int SortingOf(const engine::GameObject* go) {
@@ -92,6 +110,14 @@ std::vector<int> DrawPlace(const engine::GameObject* go) {
 
 // ---- opening
 
+bool ViewMgr::OpensHere(const std::string& view) {
+  const std::string scene = SceneTransition::sceneName();
+  if (scene.empty()) return true;
+  for (const SceneOwn& own : kSceneOwn)
+    if (view == own.view) return scene == own.scene;
+  return true;
+}
+
 engine::Component* ViewMgr::ShowView(const engine::TypeInfo& type, std::any data, engine::Transform* holder,
                                      ShowCallBack callBack) {
   engine::GameObject* go = ShowView(type.name(), std::move(data), holder, std::move(callBack));
@@ -100,6 +126,7 @@ engine::Component* ViewMgr::ShowView(const engine::TypeInfo& type, std::any data
 
 engine::GameObject* ViewMgr::ShowView(const std::string& prefab, std::any data, engine::Transform* holder,
                                       ShowCallBack callBack) {
+  if (Refused(prefab)) return nullptr;
   engine::GameObject* go = CreateView(prefab, holder);
   if (!go) return nullptr;
   return ShowView(go->transform(), std::move(data), std::move(callBack));
@@ -108,6 +135,7 @@ engine::GameObject* ViewMgr::ShowView(const std::string& prefab, std::any data, 
 engine::GameObject* ViewMgr::ShowView(engine::Transform* view, std::any data, ShowCallBack callBack) {
   if (!engine::IsAlive(view)) return nullptr;
   engine::GameObject* go = view->gameObject();
+  if (Refused(go->name())) return nullptr;
   engine::Ref<engine::GameObject> keep(go);
   view->SetAsLastSibling();
   go->SetActive(true);

@@ -52,16 +52,24 @@ class ViewMgr {
 
   // ---- opening
 
+  // Whether the screen may open in the current scene. A screen that belongs to one scene (the home screen
+  // and the stage map to the home scene, "MainStage") opens only there: asked for in another (a story, a
+  // battle), every ShowView refuses it, so that a way back meant for home leaves the player on that scene's
+  // own screen. Every screen opens before the first scene is named (the start-up).
+  static bool OpensHere(const std::string& view);
+
   // Screen T by its simple class name; its T component or null.
   template <class T>
   static T* ShowView(std::any data = {}, engine::Transform* holder = nullptr, ShowCallBack callBack = {});
   // By registered type; the object's component of that type, or null.
   static engine::Component* ShowView(const engine::TypeInfo& type, std::any data = {},
                                      engine::Transform* holder = nullptr, ShowCallBack callBack = {});
-  // Finds or makes the screen, then shows and binds it; null when nothing could be made.
+  // Finds or makes the screen, then shows and binds it; null when nothing could be made or it does not open
+  // in this scene (OpensHere).
   static engine::GameObject* ShowView(const std::string& prefab, std::any data = {},
                                       engine::Transform* holder = nullptr, ShowCallBack callBack = {});
-  // The show-and-bind step on an existing object: to the front, active, registered, data to the screen.
+  // The show-and-bind step on an existing object: to the front, active, registered, data to the screen; null
+  // when it does not open in this scene (OpensHere).
   static engine::GameObject* ShowView(engine::Transform* view, std::any data, ShowCallBack callBack = {});
   template <class T>
   static T* ShowView(engine::Transform* view, std::any data, ShowCallBack callBack = {});

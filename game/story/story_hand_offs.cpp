@@ -5,10 +5,13 @@
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/base/log.h"
+#include "engine/loop/routine.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/base_view.h"
+#include "frame/view/view_map.h"
+#include "frame/view/view_mgr.h"
 #include "game/items/tmp_static_data_save.h"
 #include "game/story/game_story_manager.h"
 #include "game/story/game_story_window.h"
@@ -24,6 +27,15 @@ constexpr int kActivityStoryFight = 5;
 
 GameStoryWindow* HandOffWindow(const GameStoryManager& runner) {
   return runner.storyWindow ? runner.storyWindow->GetComponent<GameStoryWindow>() : nullptr;
+}
+
+// The wardrobe's way to its photo mode, and photo mode's way back, each close one screen as they open the
+// other: the two are one hand-off, which lasts until one closes without the other taking its place. The
+// screen that may take the closed one's place; none for every other screen.
+std::string RoundTripPartner(const std::string& closed) {
+  if (closed == ViewMap::ClothingView) return ViewMap::PhotographView;
+  if (closed == ViewMap::PhotographView) return ViewMap::ClothingView;
+  return {};
 }
 
 }  // namespace
@@ -45,15 +57,38 @@ void GameStoryManager::HandedOff(BaseView* opened, const char* what) {
     return;
   }
   view = opened;
+  // The screen has closed. One of the wardrobe's round trip lets the end of the frame tell: its partner shown
+  // by then carries the hand-off on, the story's wardrobe state with it (the upgrade stays off); else the
+  // story goes on.
+  auto screenClosed = [this](engine::GameObject* closed) {
+    const std::string partner = RoundTripPartner(view->name());
+    GameStoryWindow* window = HandOffWindow(*this);
+    if (partner.empty() || !window || !window->gameObject()->activeInHierarchy())
+      return ViewAllCloseHandler(closed);
+    view->allCloseHandler.Remove(closeHandler_);
+    Messenger::RemoveEventListener(Notif::VIEW_CLOSE, viewClosed_);
+    view.reset();
+    auto follow = [](GameStoryManager* runner, std::string next,
+                     engine::Ref<engine::GameObject> left) -> engine::Routine {
+      co_await engine::WaitEndOfFrame{};
+      if (runner != GameStoryManager::gi().get() || !runner->isJumping || runner->view) co_return;
+      engine::GameObject* shown = ViewMgr::GetShownView(next);
+      BaseView* screen = shown && shown->activeInHierarchy() ? shown->GetComponent<BaseView>() : nullptr;
+      if (screen) runner->HandedOff(screen, "wardrobe");
+      else runner->ViewAllCloseHandler(left.get());
+    };
+    if (!engine::StartRoutine(window, follow(this, partner, engine::Ref<engine::GameObject>(closed))))
+      ViewAllCloseHandler(closed);
+  };
   // Heard once, whichever way the screen closes: a close through the view manager alone raises no close
   // handler, and one through the screen raises both.
   if (!closeHandler_)
-    closeHandler_ = CallBack<engine::GameObject*>([this](engine::GameObject* closed) {
-      if (view) ViewAllCloseHandler(closed);
+    closeHandler_ = CallBack<engine::GameObject*>([screenClosed, this](engine::GameObject* closed) {
+      if (view) screenClosed(closed);
     });
   if (!viewClosed_)
-    viewClosed_ = CallBack<engine::GameObject*>([this](engine::GameObject* closed) {
-      if (view && closed == view->gameObject()) ViewAllCloseHandler(closed);
+    viewClosed_ = CallBack<engine::GameObject*>([screenClosed, this](engine::GameObject* closed) {
+      if (view && closed == view->gameObject()) screenClosed(closed);
     });
   opened->allCloseHandler.Add(closeHandler_);
   Messenger::RemoveEventListener(Notif::VIEW_CLOSE, viewClosed_);
@@ -136,8 +171,8 @@ void GameStoryManager::ViewAllCloseHandler(engine::GameObject*) {
   SetStoryWindowCanvasGroup(true);
   if (GameStoryWindow* window = HandOffWindow(*this)) window->SetBtnAuto();
   isJumping = false;
-  // The story has its wardrobe back however it closed (its photo mode closes it too): a wardrobe opened later,
-  // from another screen, leaves by that screen's way.
+  // The hand-off is over (the wardrobe left by its way back, or closed with no photo mode in its place): a
+  // wardrobe opened later, from another screen, leaves by that screen's way.
   TmpStaticDataSave::FromAVGToClothChange(0);
   if (view && closeHandler_) view->allCloseHandler.Remove(closeHandler_);
   if (viewClosed_) Messenger::RemoveEventListener(Notif::VIEW_CLOSE, viewClosed_);

@@ -3,6 +3,7 @@
 #include "engine/anim/timeline.h"
 #include "engine/base/log.h"
 #include "engine/reflect/register.h"
+#include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/guide/player_guide_manager.h"
 
@@ -22,7 +23,9 @@ void ClothingCraftView::OnSetData(std::any value) {
 }
 
 void ClothingCraftView::OnBackBtnClick() {
-  if (!ViewMgr::ShowView(std::string("MainView")))
+  // Home is the hall's way back in the home scene; elsewhere (a story's screens led here) the hall only
+  // closes, back onto that scene's own screen it was opened over.
+  if (ViewMgr::OpensHere(ViewMap::MainView) && !ViewMgr::ShowView(std::string(ViewMap::MainView)))
     engine::console::Error("ClothingCraftView: the home screen did not open");
   ViewMgr::CloseView("ClothingCraftView");
 }

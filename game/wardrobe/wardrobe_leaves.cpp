@@ -58,7 +58,7 @@ void WardrobeLeaves::OpenPreBattle() {
 void WardrobeLeaves::Back() {
   TmpStaticDataSave::FromClothingToUpgrade(0);
   TmpStaticDataSave::CharacterRoleID(EditingRole());
-  // Read before the close: the story that opened the wardrobe takes its origin back as it closes.
+  // Read before the close, which hands the wardrobe back to the story that opened it.
   const bool fromStory = TmpStaticDataSave::FromAVGToClothChange() == 1;
   CloseWardrobe();
   if (fromStory) {

@@ -89,7 +89,7 @@ TEST_F(StoryHandOffsTest, TheWardrobeOpensOnceAndItsCloseReplaysTheNodeThatOpene
   EXPECT_FALSE(runner->view);
   EXPECT_FLOAT_EQ(Alpha(), 1);
   EXPECT_EQ(TmpStaticDataSave::FromAVGToClothChange(), 0)
-      << "closed by its photo mode, the wardrobe is the story's no longer: a later one leaves by its own way";
+      << "the hand-off over, a wardrobe opened later leaves by its own way";
   EXPECT_EQ(announced, (std::vector<int>{5, 1, 2})) << "the node played again, this time going on";
   probe->allCloseHandler(probe->gameObject());  // no longer listened to
   EXPECT_EQ(announced, (std::vector<int>{5, 1, 2}));
