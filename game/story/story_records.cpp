@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/level_walk.h"
 #include "engine/reflect/register.h"
 #include "frame/items/resource.h"
 #include "game/characters/character_service.h"
@@ -112,7 +113,7 @@ void StoryAccountReward::Setrewards(const l2c_ends_engagement& message) {
       group->items.push_back(added);
       item = std::prev(group->items.end());
     }
-    (*item)->amount += element.ncount();
+    (*item)->amount = level_walk::Plus((*item)->amount, element.ncount());
   }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "config/level_walk.h"
 #include "config/tables/engagement_tables.h"
 #include "config/texts.h"
 #include "core/audio_manager.h"
@@ -352,7 +353,7 @@ void GameStoryWindow::SendGiftTip(const std::shared_ptr<Resource>& res) {
   if (auto presents = PresentDB::gi())
     for (const auto& row : presents->GetDatasByProperty("RoleId", roleID))
       if (row && row->Id == res->id) {
-        Resource entry(ResourceType::GOODFEELING, row->FavorNum * res->Amount, roleID);
+        Resource entry(ResourceType::GOODFEELING, level_walk::ToInt(int64_t{row->FavorNum} * res->Amount), roleID);
         entry.RoleID = roleID;
         favour.push_back(entry);
       }

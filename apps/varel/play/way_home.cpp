@@ -3,6 +3,7 @@
 #include "apps/varel/play/walk.h"
 
 #include <algorithm>
+#include <any>
 #include <cmath>
 #include <exception>
 #include <numbers>
@@ -17,6 +18,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/events/execute_events.h"
 #include "engine/ui/events/hit_test.h"
+#include "frame/scene/scene_transition.h"
 #include "frame/view/view_mgr.h"
 #include "game/battle/view/battle_result_views.h"
 #include "game/gacha/gacha_effect_controller.h"
@@ -255,6 +257,14 @@ void CloseEveryScreen() {
   // Back at the login screen no account is loaded: a home screen opened there would read a closed store.
   game::LoginView* login = game::LoginView::Current();
   if (login && login->gameObject()->activeInHierarchy()) return;
+  // The home screen opens only in its own scene: from another (a story left with nothing in reach) the player is
+  // taken back there first.
+  if (!game::ViewMgr::OpensHere("MainView"))
+    if (auto transition = game::SceneTransition::gi()) {
+      auto home = [](engine::Scene*, std::any) { game::ViewMgr::ShowView("MainView"); };
+      transition->ToScene("MainStage", engine::LoadSceneMode::Single, {}, game::SceneTransition::SceneCallBack(home));
+      return;
+    }
   game::ViewMgr::ShowView("MainView");
 }
 

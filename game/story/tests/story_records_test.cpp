@@ -1,6 +1,7 @@
 // The unique-id table, the progress records and their result messages, and a date's settlement and gifts.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "config/item_db.h"
@@ -206,6 +207,29 @@ TEST_F(StoryRecordsTest, SettlementSumsRepeatedElementsAndLeavesFavourOut) {
   EXPECT_EQ(list[0]->Amount, 5);
   EXPECT_EQ(list[1]->Type, ResourceType::GOLD);
   EXPECT_EQ(list[1]->Amount, 100);
+}
+
+// Two counts of one element a server sends are summed held to the int's range: at its edges the sum would wrap.
+TEST_F(StoryRecordsTest, SettlementSumsHoldToTheIntsRange) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  struct Case {
+    int first, second, sum;
+  };
+  for (const Case& c : {Case{kMax, 1, kMax}, Case{kMax, kMax, kMax}, Case{kMin, -1, kMin}, Case{kMin, kMin, kMin},
+                        Case{-1, 0, -1}, Case{0, 0, 0}, Case{kMax, kMin, -1}}) {
+    l2c_ends_engagement message;
+    for (int count : {c.first, c.second}) {
+      PTGameElement* e = message.add_rewards();
+      e->set_etype(static_cast<GameElementType>(ResourceType::TOOL));
+      e->set_nid(10);
+      e->set_ncount(count);
+    }
+    StoryAccountReward reward;
+    reward.Setrewards(message);
+    ASSERT_EQ(reward.rewards.size(), 1u);
+    ASSERT_EQ(reward.rewards[0].items.size(), 1u);
+    EXPECT_EQ(reward.rewards[0].items[0]->amount, c.sum) << c.first << " + " << c.second;
+  }
 }
 
 TEST_F(StoryRecordsTest, SettlementIsShownOnlyWhenTheDateChangedSomething) {
