@@ -44,6 +44,7 @@ TEST_F(ClaimGateTest, ALogOutOpensEveryKeyAndALateAnswerOfTheOldSessionOpensNoth
   stale();
   EXPECT_TRUE(gate.Awaited("start"));
   EXPECT_FALSE(gate.Enter("start"));
+  EXPECT_EQ(Messenger::ListenerCount(Notif::LOG_OUT), 1u) << "one listener however many gates and taps";
   // The bus dropping its names does not blind the gate to the next log-out.
   Messenger::Cleanup();
   ClaimGate other;
