@@ -131,14 +131,17 @@ void MultiTowerService::RequestSelectNewBuff(int buffId, int oldBuffId, int role
     if (it != CurBuffs.end()) position = static_cast<int>(it - CurBuffs.begin());
   }
   auto network = NetworkManager::gi();
-  if (!network || !requests.Enter("buff")) return;
+  // The same choice (a wish for a held one, of a character) once until its answer.
+  const std::string key =
+      "wish:" + std::to_string(buffId) + ":" + std::to_string(oldBuffId) + ":" + std::to_string(roleId);
+  if (!network || !requests.Enter(key)) return;
   c2l_multi_tower_choose_buff req;
   req.set_buff_id(buffId);
   req.set_position(position);
   req.set_role_id(roleId);
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_MULTI_TOWER_CHOOSE_BUFF, req, LOGIC_MSG_L2C_MULTI_TOWER_CHOOSE_BUFF,
-      NetworkManager::Handler(requests.Answered("buff", [this, onSuccuss](TcpClientEventArgs e) {
+      NetworkManager::Handler(requests.Answered(key, [this, onSuccuss](TcpClientEventArgs e) {
         l2c_multi_tower_choose_buff reply;
         if (e.hasErrors || !reply.ParseFromString(e.msg)) return;
         engine::console::Log("l2c_multi_tower_choose_buff: " + MultiTowerJson(reply));
