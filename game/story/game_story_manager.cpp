@@ -103,14 +103,15 @@ engine::Object* GameStoryManager::LoadStoryResource(const std::string& path, std
 
 namespace {
 
-// A second start answer, or a second tap that reached the entry, must not take the first entry's ticket: its
-// scene change would be refused as one under way while the first entry's scene callback returns void.
+// An entry waits on its files, its graph and its nodes' records (the story's key), then on its scene (the
+// scene's key).
 std::string EntryKey(int storyID) { return "story:" + std::to_string(storyID); }
 std::string SceneKey(int storyID) { return "scene:" + std::to_string(storyID); }
 
+// A second start answer, or a second tap that reached the entry, must not take the first entry's ticket: its
+// scene change would be refused as one under way while the first entry's scene callback returned early. The
+// scene is under way while the transition still holds the entry's completion: a load that failed drops it.
 bool AlreadyEntering(const ClaimGate& entering, int storyID) {
-  // Its scene's change is under way while the transition still holds the entry's completion: a load that
-  // failed drops it and calls nothing.
   auto transition = SceneTransition::gi();
   const bool sceneUnderWay = entering.Awaited(SceneKey(storyID)) &&
                              (!transition || (transition->sceneCompletedCallBack &&

@@ -23,7 +23,7 @@ class ClaimGate {
   // The answer came, or nothing was sent after all.
   void Leave(const std::string& key);
   bool Awaited(const std::string& key) const;
-  // A new session: nothing sent before it is awaited any more.
+  // Nothing is awaited any more (an owner's own reset; a new session does this by itself).
   void Clear();
 
   // `answer` wrapped to open the gate for `key`'s current entry before it runs; safe to call after the
