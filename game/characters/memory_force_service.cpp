@@ -302,22 +302,23 @@ void MemoryForceService::MFLevelUp(const MemoryForceLevelUpServiceData& serviceD
     consumable->set_item_count(food.amount);
   }
   auto network = NetworkManager::gi();
-  if (!network) return;
-  network->SendPktWithCallback(
-      LOGIC_MSG_C2L_UP_MEMORY_POWER_CG, request, LOGIC_MSG_L2C_UP_MEMORY_POWER_CG,
-      NetworkManager::Handler([successCallBack, failCallBack](TcpClientEventArgs args) {
-        l2c_up_memory_power_cg reply;
-        if (args.hasErrors || !reply.ParseFromString(args.msg)) {
-          engine::console::Error("MF升级返回值不符合预期");
-          if (failCallBack) failCallBack("升级错误");
-          return;
-        }
-        if (reply.result() == 0) {
-          if (successCallBack) successCallBack();
-        } else if (failCallBack) {
-          failCallBack(UpLevelText(static_cast<int>(reply.result())));
-        }
-      }));
+  const std::string key = "up:" + std::to_string(serviceData.mfid);
+  if (!network || !requests.Enter(key)) return;
+  network->SendPktWithCallback(LOGIC_MSG_C2L_UP_MEMORY_POWER_CG, request, LOGIC_MSG_L2C_UP_MEMORY_POWER_CG,
+                               NetworkManager::Handler(requests.Answered(
+                                   key, [successCallBack, failCallBack](TcpClientEventArgs args) {
+                                     l2c_up_memory_power_cg reply;
+                                     if (args.hasErrors || !reply.ParseFromString(args.msg)) {
+                                       engine::console::Error("MF升级返回值不符合预期");
+                                       if (failCallBack) failCallBack("升级错误");
+                                       return;
+                                     }
+                                     if (reply.result() == 0) {
+                                       if (successCallBack) successCallBack();
+                                     } else if (failCallBack) {
+                                       failCallBack(UpLevelText(static_cast<int>(reply.result())));
+                                     }
+                                   })));
 }
 
 void MemoryForceService::EquipMF(int slotid, int mfid, int selectAttr, CallBack<> successCallBack,
@@ -327,22 +328,24 @@ void MemoryForceService::EquipMF(int slotid, int mfid, int selectAttr, CallBack<
   request.set_cgid(mfid);
   request.set_power_type(static_cast<c2l_set_memory_power_pos_PowerType>(selectAttr));
   auto network = NetworkManager::gi();
-  if (!network) return;
-  network->SendPktWithCallback(
-      LOGIC_MSG_C2L_SET_MEMORY_POWER_POS, request, LOGIC_MSG_L2C_SET_MEMORY_POWER_POS,
-      NetworkManager::Handler([successCallBack, failCallBack](TcpClientEventArgs args) {
-        l2c_set_memory_power_pos reply;
-        if (args.hasErrors || !reply.ParseFromString(args.msg)) {
-          engine::console::Error("返回值不符合预期");
-          if (failCallBack) failCallBack("记忆之力装载错误");
-          return;
-        }
-        if (reply.result() == 0) {
-          if (successCallBack) successCallBack();
-        } else if (failCallBack) {
-          failCallBack(SetPosText(static_cast<int>(reply.result())));
-        }
-      }));
+  const std::string key = "slot:" + std::to_string(slotid);
+  if (!network || !requests.Enter(key)) return;
+  network->SendPktWithCallback(LOGIC_MSG_C2L_SET_MEMORY_POWER_POS, request,
+                               LOGIC_MSG_L2C_SET_MEMORY_POWER_POS,
+                               NetworkManager::Handler(requests.Answered(
+                                   key, [successCallBack, failCallBack](TcpClientEventArgs args) {
+                                     l2c_set_memory_power_pos reply;
+                                     if (args.hasErrors || !reply.ParseFromString(args.msg)) {
+                                       engine::console::Error("返回值不符合预期");
+                                       if (failCallBack) failCallBack("记忆之力装载错误");
+                                       return;
+                                     }
+                                     if (reply.result() == 0) {
+                                       if (successCallBack) successCallBack();
+                                     } else if (failCallBack) {
+                                       failCallBack(SetPosText(static_cast<int>(reply.result())));
+                                     }
+                                   })));
 }
 
 void MemoryForceService::UnloadMF(int slotid, CallBack<> successCallBack, CallBack<std::string> failCallBack) {

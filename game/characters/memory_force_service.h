@@ -9,6 +9,7 @@
 #include "core/singleton.h"
 #include "engine/base/ordered_map.h"
 #include "frame/items/materials.h"
+#include "ui/widgets/claim_gate.h"
 
 class MsgMemoryPowerCG;
 class MsgMemoryPowerPosition;
@@ -55,6 +56,8 @@ class MemoryForceLevelUpServiceData {
 class MemoryForceService : public BaseService<MemoryForceService> {
  public:
   using AttrDic = engine::OrderedMap<int, float>;
+
+  ClaimGate requests;  // an upgrade or a slot's load: once until its answer
 
   // Role id (1..8) to position (1..8) to slot; a slot is replaced, never changed in place.
   engine::OrderedMap<int, engine::OrderedMap<int, std::shared_ptr<MemoryForceSlot>>> RoleMemoryForceSlots;

@@ -21,8 +21,11 @@ void UpgradeService::RoleLevelUp(const RoleLevelUpServiceData& serviceData, Call
     if (failCallBack) failCallBack();
     return;
   }
+  const std::string key = "level:" + std::to_string(serviceData.roleid);
+  if (!requests.Enter(key)) return;
   network->SendPktWithCallback(LOGIC_MSG_C2L_CHARACTER_UPLEVEL, request, LOGIC_MSG_L2C_CHARACTER_UPLEVEL,
-                               NetworkManager::Handler([successCallBack, failCallBack](TcpClientEventArgs args) {
+                               NetworkManager::Handler(requests.Answered(key, [successCallBack, failCallBack](
+                                                                                  TcpClientEventArgs args) {
                                  l2c_character_uplevel reply;
                                  if (args.hasErrors || !reply.ParseFromString(args.msg)) {
                                    if (failCallBack) failCallBack();
@@ -35,7 +38,7 @@ void UpgradeService::RoleLevelUp(const RoleLevelUpServiceData& serviceData, Call
                                  if (reply.result() != l2c_character_uplevel::CHARACTER_UPLEVEL_CONSUMABLES_DEFICIENCY)
                                    engine::console::Error("返回值不符合预期");
                                  if (failCallBack) failCallBack();
-                               }));
+                               })));
 }
 
 }  // namespace varel::game

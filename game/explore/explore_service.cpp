@@ -119,7 +119,7 @@ void ExploreService::ResetData() {
   DoingTaskRoles.clear();
   earliestFinish = -1;
   HasRedDot = false;
-  ends.Clear();
+  requests.Clear();
 }
 
 void ExploreService::InitializeData() {
@@ -187,49 +187,52 @@ void ExploreService::CheckRes(CallBack<bool> onOver) {
 void ExploreService::StartTask(int index, int64_t refreshTime, int roleID, const std::vector<int>& usingCards,
                                CallBack<int> onResult) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  const std::string key = "task:" + std::to_string(index);
+  if (!network || !requests.Enter(key)) return;
   c2l_exploration_start req;
   req.set_index(index);
   req.set_character_id(roleID);
   req.set_refresh_time(refreshTime);
   for (int card : usingCards) req.add_skill_cards(card);
   engine::console::Warning(ExploreJson(req));
-  network->SendPktWithCallback(LOGIC_MSG_C2L_EXPLORATION_START, req, LOGIC_MSG_L2C_EXPLORATION_START,
-                               NetworkManager::Handler([onResult](TcpClientEventArgs e) {
-                                 auto self = ExploreService::gi();
-                                 l2c_exploration_start reply;
-                                 if (!self || e.hasErrors || !reply.ParseFromString(e.msg)) {
-                                   engine::console::Error("开始探索任务失败");
-                                   return;
-                                 }
-                                 engine::console::Warning("ExplorationStartTask:" + ExploreJson(reply));
-                                 // A started reply without its record changes nothing but still reports.
-                                 if (reply.result() == 1) {
-                                   if (reply.has_mission()) self->PlaceTask(reply.mission());
-                                   if (onResult) onResult(1);
-                                   return;
-                                 }
-                                 if (onResult) onResult(reply.result());
-                                 engine::console::Error("开始探索任务失败 Result:" + std::to_string(reply.result()));
-                               }));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_EXPLORATION_START, req, LOGIC_MSG_L2C_EXPLORATION_START,
+      NetworkManager::Handler(requests.Answered(key, [onResult](TcpClientEventArgs e) {
+        auto self = ExploreService::gi();
+        l2c_exploration_start reply;
+        if (!self || e.hasErrors || !reply.ParseFromString(e.msg)) {
+          engine::console::Error("开始探索任务失败");
+          return;
+        }
+        engine::console::Warning("ExplorationStartTask:" + ExploreJson(reply));
+        // A started reply without its record changes nothing but still reports.
+        if (reply.result() == 1) {
+          if (reply.has_mission()) self->PlaceTask(reply.mission());
+          if (onResult) onResult(1);
+          return;
+        }
+        if (onResult) onResult(reply.result());
+        engine::console::Error("开始探索任务失败 Result:" + std::to_string(reply.result()));
+      })));
 }
 
 void ExploreService::EndTask(int index, int endType, CallBack<std::vector<PTGameElement>> onBack) {
   auto network = NetworkManager::gi();
   const std::string key = "task:" + std::to_string(index);
-  if (!network || !ends.Enter(key)) return;
+  if (!network || !requests.Enter(key)) return;
   c2l_exploration_award req;
   req.set_index(index);
   req.set_oper_type(endType);
-  network->SendPktWithCallback(LOGIC_MSG_C2L_EXPLORATION_AWARD, req, LOGIC_MSG_L2C_EXPLORATION_AWARD,
-                               NetworkManager::Handler(ends.Answered(key, [onBack](TcpClientEventArgs e) {
-                                 auto self = ExploreService::gi();
-                                 l2c_exploration_award reply;
-                                 if (!self || e.hasErrors || !reply.ParseFromString(e.msg)) return;
-                                 engine::console::Warning("ExplorationEndTask:" + ExploreJson(reply));
-                                 if (reply.has_mission()) self->PlaceTask(reply.mission());
-                                 if (onBack) onBack(std::vector<PTGameElement>(reply.items().begin(), reply.items().end()));
-                               })));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_EXPLORATION_AWARD, req, LOGIC_MSG_L2C_EXPLORATION_AWARD,
+      NetworkManager::Handler(requests.Answered(key, [onBack](TcpClientEventArgs e) {
+        auto self = ExploreService::gi();
+        l2c_exploration_award reply;
+        if (!self || e.hasErrors || !reply.ParseFromString(e.msg)) return;
+        engine::console::Warning("ExplorationEndTask:" + ExploreJson(reply));
+        if (reply.has_mission()) self->PlaceTask(reply.mission());
+        if (onBack) onBack(std::vector<PTGameElement>(reply.items().begin(), reply.items().end()));
+      })));
 }
 
 void ExploreService::LogicMsgL2CExplorationUpd(TcpClientEventArgs e) {

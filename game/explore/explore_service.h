@@ -36,7 +36,7 @@ class ExploreService : public BaseService<ExploreService> {
   bool HasRedDot = false;
   // "{mission_id}_{refresh_time}" of an offer: true once opened. Kept for the life of the process.
   std::map<std::string, bool> TaskRedDotCheckState;
-  ClaimGate ends;
+  ClaimGate requests;  // a task slot's start or collect: once until its answer
 
   // Once per login: the tasks, then the two push handlers (each replacing any other of its id).
   void InitializeData();

@@ -198,7 +198,7 @@ bool FishingManager::StartFishing(int fishingSpace, CallBack<int, int> onStart) 
   const double now = engine::Time::realtimeSinceStartup();
   if (now < startGuardUntil) return false;
   auto network = NetworkManager::gi();
-  if (!network) return false;
+  if (!network || !requests.Enter("start")) return false;
   startGuardUntil = now + kStartGuardSeconds;
   c2l_start_fishing req;
   req.set_fishing_space(fishingSpace);
@@ -210,7 +210,7 @@ bool FishingManager::StartFishing(int fishingSpace, CallBack<int, int> onStart) 
   }
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_START_FISHING, req, LOGIC_MSG_L2C_START_FISHING,
-      NetworkManager::Handler([random, onStart](TcpClientEventArgs e) {
+      NetworkManager::Handler(requests.Answered("start", [random, onStart](TcpClientEventArgs e) {
         StopWait();
         auto self = FishingManager::gi();
         if (!self || e.hasErrors) return;  // an error body holds no fish
@@ -220,7 +220,7 @@ bool FishingManager::StartFishing(int fishingSpace, CallBack<int, int> onStart) 
         self->startFishId = reply.fish_id();
         if (reply.fish_id() == 0) engine::console::Error("返回的鱼ID为0， 错误！");
         if (onStart) onStart(reply.fish_id(), random ? Saturate32(reply.remain_secs()) : 0);
-      }));
+      })));
   return true;
 }
 

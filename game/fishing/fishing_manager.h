@@ -9,6 +9,7 @@
 #include "core/singleton.h"
 #include "engine/base/ordered_map.h"
 #include "frame/items/fishing_result.h"
+#include "ui/widgets/claim_gate.h"
 
 class FishRecordData;
 class PTGameElement;
@@ -96,6 +97,7 @@ class FishingManager : public SingleMonoBehaviour<FishingManager> {
 
  private:
   double startGuardUntil = 0;
+  ClaimGate requests;  // a cast: once until its answer, however long that takes
   void OpenActivityRound(CallBack<> successCallBack, CallBack<> FailCallBack);
   void StoreTask(int taskId, int value);
   void OnFishInfo(TcpClientEventArgs e);

@@ -358,73 +358,86 @@ void FriendService::FindFriend(uint32_t uid) {
 
 void FriendService::AddFriend(uint32_t uid) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  const std::string key = "add:" + std::to_string(uid);
+  if (!network || !requests.Enter(key)) return;
   c2l_friend_add req;
   req.set_account_id(uid);
-  network->SendPktWithCallback(LOGIC_MSG_C2L_FRIEND_ADD, req, LOGIC_MSG_L2C_FRIEND_ADD,
-                               OnReply<l2c_friend_add>("friend request answer", [uid](FriendService& self, const auto& reply) {
-                                 ShowLog(reply.type());
-                                 if (reply.type() != ENM_APPLY_FRIEND_ERR_NO_THIS_APPLY) return;
-                                 self.RemoveApply(uid);
-                                 Messenger::DispatchEvent(Notif::APPLYREMOVE, uid);
-                               }));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_FRIEND_ADD, req, LOGIC_MSG_L2C_FRIEND_ADD,
+      NetworkManager::Handler(requests.Answered(
+          key,
+          OnReply<l2c_friend_add>("friend request answer", [uid](FriendService& self, const auto& reply) {
+            ShowLog(reply.type());
+            if (reply.type() != ENM_APPLY_FRIEND_ERR_NO_THIS_APPLY) return;
+            self.RemoveApply(uid);
+            Messenger::DispatchEvent(Notif::APPLYREMOVE, uid);
+          }))));
 }
 
 void FriendService::DeleteFriend(uint32_t uid) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  const std::string key = "delete:" + std::to_string(uid);
+  if (!network || !requests.Enter(key)) return;
   c2l_friend_delete req;
   req.set_account_id(uid);
-  network->SendPktWithCallback(LOGIC_MSG_C2L_FRIEND_DELETE, req, LOGIC_MSG_L2C_FRIEND_DELETE,
-                               OnReply<l2c_friend_delete>("delete answer", [uid](FriendService& self, const auto& reply) {
-                                 if (reply.type() == ENM_DEL_FRIEND_SUCCESS) {
-                                   std::erase_if(self.model->friendList,
-                                                 [uid](const auto& entry) { return entry->data->account_id() == uid; });
-                                   Messenger::DispatchEvent(Notif::FRIENDREMOVE, uid);
-                                 }
-                                 ShowLog(reply.type());
-                               }));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_FRIEND_DELETE, req, LOGIC_MSG_L2C_FRIEND_DELETE,
+      NetworkManager::Handler(requests.Answered(
+          key, OnReply<l2c_friend_delete>("delete answer", [uid](FriendService& self, const auto& reply) {
+            if (reply.type() == ENM_DEL_FRIEND_SUCCESS) {
+              std::erase_if(self.model->friendList,
+                            [uid](const auto& entry) { return entry->data->account_id() == uid; });
+              Messenger::DispatchEvent(Notif::FRIENDREMOVE, uid);
+            }
+            ShowLog(reply.type());
+          }))));
 }
 
 void FriendService::ReplyFriend(bool isAccept, uint32_t uid) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  const std::string key = "apply:" + std::to_string(uid);
+  if (!network || !requests.Enter(key)) return;
   c2l_friend_opt_apply req;
   req.set_type(isAccept ? ENM_FRIEND_APPLY_OPT_AGREE : ENM_FRIEND_APPLY_OPT_IGNORE);
   req.set_account_id(uid);
   engine::console::Log("回复申请：" + Json(req));
-  network->SendPktWithCallback(LOGIC_MSG_C2L_FRIEND_OPT_APPLY, req, LOGIC_MSG_L2C_FRIEND_OPT_APPLY,
-                               OnReply<l2c_friend_opt_apply>("application answer", [uid](FriendService& self, const auto& reply) {
-                                 if (reply.type() == ENM_APPLY_FRIEND_OPT_SUCCESS) {
-                                   self.RemoveApply(uid);
-                                   Messenger::DispatchEvent(Notif::APPLYREMOVE, uid);
-                                 }
-                                 ShowLog(reply.type());
-                               }));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_FRIEND_OPT_APPLY, req, LOGIC_MSG_L2C_FRIEND_OPT_APPLY,
+      NetworkManager::Handler(requests.Answered(
+          key,
+          OnReply<l2c_friend_opt_apply>("application answer", [uid](FriendService& self, const auto& reply) {
+            if (reply.type() == ENM_APPLY_FRIEND_OPT_SUCCESS) {
+              self.RemoveApply(uid);
+              Messenger::DispatchEvent(Notif::APPLYREMOVE, uid);
+            }
+            ShowLog(reply.type());
+          }))));
 }
 
 void FriendService::LikeFriend(uint32_t uid, CallBack<bool> callback) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  const std::string key = "like:" + std::to_string(uid);
+  if (!network || !requests.Enter(key)) return;
   c2l_friend_thumb req;
   req.set_account_id(uid);
-  network->SendPktWithCallback(LOGIC_MSG_C2L_FRIEND_THUMB, req, LOGIC_MSG_L2C_FRIEND_THUMB,
-                               NetworkManager::Handler([uid, callback](TcpClientEventArgs e) {
-                                 auto self = FriendService::gi();
-                                 l2c_friend_thumb reply;
-                                 if (!self || e.hasErrors || !Parse(reply, e, "like answer")) {
-                                   if (callback) callback(false);
-                                   return;
-                                 }
-                                 const bool liked = reply.type() == ENM_THUMB_FRIEND_SUCCESS;
-                                 if (liked)
-                                   if (auto entry = self->model->GetDataFromFriendList(uid)) {
-                                     entry->todayLiked = true;
-                                     entry->data->set_thumb_num(OneMoreLike(entry->data->thumb_num()));
-                                   }
-                                 if (callback) callback(liked);
-                                 ShowLog(reply.type());
-                               }));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_FRIEND_THUMB, req, LOGIC_MSG_L2C_FRIEND_THUMB,
+      NetworkManager::Handler(requests.Answered(key, [uid, callback](TcpClientEventArgs e) {
+        auto self = FriendService::gi();
+        l2c_friend_thumb reply;
+        if (!self || e.hasErrors || !Parse(reply, e, "like answer")) {
+          if (callback) callback(false);
+          return;
+        }
+        const bool liked = reply.type() == ENM_THUMB_FRIEND_SUCCESS;
+        if (liked)
+          if (auto entry = self->model->GetDataFromFriendList(uid)) {
+            entry->todayLiked = true;
+            entry->data->set_thumb_num(OneMoreLike(entry->data->thumb_num()));
+          }
+        if (callback) callback(liked);
+        ShowLog(reply.type());
+      })));
 }
 
 void FriendService::CollectSinglePackage(uint32_t uid, CallBack<Rewards> callback) {
@@ -437,109 +450,118 @@ void FriendService::CollectAllPackage(CallBack<Rewards> callback) {
 
 void FriendService::CollectPackage(int type, uint32_t uid, CallBack<Rewards> callback) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  const std::string key = "package:" + std::to_string(type) + ":" + std::to_string(uid);
+  if (!network || !requests.Enter(key)) return;
   c2l_friend_req_package req;
   req.set_type(static_cast<FriendReqType>(type));
   req.set_account_id(uid);
-  network->SendPktWithCallback(LOGIC_MSG_C2L_FRIEND_REQ_PACKAGE, req, LOGIC_MSG_L2C_FRIEND_REQ_PACKAGE,
-                               NetworkManager::Handler([type, uid, callback](TcpClientEventArgs e) {
-                                 auto self = FriendService::gi();
-                                 l2c_friend_req_package reply;
-                                 if (!self || e.hasErrors || !Parse(reply, e, "package answer")) {
-                                   if (callback) callback({});
-                                   return;
-                                 }
-                                 self->model->selfData->collectedActivePkgNum = reply.recved_active_num();
-                                 for (const auto& entry : self->model->friendList)
-                                   if (type == ENM_FRIEND_REQ_TYPE_ALL || entry->data->account_id() == uid)
-                                     entry->RecvActivePackage = true;
-                                 if (callback) callback(Rewards(reply.awards().begin(), reply.awards().end()));
-                                 ShowLog(reply.type());
-                                 self->UpdateRedDot();
-                               }));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_FRIEND_REQ_PACKAGE, req, LOGIC_MSG_L2C_FRIEND_REQ_PACKAGE,
+      NetworkManager::Handler(requests.Answered(key, [type, uid, callback](TcpClientEventArgs e) {
+        auto self = FriendService::gi();
+        l2c_friend_req_package reply;
+        if (!self || e.hasErrors || !Parse(reply, e, "package answer")) {
+          if (callback) callback({});
+          return;
+        }
+        self->model->selfData->collectedActivePkgNum = reply.recved_active_num();
+        for (const auto& entry : self->model->friendList)
+          if (type == ENM_FRIEND_REQ_TYPE_ALL || entry->data->account_id() == uid)
+            entry->RecvActivePackage = true;
+        if (callback) callback(Rewards(reply.awards().begin(), reply.awards().end()));
+        ShowLog(reply.type());
+        self->UpdateRedDot();
+      })));
 }
 
 void FriendService::CollectLikePackage(CallBack<Rewards, bool> callback) {
   auto network = NetworkManager::gi();
-  if (!network) return;
-  network->SendPktWithCallback(LOGIC_MSG_C2L_FRIEND_THUMB_PACKAGE_REQ, c2l_friend_thumb_package_req(),
-                               LOGIC_MSG_L2C_FRIEND_THUMB_PACKAGE_REQ, NetworkManager::Handler([callback](TcpClientEventArgs e) {
-                                 auto self = FriendService::gi();
-                                 l2c_friend_thumb_package_req reply;
-                                 if (!self || e.hasErrors || !Parse(reply, e, "like package answer")) {
-                                   if (callback) callback({}, false);
-                                   return;
-                                 }
-                                 self->model->selfData->nextLikePkgNum = reply.next_thumb_num();
-                                 if (callback)
-                                   callback(Rewards(reply.awards().begin(), reply.awards().end()),
-                                            reply.type() == ENM_REQ_FRIEND_THUMB_PACKAGE_SUCCESS);
-                                 ShowLog(reply.type());
-                                 self->UpdateRedDot();
-                               }));
+  const std::string key = std::string("likes");
+  if (!network || !requests.Enter(key)) return;
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_FRIEND_THUMB_PACKAGE_REQ, c2l_friend_thumb_package_req(),
+      LOGIC_MSG_L2C_FRIEND_THUMB_PACKAGE_REQ,
+      NetworkManager::Handler(requests.Answered(key, [callback](TcpClientEventArgs e) {
+        auto self = FriendService::gi();
+        l2c_friend_thumb_package_req reply;
+        if (!self || e.hasErrors || !Parse(reply, e, "like package answer")) {
+          if (callback) callback({}, false);
+          return;
+        }
+        self->model->selfData->nextLikePkgNum = reply.next_thumb_num();
+        if (callback)
+          callback(Rewards(reply.awards().begin(), reply.awards().end()),
+                   reply.type() == ENM_REQ_FRIEND_THUMB_PACKAGE_SUCCESS);
+        ShowLog(reply.type());
+        self->UpdateRedDot();
+      })));
 }
 
 void FriendService::ChangePersonalData(const std::string& signature, const std::string& background,
                                        CallBack<bool> callback) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  const std::string key = std::string("profile");
+  if (!network || !requests.Enter(key)) return;
   const auto& own = model->selfData->data;
   c2l_friend_personal_data_modify req;
   req.set_signature(!signature.empty() ? signature : own ? own->signature() : std::string());
   req.set_background(!background.empty() ? background : own ? own->background() : std::string());
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_FRIEND_PERSONAL_DATA_MODIFY, req, LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_MODIFY,
-      NetworkManager::Handler([sent = req.signature(), bg = req.background(), callback](TcpClientEventArgs e) {
-        auto self = FriendService::gi();
-        l2c_friend_personal_data_modify reply;
-        if (!self || e.hasErrors || !Parse(reply, e, "profile change answer")) {
-          if (callback) callback(false);
-          return;
-        }
-        ShowLog(reply.type());
-        const bool changed = reply.type() == ENM_MODIFY_PERSONAL_DATA_SUCCESS;
-        // Before the own record is known there is nothing to write into.
-        if (auto& own = self->model->selfData->data; changed && own) {
-          own->set_background(bg);
-          own->set_signature(sent);
-        }
-        if (callback) callback(changed);
-      }));
+      NetworkManager::Handler(requests.Answered(
+          key, [sent = req.signature(), bg = req.background(), callback](TcpClientEventArgs e) {
+            auto self = FriendService::gi();
+            l2c_friend_personal_data_modify reply;
+            if (!self || e.hasErrors || !Parse(reply, e, "profile change answer")) {
+              if (callback) callback(false);
+              return;
+            }
+            ShowLog(reply.type());
+            const bool changed = reply.type() == ENM_MODIFY_PERSONAL_DATA_SUCCESS;
+            // Before the own record is known there is nothing to write into.
+            if (auto& own = self->model->selfData->data; changed && own) {
+              own->set_background(bg);
+              own->set_signature(sent);
+            }
+            if (callback) callback(changed);
+          })));
 }
 
 void FriendService::ChangeTitle(int32_t pre, int32_t mid, int32_t end, CallBack<> callback) {
   if (pre == model->prefix && mid == model->midfix && end == model->endfix) return;
   auto network = NetworkManager::gi();
-  if (!network) return;
+  const std::string key = std::string("title");
+  if (!network || !requests.Enter(key)) return;
   c2l_change_title req;
   req.set_prefix(pre);
   req.set_midfix(mid);
   req.set_pofix(end);
   engine::console::Log(Json(req));
-  network->SendPktWithCallback(LOGIC_MSG_C2L_CHANGE_TITLE, req, LOGIC_MSG_L2C_CHANGE_TITLE,
-                               NetworkManager::Handler([pre, mid, end, callback](TcpClientEventArgs e) {
-                                 auto self = FriendService::gi();
-                                 l2c_change_title reply;
-                                 if (!self || e.hasErrors || !reply.ParseFromString(e.msg)) {
-                                   engine::console::Error("change title network error");
-                                   return;
-                                 }
-                                 switch (reply.ret()) {
-                                   case TITLE_CHANGE_SUCCESS:
-                                     PopupMessageManager::ShowInfo(2343);
-                                     self->model->prefix = pre;
-                                     self->model->midfix = mid;
-                                     self->model->endfix = end;
-                                     if (callback) callback();
-                                     break;
-                                   case TITLE_CHANGE_ERR_NO_PREFIX:
-                                   case TITLE_CHANGE_ERR_NO_POFIX:
-                                     PopupMessageManager::ShowInfo(2344);
-                                     break;
-                                   default:  // a missing midfix has no tip of its own
-                                     break;
-                                 }
-                               }));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_CHANGE_TITLE, req, LOGIC_MSG_L2C_CHANGE_TITLE,
+      NetworkManager::Handler(requests.Answered(key, [pre, mid, end, callback](TcpClientEventArgs e) {
+        auto self = FriendService::gi();
+        l2c_change_title reply;
+        if (!self || e.hasErrors || !reply.ParseFromString(e.msg)) {
+          engine::console::Error("change title network error");
+          return;
+        }
+        switch (reply.ret()) {
+          case TITLE_CHANGE_SUCCESS:
+            PopupMessageManager::ShowInfo(2343);
+            self->model->prefix = pre;
+            self->model->midfix = mid;
+            self->model->endfix = end;
+            if (callback) callback();
+            break;
+          case TITLE_CHANGE_ERR_NO_PREFIX:
+          case TITLE_CHANGE_ERR_NO_POFIX:
+            PopupMessageManager::ShowInfo(2344);
+            break;
+          default:  // a missing midfix has no tip of its own
+            break;
+        }
+      })));
 }
 
 void FriendService::ChangeBadge(std::vector<int32_t>* newList, CallBack<> callback) {
@@ -556,22 +578,26 @@ void FriendService::ChangeBadge(std::vector<int32_t>* newList, CallBack<> callba
     return;
   }
   auto network = NetworkManager::gi();
-  if (!network) return;
+  const std::string key = std::string("badge");
+  if (!network || !requests.Enter(key)) return;
   c2l_badge_changed req;
   for (int badge : *newList) req.add_changed_ids(badge);
   engine::console::Log(Json(req));
-  network->SendPktWithCallback(LOGIC_MSG_C2L_BADGE_CHANGED, req, LOGIC_MSG_L2C_BADGE_CHANGED,
-                               NetworkManager::Handler([badges = *newList, callback](TcpClientEventArgs e) {
-                                 auto self = FriendService::gi();
-                                 l2c_badge_changed reply;
-                                 if (!self || e.hasErrors || !reply.ParseFromString(e.msg)) {
-                                   engine::console::Error("badge change network error");
-                                   return;
-                                 }
-                                 if (reply.result()) self->model->curBadges = badges;
-                                 else PopupMessageManager::ShowInfo(std::string("网络错误"));
-                                 if (callback) callback();
-                               }));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_BADGE_CHANGED, req, LOGIC_MSG_L2C_BADGE_CHANGED,
+      NetworkManager::Handler(requests.Answered(key, [badges = *newList, callback](TcpClientEventArgs e) {
+        auto self = FriendService::gi();
+        l2c_badge_changed reply;
+        if (!self || e.hasErrors || !reply.ParseFromString(e.msg)) {
+          engine::console::Error("badge change network error");
+          return;
+        }
+        if (reply.result())
+          self->model->curBadges = badges;
+        else
+          PopupMessageManager::ShowInfo(std::string("网络错误"));
+        if (callback) callback();
+      })));
 }
 
 // ---- pushes

@@ -12,6 +12,7 @@
 #include "core/singleton.h"
 #include "engine/object/object.h"
 #include "game/friends/friend_view_model.h"
+#include "ui/widgets/claim_gate.h"
 
 namespace engine {
 class Sprite;
@@ -24,6 +25,10 @@ struct TcpClientEventArgs;
 class FriendService : public BaseService<FriendService> {
  public:
   using Rewards = std::vector<PTGameElement>;
+
+  // A friend request, an answer to one, a deletion, a like, a package's collection, a profile, title or
+  // badge change: once until its answer.
+  ClaimGate requests;
 
   // Badge reasons, summed into one int (the value "FRIENDREDDOTUPDATE" carries).
   struct FriendRedDotType {

@@ -143,44 +143,46 @@ void GachaService::Gacha(int pool, int count, CallBack<> successCallback, CallBa
     Fail(failCallback, TextById(kDrawFailed));
     return;
   }
+  if (!requests.Enter("draw")) return;
   c2l_lottery_cost request;
   request.set_pool_id(pool);
   request.set_cost_cnts(count);
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_LOTTERY_COST, request, LOGIC_MSG_L2C_LOTTERY_COST,
-      NetworkManager::Handler([successCallback, failCallback](TcpClientEventArgs args) {
-        auto self = gi();
-        if (!self) return;
-        l2c_lottery_cost reply;
-        if (args.hasErrors || !reply.ParseFromString(args.msg)) {
-          Logger::LogError("抽卡失败");
-          Fail(failCallback, TextById(kDrawFailed));
-          return;
-        }
-        if (!reply.is_enable()) {
-          Logger::Log("抽卡的卡池已过期");
-          Fail(failCallback, TextById(kPoolClosed));
-          return;
-        }
-        if (reply.result() != 1) {
-          Logger::LogError("抽卡返回异常 CODE:" + std::to_string(reply.result()));
-          Fail(failCallback, "");
-          return;
-        }
-        auto& model = *self->viewModel;
-        model.ClearRecord();
-        for (const auto& info : reply.results()) model.RecordGacha(info);
-        // The coupon of the page on screen; without a page, or a page whose pool gives none, no tip.
-        const std::optional<int> shown = self->shownPool ? self->shownPool() : std::nullopt;
-        auto table = GachaPoolInfoDB::gi();
-        auto row = shown && table ? table->GetDataById(*shown) : nullptr;
-        if (row) {
-          GachaCoupon coupon(row->ExtraGet);
-          if (coupon.res)
-            PopupMessageManager::ShowInfo(PanelType::GaChaCouponTips, {coupon.res, reply.results_size()});
-        }
-        if (successCallback) successCallback();
-      }));
+      NetworkManager::Handler(
+          requests.Answered("draw", [successCallback, failCallback](TcpClientEventArgs args) {
+            auto self = gi();
+            if (!self) return;
+            l2c_lottery_cost reply;
+            if (args.hasErrors || !reply.ParseFromString(args.msg)) {
+              Logger::LogError("抽卡失败");
+              Fail(failCallback, TextById(kDrawFailed));
+              return;
+            }
+            if (!reply.is_enable()) {
+              Logger::Log("抽卡的卡池已过期");
+              Fail(failCallback, TextById(kPoolClosed));
+              return;
+            }
+            if (reply.result() != 1) {
+              Logger::LogError("抽卡返回异常 CODE:" + std::to_string(reply.result()));
+              Fail(failCallback, "");
+              return;
+            }
+            auto& model = *self->viewModel;
+            model.ClearRecord();
+            for (const auto& info : reply.results()) model.RecordGacha(info);
+            // The coupon of the page on screen; without a page, or a page whose pool gives none, no tip.
+            const std::optional<int> shown = self->shownPool ? self->shownPool() : std::nullopt;
+            auto table = GachaPoolInfoDB::gi();
+            auto row = shown && table ? table->GetDataById(*shown) : nullptr;
+            if (row) {
+              GachaCoupon coupon(row->ExtraGet);
+              if (coupon.res)
+                PopupMessageManager::ShowInfo(PanelType::GaChaCouponTips, {coupon.res, reply.results_size()});
+            }
+            if (successCallback) successCallback();
+          })));
 }
 
 void GachaService::BuyTicket(int pool, int count, CallBack<> successCallback, CallBack<std::string> failCallback) {
@@ -205,29 +207,32 @@ void GachaService::BuyTicket(int pool, int count, CallBack<> successCallback, Ca
     Fail(failCallback, TextById(kTicketFailed));
     return;
   }
+  if (!requests.Enter("ticket")) return;
   c2l_lottery_add request;
   request.set_pool_id(pool);
   request.set_add_cnts(count);
-  network->SendPktWithCallback(LOGIC_MSG_C2L_LOTTERY_ADD, request, LOGIC_MSG_L2C_LOTTERY_ADD,
-                               NetworkManager::Handler([successCallback, failCallback](TcpClientEventArgs args) {
-                                 l2c_lottery_add reply;
-                                 if (args.hasErrors || !reply.ParseFromString(args.msg)) {
-                                   Logger::LogError("购买抽奖券失败");
-                                   Fail(failCallback, TextById(kTicketFailed));
-                                   return;
-                                 }
-                                 if (!reply.is_enable()) {
-                                   Logger::Log("购买抽奖券返回卡池已过期");
-                                   Fail(failCallback, TextById(kTicketPoolClosed));
-                                   return;
-                                 }
-                                 if (reply.result() != 1) {
-                                   Logger::LogError("购买抽奖券返回异常 CODE:" + std::to_string(reply.result()));
-                                   Fail(failCallback, "");
-                                   return;
-                                 }
-                                 if (successCallback) successCallback();
-                               }));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_LOTTERY_ADD, request, LOGIC_MSG_L2C_LOTTERY_ADD,
+      NetworkManager::Handler(
+          requests.Answered("ticket", [successCallback, failCallback](TcpClientEventArgs args) {
+            l2c_lottery_add reply;
+            if (args.hasErrors || !reply.ParseFromString(args.msg)) {
+              Logger::LogError("购买抽奖券失败");
+              Fail(failCallback, TextById(kTicketFailed));
+              return;
+            }
+            if (!reply.is_enable()) {
+              Logger::Log("购买抽奖券返回卡池已过期");
+              Fail(failCallback, TextById(kTicketPoolClosed));
+              return;
+            }
+            if (reply.result() != 1) {
+              Logger::LogError("购买抽奖券返回异常 CODE:" + std::to_string(reply.result()));
+              Fail(failCallback, "");
+              return;
+            }
+            if (successCallback) successCallback();
+          })));
 }
 
 // ---- the gacha mall
@@ -307,13 +312,15 @@ void GachaService::UseGachaCoupon(int storeId, int goodsId, std::shared_ptr<BuyT
     Logger::LogError("井购买失败: no network manager");
     return;
   }
+  const std::string key = "coupon:" + std::to_string(storeId) + ":" + std::to_string(goodsId);
+  if (!requests.Enter(key)) return;
   c2l_store_buy request;
   request.set_store_id(storeId);
   request.set_content_id(goodsId);
   request.set_num(num);
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_STORE_BUY, request, LOGIC_MSG_L2C_STORE_BUY,
-      NetworkManager::Handler([storeId, goodsId, num](TcpClientEventArgs args) {
+      NetworkManager::Handler(requests.Answered(key, [storeId, goodsId, num](TcpClientEventArgs args) {
         l2c_store_buy reply;
         if (args.hasErrors || !reply.ParseFromString(args.msg)) {
           Logger::LogError("井购买失败");
@@ -327,9 +334,11 @@ void GachaService::UseGachaCoupon(int storeId, int goodsId, std::shared_ptr<BuyT
         }
         auto rewards = Resource::GetResource(reply.rewards());
         CallBack<> show([rewards] { PopupMessageManager::ShowInfo(PanelType::RewardPanel, {rewards}); });
-        if (auto downloader = ResourceDownloaderManager::gi()) downloader->GetAllCloth(show);
-        else show();
-      }));
+        if (auto downloader = ResourceDownloaderManager::gi())
+          downloader->GetAllCloth(show);
+        else
+          show();
+      })));
 }
 
 }  // namespace varel::game

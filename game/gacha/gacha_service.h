@@ -11,6 +11,7 @@
 #include "core/singleton.h"
 #include "game/gacha/gacha_view_model.h"
 #include "proto/logic_fwd.h"
+#include "ui/widgets/claim_gate.h"
 
 class l2c_lottery_pool_upd;
 class l2c_store_upd;
@@ -36,6 +37,9 @@ class GachaService : public BaseService<GachaService> {
 
   // Asks for the pools; the reply, good or bad, ends the module's initialisation and opens the pool push.
   void InitializeData();
+  // A draw, a ticket purchase or a coupon exchange: once until its answer; asked for again meanwhile,
+  // nothing is sent and no callback runs.
+  ClaimGate requests;
   // A draw of `count` cards; `failCallback` gets the text to show (empty when the server gave only a code).
   void Gacha(int pool, int count, CallBack<> successCallback = {}, CallBack<std::string> failCallback = {});
   // Tickets for diamonds: the price is checked against the owned diamonds first.

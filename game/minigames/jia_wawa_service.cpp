@@ -14,29 +14,29 @@
 namespace varel::game {
 
 void JiaWawaService::InitializeData() {
-  starts_.Clear();  // a start left unanswered by the last session's end
+  requests_.Clear();  // a start left unanswered by the last session's end
   AddStoreUpdListener();
 }
 
 void JiaWawaService::StartGame(int MachineID, CallBack<int, Dolls, Dolls> callBack) {
   auto network = NetworkManager::gi();
-  if (!network || !starts_.Enter("start")) return;
+  if (!network || !requests_.Enter("start")) return;
   c2l_grab_doll_start req;
   req.set_machine_id(MachineID);
-  network->SendPktWithCallback(LOGIC_MSG_C2L_GRAB_DOLL_START, req, LOGIC_MSG_L2C_GRAB_DOLL_START,
-                               NetworkManager::Handler(starts_.Answered("start", [callBack](TcpClientEventArgs e) {
-                                 l2c_grab_doll_start reply;
-                                 if (e.hasErrors || !reply.ParseFromString(e.msg)) {
-                                   engine::console::Error("夹娃娃开始回调错误");
-                                   return;
-                                 }
-                                 if (!callBack) return;
-                                 Dolls catchable, shown;
-                                 for (const auto& doll : reply.success_doll_id())
-                                   catchable.push_back(std::make_shared<Doll>(doll));
-                                 for (const auto& doll : reply.show_doll_id()) shown.push_back(std::make_shared<Doll>(doll));
-                                 callBack(reply.remain_time(), std::move(catchable), std::move(shown));
-                               })));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_GRAB_DOLL_START, req, LOGIC_MSG_L2C_GRAB_DOLL_START,
+      NetworkManager::Handler(requests_.Answered("start", [callBack](TcpClientEventArgs e) {
+        l2c_grab_doll_start reply;
+        if (e.hasErrors || !reply.ParseFromString(e.msg)) {
+          engine::console::Error("夹娃娃开始回调错误");
+          return;
+        }
+        if (!callBack) return;
+        Dolls catchable, shown;
+        for (const auto& doll : reply.success_doll_id()) catchable.push_back(std::make_shared<Doll>(doll));
+        for (const auto& doll : reply.show_doll_id()) shown.push_back(std::make_shared<Doll>(doll));
+        callBack(reply.remain_time(), std::move(catchable), std::move(shown));
+      })));
 }
 
 void JiaWawaService::EndGame(int MachineID, const Dolls& my_catches, CallBack<std::vector<PTGameElement>> callBack) {
@@ -65,19 +65,19 @@ void JiaWawaService::EndGame(int MachineID, const Dolls& my_catches, CallBack<st
 
 void JiaWawaService::BuyJiaWawaTicket(CallBack<std::vector<PTGameElement>> callBack, CallBack<> DoAfterBuySuccess) {
   auto network = NetworkManager::gi();
-  if (!network) return;
-  network->SendPktWithCallback(LOGIC_MSG_C2L_BUY_GRAB_DOLL_TICKET, c2l_buy_grab_doll_ticket(),
-                               LOGIC_MSG_L2C_BUY_GRAB_DOLL_TICKET,
-                               NetworkManager::Handler([callBack, DoAfterBuySuccess](TcpClientEventArgs e) {
-                                 l2c_buy_grab_doll_ticket reply;
-                                 if (e.hasErrors || !reply.ParseFromString(e.msg)) {
-                                   engine::console::Error("购买夹娃娃门票回调错误");
-                                   return;
-                                 }
-                                 if (callBack)
-                                   callBack(std::vector<PTGameElement>(reply.awards().begin(), reply.awards().end()));
-                                 if (DoAfterBuySuccess) DoAfterBuySuccess();
-                               }));
+  if (!network || !requests_.Enter("ticket")) return;
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_BUY_GRAB_DOLL_TICKET, c2l_buy_grab_doll_ticket(), LOGIC_MSG_L2C_BUY_GRAB_DOLL_TICKET,
+      NetworkManager::Handler(
+          requests_.Answered("ticket", [callBack, DoAfterBuySuccess](TcpClientEventArgs e) {
+            l2c_buy_grab_doll_ticket reply;
+            if (e.hasErrors || !reply.ParseFromString(e.msg)) {
+              engine::console::Error("购买夹娃娃门票回调错误");
+              return;
+            }
+            if (callBack) callBack(std::vector<PTGameElement>(reply.awards().begin(), reply.awards().end()));
+            if (DoAfterBuySuccess) DoAfterBuySuccess();
+          })));
 }
 
 void JiaWawaService::DollStoreInit() {
@@ -110,19 +110,20 @@ void JiaWawaService::DollStoreInit() {
 
 void JiaWawaService::DollStoreBuy(int dollgoodID, int count) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  const std::string key = "buy:" + std::to_string(dollgoodID);
+  if (!network || !requests_.Enter(key)) return;
   c2l_store_buy req;
   req.set_store_id(DollStoreID);
   req.set_content_id(dollgoodID);
   req.set_num(count);
   network->SendPktWithCallback(LOGIC_MSG_C2L_STORE_BUY, req, LOGIC_MSG_L2C_STORE_BUY,
-                               NetworkManager::Handler([](TcpClientEventArgs e) {
+                               NetworkManager::Handler(requests_.Answered(key, [](TcpClientEventArgs e) {
                                  if (e.hasErrors) {
                                    engine::console::Error("夹娃娃商店购买错误");
                                    return;
                                  }
                                  PopupMessageManager::ShowInfo(2112);
-                               }));
+                               })));
 }
 
 }  // namespace varel::game

@@ -42,7 +42,7 @@ class JiaWawaService : public BaseService<JiaWawaService> {
   void DollStoreBuy(int dollgoodID, int count);
 
  private:
-  ClaimGate starts_;
+  ClaimGate requests_;  // a start, a ticket purchase, a store purchase: once until its answer
 };
 
 }  // namespace varel::game

@@ -23,12 +23,13 @@ void MiniGameClothChangeService::GetMiniGameClothChangeReward(const MiniGameClot
     if (callback) callback({}, stored());
     return;
   }
+  if (!requests.Enter("challenge")) return;
   c2l_minigame_cloth_star req;
   req.set_id(static_cast<uint32_t>(serviceData.id));
   for (int cloth : serviceData.equips) req.add_cloth_id(cloth);
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR, req, LOGIC_MSG_L2C_MINIGAME_CLOTHCHANGING_SUCCESS,
-      NetworkManager::Handler([callback, stored](TcpClientEventArgs e) {
+      NetworkManager::Handler(requests.Answered("challenge", [callback, stored](TcpClientEventArgs e) {
         l2c_send_minigame_cloth_success reply;
         if (e.hasErrors || !reply.ParseFromString(e.msg)) {
           engine::console::Error("换装游戏结果: no answer from the server, the stored rank stays");
@@ -43,7 +44,7 @@ void MiniGameClothChangeService::GetMiniGameClothChangeReward(const MiniGameClot
             table[0] = level_walk::Plus(table[0], reward.ncount());
         }
         if (callback) callback(std::move(table), reply.star());
-      }));
+      })));
 }
 
 }  // namespace varel::game

@@ -127,7 +127,9 @@ void SendSave(const c2l_equip_outfits& request, CallBack<> success, CallBack<> e
     save->opId = net->sentPackets.back().guid;
 }
 
-// Sends a workshop request; without a network nothing goes out and `failed` runs.
+// Sends a workshop request; without a network nothing goes out and `failed` runs. One of each kind (an
+// upgrade, a tailoring, a decomposition, a replacement) until its answer: asked again meanwhile, nothing
+// goes.
 void Send(int proto, const google::protobuf::Message& request, int reply, const char* what, const CallBack<>& failed,
           NetworkManager::Handler handler) {
   auto net = NetworkManager::gi();
@@ -136,7 +138,12 @@ void Send(int proto, const google::protobuf::Message& request, int reply, const 
     Run(failed);
     return;
   }
-  net->SendPktWithCallback(proto, request, reply, std::move(handler));
+  auto self = ClothService::gi();
+  const std::string key = std::to_string(proto);
+  if (self && !self->requests.Enter(key)) return;
+  net->SendPktWithCallback(
+      proto, request, reply,
+      self ? NetworkManager::Handler(self->requests.Answered(key, std::move(handler))) : handler);
 }
 
 void SendStrengthen(c2l_strengthen_equipment::Type type, int equipid, const std::vector<Materials>& materials,

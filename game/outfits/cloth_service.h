@@ -11,6 +11,7 @@
 #include "core/singleton.h"
 #include "frame/items/synthesis.h"
 #include "game/outfits/cloth_requests.h"
+#include "ui/widgets/claim_gate.h"
 
 namespace varel::game {
 
@@ -21,6 +22,7 @@ class ClothService : public BaseService<ClothService> {
  public:
   // The outfit row the last ClothChangeOneEquip looked up.
   std::shared_ptr<ItemEquipModel> tmpmodel;
+  ClaimGate requests;  // the workshop's requests, one of each kind until its answer
 
   void ClothUpgrade(const UpgradeItem& item, CallBack<> successCallBack, CallBack<> failCallBack);
   void ClothStarUp(const StarUpItem& item, CallBack<> successCallBack, CallBack<> failCallBack);

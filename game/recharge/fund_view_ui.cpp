@@ -69,23 +69,30 @@ void ShowNow(const google::protobuf::RepeatedPtrField<PTGameElement>& elements) 
   PopupMessageManager::ShowInfoImmediately(PanelType::RewardPanel, {Resource::GetResource(elements)});
 }
 
-// A fund request; an error changes nothing and reads nothing.
+// A fund request; an error changes nothing and reads nothing. A claim (`claim` names it) goes through the
+// recharge awards' gate: once until its answer.
 template <class Reply>
-void Ask(int proto, const google::protobuf::Message& request, int replyProto, std::function<void(const Reply&)> onReply) {
+void Ask(int proto, const google::protobuf::Message& request, int replyProto,
+         std::function<void(const Reply&)> onReply, const std::string& claim = {}) {
   auto network = NetworkManager::gi();
   if (!network) {
     engine::console::Error("FundViewUI: no network manager, request " + std::to_string(proto) + " not sent");
     return;
   }
-  network->SendPktWithCallback(proto, request, replyProto, NetworkManager::Handler([proto, onReply](TcpClientEventArgs a) {
-                                 if (a.hasErrors) {
-                                   engine::console::Error("FundViewUI: request " + std::to_string(proto) + " refused");
-                                   return;
-                                 }
-                                 Reply reply;
-                                 reply.ParseFromString(a.msg);
-                                 onReply(reply);
-                               }));
+  auto hub = claim.empty() ? nullptr : QiafanService::gi();
+  if (hub && !hub->awardClaims.Enter(claim)) return;
+  auto answered = [proto, onReply](TcpClientEventArgs a) {
+    if (a.hasErrors) {
+      engine::console::Error("FundViewUI: request " + std::to_string(proto) + " refused");
+      return;
+    }
+    Reply reply;
+    reply.ParseFromString(a.msg);
+    onReply(reply);
+  };
+  network->SendPktWithCallback(proto, request, replyProto,
+                               hub ? NetworkManager::Handler(hub->awardClaims.Answered(claim, answered))
+                                   : NetworkManager::Handler(answered));
 }
 
 }  // namespace
@@ -362,30 +369,34 @@ void FundViewUI::ClaimTier(int id) {
   c2l_foundation_reward request;
   request.set_id(id);
   request.set_get_type(static_cast<c2l_foundation_reward::RewardType>(type));
-  Ask<l2c_foundation_reward>(LOGIC_MSG_C2L_FOUNDATION_REWARD, request, LOGIC_MSG_L2C_FOUNDATION_REWARD,
-                             [id, type](const l2c_foundation_reward& reply) {
-                               auto self = FundViewUI::gi();
-                               if (!self || !reply.result()) return;
-                               ShowNow(reply.elements());
-                               if (Tier* t = self->TierById(id)) {
-                                 if (type != c2l_foundation_reward::REWARD_TYPE_PAY) t->free = true;
-                                 if (type != c2l_foundation_reward::REWARD_TYPE_FREE) t->pay = true;
-                                 for (const auto& item : self->CeilScripts)
-                                   if (item && item->id == id) item->SetEffect(self->buy, t->pay, t->free);
-                               }
-                               self->Recount();
-                             });
+  Ask<l2c_foundation_reward>(
+      LOGIC_MSG_C2L_FOUNDATION_REWARD, request, LOGIC_MSG_L2C_FOUNDATION_REWARD,
+      [id, type](const l2c_foundation_reward& reply) {
+        auto self = FundViewUI::gi();
+        if (!self || !reply.result()) return;
+        ShowNow(reply.elements());
+        if (Tier* t = self->TierById(id)) {
+          if (type != c2l_foundation_reward::REWARD_TYPE_PAY) t->free = true;
+          if (type != c2l_foundation_reward::REWARD_TYPE_FREE) t->pay = true;
+          for (const auto& item : self->CeilScripts)
+            if (item && item->id == id) item->SetEffect(self->buy, t->pay, t->free);
+        }
+        self->Recount();
+      },
+      "fund:" + std::to_string(id));
 }
 
 void FundViewUI::ClaimAll() {
   if (!buy || !redDot) return;
-  Ask<l2c_foundation_all_reward>(LOGIC_MSG_C2L_FOUNDATION_ALL_REWARD, c2l_foundation_all_reward(),
-                                 LOGIC_MSG_L2C_FOUNDATION_ALL_REWARD, [](const l2c_foundation_all_reward& reply) {
-                                   auto self = FundViewUI::gi();
-                                   if (!self || !reply.result()) return;
-                                   ShowNow(reply.elements());
-                                   self->RequestState();
-                                 });
+  Ask<l2c_foundation_all_reward>(
+      LOGIC_MSG_C2L_FOUNDATION_ALL_REWARD, c2l_foundation_all_reward(), LOGIC_MSG_L2C_FOUNDATION_ALL_REWARD,
+      [](const l2c_foundation_all_reward& reply) {
+        auto self = FundViewUI::gi();
+        if (!self || !reply.result()) return;
+        ShowNow(reply.elements());
+        self->RequestState();
+      },
+      "fund:all");
 }
 
 void FundViewUI::Buy() {

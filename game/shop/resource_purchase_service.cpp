@@ -33,6 +33,16 @@ void Request(int proto, const google::protobuf::Message& request, int replyProto
   network->SendPktWithCallback(proto, request, replyProto, std::move(onReply));
 }
 
+// A purchase or a use: once per `key` until its answer; a second tap meanwhile sends nothing.
+template <class F>
+void Change(const std::string& key, int proto, const google::protobuf::Message& request, int replyProto,
+            F onReply) {
+  auto self = ResourcePurchaseService::gi();
+  if (!self || !NetworkManager::gi() || !self->requests.Enter(key)) return;
+  Request(proto, request, replyProto,
+          NetworkManager::Handler(self->requests.Answered(key, std::move(onReply))));
+}
+
 CallBack<int> ConfirmListener() {
   return CallBack<int>([](int offered) {
     if (auto self = ResourcePurchaseService::gi()) self->ConfirmBuy(offered);
@@ -119,24 +129,24 @@ void ResourcePurchaseService::ConfirmBuy(int offered) {
   }
   c2l_resource_purchase_buy request;
   request.set_type_id(static_cast<GameElementType>(offered));
-  Request(LOGIC_MSG_C2L_RESOURCE_PURCHASE_BUY, request, LOGIC_MSG_L2C_RESOURCE_PURCHASE_BUY,
-          NetworkManager::Handler([](TcpClientEventArgs args) {
-            if (args.hasErrors) {
-              engine::console::Error("资源购买错误");
-              return;
-            }
-            l2c_resource_purchase_buy reply;
-            reply.ParseFromString(args.msg);
-            if (reply.success_flag() == 1) PopupMessageManager::ShowInfoRepeate(TextById(kBoughtTip) + "！");
-            auto self = ResourcePurchaseService::gi();
-            if (!self) return;
-            self->curBuying = 0;
-            self->RequestPrice(kVitality, CallBack<TcpClientEventArgs>([](TcpClientEventArgs refresh) {
-                                 l2c_resource_purchase_init price;
-                                 if (StoreVitalityPrice(refresh, "购买资源刷新错误", price))
-                                   Messenger::DispatchEvent("VITALITY_CANBUYTIMES_UPDATE");
-                               }));
-          }));
+  Change("buy:" + std::to_string(offered), LOGIC_MSG_C2L_RESOURCE_PURCHASE_BUY, request,
+         LOGIC_MSG_L2C_RESOURCE_PURCHASE_BUY, [](TcpClientEventArgs args) {
+           if (args.hasErrors) {
+             engine::console::Error("资源购买错误");
+             return;
+           }
+           l2c_resource_purchase_buy reply;
+           reply.ParseFromString(args.msg);
+           if (reply.success_flag() == 1) PopupMessageManager::ShowInfoRepeate(TextById(kBoughtTip) + "！");
+           auto self = ResourcePurchaseService::gi();
+           if (!self) return;
+           self->curBuying = 0;
+           self->RequestPrice(kVitality, CallBack<TcpClientEventArgs>([](TcpClientEventArgs refresh) {
+                                l2c_resource_purchase_init price;
+                                if (StoreVitalityPrice(refresh, "购买资源刷新错误", price))
+                                  Messenger::DispatchEvent("VITALITY_CANBUYTIMES_UPDATE");
+                              }));
+         });
 }
 
 void ResourcePurchaseService::UseVitalityItems(int numOfUsing) { UseVitalityItem("VitalityItemId", numOfUsing); }
@@ -148,16 +158,16 @@ void ResourcePurchaseService::UseVitalityItem(const char* constant, int numOfUsi
   request.set_cost_type(GAME_ELE_T_ITEM);
   request.set_cost_id(PurchaseConstant(constant));
   request.set_cost_num(numOfUsing);
-  Request(LOGIC_MSG_C2L_USE_VIT_PROP, request, LOGIC_MSG_L2C_USE_VIT_PROP,
-          NetworkManager::Handler([](TcpClientEventArgs args) {
-            if (args.hasErrors) {
-              engine::console::Error("使用体力道具错误");
-              return;
-            }
-            l2c_use_vit_prop reply;
-            reply.ParseFromString(args.msg);
-            PopupMessageManager::ShowInfo(reply.success_flag() == 1 ? TextById(kUsedTip) : "Unknown Error");
-          }));
+  Change("use:" + std::to_string(request.cost_id()), LOGIC_MSG_C2L_USE_VIT_PROP, request,
+         LOGIC_MSG_L2C_USE_VIT_PROP, [](TcpClientEventArgs args) {
+           if (args.hasErrors) {
+             engine::console::Error("使用体力道具错误");
+             return;
+           }
+           l2c_use_vit_prop reply;
+           reply.ParseFromString(args.msg);
+           PopupMessageManager::ShowInfo(reply.success_flag() == 1 ? TextById(kUsedTip) : "Unknown Error");
+         });
 }
 
 void ResourcePurchaseService::UseItem(int itemID, int numOfUsing) {
@@ -165,16 +175,16 @@ void ResourcePurchaseService::UseItem(int itemID, int numOfUsing) {
   c2l_use_item request;
   request.set_item_id(itemID);
   request.set_count(numOfUsing);
-  Request(LOGIC_MSG_C2L_USE_ITEM, request, LOGIC_MSG_L2C_USE_ITEM,
-          NetworkManager::Handler([itemID](TcpClientEventArgs args) {
-            if (args.hasErrors) {
-              engine::console::Error("使用道具错误,道具id" + std::to_string(itemID));
-              return;
-            }
-            l2c_use_item reply;
-            reply.ParseFromString(args.msg);
-            PopupMessageManager::ShowInfo(reply.ret_code() == 0 ? TextById(kUsedTip) : "Unknown Error");
-          }));
+  Change("use:" + std::to_string(itemID), LOGIC_MSG_C2L_USE_ITEM, request, LOGIC_MSG_L2C_USE_ITEM,
+         [itemID](TcpClientEventArgs args) {
+           if (args.hasErrors) {
+             engine::console::Error("使用道具错误,道具id" + std::to_string(itemID));
+             return;
+           }
+           l2c_use_item reply;
+           reply.ParseFromString(args.msg);
+           PopupMessageManager::ShowInfo(reply.ret_code() == 0 ? TextById(kUsedTip) : "Unknown Error");
+         });
 }
 
 void ResourcePurchaseService::UsePackageItem(int packageID, int count, const PTGameElement* element,
@@ -189,18 +199,18 @@ void ResourcePurchaseService::UsePackageItem(int packageID, int count, const PTG
   request.set_package_id(packageID);
   request.set_count(count);
   if (element) *request.mutable_element() = *element;
-  Request(LOGIC_MSG_C2L_OPEN_PACKAGE, request, LOGIC_MSG_L2C_OPEN_PACKAGE,
-          NetworkManager::Handler([successCallBack, errorCallback](TcpClientEventArgs args) {
-            if (args.hasErrors) {
-              engine::console::Error("使用礼包错误");
-              if (errorCallback) errorCallback();
-              return;
-            }
-            l2c_open_package reply;
-            reply.ParseFromString(args.msg);
-            if (successCallBack)
-              successCallBack(std::vector<PTGameElement>(reply.element().begin(), reply.element().end()));
-          }));
+  Change("package:" + std::to_string(packageID), LOGIC_MSG_C2L_OPEN_PACKAGE, request,
+         LOGIC_MSG_L2C_OPEN_PACKAGE, [successCallBack, errorCallback](TcpClientEventArgs args) {
+           if (args.hasErrors) {
+             engine::console::Error("使用礼包错误");
+             if (errorCallback) errorCallback();
+             return;
+           }
+           l2c_open_package reply;
+           reply.ParseFromString(args.msg);
+           if (successCallBack)
+             successCallBack(std::vector<PTGameElement>(reply.element().begin(), reply.element().end()));
+         });
 }
 
 }  // namespace varel::game

@@ -6,6 +6,7 @@
 #include "core/callback.h"
 #include "core/singleton.h"
 #include "proto/logic_fwd.h"
+#include "ui/widgets/claim_gate.h"
 
 namespace varel::game {
 
@@ -22,6 +23,8 @@ class ResourcePurchaseService : public BaseService<ResourcePurchaseService> {
   bool listenerAdded = false;
   int curVitalityPrice = 0;
   int curCanBuyVitalityTimes = 20;
+  // A purchase, an item's use, a package's opening: once until its answer.
+  ClaimGate requests;
 
   // Once per service life: listens for the confirmation and asks for the vitality price.
   void InitializeData();

@@ -56,29 +56,14 @@ void ShowReward(const std::vector<std::shared_ptr<Resource>>& rewards) {
 ShoppingMallService::ShoppingMallService() = default;
 ShoppingMallService::~ShoppingMallService() = default;
 
-// Purchases awaited count against the goods left: one more than they cover (a double tap on the last
-// one's confirm) would only be refused, so it is not sent.
+// One purchase of goods awaited at a time: a double tap on a confirm is one purchase; more than are left
+// would only be refused, so it is not sent.
 std::string ShoppingMallService::BuyKey(int storeId, int goodsId) {
-  return std::to_string(storeId) + ":" + std::to_string(goodsId);
-}
-
-bool ShoppingMallService::AwaitBuy(const std::string& key, int num, int left) {
-  int& awaited = awaitedBuys[key];
-  if (awaited + num > left) {
-    if (awaited == 0) awaitedBuys.erase(key);
-    return false;
-  }
-  awaited += num;
-  return true;
-}
-
-void ShoppingMallService::BuyAnswered(const std::string& key, int num) {
-  auto it = awaitedBuys.find(key);
-  if (it != awaitedBuys.end() && (it->second -= num) <= 0) awaitedBuys.erase(it);
+  return "buy:" + std::to_string(storeId) + ":" + std::to_string(goodsId);
 }
 
 void ShoppingMallService::InitializeData() {
-  awaitedBuys.clear();
+  requests.Clear();
   auto mall = ShoppingMallManager::gi();
   if (mall) mall->ClearData();
   if (auto* network = Network()) {
@@ -219,7 +204,7 @@ void ShoppingMallService::BuyOneSupplyItem(std::shared_ptr<SupplyItemInfo> info,
   }
   auto* network = Network();
   const std::string key = BuyKey(row->StoreId, info->id);
-  if (!network || !AwaitBuy(key, buyNum, info->restcount)) return;
+  if (!network || buyNum > info->restcount || !requests.Enter(key)) return;
   engine::console::Log(std::to_string(info->id) + ":" + std::to_string(buyNum));
   c2l_store_buy request;
   request.set_store_id(row->StoreId);
@@ -228,8 +213,7 @@ void ShoppingMallService::BuyOneSupplyItem(std::shared_ptr<SupplyItemInfo> info,
   // Each purchase keeps its own goods and count, so an answer never shows another purchase's reward.
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_STORE_BUY, request, LOGIC_MSG_L2C_STORE_BUY,
-      NetworkManager::Handler([info, buyNum, callBack, key](TcpClientEventArgs args) {
-        if (auto self = ShoppingMallService::gi()) self->BuyAnswered(key, buyNum);
+      NetworkManager::Handler(requests.Answered(key, [info, buyNum, callBack](TcpClientEventArgs args) {
         l2c_store_buy reply;
         if (!Decode(args, reply, "BuyOneSupplyItem:") || !reply.result()) {
           engine::console::Error(kBuyFailed);
@@ -237,7 +221,9 @@ void ShoppingMallService::BuyOneSupplyItem(std::shared_ptr<SupplyItemInfo> info,
         }
         auto self = ShoppingMallService::gi();
         auto bought = info->GetCurBuyGood(buyNum);
-        if (self) self->buyResources = bought ? std::vector<std::shared_ptr<Resource>>{bought} : std::vector<std::shared_ptr<Resource>>{};
+        if (self)
+          self->buyResources = bought ? std::vector<std::shared_ptr<Resource>>{bought}
+                                      : std::vector<std::shared_ptr<Resource>>{};
         auto item = bought && bought->Type == ResourceType::TOOL ? bought->ToolLocalData() : nullptr;
         if (item && item->Type == kClothing) {
           if (auto* card = ViewMgr::ShowView<ui::SpecialItemPopUpView>(std::any(), ViewMgr::vTopHolder.get()))
@@ -246,7 +232,7 @@ void ShoppingMallService::BuyOneSupplyItem(std::shared_ptr<SupplyItemInfo> info,
           ShowReward({bought});
         }
         if (callBack) callBack();
-      }));
+      })));
 }
 
 void ShoppingMallService::BuySccess(CallBack<> callBack) {
@@ -292,21 +278,23 @@ void ShoppingMallService::C2S_BuyOneGiftBag(std::shared_ptr<GiftBagInfo> data, C
     return;
   }
   auto* network = Network();
-  if (!network) return;
+  const std::string key = BuyKey(model->StoreId, data->id);
+  if (!network || !requests.Enter(key)) return;
   c2l_store_buy request;
   request.set_store_id(model->StoreId);
   request.set_content_id(data->id);
   request.set_num(1);
-  network->SendPktWithCallback(LOGIC_MSG_C2L_STORE_BUY, request, LOGIC_MSG_L2C_STORE_BUY,
-                               NetworkManager::Handler([data, callBack](TcpClientEventArgs args) {
-                                 l2c_store_buy reply;
-                                 if (!Decode(args, reply, "C2S_BuyOneGiftBag:") || !reply.result()) {
-                                   engine::console::Error(kBuyFailed);
-                                   return;
-                                 }
-                                 ShowReward(data->resources());
-                                 if (callBack) callBack();
-                               }));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_STORE_BUY, request, LOGIC_MSG_L2C_STORE_BUY,
+      NetworkManager::Handler(requests.Answered(key, [data, callBack](TcpClientEventArgs args) {
+        l2c_store_buy reply;
+        if (!Decode(args, reply, "C2S_BuyOneGiftBag:") || !reply.result()) {
+          engine::console::Error(kBuyFailed);
+          return;
+        }
+        ShowReward(data->resources());
+        if (callBack) callBack();
+      })));
 }
 
 void ShoppingMallService::C2S_BuyOnePublicOpinion(const PublicOpinionShoppingInfo& data, int num) {
@@ -323,7 +311,7 @@ void ShoppingMallService::C2S_BuyOnePublicOpinion(const PublicOpinionShoppingInf
   }
   auto* network = Network();
   const std::string key = BuyKey(row->StoreId, data.id);
-  if (!network || !AwaitBuy(key, num, data.restcount)) return;
+  if (!network || num > data.restcount || !requests.Enter(key)) return;
   c2l_store_buy request;
   request.set_store_id(row->StoreId);
   request.set_content_id(data.id);
@@ -331,22 +319,22 @@ void ShoppingMallService::C2S_BuyOnePublicOpinion(const PublicOpinionShoppingInf
   engine::console::Log(std::to_string(row->StoreId) + ":" + std::to_string(data.id) + ":" + std::to_string(num));
   SupplyItemInfo goods(data.id, data.restcount);
   auto bought = goods.GetCurBuyGood(num);
-  network->SendPktWithCallback(LOGIC_MSG_C2L_STORE_BUY, request, LOGIC_MSG_L2C_STORE_BUY,
-                               NetworkManager::Handler([bought, key, num](TcpClientEventArgs args) {
-                                 auto self = ShoppingMallService::gi();
-                                 if (self) {
-                                   self->BuyAnswered(key, num);
-                                   self->buyResources = bought ? std::vector<std::shared_ptr<Resource>>{bought}
-                                                               : std::vector<std::shared_ptr<Resource>>{};
-                                 }
-                                 l2c_store_buy reply;
-                                 if (!Decode(args, reply, "C2S_BuyOnePublicOpinion:") || !reply.result()) {
-                                   engine::console::Error(kBuyFailed);
-                                   return;
-                                 }
-                                 if (self) ShowReward(self->buyResources);
-                                 Messenger::DispatchEvent("SHOPPINGMALL_BUYPUBLICOPINION_SUCCESS");
-                               }));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_STORE_BUY, request, LOGIC_MSG_L2C_STORE_BUY,
+      NetworkManager::Handler(requests.Answered(key, [bought](TcpClientEventArgs args) {
+        auto self = ShoppingMallService::gi();
+        if (self) {
+          self->buyResources = bought ? std::vector<std::shared_ptr<Resource>>{bought}
+                                      : std::vector<std::shared_ptr<Resource>>{};
+        }
+        l2c_store_buy reply;
+        if (!Decode(args, reply, "C2S_BuyOnePublicOpinion:") || !reply.result()) {
+          engine::console::Error(kBuyFailed);
+          return;
+        }
+        if (self) ShowReward(self->buyResources);
+        Messenger::DispatchEvent("SHOPPINGMALL_BUYPUBLICOPINION_SUCCESS");
+      })));
 }
 
 void ShoppingMallService::RequestRefreshShopping(int shopType, CallBack<> callBack) {
@@ -362,18 +350,20 @@ void ShoppingMallService::RequestRefreshShopping(int shopType, CallBack<> callBa
     return;
   }
   auto* network = Network();
-  if (!network) return;
+  const std::string key = "refresh:" + std::to_string(shopType);
+  if (!network || !requests.Enter(key)) return;
   c2l_store_refresh request;
   request.set_store_id(shopType);
-  network->SendPktWithCallback(LOGIC_MSG_C2L_STORE_REFRESH, request, LOGIC_MSG_L2C_STORE_REFRESH,
-                               NetworkManager::Handler([callBack](TcpClientEventArgs args) {
-                                 l2c_store_refresh reply;
-                                 if (!Decode(args, reply, "RequestRefreshShopping:") || !reply.result()) {
-                                   engine::console::Error(kRefreshFailed);
-                                   return;
-                                 }
-                                 if (callBack) callBack();
-                               }));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_STORE_REFRESH, request, LOGIC_MSG_L2C_STORE_REFRESH,
+      NetworkManager::Handler(requests.Answered(key, [callBack](TcpClientEventArgs args) {
+        l2c_store_refresh reply;
+        if (!Decode(args, reply, "RequestRefreshShopping:") || !reply.result()) {
+          engine::console::Error(kRefreshFailed);
+          return;
+        }
+        if (callBack) callBack();
+      })));
 }
 
 }  // namespace varel::game

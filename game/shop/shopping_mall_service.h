@@ -10,6 +10,7 @@
 #include "core/singleton.h"
 #include "frame/items/resource.h"
 #include "proto/logic_fwd.h"
+#include "ui/widgets/claim_gate.h"
 
 class l2c_store_upd;
 class l2c_store_goods_upd;
@@ -52,10 +53,8 @@ class ShoppingMallService : public BaseService<ShoppingMallService> {
 
  private:
   static std::string BuyKey(int storeId, int goodsId);
-  bool AwaitBuy(const std::string& key, int num, int left);
-  void BuyAnswered(const std::string& key, int num);
   std::vector<int> shopIDs;
-  std::map<std::string, int> awaitedBuys;  // goods bought and not yet answered, by store and goods
+  ClaimGate requests;  // a purchase of goods by store and goods, a store's refresh: once until the answer
 };
 
 }  // namespace varel::game

@@ -42,12 +42,12 @@ void ActivityStageMapService::InitializeData() {
     listening = true;
     Messenger::AddEventListener("LOG_OUT", this, ENGINE_BIND(this, ActivityStageMapService::ResetData));
   }
-  loads.Clear();
+  requests.Clear();
 }
 
 void ActivityStageMapService::RequestActivityMapData(std::shared_ptr<ActivityInfo> activityInfo, CallBack<> onBack) {
   // One map loads at a time: a second tap while it loads would open the map twice.
-  if (loads.Awaited(kLoading)) return;
+  if (requests.Awaited(kLoading)) return;
   CurActivityInfo = activityInfo;
   auto network = NetworkManager::gi();
   if (!network || !activityInfo) {
@@ -57,10 +57,11 @@ void ActivityStageMapService::RequestActivityMapData(std::shared_ptr<ActivityInf
   const int activityId = activityInfo->Id;
   c2l_activity_story_init request;
   request.set_act_id(activityId);
-  loads.Enter(kLoading);
+  requests.Enter(kLoading);
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_ACTIVITY_STORY_INIT, request, LOGIC_MSG_L2C_ACTIVITY_STORY_INIT,
-      NetworkManager::Handler(loads.Answered(kLoading, [activityId, onBack = std::move(onBack)](TcpClientEventArgs e) {
+      NetworkManager::Handler(requests.Answered(kLoading, [activityId,
+                                                           onBack = std::move(onBack)](TcpClientEventArgs e) {
         auto self = ActivityStageMapService::gi();
         l2c_activity_story_init reply;
         if (!self || e.hasErrors || !reply.ParseFromString(e.msg)) {
@@ -275,13 +276,14 @@ bool ActivityStageMapService::StageCanSweep(int stageID, int restSweepCount) con
 void ActivityStageMapService::SweepStage(int stageId, int sweepNum,
                                          CallBack<std::shared_ptr<SweepResponseData>> callback, bool showSweepView) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  if (!network || !requests.Enter(kSweep)) return;
   c2l_activity_story_fast request;
   request.set_stage_id(stageId);
   request.set_times(sweepNum);
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_ACTIVITY_STORY_FAST, request, LOGIC_MSG_L2C_ACTIVITY_STORY_FAST,
-      NetworkManager::Handler([stageId, sweepNum, callback, showSweepView](TcpClientEventArgs e) {
+      NetworkManager::Handler(requests.Answered(kSweep, [stageId, sweepNum, callback,
+                                                         showSweepView](TcpClientEventArgs e) {
         l2c_activity_story_fast reply;
         if (e.hasErrors || !reply.ParseFromString(e.msg)) {
           engine::console::Error("ActivityStageMapService: the sweep of stage " + std::to_string(stageId) +
@@ -292,7 +294,7 @@ void ActivityStageMapService::SweepStage(int stageId, int sweepNum,
         data->Init(reply);
         if (showSweepView) ui::ShowSweepView(sweepNum, *data);
         callback(data);
-      }));
+      })));
 }
 
 }  // namespace varel::game

@@ -30,7 +30,7 @@ class ActivityStageMapService : public BaseService<ActivityStageMapService> {
   void InitializeData();
   void ResetData() {
     ChapterDataDict.clear();
-    loads.Clear();
+    requests.Clear();
   }
   // Makes the activity current at once and loads its stages; `onBack` once they are in.
   void RequestActivityMapData(std::shared_ptr<ActivityInfo> activityInfo, CallBack<> onBack);
@@ -58,14 +58,15 @@ class ActivityStageMapService : public BaseService<ActivityStageMapService> {
   bool StageCanEnter(int stageId, bool showTips) const;
   bool ActivityCanEnter(int activityId, bool showTips) const;
   bool StageCanSweep(int stageID, int restSweepCount) const;
-  // Sweeps an activity stage (54206, reply 54207); an error answer is logged and ends it.
+  // Sweeps an activity stage (54206, reply 54207), one at a time; an error answer is logged and ends it.
   void SweepStage(int stageId, int sweepNum, CallBack<std::shared_ptr<SweepResponseData>> callback,
                   bool showSweepView);
 
  private:
   static constexpr const char* kLoading = "map";
+  static constexpr const char* kSweep = "sweep";
   bool listening = false;
-  ClaimGate loads;
+  ClaimGate requests;  // the map's load and the sweeps
   std::string StoredKey(const char* name) const;
   int HighestChapter(bool hard) const;
 };

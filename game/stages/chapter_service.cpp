@@ -461,14 +461,14 @@ void ChapterService::MaxHardChapter(int value) { engine::Prefs::SetInt(StoredKey
 void ChapterService::CollectReward(int chapter, int diff, const std::vector<int>& rewards) {
   auto* network = Network();
   const std::string key = std::to_string(chapter) + "/" + std::to_string(diff);
-  if (!network || !treasureClaims.Enter(key)) return;
+  if (!network || !requests.Enter(key)) return;
   c2l_star_treasure request;
   request.set_chapter(chapter);
   request.set_diffcultly(diff);
   for (int num : rewards) request.add_treasure_num(num);
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_STORY_STAR_TREASURE, request, LOGIC_MSG_L2C_STORY_STAR_TREASURE,
-      NetworkManager::Handler(treasureClaims.Answered(key, [chapter, diff](TcpClientEventArgs e) {
+      NetworkManager::Handler(requests.Answered(key, [chapter, diff](TcpClientEventArgs e) {
         l2c_star_treasure reply;
         if (e.hasErrors || !reply.ParseFromString(e.msg)) {
           engine::console::Error("ChapterService: the star treasure of chapter " + std::to_string(chapter) + "/" +
@@ -487,12 +487,14 @@ void ChapterService::SweepMainStage(int stateId, int sweepNum, CallBack<std::sha
     if (onFailed) onFailed();
     return;
   }
+  if (!requests.Enter("sweep")) return;
   c2l_story_fast request;
   request.set_stage_id(stateId);
   request.set_times(sweepNum);
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_STORY_FAST, request, LOGIC_MSG_L2C_STORY_FAST,
-      NetworkManager::Handler([stateId, sweepNum, callback, showSweepView, onFailed](TcpClientEventArgs e) {
+      NetworkManager::Handler(requests.Answered("sweep", [stateId, sweepNum, callback, showSweepView,
+                                                          onFailed](TcpClientEventArgs e) {
         l2c_story_fast reply;
         if (e.hasErrors || !reply.ParseFromString(e.msg)) {
           engine::console::Error("ChapterService: the sweep of stage " + std::to_string(stateId) + " was refused");
@@ -503,17 +505,17 @@ void ChapterService::SweepMainStage(int stateId, int sweepNum, CallBack<std::sha
         data->Init(reply);
         if (showSweepView) ui::ShowSweepView(sweepNum, *data);
         callback(data);
-      }));
+      })));
 }
 
 void ChapterService::RequestBuyStageFightCount(int stageID, CallBack<std::shared_ptr<StageData>> onBack) {
   auto* network = Network();
-  if (!network) return;
+  if (!network || !requests.Enter("buy")) return;
   c2l_story_add_cnts request;
   request.set_story_id(stageID);
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_STORY_ADD_CNTS, request, LOGIC_MSG_L2C_STORY_UPD,
-      NetworkManager::Handler([stageID, onBack](TcpClientEventArgs e) {
+      NetworkManager::Handler(requests.Answered("buy", [stageID, onBack](TcpClientEventArgs e) {
         auto self = ChapterService::gi();
         l2c_story_upd reply;
         if (!self || e.hasErrors || !reply.ParseFromString(e.msg)) {
@@ -523,7 +525,7 @@ void ChapterService::RequestBuyStageFightCount(int stageID, CallBack<std::shared
         Logger::Log("=============Story Upd============\n" + Json(reply));
         self->ApplyStoryUpd(reply);
         onBack(std::make_shared<StageData>(reply));
-      }));
+      })));
 }
 
 }  // namespace varel::game

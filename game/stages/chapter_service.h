@@ -86,10 +86,12 @@ class ChapterService : public BaseService<ChapterService> {
   void MaxHardChapter(int value);
 
   // ---- actions
-  // A chapter's star treasure: one claim of a chapter and difficulty until its answer comes.
+  // One request of each until its answer comes: a chapter and difficulty's star treasure, a sweep, a
+  // stage's attempt purchase.
+  ClaimGate requests;
   void CollectReward(int chapter, int diff, const std::vector<int>& rewards);
-  ClaimGate treasureClaims;
-  // `onFailed`, when given, runs when the sweep is refused or its reply can't be read.
+  // `onFailed`, when given, runs when the sweep is refused or its reply can't be read; a sweep asked for
+  // while one is awaited is not sent, and calls nothing.
   void SweepMainStage(int stateId, int sweepNum, CallBack<std::shared_ptr<SweepResponseData>> callback,
                       bool showSweepView, CallBack<> onFailed = {});
   void RequestBuyStageFightCount(int stageID, CallBack<std::shared_ptr<StageData>> onBack);

@@ -185,21 +185,23 @@ void DailyMissionService::StartMission(int missionId, CallBack<> callBack) {
     engine::console::Error("DailyMissionService: no network to start daily stage " + std::to_string(missionId));
     return;
   }
+  if (!requests.Enter("start")) return;
   c2l_daily_start request;
   request.set_daily_id(missionId);
-  network->SendPktWithCallback(LOGIC_MSG_C2L_DAILY_START, request, LOGIC_MSG_L2C_DAILY_START,
-                               NetworkManager::Handler([callBack](TcpClientEventArgs e) {
-                                 l2c_daily_start reply;
-                                 if (e.hasErrors || !reply.ParseFromString(e.msg)) {
-                                   engine::console::Error("每日副本开始错误");
-                                   return;
-                                 }
-                                 if (!reply.result()) {
-                                   engine::console::Error("每日副本开始失败");
-                                   return;
-                                 }
-                                 callBack();
-                               }));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_DAILY_START, request, LOGIC_MSG_L2C_DAILY_START,
+      NetworkManager::Handler(requests.Answered("start", [callBack](TcpClientEventArgs e) {
+        l2c_daily_start reply;
+        if (e.hasErrors || !reply.ParseFromString(e.msg)) {
+          engine::console::Error("每日副本开始错误");
+          return;
+        }
+        if (!reply.result()) {
+          engine::console::Error("每日副本开始失败");
+          return;
+        }
+        callBack();
+      })));
 }
 
 void DailyMissionService::GetMissionResult(int dailyId, const std::vector<int>& stars,
@@ -231,13 +233,13 @@ void DailyMissionService::GetMissionResult(int dailyId, const std::vector<int>& 
 
 void DailyMissionService::SweepDailyMission(int dailyId, int times, CallBack<> callback) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  if (!network || !requests.Enter("sweep")) return;
   c2l_daily_fast request;
   request.set_daily_id(dailyId);
   request.set_times(times);
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_DAILY_FAST, request, LOGIC_MSG_L2C_DAILY_FAST,
-      NetworkManager::Handler([dailyId, times, callback](TcpClientEventArgs e) {
+      NetworkManager::Handler(requests.Answered("sweep", [dailyId, times, callback](TcpClientEventArgs e) {
         l2c_daily_fast reply;
         if (e.hasErrors || !reply.ParseFromString(e.msg)) {
           engine::console::Error("DailyMissionService: the sweep of daily stage " + std::to_string(dailyId) +
@@ -248,7 +250,7 @@ void DailyMissionService::SweepDailyMission(int dailyId, int times, CallBack<> c
         data.Init(reply);
         ui::ShowSweepView(times, data);
         callback();
-      }));
+      })));
 }
 
 }  // namespace varel::game

@@ -10,6 +10,7 @@
 #include "core/singleton.h"
 #include "net/frame.h"
 #include "proto/logic_fwd.h"
+#include "ui/widgets/claim_gate.h"
 
 class DailyStageInfo;
 class StageInfo;
@@ -55,6 +56,8 @@ class DailyMissionService : public BaseService<DailyMissionService> {
   void RequestDailyMissionData(CallBack<> onBack, CallBack<> onFailed = {});
   // Attempts left of that daily type; 0 for a kind not held.
   int GetRemainNum(int dailyType) const;
+  // One start and one sweep at a time: asked for while one is awaited, nothing is sent.
+  ClaimGate requests;
   // Starts a daily fight (59403); `callBack` only when the server let it start.
   void StartMission(int missionId, CallBack<> callBack);
   // Reports a daily fight (59406). `callback` gets (error, reply): an error answer comes as true and no

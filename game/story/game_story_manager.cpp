@@ -101,8 +101,31 @@ engine::Object* GameStoryManager::LoadStoryResource(const std::string& path, std
 
 // ---- Entry
 
+namespace {
+
+// An entry waits on its files, its graph and its nodes' records (the story's key), then on its scene (the
+// scene's key).
+std::string EntryKey(int storyID) { return "story:" + std::to_string(storyID); }
+std::string SceneKey(int storyID) { return "scene:" + std::to_string(storyID); }
+
+// A second start answer, or a second tap that reached the entry, must not take the first entry's ticket: its
+// scene change would be refused as one under way while the first entry's scene callback returned early. The
+// scene is under way while the transition still holds the entry's completion: a load that failed drops it.
+bool AlreadyEntering(const ClaimGate& entering, int storyID) {
+  auto transition = SceneTransition::gi();
+  const bool sceneUnderWay = entering.Awaited(SceneKey(storyID)) &&
+                             (!transition || (transition->sceneCompletedCallBack &&
+                                              SceneTransition::sceneName() == SceneMgr::STORY));
+  if (!entering.Awaited(EntryKey(storyID)) && !sceneUnderWay) return false;
+  engine::console::Warning("GameStoryManager: story " + std::to_string(storyID) + " is already being entered");
+  return true;
+}
+
+}  // namespace
+
 void GameStoryManager::EnterStory(int storyID, StageMapType mapType, int stageID, bool jumpBattle,
                                   bool needTempSave) {
+  if (AlreadyEntering(entering_, storyID)) return;
   MapType = mapType;
   openFromType = OpenFromType::None;
   StageID = stageID;
@@ -112,11 +135,13 @@ void GameStoryManager::EnterStory(int storyID, StageMapType mapType, int stageID
 }
 
 void GameStoryManager::EnterStoryContainSpeechGame(int storyID, bool mainStageSpeech) {
+  if (AlreadyEntering(entering_, storyID)) return;
   isMainStageSpeech = mainStageSpeech;
   EnterStory(storyID);
 }
 
 void GameStoryManager::EnterStory(int storyID) {
+  if (AlreadyEntering(entering_, storyID)) return;
   openFromType = OpenFromType::None;
   auto db = StoryDB::gi();
   auto row = db ? db->GetDataById(storyID) : nullptr;
@@ -130,16 +155,25 @@ void GameStoryManager::EnterStory(int storyID) {
   texture2DAlta = engine::resources::Load<engine::Texture2D>(atlasPath);
   isVoice = false;
   const int ticket = ++entryTicket_;
+  entering_.Clear();
+  entering_.Enter(EntryKey(storyID));
   auto loadGraph = [this, storyID, ticket](bool ready) {
-    if (!ready || ticket != entryTicket_) return;
+    if (ticket != entryTicket_) return;
+    if (!ready) {
+      entering_.Clear();
+      return;
+    }
     auto index = GameStory::gameStory();
     if (!index) {
       engine::console::Error("GameStoryManager: no story index for story " + std::to_string(storyID));
+      entering_.Clear();
       return;
     }
     index->GetStoryActions(storyID, [this, storyID, ticket](std::shared_ptr<StoryActions> graph) {
+      if (ticket != entryTicket_) return;
       if (!graph) {
         engine::console::Error("GameStoryManager: story " + std::to_string(storyID) + " has no graph");
+        entering_.Clear();
         return;
       }
       CurStoryActions = graph;
@@ -152,10 +186,14 @@ void GameStoryManager::EnterStory(int storyID) {
 }
 
 void GameStoryManager::EnterStoryAfterGetServerData(std::function<void()> callback) {
-  if (!CurStoryActions) return;
+  if (!CurStoryActions) {
+    entering_.Clear();
+    return;
+  }
   CurStoryActionData = CurStoryActions->GetStartStoryActionData();
   if (!CurStoryActionData) {
     engine::console::Error("GameStoryManager: story " + std::to_string(StoryID) + " has no start node");
+    entering_.Clear();
     return;
   }
   InitStoryData(CurStoryActions.get());
@@ -165,6 +203,7 @@ void GameStoryManager::EnterStoryAfterGetServerData(std::function<void()> callba
     // The battle comes first; the story scene opens after a won battle. Replays fight no battle.
     if (!isJumpBattle && openFromType == OpenFromType::None) {
       if (StoryFightType() >= 0) {
+        entering_.Clear();  // handed to the battle
         EnterBattleViewWithoutJuge();
         return;
       }
@@ -176,13 +215,17 @@ void GameStoryManager::EnterStoryAfterGetServerData(std::function<void()> callba
   const int ticket = entryTicket_;
   auto loaded = [this, ticket, callback](engine::Scene*, std::any) {
     if (ticket != entryTicket_) return;
+    entering_.Clear();
     EnterStoryAction();
     if (callback) callback();
   };
-  if (auto transition = SceneTransition::gi())
-    transition->ToScene("Story", engine::LoadSceneMode::Single, {}, SceneTransition::SceneCallBack(loaded));
-  else
+  entering_.Clear();
+  if (auto transition = SceneTransition::gi()) {
+    entering_.Enter(SceneKey(StoryID));
+    transition->ToScene(SceneMgr::STORY, engine::LoadSceneMode::Single, {}, SceneTransition::SceneCallBack(loaded));
+  } else {
     loaded(nullptr, {});
+  }
 }
 
 void GameStoryManager::InitStoryData(StoryActions* storyActions) {

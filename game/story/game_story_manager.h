@@ -17,6 +17,7 @@
 #include "frame/items/resource.h"
 #include "game/stages/chapter_service.h"
 #include "game/story/story_joins.h"
+#include "ui/widgets/claim_gate.h"
 
 namespace engine {
 class GameObject;
@@ -243,6 +244,9 @@ class GameStoryManager : public SingleClass<GameStoryManager> {
  private:
   // Set while an entry waits on a download, a server answer or a scene load; a later entry voids it.
   int entryTicket_ = 0;
+  // The story whose entry is under way: entering it again meanwhile is the same entry. A later entry of
+  // another story takes over; a new session ends one left waiting on the server.
+  ClaimGate entering_;
   bool isMiniGameClothClickCloseTemp_ = false;
   // On the close notification of `view` while a hand-off is open.
   CallBack<engine::GameObject*> closeHandler_;

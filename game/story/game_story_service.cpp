@@ -28,16 +28,19 @@ std::string Fill(std::string text, int stageID, const std::string& result = "") 
   return text;
 }
 
+constexpr const char* kStart = "start";
+
 template <class Reply>
-void Start(int requestID, const google::protobuf::Message& request, int replyID, int stageID, const char* failed,
-           const char* refused, std::function<void(const Reply&)> onStart) {
+void Start(ClaimGate& starts, int requestID, const google::protobuf::Message& request, int replyID, int stageID,
+           const char* failed, const char* refused, std::function<void(const Reply&)> onStart) {
   auto network = NetworkManager::gi();
   if (!network) {
     engine::console::Error(Fill(failed, stageID));
     return;
   }
+  if (!starts.Enter(kStart)) return;
   network->SendPktWithCallback(
-      requestID, request, replyID, NetworkManager::Handler([=](TcpClientEventArgs e) {
+      requestID, request, replyID, NetworkManager::Handler(starts.Answered(kStart, [=](TcpClientEventArgs e) {
         Reply reply;
         if (e.hasErrors || !reply.ParseFromString(e.msg)) {
           engine::console::Error(Fill(failed, stageID));
@@ -49,7 +52,7 @@ void Start(int requestID, const google::protobuf::Message& request, int replyID,
           return;
         }
         if (onStart) onStart(reply);
-      }));
+      })));
 }
 
 // The reward panel of a finished story: every element but favour, which shows elsewhere.
@@ -90,7 +93,7 @@ void GameStoryService::RequesStoryNode(int stageID, std::function<void(const l2c
   engine::console::Log("StageId:" + std::to_string(stageID));
   c2l_story_start request;
   request.set_stage_id(stageID);
-  Start<l2c_story_start>(LOGIC_MSG_C2L_STORY_START, request, LOGIC_MSG_L2C_STORY_START, stageID, "开始关卡 {0} 错误",
+  Start<l2c_story_start>(starts, LOGIC_MSG_C2L_STORY_START, request, LOGIC_MSG_L2C_STORY_START, stageID, "开始关卡 {0} 错误",
                          "开始关卡 {0} 失败,{1}", std::move(onStart));
 }
 
@@ -110,9 +113,10 @@ void GameStoryService::RequesStoryNode(RandomStageClientInfo& info,
     engine::console::Error("有未处理的错误消息");
     return;
   }
+  if (!starts.Enter(kStart)) return;
   // The battle's entry weighs the result: a refusal is shown there.
   network->SendPktWithCallback(LOGIC_MSG_C2L_STORY_START, request, LOGIC_MSG_L2C_STORY_START,
-                               NetworkManager::Handler([onStart](TcpClientEventArgs e) {
+                               NetworkManager::Handler(starts.Answered(kStart, [onStart](TcpClientEventArgs e) {
                                  l2c_story_start reply;
                                  if (e.hasErrors || !reply.ParseFromString(e.msg)) {
                                    engine::console::Error("有未处理的错误消息");
@@ -120,7 +124,7 @@ void GameStoryService::RequesStoryNode(RandomStageClientInfo& info,
                                  }
                                  engine::console::Log("RequesStoryNode" + Json(reply));
                                  if (onStart) onStart(reply);
-                               }));
+                               })));
 }
 
 void GameStoryService::RequesActivityStoryNode(int stageID,
@@ -128,7 +132,7 @@ void GameStoryService::RequesActivityStoryNode(int stageID,
   engine::console::Log("Activity StageId:" + std::to_string(stageID));
   c2l_activity_story_start request;
   request.set_stage_id(stageID);
-  Start<l2c_activity_story_start>(LOGIC_MSG_C2L_ACTIVITY_STORY_START, request, LOGIC_MSG_L2C_ACTIVITY_STORY_START,
+  Start<l2c_activity_story_start>(starts, LOGIC_MSG_C2L_ACTIVITY_STORY_START, request, LOGIC_MSG_L2C_ACTIVITY_STORY_START,
                                   stageID, "开始活动关卡 {0} 错误", "开始活动关卡 {0} 失败,{1}", std::move(onStart));
 }
 

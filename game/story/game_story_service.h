@@ -4,6 +4,7 @@
 
 #include "core/singleton.h"
 #include "proto/logic_fwd.h"
+#include "ui/widgets/claim_gate.h"
 
 namespace varel::game {
 
@@ -13,6 +14,7 @@ class GameStoryService : public BaseService<GameStoryService> {
  public:
   void InitializeData() {}
 
+  // One stage start of any kind at a time: a start asked for while another is awaited sends nothing.
   // Calls onStart only when the server lets the stage start; a refusal or a failed request is logged.
   void RequesStoryNode(int stageID, std::function<void(const l2c_story_start&)> onStart);
   // A random stage's start, naming its offer; onStart gets every reply that came, whatever its result.
@@ -21,6 +23,8 @@ class GameStoryService : public BaseService<GameStoryService> {
   // callBack(true) once the rewards came (then the reward panel is queued), callBack(false) on a failure.
   void SendStoryNode(const c2l_story_result& storyResult, std::function<void(bool)> callBack);
   void SendActivityStoryNode(const c2l_activity_story_result& storyResult, std::function<void(bool)> callBack);
+
+  ClaimGate starts;
 };
 
 }  // namespace varel::game

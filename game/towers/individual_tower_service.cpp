@@ -169,30 +169,31 @@ void IndividualTowerService::LogicMsgL2CSingleStageUpd(TcpClientEventArgs e) {
 
 void IndividualTowerService::StartStageBattle(int stageId, CallBack<> onBack) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  if (!network || !requests.Enter("start")) return;
   c2l_single_combat_start req;
   req.set_stage_id(stageId);
-  network->SendPktWithCallback(LOGIC_MSG_C2L_SINGLE_COMBAT_START, req, LOGIC_MSG_L2C_SINGLE_COMBAT_START,
-                               NetworkManager::Handler([onBack](TcpClientEventArgs e) {
-                                 l2c_single_combat_start reply;
-                                 if (e.hasErrors || !reply.ParseFromString(e.msg)) reply.set_result(false);
-                                 if (!reply.result()) {
-                                   ShowTowerStartRefused();
-                                   return;
-                                 }
-                                 if (onBack) onBack();
-                               }));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_SINGLE_COMBAT_START, req, LOGIC_MSG_L2C_SINGLE_COMBAT_START,
+      NetworkManager::Handler(requests.Answered("start", [onBack](TcpClientEventArgs e) {
+        l2c_single_combat_start reply;
+        if (e.hasErrors || !reply.ParseFromString(e.msg)) reply.set_result(false);
+        if (!reply.result()) {
+          ShowTowerStartRefused();
+          return;
+        }
+        if (onBack) onBack();
+      })));
 }
 
 void IndividualTowerService::GerRolesLastWeekRewards(const std::vector<int>& roleIds,
                                                      CallBack<std::vector<std::shared_ptr<PTGameElement>>> onRewards) {
   auto network = NetworkManager::gi();
-  if (!network || !rewardClaims.Enter("week")) return;
+  if (!network || !requests.Enter("week")) return;
   c2l_single_reward req;
   for (int id : roleIds) req.add_role_id(id);
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_SINGLE_REWARD, req, LOGIC_MSG_L2C_SINGLE_REWARD,
-      NetworkManager::Handler(rewardClaims.Answered("week", [this, onRewards](TcpClientEventArgs e) {
+      NetworkManager::Handler(requests.Answered("week", [this, onRewards](TcpClientEventArgs e) {
         l2c_single_reward reply;
         // An error answer would read as an empty claim: the rewards stay claimable and no empty panel opens.
         if (e.hasErrors || !reply.ParseFromString(e.msg)) {
@@ -200,7 +201,8 @@ void IndividualTowerService::GerRolesLastWeekRewards(const std::vector<int>& rol
           return;
         }
         TowerLog("l2c_single_reward", reply);
-        for (const auto& award : reply.last_reward()) WeekRewards.Set(award.role_id(), TowerWeekRewardsOf(award));
+        for (const auto& award : reply.last_reward())
+          WeekRewards.Set(award.role_id(), TowerWeekRewardsOf(award));
         Messenger::DispatchEvent("UPDATE_TOWER_REWARDS");
         if (!onRewards) return;
         std::vector<std::shared_ptr<PTGameElement>> awards;

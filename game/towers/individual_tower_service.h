@@ -47,7 +47,7 @@ class IndividualTowerService : public BaseService<IndividualTowerService> {
   std::vector<int> SelectRoleIds;                  // in the order they became chosen
   ArrivalMap<int, std::vector<TowerEnhancedEquip>> RoleEnhancedEquipDict;  // highest ratio first
   bool ShowConfirmTips = true;
-  ClaimGate rewardClaims;  // last week's rewards: once until the answer
+  ClaimGate requests;  // a stage's start, last week's rewards: once until the answer
 
   // Once per login: the stage push's handler and the logout reset.
   void InitializeData();

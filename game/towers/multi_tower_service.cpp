@@ -104,22 +104,23 @@ void MultiTowerService::StoreClothes(const google::protobuf::RepeatedPtrField<Mu
 
 void MultiTowerService::StartBattle(int stageId, CallBack<> onBack) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  if (!network || !requests.Enter("start")) return;
   c2l_multi_tower_start req;
   req.set_stage_id(stageId);
   req.set_cloth_id(SelectedClothId);
   engine::console::Log("c2l_multi_tower_start: " + MultiTowerJson(req));
-  network->SendPktWithCallback(LOGIC_MSG_C2L_MULTI_TOWER_START, req, LOGIC_MSG_L2C_MULTI_TOWER_START,
-                               NetworkManager::Handler([this, onBack](TcpClientEventArgs e) {
-                                 l2c_multi_tower_start reply;
-                                 if (e.hasErrors || !reply.ParseFromString(e.msg)) reply.set_result(false);
-                                 if (!reply.result()) {
-                                   SelectedClothId = 0;
-                                   ShowTowerStartRefused();
-                                   return;
-                                 }
-                                 if (onBack) onBack();
-                               }));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_MULTI_TOWER_START, req, LOGIC_MSG_L2C_MULTI_TOWER_START,
+      NetworkManager::Handler(requests.Answered("start", [this, onBack](TcpClientEventArgs e) {
+        l2c_multi_tower_start reply;
+        if (e.hasErrors || !reply.ParseFromString(e.msg)) reply.set_result(false);
+        if (!reply.result()) {
+          SelectedClothId = 0;
+          ShowTowerStartRefused();
+          return;
+        }
+        if (onBack) onBack();
+      })));
 }
 
 void MultiTowerService::RequestSelectNewBuff(int buffId, int oldBuffId, int roleId, CallBack<> onSuccuss) {
@@ -131,14 +132,17 @@ void MultiTowerService::RequestSelectNewBuff(int buffId, int oldBuffId, int role
     if (it != CurBuffs.end()) position = static_cast<int>(it - CurBuffs.begin());
   }
   auto network = NetworkManager::gi();
-  if (!network) return;
+  // The same choice (a wish for a held one, of a character) once until its answer.
+  const std::string key =
+      "wish:" + std::to_string(buffId) + ":" + std::to_string(oldBuffId) + ":" + std::to_string(roleId);
+  if (!network || !requests.Enter(key)) return;
   c2l_multi_tower_choose_buff req;
   req.set_buff_id(buffId);
   req.set_position(position);
   req.set_role_id(roleId);
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_MULTI_TOWER_CHOOSE_BUFF, req, LOGIC_MSG_L2C_MULTI_TOWER_CHOOSE_BUFF,
-      NetworkManager::Handler([this, onSuccuss](TcpClientEventArgs e) {
+      NetworkManager::Handler(requests.Answered(key, [this, onSuccuss](TcpClientEventArgs e) {
         l2c_multi_tower_choose_buff reply;
         if (e.hasErrors || !reply.ParseFromString(e.msg)) return;
         engine::console::Log("l2c_multi_tower_choose_buff: " + MultiTowerJson(reply));
@@ -153,7 +157,7 @@ void MultiTowerService::RequestSelectNewBuff(int buffId, int oldBuffId, int role
         }
         NextStageOnceBuffId = reply.one_use_buff();
         if (onSuccuss) onSuccuss();
-      }));
+      })));
 }
 
 void MultiTowerService::RequestUsingClothingSkill(int clothingId, int roleId, CallBack<> onSuccuss) {
@@ -162,21 +166,22 @@ void MultiTowerService::RequestUsingClothingSkill(int clothingId, int roleId, Ca
   engine::console::Log("使用服装技能 ClothId " + std::to_string(clothingId) + "  RoleId" + std::to_string(roleId) + "\n " +
                        clothes + "]");
   auto network = NetworkManager::gi();
-  if (!network) return;
+  if (!network || !requests.Enter("clothes")) return;
   c2l_multi_tower_use_clothes req;
   req.set_cloth_id(clothingId);
   req.set_role_id(roleId);
-  network->SendPktWithCallback(LOGIC_MSG_C2L_MULTI_TOWER_USE_CLOTHES, req, LOGIC_MSG_L2C_MULTI_TOWER_USE_CLOTHES,
-                               NetworkManager::Handler([this, onSuccuss](TcpClientEventArgs e) {
-                                 l2c_multi_tower_use_clothes reply;
-                                 if (e.hasErrors || !reply.ParseFromString(e.msg)) return;
-                                 engine::console::Log("l2c_multi_tower_use_clothes: " + MultiTowerJson(reply));
-                                 StoreRoles(reply.role_info());
-                                 Messenger::DispatchEvent("REFRESH_MULTI_TOWER_ROLES");
-                                 StoreClothes(reply.cloth_info());
-                                 Messenger::DispatchEvent(Notif::REFRESH_MULTI_TOWER_CLOTHES);
-                                 if (onSuccuss) onSuccuss();
-                               }));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_MULTI_TOWER_USE_CLOTHES, req, LOGIC_MSG_L2C_MULTI_TOWER_USE_CLOTHES,
+      NetworkManager::Handler(requests.Answered("clothes", [this, onSuccuss](TcpClientEventArgs e) {
+        l2c_multi_tower_use_clothes reply;
+        if (e.hasErrors || !reply.ParseFromString(e.msg)) return;
+        engine::console::Log("l2c_multi_tower_use_clothes: " + MultiTowerJson(reply));
+        StoreRoles(reply.role_info());
+        Messenger::DispatchEvent("REFRESH_MULTI_TOWER_ROLES");
+        StoreClothes(reply.cloth_info());
+        Messenger::DispatchEvent(Notif::REFRESH_MULTI_TOWER_CLOTHES);
+        if (onSuccuss) onSuccuss();
+      })));
 }
 
 // An offer that offers nothing cannot be answered, so it must not hold the level back.

@@ -10,6 +10,7 @@
 #include "game/towers/tower_records.h"
 #include "net/network_manager.h"
 #include "proto/logic_fwd.h"
+#include "ui/widgets/claim_gate.h"
 
 namespace google::protobuf {
 template <typename T>
@@ -24,6 +25,7 @@ struct TcpClientEventArgs;
 
 class MultiTowerService : public BaseService<MultiTowerService> {
  public:
+  ClaimGate requests;  // a stage's start, a wish's choice, an outfit skill's use: once until the answer
   int MaxStageId = 0;  // the furthest stage reached
   std::shared_ptr<TowerLevelInfo> CurLevelInfo;
   // Wish offers by the stage whose clearing brought them.

@@ -12,6 +12,7 @@
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/sent_frames.h"
 
 namespace varel::game {
 namespace {
@@ -156,6 +157,14 @@ TEST_F(MemoryForceTest, RequestsAndTheirAnswers) {
   CallBack<> success([&] { ++ok; });
   CallBack<std::string> fail([&](std::string text) { fails.push_back(text); });
   service->MFLevelUp(MemoryForceLevelUpServiceData(11, {{104001, 0}, {104002, -1}}), success, fail);
+  service->MFLevelUp(MemoryForceLevelUpServiceData(11, {}), success, fail);  // a double tap: one request
+  service->UnloadMF(301, success, fail);
+  service->UnloadMF(301, success, fail);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_UP_MEMORY_POWER_CG), 1);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_SET_MEMORY_POWER_POS), 1);
+  net->ReceiveError(LOGIC_MSG_C2L_SET_MEMORY_POWER_POS);
+  driver.Step();
+  fails.clear();
   l2c_up_memory_power_cg up;
   up.set_result(l2c_up_memory_power_cg::MEMORY_POWER_CG_UPLEVEL_MAX_LEVEL);
   net->Receive(LOGIC_MSG_L2C_UP_MEMORY_POWER_CG, up.SerializeAsString());

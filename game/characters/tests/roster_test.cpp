@@ -15,6 +15,7 @@
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/sent_frames.h"
 
 namespace varel::game {
 namespace {
@@ -291,6 +292,8 @@ TEST_F(RosterTest, LevelUpRequestAndItsAnswers) {
                                       CallBack<>([&] { calls.push_back("failed"); }));
   };
   request();
+  request();  // a double tap is one level-up until its answer
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_CHARACTER_UPLEVEL), 1);
   c2l_character_uplevel sent;
   ASSERT_TRUE(sent.ParseFromString(net->sentPackets.back().bytes));
   EXPECT_EQ(sent.character_id(), 2);

@@ -129,7 +129,14 @@ TEST_F(ExploreTest, RecordsReplaceTheirSlotOnlyWhenTheIndexIsInTheList) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "探索任务数据数缺失，未初始化？"));
 
   std::vector<int> results;
+  // A double tap on the start: one request until its answer comes; a refusal (error) opens it again.
+  service->StartTask(0, 0, 3, {}, CallBack<int>([&](int r) { results.push_back(r); }));
+  service->StartTask(0, 0, 3, {}, CallBack<int>([&](int r) { results.push_back(r); }));
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_EXPLORATION_START), 1);
+  net->ReceiveError(LOGIC_MSG_C2L_EXPLORATION_START);
+  driver.Step();
   service->StartTask(0, int64_t{1} << 40, 3, {}, CallBack<int>([&](int r) { results.push_back(r); }));
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_EXPLORATION_START), 2);
   c2l_exploration_start sent;
   ASSERT_TRUE(sent.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_EXPLORATION_START)));
   EXPECT_EQ(sent.refresh_time(), int64_t{1} << 40);

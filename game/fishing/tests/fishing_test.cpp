@@ -108,6 +108,8 @@ TEST_F(FishingTest, StartsGoOutOnceASecondAndRandomStagesCountTheirStarts) {
   auto onStart = CallBack<int, int>([&](int fish, int secs) { starts.emplace_back(fish, secs); });
   EXPECT_TRUE(fishing->StartFishing(2, onStart));
   EXPECT_FALSE(fishing->StartFishing(2, onStart));  // the guard is closed
+  fishing->ReopenStartGuard();
+  EXPECT_FALSE(fishing->StartFishing(2, onStart)) << "however late, a cast waits for its answer";
   auto first = LastSent<c2l_start_fishing>(LOGIC_MSG_C2L_START_FISHING);
   EXPECT_TRUE(first.is_random_init());
   EXPECT_EQ(first.random_info().stage_id(), 70);
@@ -134,6 +136,9 @@ TEST_F(FishingTest, StartsGoOutOnceASecondAndRandomStagesCountTheirStarts) {
     EXPECT_TRUE(fishing->StartFishing(2, onStart));
   }
   EXPECT_FALSE(LastSent<c2l_start_fishing>(LOGIC_MSG_C2L_START_FISHING).is_random_init());
+  l2c_start_fishing last;
+  last.set_fish_id(8);
+  Push(LOGIC_MSG_L2C_START_FISHING, last);
 
   // A lost fish carries the stage; the stage's loss, reported once by the screen, resets the count, except
   // for the timed kind, which sends nothing.

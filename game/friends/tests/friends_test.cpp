@@ -2,7 +2,9 @@
 // results, the own profile's likes and packages, titles and badges.
 #include <chrono>
 #include <climits>
+#include <functional>
 #include <thread>
+
 #include <nlohmann/json.hpp>
 
 #include "config/tables/friend_tables.h"
@@ -189,6 +191,50 @@ TEST_F(FriendsTest, SearchesStoreTheFoundPlayerOrShowTheirTextAndResultsShowThei
   ASSERT_EQ(tips.size(), 3u);
   EXPECT_EQ(tips[1], "1");
   EXPECT_EQ(tips[2], "72");
+}
+
+// Every request that changes something goes once until its answer: a double tap is one request; the
+// answer or a refusal lets the next one through.
+TEST_F(FriendsTest, EachChangeIsAwaitedOnceAndItsAnswerOrRefusalLetsTheNextGo) {
+  service->Init();
+  struct Case {
+    const char* what;
+    int request, reply;
+    std::function<void()> tap;
+  };
+  std::vector<int> badges{3};
+  int titles = 0;  // a title other than the one worn each time: the same one would send nothing
+  const Case cases[] = {
+      {"request", LOGIC_MSG_C2L_FRIEND_ADD, LOGIC_MSG_L2C_FRIEND_ADD, [this] { service->AddFriend(5); }},
+      {"deletion", LOGIC_MSG_C2L_FRIEND_DELETE, LOGIC_MSG_L2C_FRIEND_DELETE, [this] { service->DeleteFriend(5); }},
+      {"answer", LOGIC_MSG_C2L_FRIEND_OPT_APPLY, LOGIC_MSG_L2C_FRIEND_OPT_APPLY,
+       [this] { service->ReplyFriend(true, 5); }},
+      {"like", LOGIC_MSG_C2L_FRIEND_THUMB, LOGIC_MSG_L2C_FRIEND_THUMB, [this] { service->LikeFriend(5, {}); }},
+      {"package", LOGIC_MSG_C2L_FRIEND_REQ_PACKAGE, LOGIC_MSG_L2C_FRIEND_REQ_PACKAGE,
+       [this] { service->CollectSinglePackage(5); }},
+      {"like package", LOGIC_MSG_C2L_FRIEND_THUMB_PACKAGE_REQ, LOGIC_MSG_L2C_FRIEND_THUMB_PACKAGE_REQ,
+       [this] { service->CollectLikePackage(); }},
+      {"title", LOGIC_MSG_C2L_CHANGE_TITLE, LOGIC_MSG_L2C_CHANGE_TITLE, [this, &titles] { service->ChangeTitle(1, 2, 3 + titles++ % 2); }},
+      {"badges", LOGIC_MSG_C2L_BADGE_CHANGED, LOGIC_MSG_L2C_BADGE_CHANGED,
+       [this, &badges] { service->ChangeBadge(&badges, {}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = varel::testing::HeldCount(c.request);
+    c.tap();
+    c.tap();
+    EXPECT_EQ(varel::testing::HeldCount(c.request), before + 1) << "the second tap";
+    net->ReceiveError(c.request);
+    driver.Step();
+    c.tap();
+    EXPECT_EQ(varel::testing::HeldCount(c.request), before + 2) << "after a refusal";
+    net->Receive(c.reply, "");
+    driver.Step();
+    c.tap();
+    EXPECT_EQ(varel::testing::HeldCount(c.request), before + 3) << "after the answer";
+    net->ReceiveError(c.request);
+    driver.Step();
+  }
 }
 
 TEST_F(FriendsTest, LikesPackagesAndTheLikePackageOffer) {

@@ -1,6 +1,8 @@
 // Pools, draws, tickets and the gacha mall's stores against the network manager.
 #include "game/gacha/gacha_service.h"
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "config/item_db.h"
@@ -203,6 +205,45 @@ TEST_F(GachaTest, TicketsAreCheckedAgainstTheDiamondsAndTheRepliesGiveTheirTexts
   driver.Step();
   EXPECT_EQ(successes, 1);
   EXPECT_EQ(failures, (std::vector<std::string>{"t84", "t2395", "t2397", "", "t2398"}));
+}
+
+// A draw, a ticket purchase and a coupon exchange each go once until their answer: a double tap is one
+// request; the answer or a refusal lets the next one through.
+TEST_F(GachaTest, EachDrawOrPurchaseIsAwaitedOnceAndItsAnswerOrRefusalLetsTheNextGo) {
+  Init({Pool(1, 500, 1900000000)});
+  struct Case {
+    const char* what;
+    int request, reply;
+    std::function<void()> tap;
+  };
+  auto tip = std::make_shared<BuyTipInfo>();
+  tip->buyNum = 1;
+  const Case cases[] = {
+      {"draw", LOGIC_MSG_C2L_LOTTERY_COST, LOGIC_MSG_L2C_LOTTERY_COST, [this] { gacha->Gacha(1, 10); }},
+      {"tickets", LOGIC_MSG_C2L_LOTTERY_ADD, LOGIC_MSG_L2C_LOTTERY_ADD, [this] { gacha->BuyTicket(1, 1); }},
+      {"coupon", LOGIC_MSG_C2L_STORE_BUY, LOGIC_MSG_L2C_STORE_BUY, [this, tip] { gacha->UseGachaCoupon(5, 7, tip); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto count = [&] {
+      int n = 0;
+      for (const auto& sent : net->sentPackets) n += sent.proto == c.request;
+      return n;
+    };
+    c.tap();
+    c.tap();
+    EXPECT_EQ(count(), 1) << "the second tap";
+    net->ReceiveError(c.request);
+    driver.Step();
+    c.tap();
+    EXPECT_EQ(count(), 2) << "after a refusal";
+    net->Receive(c.reply, "");
+    driver.Step();
+    c.tap();
+    EXPECT_EQ(count(), 3) << "after the answer";
+    net->ReceiveError(c.request);
+    driver.Step();
+  }
 }
 
 TEST_F(GachaTest, ADrawKeepsEveryCardInReplyOrderAndQueuesTheShownPoolsCoupon) {

@@ -1,4 +1,6 @@
 // The claw machine, the dress-up challenge and the speech game over the network manager's receive path.
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "core/main_thread_dispatcher.h"
@@ -133,6 +135,37 @@ TEST_F(MiniGamesTest, AClawStartIsAskedOnceWhileItWaits) {
   claw->StartGame(1, start);
   EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_GRAB_DOLL_START), before + 3);
   EXPECT_EQ(started, 1);
+}
+
+// The claw's ticket and store purchases, like its start, go once until their answer or refusal.
+TEST_F(MiniGamesTest, AClawPurchaseIsAskedOnceWhileItWaits) {
+  JiaWawaService::Create();
+  auto claw = JiaWawaService::gi();
+  struct Case {
+    const char* what;
+    int request, reply;
+    std::function<void()> tap;
+  };
+  const Case cases[] = {
+      {"ticket", LOGIC_MSG_C2L_BUY_GRAB_DOLL_TICKET, LOGIC_MSG_L2C_BUY_GRAB_DOLL_TICKET,
+       [claw] { claw->BuyJiaWawaTicket({}, {}); }},
+      {"doll", LOGIC_MSG_C2L_STORE_BUY, LOGIC_MSG_L2C_STORE_BUY, [claw] { claw->DollStoreBuy(7, 1); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = varel::testing::HeldCount(c.request);
+    c.tap();
+    c.tap();
+    EXPECT_EQ(varel::testing::HeldCount(c.request), before + 1);
+    Error(c.request);
+    c.tap();
+    EXPECT_EQ(varel::testing::HeldCount(c.request), before + 2);
+    net->Receive(c.reply, "");
+    driver.Step();
+    c.tap();
+    EXPECT_EQ(varel::testing::HeldCount(c.request), before + 3);
+    Error(c.request);
+  }
 }
 
 TEST_F(MiniGamesTest, TheDollStoreKeepsTheLastReplyOnTheLocalClockAndABuyChangesNothing) {

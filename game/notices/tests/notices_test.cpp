@@ -23,6 +23,7 @@
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/sent_frames.h"
 
 namespace varel::game {
 namespace {
@@ -229,6 +230,25 @@ TEST_F(NoticesTest, TakingAllGathersTheNamedMailsRewardsAndTheServerPushesFollow
   EXPECT_GT((*mail->My_MailDic.Find(6))->expiretime, 2147483647LL);
   mail->UpdateValidMail();
   EXPECT_TRUE(mail->hasValidMail);
+}
+
+TEST_F(NoticesTest, TakeAllTappedTwiceAsksOnceUntilItsAnswerOrRefusal) {
+  MailService::Create();
+  auto mail = MailService::gi();
+  mail->InitializeData();
+  Push(LOGIC_MSG_L2C_MAIL_INIT, MailPage(0, 0, {Mail(1, 100, false, 1), Mail(2, 100, false, 1)}));
+  const int before = varel::testing::HeldCount(LOGIC_MSG_C2L_MAIL_READ);
+  mail->GetAllMailItems();
+  mail->GetAllMailItems();
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_MAIL_READ), before + 1);
+  Error(LOGIC_MSG_C2L_MAIL_READ);
+  mail->GetAllMailItems();
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_MAIL_READ), before + 2) << "a refusal opens it";
+  l2c_mail_read reply;
+  reply.set_opt_type(MAIL_OPT_HOLD_ALL);
+  Push(LOGIC_MSG_L2C_MAIL_READ, reply);
+  mail->GetAllMailItems();
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_MAIL_READ), before + 3) << "so does the answer";
 }
 
 TEST_F(NoticesTest, TakingAllFromAnEmptyMailboxSendsNothing) {

@@ -96,14 +96,21 @@ TEST_F(ClothServiceTest, StrengthenRequestsCarryTheirKindAndOnlyTheItemsChosen) 
   EXPECT_EQ(std::vector<int>({sent.consumables(0).item_id(), sent.consumables(0).item_count(),
                               sent.consumables(1).item_id(), sent.consumables(1).item_count()}),
             std::vector<int>({102, 3, 104, 2}));
+  // One workshop request of a kind until its answer: a double tap is one upgrade.
+  service->ClothUpgrade(UpgradeItem(41, {{102, 3}}), Note("ok"), Note("fail"));
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STRENGTHEN_EQUIPMENT), 1);
+  const auto refuse = [this] { Respond(Answer::Refusal, LOGIC_MSG_C2L_STRENGTHEN_EQUIPMENT, 0, ""); };
+  refuse();
 
   service->ClothUpgrade(UpgradeItem(41, {{101, 0}}), Note("ok"), Note("fail"));
   ASSERT_TRUE(sent.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_STRENGTHEN_EQUIPMENT)));
   EXPECT_EQ(sent.consumables_size(), 0);
+  refuse();
   service->ClothStarUp(StarUpItem(42), Note("ok"), Note("fail"));
   ASSERT_TRUE(sent.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_STRENGTHEN_EQUIPMENT)));
   EXPECT_EQ(sent.op_type(), c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_STAR);
   EXPECT_EQ(sent.equipment_id(), 42);
+  refuse();
   service->ClothSkillUp(SkillUpItem(43), Note("ok"), Note("fail"));
   ASSERT_TRUE(sent.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_STRENGTHEN_EQUIPMENT)));
   EXPECT_EQ(sent.op_type(), c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_STAGE);

@@ -484,10 +484,12 @@ TEST_F(FundTest, ErrorsChangeNothingAndASingleClaimMarksItsTier) {
   EXPECT_EQ(requests(), 1u) << "the level has not changed";
 
   const auto claims = [&] { return SentOf<c2l_foundation_reward>(LOGIC_MSG_C2L_FOUNDATION_REWARD); };
+  QiafanService::Create();  // its awards' gate holds the fund's claims
   fund->ClaimTier(3);
   EXPECT_TRUE(claims().empty()) << "level 50 not reached";
   fund->ClaimTier(1);
-  ASSERT_EQ(claims().size(), 1u);
+  fund->ClaimTier(1);
+  ASSERT_EQ(claims().size(), 1u) << "a double tap is one claim";
   EXPECT_EQ(claims()[0].SerializeAsString(), std::string("\x08\x01\x10\x01", 4));
   // The error's first field would read as `result` true: it must not.
   Error(LOGIC_MSG_C2L_FOUNDATION_REWARD);
@@ -501,9 +503,12 @@ TEST_F(FundTest, ErrorsChangeNothingAndASingleClaimMarksItsTier) {
   EXPECT_EQ(requests(), 1u) << "a single claim asks no state";
 
   fund->ClaimAll();
+  fund->ClaimAll();
+  EXPECT_EQ(SentOf<c2l_foundation_all_reward>(LOGIC_MSG_C2L_FOUNDATION_ALL_REWARD).size(), 1u);
   Error(LOGIC_MSG_C2L_FOUNDATION_ALL_REWARD);
   EXPECT_EQ(requests(), 1u);
   fund->ClaimAll();
+  EXPECT_EQ(SentOf<c2l_foundation_all_reward>(LOGIC_MSG_C2L_FOUNDATION_ALL_REWARD).size(), 2u) << "refused: again";
   l2c_foundation_all_reward all;
   all.set_result(true);
   Reply(LOGIC_MSG_L2C_FOUNDATION_ALL_REWARD, all);

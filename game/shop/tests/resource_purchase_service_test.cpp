@@ -1,6 +1,8 @@
 // Vitality and gold purchases, vitality items, items and packages through the logic server.
 #include "game/shop/resource_purchase_service.h"
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "config/constant_db.h"
@@ -9,6 +11,7 @@
 #include "game/items/inventory_service.h"
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
+#include "tests/support/sent_frames.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -198,6 +201,43 @@ TEST_F(PurchaseTest, PackagesSendTheChosenRewardOnlyWhenGiven) {
   EXPECT_EQ(errors, 1);
   EXPECT_EQ(got.size(), 1u);
   EXPECT_TRUE(log.Contains("使用礼包错误"));
+}
+
+// A purchase, an item's use and a package's opening each go once until their answer: a double tap is one
+// request; the answer or a refusal lets the next one through.
+TEST_F(PurchaseTest, EachPurchaseOrUseIsAwaitedOnceAndItsAnswerOrRefusalLetsTheNextGo) {
+  struct Case {
+    const char* what;
+    int request, reply;
+    std::function<void()> tap;
+  };
+  const Case cases[] = {
+      {"vitality purchase", LOGIC_MSG_C2L_RESOURCE_PURCHASE_BUY, LOGIC_MSG_L2C_RESOURCE_PURCHASE_BUY,
+       [] { Messenger::DispatchEvent<int>("RESOURCE_PURCHASE_CONFIRM", 7); }},
+      {"vitality item", LOGIC_MSG_C2L_USE_VIT_PROP, LOGIC_MSG_L2C_USE_VIT_PROP, [this] { purchase->UseVitalityItems(1); }},
+      {"item", LOGIC_MSG_C2L_USE_ITEM, LOGIC_MSG_L2C_USE_ITEM, [this] { purchase->UseItem(5001, 1); }},
+      {"package", LOGIC_MSG_C2L_OPEN_PACKAGE, LOGIC_MSG_L2C_OPEN_PACKAGE,
+       [this] { purchase->UsePackageItem(6001, 1, nullptr, CallBack<std::vector<PTGameElement>>([](auto) {}), CallBack<>([] {})); }},
+  };
+  purchase->InitializeData();
+  Price(60, 50, 4);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = varel::testing::HeldCount(c.request);
+    c.tap();
+    c.tap();
+    EXPECT_EQ(varel::testing::HeldCount(c.request), before + 1) << "the second tap";
+    net->ReceiveError(c.request);
+    driver.Step();
+    c.tap();
+    EXPECT_EQ(varel::testing::HeldCount(c.request), before + 2) << "after a refusal";
+    net->Receive(c.reply, "");
+    driver.Step();
+    c.tap();
+    EXPECT_EQ(varel::testing::HeldCount(c.request), before + 3) << "after the answer";
+    net->ReceiveError(c.request);
+    driver.Step();
+  }
 }
 
 }  // namespace

@@ -319,8 +319,9 @@ TEST_F(MallTest, EachPurchaseShowsItsOwnGoodsAfterASuccessfulReply) {
   LoadSupply();
   auto list = mall->SpplyServerItems(1)->goodslist;
   int done = 0;
+  gold = 1000;
   service->BuyOneSupplyItem(list[0], CallBack<>([&] { ++done; }), 3);  // 101: 2 of item 5 each
-  service->BuyOneSupplyItem(list[0], CallBack<>([&] { ++done; }), 1);
+  service->BuyOneSupplyItem(list[1], CallBack<>([&] { ++done; }), 1);  // other goods, meanwhile
   l2c_store_buy ok;
   ok.set_result(true);
   Reply(LOGIC_MSG_L2C_STORE_BUY, ok);
@@ -331,9 +332,9 @@ TEST_F(MallTest, EachPurchaseShowsItsOwnGoodsAfterASuccessfulReply) {
     return list.at(0)->Amount;
   };
   EXPECT_EQ(amountOf(Panels()[0]), 6);
-  EXPECT_EQ(amountOf(Panels()[1]), 2);
+  EXPECT_EQ(amountOf(Panels()[1]), list[1]->GetCurBuyGood(1)->Amount);
   EXPECT_EQ(done, 2);
-  EXPECT_EQ(service->buyResources.at(0)->Amount, 2);
+  EXPECT_EQ(service->buyResources.at(0)->Amount, list[1]->GetCurBuyGood(1)->Amount);
 
   service->BuyOneSupplyItem(list[0], CallBack<>([&] { ++done; }), 1);
   Reply(LOGIC_MSG_L2C_STORE_BUY, l2c_store_buy());
@@ -344,7 +345,7 @@ TEST_F(MallTest, EachPurchaseShowsItsOwnGoodsAfterASuccessfulReply) {
   EXPECT_EQ(Panels().size(), 2u);
 }
 
-TEST_F(MallTest, PurchasesAwaitedCountAgainstTheGoodsLeft) {
+TEST_F(MallTest, APurchaseIsAwaitedOnceAndNeverAsksForMoreThanAreLeft) {
   LoadSupply();
   diamonds = 1000;
   gold = 1000;
@@ -362,6 +363,11 @@ TEST_F(MallTest, PurchasesAwaitedCountAgainstTheGoodsLeft) {
   EXPECT_EQ(net->sentPackets.size(), before + 3) << "other goods are bought meanwhile";
   service->BuyOneSupplyItem(mall->SpplyServerItems(1)->goodslist[3], {}, 6);
   EXPECT_EQ(net->sentPackets.size(), before + 3) << "more than are left";
+  auto plenty = mall->SpplyServerItems(1)->goodslist[3];
+  plenty->restcount = 5;
+  service->BuyOneSupplyItem(plenty, {}, 1);
+  service->BuyOneSupplyItem(plenty, {}, 1);
+  EXPECT_EQ(net->sentPackets.size(), before + 4) << "a double tap is one purchase, however many are left";
 }
 
 TEST_F(MallTest, RefreshesCostTheEntryAtTheRefreshCountAndNoneLeftIsRefused) {

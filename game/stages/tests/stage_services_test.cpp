@@ -1,5 +1,6 @@
 // What the battle and the pre-battle screen use of the daily, activity and map services before those
 // features are built: the daily result report, the sweeps and the way back to the last map.
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "config/tables/chapter_tables.h"
@@ -22,6 +23,7 @@
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/replace_join.h"
+#include "tests/support/sent_frames.h"
 #include "tests/support/view_holders.h"
 
 namespace varel::game {
@@ -106,6 +108,48 @@ TEST_F(StageServicesTest, DailyAndActivitySweepsCallBackOnlyOnAGoodReply) {
   Error(LOGIC_MSG_C2L_ACTIVITY_STORY_FAST);
   ASSERT_EQ(swept.size(), 1u);
   EXPECT_EQ(swept[0]->results.size(), 2u);
+}
+
+// A start, a sweep (a multi-sweep then a single one 40 ms later is one request) or an attempt purchase is
+// sent once until its answer; the answer or a refusal lets the next one through.
+TEST_F(StageServicesTest, EachStageRequestIsAwaitedOnceAndItsAnswerOrRefusalLetsTheNextGo) {
+  ChapterService::Create();
+  const CallBack<std::shared_ptr<SweepResponseData>> swept([](auto) {});
+  struct Case {
+    const char* what;
+    int request, reply;
+    std::function<void(int)> send;  // with the sweep count or 1
+  };
+  const Case cases[] = {
+      {"daily start", LOGIC_MSG_C2L_DAILY_START, LOGIC_MSG_L2C_DAILY_START,
+       [](int) { DailyMissionService::gi()->StartMission(201, CallBack<>([] {})); }},
+      {"daily sweep", LOGIC_MSG_C2L_DAILY_FAST, LOGIC_MSG_L2C_DAILY_FAST,
+       [](int n) { DailyMissionService::gi()->SweepDailyMission(201, n, CallBack<>([] {})); }},
+      {"activity sweep", LOGIC_MSG_C2L_ACTIVITY_STORY_FAST, LOGIC_MSG_L2C_ACTIVITY_STORY_FAST,
+       [&](int n) { ActivityStageMapService::gi()->SweepStage(8001, n, swept, false); }},
+      {"main sweep", LOGIC_MSG_C2L_STORY_FAST, LOGIC_MSG_L2C_STORY_FAST,
+       [&](int n) { ChapterService::gi()->SweepMainStage(1, n, swept, false); }},
+      {"attempt purchase", LOGIC_MSG_C2L_STORY_ADD_CNTS, LOGIC_MSG_L2C_STORY_UPD,
+       [](int) {
+         ChapterService::gi()->RequestBuyStageFightCount(1,
+                                                         CallBack<std::shared_ptr<StageData>>([](auto) {}));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = varel::testing::HeldCount(c.request);
+    c.send(5);
+    c.send(1);
+    EXPECT_EQ(varel::testing::HeldCount(c.request), before + 1) << "the second tap";
+    Error(c.request);
+    c.send(1);
+    EXPECT_EQ(varel::testing::HeldCount(c.request), before + 2) << "after a refusal";
+    net->Receive(c.reply, "");
+    driver.Step();
+    c.send(1);
+    EXPECT_EQ(varel::testing::HeldCount(c.request), before + 3) << "after the answer";
+    Error(c.request);
+  }
 }
 
 TEST_F(StageServicesTest, WaysBackKeepWhatTheyWereAskedFor) {

@@ -11,8 +11,10 @@
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
 #include "engine/assets/resources.h"
+#include "engine/scene/scene_registry.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/stage_map_manager.h"
+#include "frame/scene/scene_transition.h"
 #include "frame/view/facade.h"
 #include "frame/view/view_mgr.h"
 #include "game/story/cg_list_view.h"
@@ -102,6 +104,51 @@ TEST_F(StoryEntryTest, TheServerLetsTheStageStartOrRefusesIt) {
 
   stories->EnterMainMapStory(0, false);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "stageID=0"));
+}
+
+TEST_F(StoryEntryTest, StartTappedTwiceAsksOnceAndTheStoryShowsOnce) {
+  stories->EnterMainMapStory(1, false);
+  stories->EnterMainMapStory(1, false);
+  AnswerStage({1101});
+  AnswerStage({1101});
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORY_START), 1);
+  AnswerStart(STAGE_START_OK);
+  EXPECT_EQ(runner->StoryID, 101);
+  EXPECT_EQ(announced, std::vector<int>{1});
+}
+
+TEST_F(StoryEntryTest, OneStageStartOfAnyKindIsAwaitedAtATimeAndItsAnswerOrRefusalLetsTheNextGo) {
+  auto service = GameStoryService::gi();
+  int started = 0;
+  auto onStart = [&](const l2c_story_start&) { ++started; };
+  service->RequesStoryNode(1, onStart);
+  service->RequesStoryNode(1, onStart);
+  service->RequesActivityStoryNode(7, [](const l2c_activity_story_start&) {});
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORY_START), 1);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_ACTIVITY_STORY_START), 0);
+  net->ReceiveError(LOGIC_MSG_C2L_STORY_START);
+  driver.Step();
+  service->RequesStoryNode(1, onStart);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORY_START), 2) << "a refusal opens the gate";
+  AnswerStart(STAGE_START_OK);
+  EXPECT_EQ(started, 1);
+  service->RequesActivityStoryNode(7, [](const l2c_activity_story_start&) {});
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_ACTIVITY_STORY_START), 1) << "an answer opens it";
+}
+
+TEST_F(StoryEntryTest, AStoryEnteredAgainWhileItsSceneLoadsIsTheSameEntryAndShowsOnce) {
+  SceneTransition::Create(true);
+  engine::InstallSceneSource({[](std::string_view name) { return name == "Story"; }, [](std::string_view, engine::Scene&) {}});
+  // As two start answers would: the second comes while the first entry waits on its nodes' records, and a
+  // third while its scene change runs.
+  runner->EnterStory(101, StageMapType::Main, 1, false, false);
+  runner->EnterStory(101, StageMapType::Main, 1, false, false);
+  AnswerStage({1101});
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORY_STAGE_INIT), 1);
+  runner->EnterStory(101, StageMapType::Main, 1, false, false);
+  for (int i = 0; i < 20 && announced.empty(); ++i) driver.Step();
+  EXPECT_EQ(announced, std::vector<int>{1});
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "已经正在转场中"));
 }
 
 TEST_F(StoryEntryTest, AStoryReadToItsEndIsReportedWithItsNodesThenTheMapReopens) {

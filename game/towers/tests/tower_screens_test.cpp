@@ -4,6 +4,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -1131,6 +1132,44 @@ TEST_F(TowerScreensTest, TheWiringFillsWhatTheBattleAndTheHubAskOfTheTowers) {
     EXPECT_TRUE(join->filled()) << join->name();
   EXPECT_TRUE(g::StagesJoins::Get().openIndividualTower(g::CallBack<>()))
       << "the hub's entry finds the manager";
+}
+
+// A tower's start, a wish's choice and an outfit skill's use each go once until their answer: a double tap is
+// one request; the answer or a refusal lets the next one through.
+TEST_F(TowerScreensTest, EachTowerRequestIsAwaitedOnceAndItsAnswerOrRefusalLetsTheNextGo) {
+  auto multi = g::MultiTowerService::gi();
+  struct Case {
+    const char* what;
+    int request, reply;
+    std::function<void()> tap;
+  };
+  const Case cases[] = {
+      {"tower start", LOGIC_MSG_C2L_SINGLE_COMBAT_START, LOGIC_MSG_L2C_SINGLE_COMBAT_START,
+       [this] { towers->StartStageBattle(2001, {}); }},
+      {"deep dream start", LOGIC_MSG_C2L_MULTI_TOWER_START, LOGIC_MSG_L2C_MULTI_TOWER_START,
+       [multi] { multi->StartBattle(1, {}); }},
+      {"wish", LOGIC_MSG_C2L_MULTI_TOWER_CHOOSE_BUFF, LOGIC_MSG_L2C_MULTI_TOWER_CHOOSE_BUFF,
+       [multi] { multi->RequestSelectNewBuff(1, 0, 2, {}); }},
+      {"outfit skill", LOGIC_MSG_C2L_MULTI_TOWER_USE_CLOTHES, LOGIC_MSG_L2C_MULTI_TOWER_USE_CLOTHES,
+       [multi] { multi->RequestUsingClothingSkill(5, 2, {}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = HeldCount(c.request);
+    c.tap();
+    c.tap();
+    EXPECT_EQ(HeldCount(c.request), before + 1) << "the second tap";
+    net->ReceiveError(c.request);
+    driver.Step();
+    c.tap();
+    EXPECT_EQ(HeldCount(c.request), before + 2) << "after a refusal";
+    net->Receive(c.reply, "");
+    driver.Step();
+    c.tap();
+    EXPECT_EQ(HeldCount(c.request), before + 3) << "after the answer";
+    net->ReceiveError(c.request);
+    driver.Step();
+  }
 }
 
 }  // namespace

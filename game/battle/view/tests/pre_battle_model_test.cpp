@@ -12,17 +12,21 @@
 #include "config/tables/stage_tables.h"
 #include "config/tables/text_tables.h"
 #include "config/tables/tower_tables.h"
+#include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
 #include "game/characters/character_info.h"
 #include "game/characters/character_service.h"
 #include "game/items/inventory_service.h"
 #include "game/stages/chapter_service.h"
+#include "game/stages/daily_mission_service.h"
 #include "game/stages/stage_data.h"
 #include "game/towers/multi_tower_service.h"
 #include "game/towers/tower_entry.h"
 #include "gtest/gtest.h"
+#include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/sent_frames.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -212,6 +216,24 @@ TEST_F(PreBattleModelTest, DailyCostIsNeverNegativeNorNineHundredNinetyNine) {
   EXPECT_EQ(daily->MaxCount, 3);
   EXPECT_EQ(daily->RestCount, 1);
   EXPECT_TRUE(daily->DoSweep);
+}
+
+// A multi-sweep then a single sweep before the first's answer is one request: the attempts left drop only
+// with the answer, so the second would be sent on a count the server no longer has.
+TEST_F(PreBattleModelTest, ASweepTappedAgainBeforeItsAnswerSendsNothing) {
+  auto net = NetworkManager::Create(true);
+  MainThreadDispatcher::Create(true);
+  DailyMissionService::Create();
+  DailyStageDB::Create();
+  DailyStageDB::gi()->Init(json{{"DailyStage", {{{"Id", 2}, {"Cost", 8}}}}});
+  auto daily = VModel::New<UIPreBattleModel>(2, std::vector<bool>{true, true, true}, 3, 3);
+  ASSERT_TRUE(daily->DoSweep);
+  daily->DoSweep(3);
+  daily->DoSweep(1);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_DAILY_FAST), 1);
+  net->Receive(LOGIC_MSG_L2C_DAILY_FAST, l2c_daily_fast().SerializeAsString());
+  driver.Step();
+  EXPECT_EQ(daily->RestCount, 0);
 }
 
 TEST_F(PreBattleModelTest, PurchaseOfferTakesThePriceOfTheNextPurchase) {
