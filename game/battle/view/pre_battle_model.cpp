@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "account/account_data_service.h"
+#include "config/level_walk.h"
 #include "config/tables/activity_tables.h"
 #include "config/tables/battle_setup_tables.h"
 #include "config/tables/daily_stage_tables.h"
@@ -352,7 +353,7 @@ void UIPreBattleModel::StageMapSweep(const std::shared_ptr<StageData>& stageData
   const ModelStageRow row = ModelRowOf(*stageData);
   if (!row) return;
   const int limit = row.Get([](const auto& r) { return r.LevelLimit; });
-  const int result = CanEnter(limit, CostVatality * sweepNum, MaxCount, RestCount);
+  const int result = CanEnter(limit, level_walk::ToInt(int64_t{CostVatality} * sweepNum), MaxCount, RestCount);
   if (result != 0) {
     ShowEnterTips(result, limit);
     return;
@@ -360,7 +361,7 @@ void UIPreBattleModel::StageMapSweep(const std::shared_ptr<StageData>& stageData
   const std::weak_ptr<int> alive = alive_;
   CallBack<std::shared_ptr<SweepResponseData>> done([this, alive, sweepNum](std::shared_ptr<SweepResponseData>) {
     if (alive.expired()) return;
-    RestCount -= sweepNum;
+    RestCount = level_walk::Plus(RestCount, -int64_t{sweepNum});
     RefreshScreen();
   });
   if (row.main) {
@@ -402,7 +403,7 @@ void UIPreBattleModel::DailyInit(int id, std::vector<bool> stars, int maxCount, 
   const int limit = row->LevelLimit;
   DoSweep = [this, alive, id, limit](int n) {
     if (alive.expired()) return;
-    const int result = CanEnter(limit, CostVatality * n, MaxCount, RestCount);
+    const int result = CanEnter(limit, level_walk::ToInt(int64_t{CostVatality} * n), MaxCount, RestCount);
     if (result != 0) {
       ShowEnterTips(result, limit);
       return;
@@ -411,7 +412,7 @@ void UIPreBattleModel::DailyInit(int id, std::vector<bool> stars, int maxCount, 
     if (!service) return;
     service->SweepDailyMission(id, n, CallBack<>([this, alive, n] {
       if (alive.expired()) return;
-      RestCount -= n;
+      RestCount = level_walk::Plus(RestCount, -int64_t{n});
       RefreshScreen();
     }));
   };

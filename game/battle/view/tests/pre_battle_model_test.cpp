@@ -2,6 +2,7 @@
 #include "game/battle/view/pre_battle_model.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -234,6 +235,24 @@ TEST_F(PreBattleModelTest, ASweepTappedAgainBeforeItsAnswerSendsNothing) {
   net->Receive(LOGIC_MSG_L2C_DAILY_FAST, l2c_daily_fast().SerializeAsString());
   driver.Step();
   EXPECT_EQ(daily->RestCount, 0);
+}
+
+// The attempts left a server names are lowered by a sweep held to the int's range.
+TEST_F(PreBattleModelTest, ASweepLowersTheAttemptsLeftHeldToTheIntsRange) {
+  auto net = NetworkManager::Create(true);
+  MainThreadDispatcher::Create(true);
+  DailyMissionService::Create();
+  DailyStageDB::Create();
+  DailyStageDB::gi()->Init(json{{"DailyStage", {{{"Id", 2}, {"Cost", 0}}}}});
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  for (const auto& [rest, left] : std::vector<std::pair<int, int>>{{kMin, kMin}, {-1, -2}, {1, 0}, {kMax, kMax - 1}}) {
+    auto daily = VModel::New<UIPreBattleModel>(2, std::vector<bool>{true, true, true}, 3, rest);
+    ASSERT_TRUE(daily->DoSweep);
+    daily->DoSweep(1);
+    net->Receive(LOGIC_MSG_L2C_DAILY_FAST, l2c_daily_fast().SerializeAsString());
+    driver.Step();
+    EXPECT_EQ(daily->RestCount, left) << rest;
+  }
 }
 
 TEST_F(PreBattleModelTest, PurchaseOfferTakesThePriceOfTheNextPurchase) {
