@@ -212,9 +212,17 @@ struct HostileValues::State {
     }
   }
 
+  // The login roster's entry of the player (character 1): a level past the tutorials' there would start each
+  // level's tutorial on the home screen, in front of every walk. Its later updates are rewritten.
+  static bool ThePlayersAtLogin(const pb::Message& m) {
+    if (m.GetDescriptor() != l2c_initialize_character::CharacterInfo::descriptor()) return false;
+    return static_cast<const l2c_initialize_character::CharacterInfo&>(m).id() == 1;
+  }
+
   void Message(pb::Message& m) {
     const pb::Descriptor* type = m.GetDescriptor();
     const pb::Reflection* r = m.GetReflection();
+    if (ThePlayersAtLogin(m)) return;
     for (int i = 0; i < type->field_count(); ++i) {
       const pb::FieldDescriptor* f = type->field(i);
       if (f->cpp_type() == pb::FieldDescriptor::CPPTYPE_MESSAGE) {

@@ -6,8 +6,9 @@
 // A field's kind is told by its name alone (KindOfField: level, stars, stage ids, ...); only integer fields
 // have one. Left as the stand-in sent them, so that the client gets into the game at all and every walk does
 // not stop at the door: the auth server's messages, the envelopes (ids, op ids, part indices), l2c_error, the
-// logic logon's messages (its ask, its reply, l2c_ready, the character's creation), a paged answer's
-// numbering, verdicts (results, return codes) and type fields, which have no kind.
+// logic logon's messages (its ask, its reply, l2c_ready, the character's creation), the login roster's entry of
+// the player (character 1), a paged answer's numbering, verdicts (results, return codes) and type fields,
+// which have no kind.
 #include <cstdint>
 #include <memory>
 #include <optional>

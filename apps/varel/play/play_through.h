@@ -37,7 +37,7 @@ class PlayThrough {
   // A frame of the walks that runs longer than this, in seconds of wall-clock time, is named as it returns
   // ("play: a frame ran ..."): a client held up by what a server sent. One that never returns ends the run at
   // its limit.
-  static constexpr double kFrameSeconds = 5;
+  static constexpr double kFrameSeconds = 3;
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -147,6 +147,18 @@ TEST(HostileValues, LeavesTheLogonTheErrorAndWhatItCannotReadAlone) {
                {LOGIC_MSG_L2C_UPD_CHARACTER, std::string("\x0a\xff", 2)}};
   for (const auto& a : alone) EXPECT_EQ(all.Rewrite(a.id, a.body), a.body) << a.id;
   EXPECT_EQ(all.Rewritten(), 0u);
+
+  // The player's entry of the login's roster keeps its level; another character's is rewritten.
+  l2c_initialize_character roster;
+  roster.add_characters()->set_id(1);
+  roster.mutable_characters(0)->set_level(12);
+  roster.add_characters()->set_id(2);
+  roster.mutable_characters(1)->set_level(12);
+  HostileValues levels({FieldKind::Levels}, 1);
+  l2c_initialize_character got;
+  ASSERT_TRUE(got.ParseFromString(levels.Rewrite(LOGIC_MSG_L2C_INITIALIZE_CHARACTER, roster.SerializeAsString())));
+  EXPECT_EQ(got.characters(0).level(), 12);
+  EXPECT_EQ(levels.Rewritten(), 1u);
 }
 
 // The stand-in's SRP-6 group is the game settings', as the program reads it.
