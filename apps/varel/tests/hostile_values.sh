@@ -16,6 +16,7 @@ shift 2
 here=$(cd "$(dirname "$0")/.." && pwd)
 max_errors=${MAX_ERRORS:-300}
 max_rss_kb=${MAX_RSS_KB:-5242880}
+run_seconds=${RUN_SECONDS:-660}
 # STATE_ROOT=DIR (environment) keeps the runs' folders there, else they go with the run.
 if [ -n "${STATE_ROOT:-}" ]; then
   root=$STATE_ROOT
@@ -75,9 +76,10 @@ for spec in "$@"; do
   mkdir -p "$state"
   cp -a "$base/accounts.json" "$base/dev_account.json" "$base/data" "$state/"
   start=$(date +%s)
-  # Every walk once; a walk held up fails at its own limit, and the run's limit is the last resort.
-  HOSTILE_VALUES=$spec /usr/bin/time -f %M -o "$state/rss" timeout -s KILL 1260 \
-    "$here/play_against_standins.sh" "$build" "$assets" "$state" --seconds 1200 --speed 8 \
+  # Every walk once; a walk held up fails at its own limit, and the run's limit (RUN_SECONDS, default 660) cuts
+  # short a kind that holds up many, the walks not begun failing.
+  HOSTILE_VALUES=$spec /usr/bin/time -f %M -o "$state/rss" timeout -s KILL $((run_seconds + 60)) \
+    "$here/play_against_standins.sh" "$build" "$assets" "$state" --seconds "$run_seconds" --speed 8 \
     >"$state/play.out" 2>"$state/play.err"
   echo $? >"$state/status"
   echo $(($(date +%s) - start)) >"$state/seconds"
