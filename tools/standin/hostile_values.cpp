@@ -97,12 +97,6 @@ const std::vector<FieldKind>& AllFieldKinds() {
   return kinds;
 }
 
-const char* FieldKindName(FieldKind kind) {
-  for (const auto& k : kKindNames)
-    if (k.kind == kind) return k.name;
-  return "?";
-}
-
 // By the name's parts, the first rule that matches (a name of both kinds, an experience's level, is the first's).
 // Types, seeds, flags and a page's numbering have no kind, nor do verdicts (result, ret_code), which match no
 // rule.

@@ -20,9 +20,8 @@ namespace varel::standin {
 
 enum class FieldKind { Levels, Stars, Stages, Indices, Experiences, Favours, Counts, Currencies, Times, Ids };
 
-// Every kind, in the order the names list them.
+// Every kind, in the order the flag's help lists them.
 const std::vector<FieldKind>& AllFieldKinds();
-const char* FieldKindName(FieldKind kind);
 // The kind of an integer field of this name (in the schema's spelling), if it has one.
 std::optional<FieldKind> KindOfField(std::string_view fieldName);
 
@@ -39,10 +38,6 @@ class HostileValues {
   static std::unique_ptr<HostileValues> Parse(const std::string& spec);
   // The text --help gives the flag's KIND.
   static std::string KindsHelp();
-
-  // The extremes a field of `kind` may get, as 64-bit values (a 32-bit field takes its own type's bounds for
-  // the first two): its type's maximum, its type's minimum, -1, 0, and the table's top + 1 where one is known.
-  static std::vector<int64_t> Extremes(FieldKind kind);
 
   // The body of logic message `id` with its fields of the kinds rewritten; as it is when no message goes by that
   // id, it does not parse, it is left alone (above) or the rewritten one would not fit a frame. Safe from any
