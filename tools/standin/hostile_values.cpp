@@ -228,6 +228,16 @@ struct HostileValues::State {
         }
         continue;
       }
+      // Only integers are numbers here: enums, flags, floats and texts stay.
+      switch (f->cpp_type()) {
+        case pb::FieldDescriptor::CPPTYPE_INT32:
+        case pb::FieldDescriptor::CPPTYPE_INT64:
+        case pb::FieldDescriptor::CPPTYPE_UINT32:
+        case pb::FieldDescriptor::CPPTYPE_UINT64:
+          break;
+        default:
+          continue;
+      }
       // Setting a member of a oneof would drop the member that was sent.
       if (f->containing_oneof() && !r->HasField(m, f)) continue;
       if (auto kind = KindOfField(f->name())) Field(m, f, *kind);
