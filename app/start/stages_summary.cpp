@@ -2,6 +2,8 @@
 // registry by activity type, the random stages on offer and the nations reached.
 #include "app/start/stages_summary.h"
 
+#include <fmt/format.h>
+
 #include <string>
 
 #include "game/activities/activity_state_service.h"
@@ -26,7 +28,7 @@ std::vector<std::string> StagesLoginSummary() {
       if (stage)
         lines.push_back("random stage " + std::to_string(stage->id()) + ": chapter " + std::to_string(stage->chapter()) +
                         ", place " + std::to_string(stage->Position()) + ", " +
-                        std::to_string(static_cast<int>(stage->countTime())) + " s left");
+                        fmt::format("{:.0f}", stage->countTime()) + " s left");  // a server's time past an int's
   if (auto nations = NationService::gi())
     for (const auto& [id, nation] : nations->Countrys)
       lines.push_back("nation " + std::to_string(id) + ": level " + std::to_string(nation.level) + ", reputation " +

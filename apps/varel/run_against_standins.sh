@@ -6,6 +6,8 @@
 # folder. The first run (no accounts file yet) registers the account and creates its character; later runs
 # log in to the same account, at the progress it has made. Every server takes a free port, so runs on other state folders can go on at the
 # same time.
+# With HOSTILE_VALUES=KIND[:SEED] in the environment the stand-in runs as the hostile values' test peer
+# (varel-standin --hostile-values).
 # usage: run_against_standins.sh BUILD_DIR ASSETS_DIR STATE_DIR [client flags...]
 set -u
 build=$1
@@ -42,6 +44,7 @@ settings="$assets/Resources/ScriptableObjects/GameSetting.asset"
 # development doors allow.
 standin_flags=(--accounts "$state/accounts.json" --avatar-host "$content/avatars" --web-api-port 0
   --settings "$settings" --journal "$state/journal.jsonl" --development)
+[ -n "${HOSTILE_VALUES:-}" ] && standin_flags+=(--hostile-values "$HOSTILE_VALUES")
 if [ ! -s "$state/accounts.json" ]; then
   # A new player has cleared no stage, so the login goes on into stage 1's story, read to its end.
   echo "first run: the account is registered, its character created, and stage 1's story read"

@@ -221,8 +221,7 @@ void BattleConfigData::SetWaveATBuffType(const std::string& atType) {
       if (!v) engine::console::Error("ATType 格式错误: " + atType);
       WaveATBuffType.push_back(v.value_or(defaultType));
     }
-  const size_t waves = static_cast<size_t>(std::max(0, CutRound) + std::max(0, MaxRound));
-  while (WaveATBuffType.size() < waves) WaveATBuffType.push_back(defaultType);
+  // The waves without a type of their own get the default once CapMaxRound knows how many waves there are.
 }
 
 void BattleConfigData::SetRoundEnemys(const std::string& npcSet, int startWave) {
@@ -253,6 +252,9 @@ void BattleConfigData::SetRoundEnemys(const std::string& npcSet, int startWave) 
 void BattleConfigData::CapMaxRound() {
   const int built = RoundEnemys ? static_cast<int>(RoundEnemys->size()) : 0;
   MaxRound = std::clamp(MaxRound, 0, built);
+  // Padded only now: a server's round count (a tower's) far past the waves built would fill memory first.
+  const size_t waves = static_cast<size_t>(std::max(0, CutRound)) + static_cast<size_t>(MaxRound);
+  if (WaveATBuffType.size() < waves) WaveATBuffType.resize(waves, ConstantValue("DefaultATId"));
 }
 
 void BattleConfigData::SetRoundStartBuffs(const std::string& stageBuffs) {

@@ -66,7 +66,7 @@ class BattleConfigData {
  private:
   void SetWaveATBuffType(const std::string& atType);
   void SetBgm(const std::string& change, const std::string& fightMap, const std::string& fightMusic);
-  // Keeps MaxRound to the waves actually built.
+  // Keeps MaxRound to the waves actually built, and gives the waves without an ATType the default.
   void CapMaxRound();
 };
 

@@ -213,7 +213,7 @@ void MiniGameClothChangeManager::EndGame() {
                 [self](MiniGameClothChangeService::RewardTable rewards, unsigned star) {
                   if (!self) return;
                   self->RewardDic = rewards;
-                  self->serverRank = star;
+                  self->serverRank = std::min(star, kPerfectRank);
                   engine::console::Log("换装游戏结果:" + std::to_string(star) + "奖励：" + std::to_string(rewards.size()));
                   if (self->gameType == 0)
                     Messenger::DispatchEvent("MINIGAME_CLOTHCHANGE_FINISH");

@@ -44,6 +44,9 @@ class MiniGameClothChangeManager : public SingleMonoBehaviour<MiniGameClothChang
   const TagMap& BestScoreDic() const { return bestScoreDic; }
   const TagMap& WorstScoreDic() const { return worstScoreDic; }
   float ResultRank() const { return resultRank; }
+  // The server's score of the last challenge, a share of kPerfectRank; one past it counts as perfect, so that
+  // what is built on it (the speech game's standard score, the result's heart) stays in range.
+  static constexpr unsigned kPerfectRank = 100;
   unsigned ServerRank() const { return serverRank; }
   int miniGameID() const { return m_miniGameID; }
 

@@ -1,6 +1,7 @@
 // The login on the stand-in fills the activity registry from its 54101 answer and the random stages from its
 // 55101 answer, and the start-up's stage summary prints both.
 #include <algorithm>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "app/start/stages_summary.h"
@@ -56,6 +57,25 @@ TEST_F(StagesLoginTest, TheLoginFillsTheRegistryAndTheRandomStages) {
   EXPECT_TRUE(starts("activities of type 1: 1")) << ::testing::PrintToString(summary);
   EXPECT_TRUE(starts("random stage 1: chapter 1, place 1, ")) << ::testing::PrintToString(summary);
   EXPECT_TRUE(starts("random stage 2: chapter 2, place 3, ")) << ::testing::PrintToString(summary);
+}
+
+// A server's extreme times left: the summary says them as they count down, none past an int's range.
+TEST_F(StagesLoginTest, TheSummarySaysAnOffersExtremeTimesLeft) {
+  const struct {
+    int secs;
+    const char* left;
+  } cases[] = {{INT32_MAX, "2147483648 s left"} /* in a float's steps */, {INT32_MIN, "0 s left"}, {-1, "0 s left"},
+               {0, "0 s left"}, {90, "90 s left"}};
+  for (const auto& c : cases) {
+    RandomStageInfo info;
+    info.set_id(7);
+    info.set_cur_secs(c.secs);
+    random->dataList = {std::make_shared<RandomStageClientInfo>(info)};
+    const auto summary = StagesLoginSummary();
+    EXPECT_NE(std::find(summary.begin(), summary.end(), std::string("random stage 7: chapter 1, place 1, ") + c.left),
+              summary.end())
+        << c.secs << ": " << ::testing::PrintToString(summary);
+  }
 }
 
 }  // namespace

@@ -132,6 +132,7 @@ void Connection::Close() {
 }
 
 void Connection::Send(int id, std::string msg, const std::string& opId, int opIdIdx, Millis delay) {
+  if (server_.rewriteSent) msg = server_.rewriteSent(id, msg);
   Envelope envelope;
   envelope.id = id;
   envelope.opId = opId;

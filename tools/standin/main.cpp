@@ -16,6 +16,7 @@
 
 #include "engine/base/log.h"
 #include "engine/sys/thread.h"
+#include "tools/standin/hostile_values.h"
 #include "tools/standin/servers.h"
 #include "tools/standin/web_api.h"
 
@@ -25,7 +26,7 @@ constexpr const char* kUsage =
     "usage: varel-standin [--auth-port N] [--logic-port N] [--accounts FILE] [--settings FILE]\n"
     "                     [--fixtures DIR] [--seconds N] [--no-character]\n"
     "                     [--avatar-host HOST:PORT/PATH] [--web-api] [--web-api-port N]\n"
-    "                     [--journal FILE] [--development]\n"
+    "                     [--journal FILE] [--development] [--hostile-values KIND[:SEED]]\n"
     "  --auth-port, --logic-port  ports on 127.0.0.1 (default 0: any free port)\n"
     "  --accounts FILE            keep the accounts in FILE (default: in memory)\n"
     "  --settings FILE            the client's game settings asset, for the SRP-6 group and the\n"
@@ -42,7 +43,13 @@ constexpr const char* kUsage =
     "                             object a line (default: none)\n"
     "  --development              open the development doors: the name-only logon, binding without a\n"
     "                             logon, the recharge's test mode (delivery without a payment) and a\n"
-    "                             clock running ahead for exploration (a started task finishes at once)\n";
+    "                             clock running ahead for exploration (a started task finishes at once)\n"
+    "  --hostile-values KIND[:SEED]  a test peer: the logic server's answers and pushes carry extreme\n"
+    "                             numbers (INT_MAX, INT_MIN, -1, 0, a table's top + 1, drawn under SEED,\n"
+    "                             default 1) in every field of KIND, told by the field's name: levels,\n"
+    "                             stars, stages, indices, experiences, favours, counts, currencies, times,\n"
+    "                             ids; all (every kind) or random (a field of any kind at a chance in four).\n"
+    "                             The logon's messages, l2c_error and the envelopes are left alone\n";
 
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
@@ -88,6 +95,7 @@ int main(int argc, char** argv) {
   std::optional<uint16_t> webApiPort;
   std::string accounts, journal;
   std::string avatarHost;
+  std::unique_ptr<varel::standin::HostileValues> hostile;
   std::string fixtures = varel::standin::DefaultFixturesDirectory();
   std::string settings = std::string(VAREL_SOURCE_DIR) + "/assets/Resources/ScriptableObjects/GameSetting.asset";
   for (int i = 1; i < argc; ++i) {
@@ -121,6 +129,13 @@ int main(int argc, char** argv) {
       journal = argv[++i];
     } else if (flag == "--fixtures" && i + 1 < argc) {
       fixtures = argv[++i];
+    } else if (flag == "--hostile-values" && i + 1 < argc) {
+      try {
+        hostile = varel::standin::HostileValues::Parse(argv[++i]);
+      } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "varel-standin: %s\n%s", e.what(), kUsage);
+        return 2;
+      }
     } else if (flag == "--avatar-host" && i + 1 < argc) {
       avatarHost = argv[++i];
     } else if (flag == "--settings" && i + 1 < argc) {
@@ -145,6 +160,8 @@ int main(int argc, char** argv) {
     standIn.logic.noCharacter = noCharacter;
     standIn.SetDevelopment(development);
     standIn.auth.httpDownload = avatarHost;
+    if (hostile)
+      standIn.logic.rewriteSent = [&hostile](int id, const std::string& body) { return hostile->Rewrite(id, body); };
     standIn.Start(static_cast<uint16_t>(authPort), static_cast<uint16_t>(logicPort));
     std::unique_ptr<varel::standin::WebApi> web;
     if (webApi) web = StartWebApi(settings, webApiPort);
@@ -157,6 +174,8 @@ int main(int argc, char** argv) {
     }
     if (web) web->Stop();
     standIn.Stop();
+    if (hostile) std::fprintf(stderr, "varel-standin: %llu numbers of the answers made extreme\n",
+                              static_cast<unsigned long long>(hostile->Rewritten()));
     if (standIn.accounts.Lost()) {
       std::fprintf(stderr, "varel-standin: stopped: the accounts file %s is another stand-in's now\n",
                    standIn.accounts.Path().c_str());

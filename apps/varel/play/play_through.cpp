@@ -3,7 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
+
+#include "engine/loop/loop.h"
 
 #include "apps/varel/play/walks.h"
 #include "apps/varel/play/way_home.h"
@@ -36,6 +39,10 @@ PlayThrough::PlayThrough(bool on, const std::vector<std::string>& only,
                          std::function<void(const std::string&)> print)
     : on_(on), print_(std::move(print)) {
   if (!on_) return;
+  frameBegins_ = engine::loop::AddPhaseHandler(
+      engine::Phase::Clock, [this] { frameSince_ = Clock::now(); }, std::numeric_limits<int>::min());
+  frameEnds_ = engine::loop::AddPhaseHandler(
+      engine::Phase::SceneLoads, [this] { FrameEnded(); }, std::numeric_limits<int>::max());
   walks_ = play::Walks();
   if (only.empty()) return;
   for (const std::string& name : only)
@@ -44,6 +51,22 @@ PlayThrough::PlayThrough(bool on, const std::vector<std::string>& only,
       return;
     }
   std::erase_if(walks_, [&](const play::Walk& w) { return std::find(only.begin(), only.end(), w.name) == only.end(); });
+}
+
+PlayThrough::~PlayThrough() {
+  if (frameBegins_ >= 0) engine::loop::RemovePhaseHandler(frameBegins_);
+  if (frameEnds_ >= 0) engine::loop::RemovePhaseHandler(frameEnds_);
+}
+
+void PlayThrough::FrameEnded() {
+  // The walks' frames only: the login's are not the play-through's, and its first scene's load is long.
+  if (stepSince_ == Clock::time_point{} || finished_ || frameSince_ == Clock::time_point{}) return;
+  const double seconds = Since(frameSince_);
+  longestFrame_ = std::max(longestFrame_, seconds);
+  if (seconds <= kFrameSeconds || walk_ >= walks_.size()) return;
+  const play::Walk& walk = walks_[walk_];
+  print_(fmt::format("play: a frame ran {:.1f} s, over {:g} s, in {}{}", seconds, kFrameSeconds, walk.name,
+                     began_ && step_ < walk.steps.size() ? " at " + walk.steps[step_].what : ""));
 }
 
 double PlayThrough::Since(Clock::time_point t) const {
@@ -135,6 +158,7 @@ int PlayThrough::Finish() {
       End(began_ && step_ < walk.steps.size() ? walk.steps[step_].what + ": the run ended" : "the run ended");
       while (walk_ < walks_.size()) End("the run ended before it began");
     }
+    print_(fmt::format("play: the longest frame of the walks ran {:.2f} s", longestFrame_));
     print_(fmt::format("play: {} of {} features ok", ok_, walks_.size()));
   }
   return ok_ == static_cast<int>(walks_.size()) ? 0 : 1;

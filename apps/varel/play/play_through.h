@@ -19,6 +19,9 @@ class PlayThrough {
  public:
   // `on` off: Step is done at once and Finish returns 0. `only` names the walks to play (all when empty).
   PlayThrough(bool on, const std::vector<std::string>& only, std::function<void(const std::string&)> print);
+  ~PlayThrough();
+  PlayThrough(const PlayThrough&) = delete;
+  PlayThrough& operator=(const PlayThrough&) = delete;
 
   // A name of `only` that no walk has, or empty; the run should not start with one.
   const std::string& UnknownWalk() const { return unknown_; }
@@ -31,6 +34,10 @@ class PlayThrough {
 
   // The longest a walk may take, start to home screen, in seconds of wall-clock time.
   static constexpr double kWalkSeconds = 240;
+  // A frame of the walks that runs longer than this, in seconds of wall-clock time, is named as it returns
+  // ("play: a frame ran ..."): a client held up by what a server sent. One that never returns ends the run at
+  // its limit.
+  static constexpr double kFrameSeconds = 3;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -40,6 +47,8 @@ class PlayThrough {
   // After a failed walk: a tap on the topmost screen's way out; false when none is in reach.
   bool TakeTheWayHome();
   void ForceHome();
+  // Called as each frame ends (the frame loop's last phase).
+  void FrameEnded();
 
   bool on_;
   std::function<void(const std::string&)> print_;
@@ -52,6 +61,10 @@ class PlayThrough {
   int ok_ = 0;
   bool finished_ = false;
   Clock::time_point walkSince_{}, stepSince_{};
+  // The frame loop's handlers that time each frame, from its first phase to its last.
+  int frameBegins_ = -1, frameEnds_ = -1;
+  Clock::time_point frameSince_{};
+  double longestFrame_ = 0;
   // The player's hand between walks.
   std::shared_ptr<play::Hand> hand_ = std::make_shared<play::Hand>();
 };

@@ -1,6 +1,7 @@
 // The battle's set-up from the stage tables and the tower level, by fight type.
 #include "game/battle/battle_data.h"
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "config/tables/activity_tables.h"
@@ -233,7 +234,7 @@ TEST_F(BattleDataTest, TheIndividualTowerReadsItsRolesLevelAndEnhancesACopyOfThe
   EXPECT_EQ(cfg.MaxRound, 2) << "a server's RoundCount is held to the waves built";
   EXPECT_EQ(cfg.PowerCost, 4);
   EXPECT_EQ(cfg.LimitNum, 0);
-  EXPECT_EQ(cfg.WaveATBuffType, (std::vector<int>{3, 9, 9, 9, 9}));
+  EXPECT_EQ(cfg.WaveATBuffType, (std::vector<int>{3, 9})) << "a type for each wave built";
   EXPECT_EQ(Entries(*cfg.RoundStartBuffs),
             (std::vector<Entry>{{1, 10001, 900, 0}, {2, 10001, 900, 0},  // kind 4: both waves holding 10001
                                 {1, 1, 901, 0}, {1, 3, 901, 0}, {1, 0, 901, 0}, {1, 0, 901, 0},
@@ -255,6 +256,27 @@ TEST_F(BattleDataTest, TheIndividualTowerReadsItsRolesLevelAndEnhancesACopyOfThe
   EXPECT_EQ(wrong.CfgData.MaxRound, 0);
   IndividualTowerService::gi()->RoleInfos.clear();
   EXPECT_FALSE(BattleData(FightType::Individual, 401).CfgData.RoundEnemys) << "no level for the role";
+}
+
+// A server's extreme round counts for a tower's stage: held to the level's two enemy sets, a wave type each,
+// nothing made for the waves that are not there.
+TEST_F(BattleDataTest, ATowersExtremeRoundCountIsHeldToTheWavesBuilt) {
+  auto level = std::make_shared<TowerLevelInfo>();
+  level->StageID = 401;
+  level->ATType = "3";
+  level->NpcSet = "1|3";
+  IndividualTowerService::gi()->RoleInfos[3].CurLevel = level;
+  const struct {
+    int rounds, max;
+    std::vector<int> types;
+  } cases[] = {{INT32_MAX, 2, {3, 9}}, {INT32_MIN, 0, {3}}, {-1, 0, {3}}, {0, 0, {3}}, {3, 2, {3, 9}}, {1, 1, {3}}};
+  for (const auto& c : cases) {
+    level->RoundCount = c.rounds;
+    BattleData data(FightType::Individual, 401);
+    EXPECT_EQ(data.CfgData.MaxRound, c.max) << c.rounds;
+    EXPECT_EQ(data.CfgData.WaveATBuffType, c.types) << c.rounds;
+  }
+  IndividualTowerService::gi()->RoleInfos.clear();
 }
 
 TEST_F(BattleDataTest, TheMultiTowerAddsWishesAndTheOutfitsBuff) {

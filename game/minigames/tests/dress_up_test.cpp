@@ -2,7 +2,12 @@
 // the countdown and the server's answer.
 #include <gtest/gtest.h>
 
+<<<<<<< HEAD
 #include <limits>
+=======
+#include <cstdint>
+
+>>>>>>> hostile
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -263,7 +268,7 @@ TEST_F(DressUpTest, TheAnswerSumsItsRewardsSetsTheServerRankAndRaisesTheStageTyp
   Answer(3000000000u, {{GAME_ELE_T_ITEM, 12, 2}, {GAME_ELE_T_COIN, 0, 50}, {GAME_ELE_T_ITEM, 12, 2},
                        {GAME_ELE_T_DIAMOND, 0, 9}, {GAME_ELE_T_COIN, 3, 30}});
   EXPECT_EQ(manager->RewardDic, (std::map<int, int>{{0, 80}, {12, 4}}));
-  EXPECT_EQ(manager->ServerRank(), 3000000000u);
+  EXPECT_EQ(manager->ServerRank(), MiniGameClothChangeManager::kPerfectRank) << "past a perfect rank: perfect";
 
   manager->InitMiniGame(2);
   manager->EndGame();
@@ -276,6 +281,7 @@ TEST_F(DressUpTest, TheAnswerSumsItsRewardsSetsTheServerRankAndRaisesTheStageTyp
   EXPECT_EQ(Count("MINIGAME_CLOTHCHANGE_FINISHNORESULT"), 1) << "a type other than 0 and 1 raises nothing";
 }
 
+<<<<<<< HEAD
 TEST_F(DressUpTest, TheAnswersRewardSumsStopAtTheIntsEdges) {
   constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
   Stages(json::array({{{"Id", 1}, {"Type", 0}}}));
@@ -293,6 +299,21 @@ TEST_F(DressUpTest, TheAnswersRewardSumsStopAtTheIntsEdges) {
     MiniGameClothChangeReward reward;
     reward.reward = {{1, {{ResourceType::None, 7, c.first}, {ResourceType::None, 7, c.second}}}};
     EXPECT_EQ(reward.GetRewradDic(), (std::map<int, int>{{7, c.want}}));
+=======
+// A server's extreme ranks: the speech game's standard score is built on the rank, a share of a perfect one.
+TEST_F(DressUpTest, TheServerRankIsHeldToAPerfectOne) {
+  Stages(json::array({{{"Id", 1}, {"Type", 0}}}));
+  const unsigned perfect = MiniGameClothChangeManager::kPerfectRank;
+  const struct {
+    unsigned star, rank;
+  } cases[] = {{0, 0}, {80, 80}, {perfect, perfect}, {perfect + 1, perfect}, {INT32_MAX, perfect},
+               {0x80000000u, perfect} /* INT_MIN's bits */, {UINT32_MAX, perfect} /* -1's */};
+  for (const auto& c : cases) {
+    manager->InitMiniGame(1);
+    manager->EndGame();
+    Answer(c.star, {});
+    EXPECT_EQ(manager->ServerRank(), c.rank) << c.star;
+>>>>>>> hostile
   }
 }
 
