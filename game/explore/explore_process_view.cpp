@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "config/level_walk.h"
 #include "config/tables/character_tables.h"
 #include "config/tables/explore_tables.h"
 #include "config/tables/item_tables.h"
@@ -525,7 +526,7 @@ std::string ExploreProcessView::DropText(const std::vector<ExplorationInfo_Explo
       if (row) name = ProcessText(row->Name);
     }
     if (!text.empty()) text += "、";
-    text += name + "x" + std::to_string(element.ncount() + element.nextracount());
+    text += name + "x" + std::to_string(int64_t{element.ncount()} + element.nextracount());
     if (element.nextracount() > 0) text += "(+" + std::to_string(element.nextracount()) + ")";
   }
   return text;
@@ -542,7 +543,7 @@ void ExploreProcessView::RefreshLogs() {
     bool special;
   };
   std::vector<Line> lines;
-  int after = -1;
+  int64_t after = -1;  // a sum of a server's seconds
   for (const auto& child : SortedChildren(task)) {
     if (child->remain_secs() != 0) {
       after = after == -1 ? 0 : after + child->remain_secs();
@@ -587,7 +588,7 @@ void ExploreProcessView::RefreshLogs() {
   }
   engine::LayoutRebuilder::ForceRebuildLayoutImmediate(logContent.get());
   if (logScroll) logScroll->verticalNormalizedPosition(0);
-  const int next = task.finsh_secs() - std::max(after, 0);
+  const int next = level_walk::ToInt(task.finsh_secs() - std::max<int64_t>(after, 0));
   if (nextCountdown) nextCountdown->Kill();
   nextCountdown.reset();
   if (next < 1) {
@@ -608,7 +609,7 @@ void ExploreProcessView::RefreshDrops() {
       PTGameElement& out = gathered.emplace_back();
       out.set_etype(element.etype());
       out.set_nid(element.nid());
-      out.set_ncount(element.ncount() + element.nextracount());
+      out.set_ncount(level_walk::ToInt(int64_t{element.ncount()} + element.nextracount()));
     }
   }
   const auto resources = Resource::GetResource(gathered);

@@ -11,6 +11,7 @@
 #include "core/utils/time_text.h"
 #include "engine/anim/skeleton_animation.h"
 #include "engine/base/log.h"
+#include "engine/base/math.h"
 #include "engine/base/random.h"
 #include "engine/base/text.h"
 #include "engine/object/game_object.h"
@@ -89,7 +90,7 @@ engine::TweenRef Count(engine::Object* owner, int seconds, std::function<void(in
       owner, [remaining] { return *remaining; },
       [remaining, step = std::move(step)](float value) {
         *remaining = value;
-        step(static_cast<int>(value));
+        step(engine::mathf::TruncToInt(value));  // a server's INT_MAX seconds is 2^31 as a float
       },
       0.0f, static_cast<float>(std::max(seconds, 0)));
   // The tasks' clock: a paused game does not stop it.

@@ -166,14 +166,11 @@ class FrameServer {
   const std::string& Name() const { return name_; }
 
   Script& script() { return script_; }
-<<<<<<< HEAD
   // The bound on the refusals' lines across connections; a test sets its clock.
   RefusalLog& Refusals() { return refusals_; }
-=======
   // A test peer's rewrite of each message's body just before it is framed (tools/standin/hostile_values.h);
   // none by default. Set before Start: the connections' threads call it.
   std::function<std::string(int id, const std::string& body)> rewriteSent;
->>>>>>> hostile
   // Sends a message unasked on every open connection; false when there is none.
   bool Push(int id, const std::string& msg);
   // Closes every open connection (the listener keeps accepting).

@@ -1,6 +1,8 @@
 // The task screen from its template: the character chosen for an offer, the raised marks of cards and
 // characters, the sub-events, log and drops of a running task, and the screen following its task's pushes.
 #include <gmock/gmock.h>
+
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "config/tables/character_tables.h"
@@ -215,6 +217,40 @@ TEST_F(ExploreProcessViewTest, CardsAndCharactersRaiseTheDropsTheyMatch) {
   view->OnChangedRole(3);
   EXPECT_TRUE(Raised(cells[0], 1)) << "character 3 raises country 1's prestige";
   EXPECT_EQ(view->cardCount->text(), "Cards 1/2");
+}
+
+// A drop's count and its extra, and the sub-events' seconds, are a server's numbers: their sums are taken in 64
+// bits, the log saying the whole sum and the drops' cells the count held to the int's range.
+TEST_F(ExploreProcessViewTest, ASubEventsCountsAndSecondsAtTheIntsEdges) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  struct Case {
+    int count, extra;
+    std::string shown;
+    int remain;
+  };
+  for (const Case& c : {Case{kMax, 1, "Gemx2147483648(+1)", kMax}, Case{kMin, -1, "Gemx-2147483649", kMin},
+                        Case{-1, 0, "Gemx-1", -1}, Case{0, 0, "Gemx0", kMax}}) {
+    Own({3});
+    auto task = Task(1);
+    task->set_character_id(3);
+    task->set_finsh_secs(c.remain);
+    Child(*task, 1, 0, 1000);
+    Child(*task, 2, c.remain);
+    Child(*task, 3, c.remain);
+    Drop(task->mutable_children(0), c.count, c.extra);
+    auto* view = Open(task);
+    ASSERT_NE(view, nullptr);
+    std::vector<std::string> lines;
+    for (int i = 0; i < view->logContent->childCount(); ++i) {
+      auto* entry = view->logContent->GetChild(i)->gameObject();
+      if (entry != view->logEntry.get() && entry->activeSelf())
+        lines.push_back(entry->transform()->Find("Text")->gameObject()->GetComponent<engine::Text>()->text());
+    }
+    ASSERT_EQ(lines.size(), 1u) << c.count;
+    EXPECT_THAT(lines[0], ::testing::HasSubstr(c.shown));
+    g::ViewMgr::CloseAll(true);
+    driver.Step();
+  }
 }
 
 TEST_F(ExploreProcessViewTest, ARunningTaskShowsItsLogDropsAndTheNextSubEvent) {

@@ -2,12 +2,8 @@
 // the countdown and the server's answer.
 #include <gtest/gtest.h>
 
-<<<<<<< HEAD
-#include <limits>
-=======
 #include <cstdint>
-
->>>>>>> hostile
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -281,7 +277,6 @@ TEST_F(DressUpTest, TheAnswerSumsItsRewardsSetsTheServerRankAndRaisesTheStageTyp
   EXPECT_EQ(Count("MINIGAME_CLOTHCHANGE_FINISHNORESULT"), 1) << "a type other than 0 and 1 raises nothing";
 }
 
-<<<<<<< HEAD
 TEST_F(DressUpTest, TheAnswersRewardSumsStopAtTheIntsEdges) {
   constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
   Stages(json::array({{{"Id", 1}, {"Type", 0}}}));
@@ -299,7 +294,9 @@ TEST_F(DressUpTest, TheAnswersRewardSumsStopAtTheIntsEdges) {
     MiniGameClothChangeReward reward;
     reward.reward = {{1, {{ResourceType::None, 7, c.first}, {ResourceType::None, 7, c.second}}}};
     EXPECT_EQ(reward.GetRewradDic(), (std::map<int, int>{{7, c.want}}));
-=======
+  }
+}
+
 // A server's extreme ranks: the speech game's standard score is built on the rank, a share of a perfect one.
 TEST_F(DressUpTest, TheServerRankIsHeldToAPerfectOne) {
   Stages(json::array({{{"Id", 1}, {"Type", 0}}}));
@@ -313,7 +310,6 @@ TEST_F(DressUpTest, TheServerRankIsHeldToAPerfectOne) {
     manager->EndGame();
     Answer(c.star, {});
     EXPECT_EQ(manager->ServerRank(), c.rank) << c.star;
->>>>>>> hostile
   }
 }
 
