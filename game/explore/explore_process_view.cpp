@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/level_walk.h"
+#include "engine/base/math.h"
 #include "config/tables/character_tables.h"
 #include "config/tables/explore_tables.h"
 #include "config/tables/item_tables.h"
@@ -294,7 +295,7 @@ engine::TweenRef ExploreProcessView::CountDown(engine::Text* text, int seconds, 
       this, [remaining] { return *remaining; },
       [remaining, shown, format](float value) {
         *remaining = value;
-        if (shown) shown->text(ProcessText(format, Utils::SecondsToDateFormat(static_cast<int32_t>(value))));
+        if (shown) shown->text(ProcessText(format, Utils::SecondsToDateFormat(engine::mathf::TruncToInt(value))));
       },
       0.0f, static_cast<float>(seconds));
   // The task's clock: a pause of the game does not stop it.
