@@ -198,17 +198,18 @@ void EngagementService::StartEngagement(int dateId, CallBack<> onStart) {
   curStoryRecieveGiftsList.clear();
   c2l_start_engagement req;
   req.set_engagement_id(dateId);
-  network->SendPktWithCallback(LOGIC_MSG_C2L_START_ENGAGEMENT, req, LOGIC_MSG_L2C_START_ENGAGEMENT,
-                               NetworkManager::Handler(requests.Answered(kStartKey, [onStart](TcpClientEventArgs e) {
-                                 engine::console::Log("LogicMsgID.LogicMsgC2LStartEngagement");
-                                 if (e.hasErrors) return;
-                                 l2c_start_engagement reply;
-                                 if (!reply.ParseFromString(e.msg) || !reply.result()) {
-                                   engine::console::Error("非法操作");
-                                   return;
-                                 }
-                                 if (onStart) onStart();
-                               })));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_START_ENGAGEMENT, req, LOGIC_MSG_L2C_START_ENGAGEMENT,
+      NetworkManager::Handler(requests.Answered(kStartKey, [onStart](TcpClientEventArgs e) {
+        engine::console::Log("LogicMsgID.LogicMsgC2LStartEngagement");
+        if (e.hasErrors) return;
+        l2c_start_engagement reply;
+        if (!reply.ParseFromString(e.msg) || !reply.result()) {
+          engine::console::Error("非法操作");
+          return;
+        }
+        if (onStart) onStart();
+      })));
 }
 
 void EngagementService::RequesStoryAccountReward(int dateId, int finishCount, const std::vector<PlayedNode>& played,
@@ -315,28 +316,29 @@ void EngagementService::RequesRecieveGift(std::shared_ptr<Resource> res, int amo
 
 void EngagementService::AskUnlockStoryChoice(int dateId, int nodeMark, CallBack<> onUnlocked) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  const std::string key = "choice:" + std::to_string(dateId) + ":" + std::to_string(nodeMark);
+  if (!network || !requests.Enter(key)) return;
   engine::console::Log(std::to_string(dateId) + ":" + std::to_string(nodeMark));
   c2l_unlock_engagement_node req;
   req.set_engagement_id(dateId);
   req.set_node_id(nodeMark);
-  network->SendPktWithCallback(LOGIC_MSG_C2L_UNLOCK_ENGAGEMENT_NODE, req, LOGIC_MSG_L2C_UNLOCK_ENGAGEMENT_NODE,
-                               NetworkManager::Handler([dateId, nodeMark, onUnlocked](TcpClientEventArgs e) {
-                                 auto self = EngagementService::gi();
-                                 if (!self || e.hasErrors) return;
-                                 l2c_unlock_engagement_node reply;
-                                 if (!reply.ParseFromString(e.msg)) {
-                                   engine::console::Error("非法操作");
-                                   return;
-                                 }
-                                 engine::console::Log("AskUnlockStoryChoice" + reply.ShortDebugString());
-                                 if (reply.retcode() > 1) return;
-                                 if (auto manager = EngagementManager::gi()) manager->UpdateUnlockNodeList(nodeMark, dateId);
-                                 if (auto& choiceUnlocked = EngagementJoins::Get().choiceUnlocked)
-                                   choiceUnlocked(nodeMark);
-                                 if (onUnlocked) onUnlocked();
-                                 Messenger::DispatchEvent("ENGAGEMENT_UNLOCKCHOICE", nodeMark);
-                               }));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_UNLOCK_ENGAGEMENT_NODE, req, LOGIC_MSG_L2C_UNLOCK_ENGAGEMENT_NODE,
+      NetworkManager::Handler(requests.Answered(key, [dateId, nodeMark, onUnlocked](TcpClientEventArgs e) {
+        auto self = EngagementService::gi();
+        if (!self || e.hasErrors) return;
+        l2c_unlock_engagement_node reply;
+        if (!reply.ParseFromString(e.msg)) {
+          engine::console::Error("非法操作");
+          return;
+        }
+        engine::console::Log("AskUnlockStoryChoice" + reply.ShortDebugString());
+        if (reply.retcode() > 1) return;
+        if (auto manager = EngagementManager::gi()) manager->UpdateUnlockNodeList(nodeMark, dateId);
+        if (auto& choiceUnlocked = EngagementJoins::Get().choiceUnlocked) choiceUnlocked(nodeMark);
+        if (onUnlocked) onUnlocked();
+        Messenger::DispatchEvent("ENGAGEMENT_UNLOCKCHOICE", nodeMark);
+      })));
 }
 
 void EngagementService::AskGetDateFateReward(std::shared_ptr<EngagementFateInfo> info, CallBack<> callBack) {
