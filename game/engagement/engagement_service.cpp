@@ -23,6 +23,9 @@ namespace varel::game {
 
 namespace {
 
+constexpr const char* kStartKey = "start";
+std::string UnlockKey(int dateId) { return "unlock:" + std::to_string(dateId); }
+
 // Whole numbers of a table text, split at any of the separators; pieces that are no number are skipped.
 std::vector<int> Numbers(const std::string& text, const char* separators) {
   std::vector<int> out;
@@ -147,6 +150,7 @@ void EngagementService::UnlockNewEngagement(TcpClientEventArgs e) {
     return;
   }
   engine::console::Log("UnlockNewEngagement:" + msg.ShortDebugString());
+  requests.Leave(UnlockKey(static_cast<int>(msg.id())));  // the date's push is its unlock's answer
   auto manager = EngagementManager::gi();
   // The manager's entry of the date is the one place its server state is kept.
   if (manager) manager->SetEngagement({UpdateEngagements(msg)});
@@ -171,7 +175,7 @@ void EngagementService::AskUnlockFromItem(int dateId) {
     return;
   }
   auto network = NetworkManager::gi();
-  if (!network) return;
+  if (!network || !requests.Enter(UnlockKey(dateId))) return;
   c2l_engagement_unlock msg;
   msg.set_id(dateId);
   msg.mutable_ele()->set_etype(GAME_ELE_T_ITEM);
@@ -182,7 +186,7 @@ void EngagementService::AskUnlockFromItem(int dateId) {
 
 void EngagementService::StartEngagement(int dateId, CallBack<> onStart) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  if (!network || !requests.Enter(kStartKey)) return;
   engine::console::Log("StartEngagement:" + std::to_string(dateId));
   auto table = EngagementDB::gi();
   if (auto row = table ? table->GetDataById(dateId) : nullptr)
@@ -194,17 +198,18 @@ void EngagementService::StartEngagement(int dateId, CallBack<> onStart) {
   curStoryRecieveGiftsList.clear();
   c2l_start_engagement req;
   req.set_engagement_id(dateId);
-  network->SendPktWithCallback(LOGIC_MSG_C2L_START_ENGAGEMENT, req, LOGIC_MSG_L2C_START_ENGAGEMENT,
-                               NetworkManager::Handler([onStart](TcpClientEventArgs e) {
-                                 engine::console::Log("LogicMsgID.LogicMsgC2LStartEngagement");
-                                 if (e.hasErrors) return;
-                                 l2c_start_engagement reply;
-                                 if (!reply.ParseFromString(e.msg) || !reply.result()) {
-                                   engine::console::Error("非法操作");
-                                   return;
-                                 }
-                                 if (onStart) onStart();
-                               }));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_START_ENGAGEMENT, req, LOGIC_MSG_L2C_START_ENGAGEMENT,
+      NetworkManager::Handler(requests.Answered(kStartKey, [onStart](TcpClientEventArgs e) {
+        engine::console::Log("LogicMsgID.LogicMsgC2LStartEngagement");
+        if (e.hasErrors) return;
+        l2c_start_engagement reply;
+        if (!reply.ParseFromString(e.msg) || !reply.result()) {
+          engine::console::Error("非法操作");
+          return;
+        }
+        if (onStart) onStart();
+      })));
 }
 
 void EngagementService::RequesStoryAccountReward(int dateId, int finishCount, const std::vector<PlayedNode>& played,
@@ -311,28 +316,29 @@ void EngagementService::RequesRecieveGift(std::shared_ptr<Resource> res, int amo
 
 void EngagementService::AskUnlockStoryChoice(int dateId, int nodeMark, CallBack<> onUnlocked) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  const std::string key = "choice:" + std::to_string(dateId) + ":" + std::to_string(nodeMark);
+  if (!network || !requests.Enter(key)) return;
   engine::console::Log(std::to_string(dateId) + ":" + std::to_string(nodeMark));
   c2l_unlock_engagement_node req;
   req.set_engagement_id(dateId);
   req.set_node_id(nodeMark);
-  network->SendPktWithCallback(LOGIC_MSG_C2L_UNLOCK_ENGAGEMENT_NODE, req, LOGIC_MSG_L2C_UNLOCK_ENGAGEMENT_NODE,
-                               NetworkManager::Handler([dateId, nodeMark, onUnlocked](TcpClientEventArgs e) {
-                                 auto self = EngagementService::gi();
-                                 if (!self || e.hasErrors) return;
-                                 l2c_unlock_engagement_node reply;
-                                 if (!reply.ParseFromString(e.msg)) {
-                                   engine::console::Error("非法操作");
-                                   return;
-                                 }
-                                 engine::console::Log("AskUnlockStoryChoice" + reply.ShortDebugString());
-                                 if (reply.retcode() > 1) return;
-                                 if (auto manager = EngagementManager::gi()) manager->UpdateUnlockNodeList(nodeMark, dateId);
-                                 if (auto& choiceUnlocked = EngagementJoins::Get().choiceUnlocked)
-                                   choiceUnlocked(nodeMark);
-                                 if (onUnlocked) onUnlocked();
-                                 Messenger::DispatchEvent("ENGAGEMENT_UNLOCKCHOICE", nodeMark);
-                               }));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_UNLOCK_ENGAGEMENT_NODE, req, LOGIC_MSG_L2C_UNLOCK_ENGAGEMENT_NODE,
+      NetworkManager::Handler(requests.Answered(key, [dateId, nodeMark, onUnlocked](TcpClientEventArgs e) {
+        auto self = EngagementService::gi();
+        if (!self || e.hasErrors) return;
+        l2c_unlock_engagement_node reply;
+        if (!reply.ParseFromString(e.msg)) {
+          engine::console::Error("非法操作");
+          return;
+        }
+        engine::console::Log("AskUnlockStoryChoice" + reply.ShortDebugString());
+        if (reply.retcode() > 1) return;
+        if (auto manager = EngagementManager::gi()) manager->UpdateUnlockNodeList(nodeMark, dateId);
+        if (auto& choiceUnlocked = EngagementJoins::Get().choiceUnlocked) choiceUnlocked(nodeMark);
+        if (onUnlocked) onUnlocked();
+        Messenger::DispatchEvent("ENGAGEMENT_UNLOCKCHOICE", nodeMark);
+      })));
 }
 
 void EngagementService::AskGetDateFateReward(std::shared_ptr<EngagementFateInfo> info, CallBack<> callBack) {
@@ -342,13 +348,13 @@ void EngagementService::AskGetDateFateReward(std::shared_ptr<EngagementFateInfo>
     return;
   }
   auto network = NetworkManager::gi();
-  const std::string key = std::to_string(info->id);
-  if (!network || !fateClaims.Enter(key)) return;
+  const std::string key = "fate:" + std::to_string(info->id);
+  if (!network || !requests.Enter(key)) return;
   engine::console::Log("fateID:" + std::to_string(info->id));
   c2l_destiny_reward req;
   req.set_id(info->id);
   network->SendPktWithCallback(LOGIC_MSG_C2L_DESTINY_REWARD, req, LOGIC_MSG_L2C_DESTINY_REWARD,
-                               NetworkManager::Handler(fateClaims.Answered(key, [info, callBack](TcpClientEventArgs e) {
+                               NetworkManager::Handler(requests.Answered(key, [info, callBack](TcpClientEventArgs e) {
                                  l2c_destiny_reward reply;
                                  // The error flag first: an error's body may read as a granted claim.
                                  if (e.hasErrors || !reply.ParseFromString(e.msg)) {

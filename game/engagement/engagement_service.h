@@ -33,7 +33,10 @@ class EngagementService : public BaseService<EngagementService> {
   static constexpr int ROLE_MAX = kLastRole + 1;  // one past the last role with dates
   // The top favourability level, where the settlement's level count stops.
   static constexpr int FAVORABILITYMAXLEVEL = 100;
-  ClaimGate fateClaims;  // a fate's reward: once until its answer
+  // A date's start ("start"), a date's unlock ("unlock:<date>"), a choice's unlock
+  // ("choice:<date>:<node>") and a fate's reward ("fate:<fate>"): each once until its answer. An unlock
+  // is a plain send whose only answer is the date's push.
+  ClaimGate requests;
 
   // The selected character's favourability level and experience saved when the current date started.
   int oldFavorabilityLevel = 0;

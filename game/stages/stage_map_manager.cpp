@@ -368,8 +368,12 @@ void StageMapManager::EnterNode(std::shared_ptr<StageData> stage) {
     engine::console::Error("StageMapManager: no resource check for stage " + std::to_string(stage->StageID));
     return;
   }
+  // The stage's screen comes once its files are checked: until then no other entrance opens a screen, and a
+  // second tap on the node checks nothing twice.
+  if (!ViewMgr::ClaimOpening("UIPreBattle")) return;
   engine::Ref<StageMapManager> self(this);
   downloader->ResourceCheck_Battle({key(*stage)}, CallBack<bool>([self, stage](bool ok) {
+                                     ViewMgr::ReleaseOpening("UIPreBattle");
                                      if (ok && self) self->EnterNodeAfterGetRes(stage);
                                    }));
 }

@@ -228,6 +228,47 @@ TEST_F(EngagementTest, ErrorAnswersAndRefusalsChangeNothing) {
   EXPECT_EQ(storyTold, (std::vector<int>{41, 40})) << "the running story's choice opens on each granted unlock";
 }
 
+// A second tap before the answer sends nothing; the answer, granted or refused, lets the next one through.
+TEST_F(EngagementTest, AStartAndTheUnlocksGoOnceUntilTheirAnswer) {
+  auto manager = EngagementManager::Create(true);
+  service->InitializeData();
+  using varel::testing::HeldCount;
+  service->StartEngagement(301);
+  service->StartEngagement(301);
+  EXPECT_EQ(HeldCount(LOGIC_MSG_C2L_START_ENGAGEMENT), 1);
+  Push(LOGIC_MSG_L2C_START_ENGAGEMENT, l2c_start_engagement());  // refused: result false
+  service->StartEngagement(301);
+  EXPECT_EQ(HeldCount(LOGIC_MSG_C2L_START_ENGAGEMENT), 2);
+  net->ReceiveError(LOGIC_MSG_C2L_START_ENGAGEMENT);
+  driver.Step();
+  service->StartEngagement(301);
+  service->StartEngagement(301);
+  EXPECT_EQ(HeldCount(LOGIC_MSG_C2L_START_ENGAGEMENT), 3) << "an error answer opens it too";
+
+  // The item unlock is a plain send: only its own date's push answers it.
+  service->AskUnlockFromItem(101);
+  service->AskUnlockFromItem(101);
+  EXPECT_EQ(HeldCount(LOGIC_MSG_C2L_ENGAGEMENT_UNLOCK), 1);
+  Push(LOGIC_MSG_L2C_ENGAGEMENT_UPD, Record(102, ENGA_NULL));
+  service->AskUnlockFromItem(101);
+  EXPECT_EQ(HeldCount(LOGIC_MSG_C2L_ENGAGEMENT_UNLOCK), 1) << "another date's push is no answer";
+  Push(LOGIC_MSG_L2C_ENGAGEMENT_UPD, Record(101, ENGA_NULL));
+  service->AskUnlockFromItem(101);
+  EXPECT_EQ(HeldCount(LOGIC_MSG_C2L_ENGAGEMENT_UNLOCK), 2);
+
+  service->AskUnlockStoryChoice(301, 40);
+  service->AskUnlockStoryChoice(301, 40);
+  service->AskUnlockStoryChoice(301, 41);
+  EXPECT_EQ(HeldCount(LOGIC_MSG_C2L_UNLOCK_ENGAGEMENT_NODE), 2) << "each choice on its own";
+  l2c_unlock_engagement_node refused;
+  refused.set_retcode(2);
+  Push(LOGIC_MSG_L2C_UNLOCK_ENGAGEMENT_NODE, refused);
+  Push(LOGIC_MSG_L2C_UNLOCK_ENGAGEMENT_NODE, refused);
+  service->AskUnlockStoryChoice(301, 40);
+  EXPECT_EQ(HeldCount(LOGIC_MSG_C2L_UNLOCK_ENGAGEMENT_NODE), 3);
+  EXPECT_TRUE(manager->GetInfo(301)->SerData->unlockNodeList.empty());
+}
+
 TEST_F(EngagementTest, TheExpShownIsTheExpWithinTheLevel) {
   FavorabilityExpDB::Create();
   FavorabilityExpDB::gi()->Init(json{{"FavorabilityExp", {{{"Id", 2}, {"Level", 2}, {"Exp", 50}}, {{"Id", 1}, {"Level", 1}, {"Exp", 100}}}}});

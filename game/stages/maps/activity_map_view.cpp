@@ -333,6 +333,7 @@ void ActivityMapView::RefreshShopBtn() {
 }
 
 void ActivityMapView::OnClickShopBtn() {
+  if (ViewMgr::OpeningUnderWay()) return;  // another screen is on its way
   auto row = SummaryOf(ActivityId());
   if (!row || row->Param3.empty()) return;
   int64_t store = 0;

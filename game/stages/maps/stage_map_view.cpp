@@ -362,6 +362,7 @@ void StageMapView::RefreshTreasure() {
 }
 
 void StageMapView::ShowTreasure() {
+  if (ViewMgr::OpeningUnderWay()) return;  // another screen is on its way
   if (stageTreasure) stageTreasure->gameObject()->SetActive(true);
 }
 
@@ -471,6 +472,7 @@ void StageMapView::SetStageBuffActivity(const std::vector<std::shared_ptr<Activi
 }
 
 void StageMapView::ShowStageBuffPanel() {
+  if (ViewMgr::OpeningUnderWay()) return;  // another screen is on its way
   if (!model) return;
   auto panel = VModel::New<StageBuffPanelModel>();
   panel->StageType = Diff();

@@ -92,7 +92,7 @@ void StageRoleChooseView::OnSetData(std::any data) {
 }
 
 void StageRoleChooseView::OnSelectRole(int roleId) {
-  if (!model) return;
+  if (!model || ViewMgr::OpeningUnderWay()) return;  // another screen is on its way
   if (auto maps = StageMapManager::gi())
     maps->OpenStageMapWithLoading(model->MapType, model->CurChapterIndex + 1, model->IsHard, roleId, false);
   Close();

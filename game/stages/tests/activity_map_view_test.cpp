@@ -149,6 +149,10 @@ TEST_F(ActivityMapViewTest, TheShopButtonOpensTheActivitysStore) {
                    [&](int store, const std::string& from) { opened.emplace_back(store, from); });
   Open(1);
   ASSERT_TRUE(view->shopBtn->gameObject()->activeSelf());
+  ASSERT_TRUE(ViewMgr::ClaimOpening("UIPreBattle"));
+  view->shopBtn->onClick.Invoke();
+  EXPECT_TRUE(opened.empty()) << "another screen is on its way";
+  ViewMgr::ReleaseOpening("UIPreBattle");
   view->shopBtn->onClick.Invoke();
   EXPECT_EQ(opened, (std::vector<std::pair<int, std::string>>{{77, "ActivityMapView"}}));
   Open(1, 31);  // no store

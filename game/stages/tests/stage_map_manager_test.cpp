@@ -2,6 +2,7 @@
 #include "game/stages/stage_map_manager.h"
 
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "account/account_data_service.h"
 #include "config/activity_stage_data_db.h"
@@ -22,6 +23,7 @@
 #include "game/stages/stages_joins.h"
 #include "game/stages/tests/stage_test_support.h"
 #include "proto/logic.pb.h"
+#include "resources/resource_downloader_manager.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/replace_join.h"
 #include "tests/support/view_holders.h"
@@ -247,6 +249,41 @@ TEST_F(StageMapManagerTest, ANodeIsEnteredAfterItsBattleFilesAsAStoryOrThroughTh
   maps->EnterNode(std::make_shared<StageData>(StageMapType::Activity, 9001));
   EXPECT_TRUE(entered.empty());
   EXPECT_NE(Tip().find("开放"), std::string::npos);
+}
+
+// While a node's battle files are checked its screen is on its way: a second tap checks nothing, and the
+// check's end, passed or failed, lets the opening go.
+TEST_F(StageMapManagerTest, ANodeHoldsTheOpeningWhileItsBattleFilesAreChecked) {
+  varel::testing::JoinReplacements replaced;
+  std::vector<int> opened;
+  auto& hooks = StagesJoins::Get();
+  replaced.Replace(hooks.openPreBattle, [&](std::shared_ptr<StageData> s) { opened.push_back(s->StageID); });
+  replaced.Replace(hooks.battleResourceKey, [](const StageData& s) { return int64_t{s.StageID}; });
+  auto fight = Record(102, StageState::Open);
+  auto downloader = ResourceDownloaderManager::Create(true);
+  engine::LogCapture log;
+  maps->EnterNode(fight);  // refused at once: the downloader has not read its tables
+  EXPECT_FALSE(ViewMgr::OpeningUnderWay()) << "a refused check lets the opening go";
+
+  downloader->Init();
+  maps->EnterNode(fight);
+  EXPECT_TRUE(ViewMgr::OpeningUnderWay());
+  maps->EnterNode(fight);
+  EXPECT_EQ(downloader->downloadQueue.size(), 1u) << "the second tap checks nothing";
+  driver.Step(3);  // no resource manager: the check fails
+  EXPECT_FALSE(ViewMgr::OpeningUnderWay());
+  EXPECT_TRUE(opened.empty());
+
+  UseGameResources();
+  const std::string persistent = std::exchange(ResourceManager::PERSISTENT_HEADER, DataPath() + "/");
+  ResourceManager::gi()->localResLoadedInfo = std::make_shared<ResList>();  // nothing to fetch
+  maps->EnterNode(fight);
+  maps->EnterNode(fight);
+  for (int frame = 0; frame < 20 && opened.empty(); ++frame) driver.Step();
+  driver.Step(3);
+  EXPECT_EQ(opened, std::vector<int>{102}) << "a passed check opens the screen once";
+  EXPECT_FALSE(ViewMgr::OpeningUnderWay());
+  ResourceManager::PERSISTENT_HEADER = persistent;
 }
 
 TEST_F(StageMapManagerTest, TheNextChapterOpensAtOnceWithoutAMainMapToPlayTheIntroductionOn) {

@@ -25,6 +25,7 @@
 #include "game/stages/activity_stage_map_service.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/maps/stage_map_node_view.h"
+#include "game/stages/maps/stage_treasure.h"
 #include "game/stages/random_stage_manager.h"
 #include "game/stages/stage_map_manager.h"
 #include "game/stages/stages_joins.h"
@@ -33,6 +34,7 @@
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/replace_join.h"
+#include "tests/support/view_holders.h"
 #include "ui/widgets/count_time_ui.h"
 
 namespace varel::game::ui {
@@ -324,6 +326,24 @@ TEST_F(StageMapViewTest, TheGiftBagButtonShowsWhileItsChaptersPackageIsOnSale) {
   Messenger::DispatchEvent(Notif::CHAPTERGIFTBAG_UPDATE, 2);
   EXPECT_FALSE(view->chapterGiftBagBtn->activeSelf());
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no chapter gift bags"));
+}
+
+// While another screen is on its way the map's own panels stay shut: one tap opens one screen.
+TEST_F(StageMapViewTest, ThePanelButtonsWaitForAScreenOnItsWay) {
+  varel::testing::MakeViewHolders();
+  Open(1);
+  ASSERT_NE(view->stageTreasure, nullptr);
+  view->stageTreasure->gameObject()->SetActive(false);
+  ASSERT_TRUE(ViewMgr::ClaimOpening("UIPreBattle"));
+  view->treasureBtn->onClick.Invoke();
+  view->btnStageBuff->onClick.Invoke();
+  EXPECT_FALSE(view->stageTreasure->gameObject()->activeSelf());
+  EXPECT_FALSE(Showing("StageBuffPanel"));
+  ViewMgr::ReleaseOpening("UIPreBattle");
+  view->treasureBtn->onClick.Invoke();
+  view->btnStageBuff->onClick.Invoke();
+  EXPECT_TRUE(view->stageTreasure->gameObject()->activeSelf());
+  EXPECT_TRUE(Showing("StageBuffPanel"));
 }
 
 }  // namespace

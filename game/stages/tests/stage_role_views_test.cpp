@@ -65,6 +65,11 @@ TEST_F(StageRoleViewsTest, TheButtonsOpenTheNextChapterOnTheirCharactersBranch) 
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->titleCn->target->text(), "Crossroads") << "the chapter left, not the next";
   ASSERT_EQ(view->roleBtns.size(), 3u);
+  ASSERT_TRUE(ViewMgr::ClaimOpening("UIPreBattle"));
+  view->roleBtns[2]->onClick.Invoke();
+  EXPECT_EQ(ShownMap("StageRoleMapView"), nullptr) << "another screen is on its way";
+  EXPECT_TRUE(view->gameObject()->activeSelf());
+  ViewMgr::ReleaseOpening("UIPreBattle");
   view->roleBtns[2]->onClick.Invoke();
   auto shown = ShownMap("StageRoleMapView");
   ASSERT_NE(shown, nullptr);
