@@ -24,7 +24,6 @@ namespace varel::game {
 namespace {
 
 constexpr const char* kStartKey = "start";
-std::string UnlockKey(int dateId) { return "unlock:" + std::to_string(dateId); }
 
 // Whole numbers of a table text, split at any of the separators; pieces that are no number are skipped.
 std::vector<int> Numbers(const std::string& text, const char* separators) {
@@ -150,7 +149,6 @@ void EngagementService::UnlockNewEngagement(TcpClientEventArgs e) {
     return;
   }
   engine::console::Log("UnlockNewEngagement:" + msg.ShortDebugString());
-  requests.Leave(UnlockKey(static_cast<int>(msg.id())));  // the date's push is its unlock's answer
   auto manager = EngagementManager::gi();
   // The manager's entry of the date is the one place its server state is kept.
   if (manager) manager->SetEngagement({UpdateEngagements(msg)});
@@ -175,7 +173,7 @@ void EngagementService::AskUnlockFromItem(int dateId) {
     return;
   }
   auto network = NetworkManager::gi();
-  if (!network || !requests.Enter(UnlockKey(dateId))) return;
+  if (!network) return;
   c2l_engagement_unlock msg;
   msg.set_id(dateId);
   msg.mutable_ele()->set_etype(GAME_ELE_T_ITEM);

@@ -245,14 +245,9 @@ TEST_F(EngagementTest, AStartAndTheUnlocksGoOnceUntilTheirAnswer) {
   service->StartEngagement(301);
   EXPECT_EQ(HeldCount(LOGIC_MSG_C2L_START_ENGAGEMENT), 3) << "an error answer opens it too";
 
-  // The item unlock is a plain send: only its own date's push answers it.
+  // The item unlock is a plain send that nothing answers when it is refused: it is not held, or a refused
+  // unlock would leave the date locked until the next login (its confirmation takes one tap anyway).
   service->AskUnlockFromItem(101);
-  service->AskUnlockFromItem(101);
-  EXPECT_EQ(HeldCount(LOGIC_MSG_C2L_ENGAGEMENT_UNLOCK), 1);
-  Push(LOGIC_MSG_L2C_ENGAGEMENT_UPD, Record(102, ENGA_NULL));
-  service->AskUnlockFromItem(101);
-  EXPECT_EQ(HeldCount(LOGIC_MSG_C2L_ENGAGEMENT_UNLOCK), 1) << "another date's push is no answer";
-  Push(LOGIC_MSG_L2C_ENGAGEMENT_UPD, Record(101, ENGA_NULL));
   service->AskUnlockFromItem(101);
   EXPECT_EQ(HeldCount(LOGIC_MSG_C2L_ENGAGEMENT_UNLOCK), 2);
 
