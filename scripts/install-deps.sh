@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need (tzdata: tests pin time zones), only those that
+# Installs the Debian packages the build and the tests need (tzdata: tests pin time zones; time: the hostile
+# values' test reads a run's peak memory from it), only those that
 # are missing; with package names given, those instead (the fuzz build's extras).
 set -euo pipefail
 
@@ -11,7 +12,7 @@ packages=(
   libpng-dev zlib1g-dev libpcre2-dev libcurl4-openssl-dev
   libsndfile1-dev libjpeg62-turbo-dev
   libsimdjson-dev libcpp-httplib-dev libzip-dev libqrencode-dev
-  tzdata
+  tzdata time
 )
 [ $# -gt 0 ] && packages=("$@")
 

@@ -217,6 +217,11 @@ void WechatService::BuildTextRecord(const l2c_wechat_msg& record) {
 }
 
 void WechatService::BuildVoiceRecord(const l2c_wechat_voice& record) {
+  // A call the tables lack is said once here, not at every look at the calls (the red dot's, each refresh).
+  if (!RowOf<WeChatVoiceDB>(record.id())) {
+    engine::console::Error("解锁了配置中不存在的通讯器电话 " + std::to_string(record.id()));
+    return;
+  }
   auto call = std::make_shared<VoiceCallItemServerData>();
   call->id = record.id();
   call->state = record.complete();
@@ -477,6 +482,10 @@ void WechatService::UnlockVoiceMsg(const l2c_wechat_voice& msg) {
 
 void WechatService::UpdateVoiceCall(int voiceCallId, uint32_t timestamp, std::vector<int> nodes,
                                     std::vector<int> choices, int status) {
+  if (!RowOf<WeChatVoiceDB>(voiceCallId)) {
+    engine::console::Error("解锁了配置中不存在的通讯器电话 " + std::to_string(voiceCallId));
+    return;
+  }
   auto& calls = unlockedMessageData->unlockedvoicecalls;
   if (std::any_of(calls.begin(), calls.end(), [voiceCallId](const auto& c) { return c->id == voiceCallId; })) {
     // The client's own record merges every play; a push of a held call must not lower or reset it.

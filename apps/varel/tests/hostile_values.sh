@@ -7,7 +7,7 @@
 # more than MAX_ERRORS "[error]" lines of the client (default 300: a failed walk logs some), or a peak resident
 # size of any process of the run over MAX_RSS_KB (default 5 GiB; a plain play-through under the sanitizers
 # peaks at about 2.3 GiB).
-# usage: [STATE_ROOT=DIR] hostile_values.sh BUILD_DIR ASSETS_DIR SPEC...
+# usage: [STATE_ROOT=DIR] [RUN_SECONDS=S] hostile_values.sh BUILD_DIR ASSETS_DIR SPEC[@K/N]...
 set -u
 build=$1
 assets=$2
@@ -70,20 +70,41 @@ check() {
   return 1
 }
 
+# The walks in the play-through's order (the pinned list of the walks' facts), for a SPEC of a part of them.
+mapfile -t all_walks < <(grep -o '"walk": "[^"]*"' "$here/play/server_facts.json" | cut -d'"' -f4)
+
 failed=()
-for spec in "$@"; do
-  state="$root/${spec//[^A-Za-z0-9]/-}"
+for arg in "$@"; do
+  # SPEC@K/N plays the K-th of N parts of the walk list (every N-th walk from the K-th), so N shards of one
+  # seed play every walk once between them.
+  spec=${arg%@*}
+  walks=()
+  if [ "$arg" != "$spec" ]; then
+    part=${arg##*@}
+    k=${part%/*} n=${part#*/}
+    if ! [[ "$k" =~ ^[0-9]+$ && "$n" =~ ^[0-9]+$ ]] || [ "$k" -lt 1 ] || [ "$k" -gt "$n" ]; then
+      echo "FAIL: $arg: a part is K/N with 1 <= K <= N" >&2
+      failed+=("$arg")
+      continue
+    fi
+    for i in "${!all_walks[@]}"; do
+      [ $((i % n)) -eq $((k - 1)) ] && walks+=("${all_walks[$i]}")
+    done
+  fi
+  state="$root/${arg//[^A-Za-z0-9]/-}"
   mkdir -p "$state"
   cp -a "$base/accounts.json" "$base/dev_account.json" "$base/data" "$state/"
   start=$(date +%s)
-  # Every walk once; a walk held up fails at its own limit, and the run's limit (RUN_SECONDS, default 660) cuts
+  # Every walk of the part once; a walk held up fails at its own limit, and the run's limit (RUN_SECONDS) cuts
   # short a kind that holds up many, the walks not begun failing.
+  only=()
+  [ ${#walks[@]} -gt 0 ] && only=(--walks "$(IFS=,; echo "${walks[*]}")")
   HOSTILE_VALUES=$spec /usr/bin/time -f %M -o "$state/rss" timeout -s KILL $((run_seconds + 60)) \
-    "$here/play_against_standins.sh" "$build" "$assets" "$state" --seconds "$run_seconds" --speed 8 \
+    "$here/play_against_standins.sh" "$build" "$assets" "$state" --seconds "$run_seconds" --speed 8 "${only[@]}" \
     >"$state/play.out" 2>"$state/play.err"
   echo $? >"$state/status"
   echo $(($(date +%s) - start)) >"$state/seconds"
-  check "$spec" "$state" || failed+=("$spec")
+  check "$arg" "$state" || failed+=("$arg")
 done
 echo "hostile: $(($# - ${#failed[@]})) of $# ok${failed:+; failed: ${failed[*]}}"
 [ ${#failed[@]} -eq 0 ]

@@ -321,6 +321,8 @@ TEST_F(MessengerTest, PushesAddRecordsAndQueueTheUnlockPopup) {
   voice.set_id(20);
   voice.set_complete(2);  // held: kept as it is
   Push(LOGIC_MSG_L2C_WECHAT_VOICE, voice);
+  voice.set_id(404);
+  Push(LOGIC_MSG_L2C_WECHAT_VOICE, voice);  // no row: logged once, nothing added for every later look to miss
   const auto& calls = service->unlockedMessageData->unlockedvoicecalls;
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0]->id, 20);
