@@ -153,18 +153,7 @@ TEST_F(MiniGamesTest, AClawPurchaseIsAskedOnceWhileItWaits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const int before = varel::testing::HeldCount(c.request);
-    c.tap();
-    c.tap();
-    EXPECT_EQ(varel::testing::HeldCount(c.request), before + 1);
-    Error(c.request);
-    c.tap();
-    EXPECT_EQ(varel::testing::HeldCount(c.request), before + 2);
-    net->Receive(c.reply, "");
-    driver.Step();
-    c.tap();
-    EXPECT_EQ(varel::testing::HeldCount(c.request), before + 3);
-    Error(c.request);
+    varel::testing::ExpectOneRequestUntilAnswered(*net, [this] { driver.Step(); }, c.request, c.reply, c.tap);
   }
 }
 

@@ -223,20 +223,7 @@ TEST_F(PurchaseTest, EachPurchaseOrUseIsAwaitedOnceAndItsAnswerOrRefusalLetsTheN
   Price(60, 50, 4);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const int before = varel::testing::HeldCount(c.request);
-    c.tap();
-    c.tap();
-    EXPECT_EQ(varel::testing::HeldCount(c.request), before + 1) << "the second tap";
-    net->ReceiveError(c.request);
-    driver.Step();
-    c.tap();
-    EXPECT_EQ(varel::testing::HeldCount(c.request), before + 2) << "after a refusal";
-    net->Receive(c.reply, "");
-    driver.Step();
-    c.tap();
-    EXPECT_EQ(varel::testing::HeldCount(c.request), before + 3) << "after the answer";
-    net->ReceiveError(c.request);
-    driver.Step();
+    varel::testing::ExpectOneRequestUntilAnswered(*net, [this] { driver.Step(); }, c.request, c.reply, c.tap);
   }
 }
 
