@@ -7,6 +7,7 @@
 #include "config/tables/character_tables.h"
 #include "core/audio_manager.h"
 #include "core/extension_transform.h"
+#include "engine/base/math.h"
 #include "engine/base/log.h"
 #include "engine/loop/time.h"
 #include "engine/loop/waits.h"
@@ -173,7 +174,7 @@ void GameStoryWindow::StartSliderAnimation() {
   const float target = std::min(curExp / static_cast<float>(b), 1.f);
   if (lastLevel) value = std::clamp(value, 0.f, target);
   SetSlider(value);
-  SetLabel(account.get(), "LikeValue/LikeValue", ExpText(static_cast<int>(std::floor(value * b)), b));
+  SetLabel(account.get(), "LikeValue/LikeValue", ExpText(engine::mathf::FloorToInt(value * b), b));
   SetLabel(account.get(), "LikeValue/LikeDegree", std::to_string(oldLevel));
   if (lastLevel) {
     // The floored text may never reach the new experience: the bar reaching its target ends the run too.

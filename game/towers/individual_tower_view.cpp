@@ -13,6 +13,7 @@
 #include "core/messenger.h"
 #include "core/utils/cells.h"
 #include "core/utils/time_text.h"
+#include "engine/base/math.h"
 #include "engine/anim/animator.h"
 #include "engine/base/color.h"
 #include "engine/base/log.h"
@@ -394,7 +395,7 @@ void IndividualTowerView::RefreshResetTime() {
       restDay.get(), [value] { return *value; },
       [value, text](float v) {
         *value = v;
-        if (text) text->text(TowerResetText(static_cast<int>(std::floor(v))));
+        if (text) text->text(TowerResetText(engine::mathf::FloorToInt(v)));
       },
       0.0f, static_cast<float>(s));
   resetTimeTween->SetEase(engine::Ease::Linear).SetUpdate(true);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "config/tables/text_tables.h"
+#include "engine/base/math.h"
 #include "engine/loop/time.h"
 #include "ui/popup/popup_message_manager.h"
 
@@ -10,7 +11,7 @@ namespace varel::game {
 
 int TowerCountDown::Left() const {
   const double left = end_ - engine::Time::realtimeSinceStartup();
-  return left <= 0 ? 0 : static_cast<int>(std::ceil(left));
+  return left <= 0 ? 0 : engine::mathf::CeilToInt(left);
 }
 
 void TowerCountDown::Set(int seconds) { end_ = engine::Time::realtimeSinceStartup() + seconds; }

@@ -16,6 +16,7 @@
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "core/notif.h"
+#include "engine/base/math.h"
 #include "engine/base/log.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
@@ -434,7 +435,7 @@ void BattleWinView::StartExpAnim(int startExp, int addExp, int curLevel) {
   auto show = [this, full, curLevel](float v) {
     if (auto* t = favourateLevel.get()) t->text(std::to_string(curLevel));
     if (auto* t = curFavourate.get())
-      t->text(std::to_string(static_cast<int>(std::ceil(v))) + "<color=#>/" + std::to_string(full) + "</color>");
+      t->text(std::to_string(engine::mathf::CeilToInt(v)) + "<color=#>/" + std::to_string(full) + "</color>");
     if (auto* img = curFavourateImg.get()) img->fillAmount(full >= 1 ? v / static_cast<float>(full) : 0.0f);
   };
   show(static_cast<float>(startExp));

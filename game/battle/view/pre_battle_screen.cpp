@@ -15,6 +15,7 @@
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "core/utils/cells.h"
+#include "engine/base/math.h"
 #include "engine/anim/timeline.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
@@ -172,7 +173,7 @@ PreBattleWarning UIPreBattle::ComputeWarning(const UIPreBattleModel& model, cons
   const int divisor = model.ReconmendRoleNum != 0 ? model.ReconmendRoleNum : counted;
   // Nobody counted and no role number: no team to judge, so no warning.
   if (divisor == 0) return w;
-  w.averageLevel = static_cast<int>(std::floor(total / static_cast<float>(divisor)));
+  w.averageLevel = engine::mathf::FloorToInt(total / static_cast<float>(divisor));
   engine::console::Warning("UIPreBattle TotalLevel:" + engine::FormatNumber(total) +
                            " AverageLevel:" + std::to_string(w.averageLevel));
   w.dangerous = w.enemyLevel >= w.averageLevel + ScreenConstantInt("StageDangerLevel");

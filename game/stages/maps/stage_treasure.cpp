@@ -184,11 +184,13 @@ void StageTreasure::JumpTo() {
     int sorting = 0;
   };
   std::vector<Entry> locked, stories, starsMissing;
+  int held = 0;  // records of the chapter at this difficulty
   auto cached = chapters->ChapterDataDict.find(chapter);
   if (cached != chapters->ChapterDataDict.end())
     for (const auto& [id, record] : cached->second) {
       auto row = record ? record->GetCfg<StageDataModel>() : nullptr;
       if (!row || row->Diffculty != diff || row->Type == static_cast<int>(StageType::Random)) continue;
+      ++held;
       const Entry entry{record, row->Sorting};
       if (record->State == StageState::Lock) {
         locked.push_back(entry);
@@ -215,6 +217,11 @@ void StageTreasure::JumpTo() {
     std::stable_sort(locked.begin(), locked.end(), lowFirst);
     engine::console::Log("StageTreasure: the next stage to unlock is " + std::to_string(locked.front().record->StageID));
     if (ScrollToLocked) ScrollToLocked(locked.front().record->StageID);
+    Close();
+  } else if (held == 0) {
+    // A chapter the server has sent no stage of yet (another difficulty chosen on the map): nowhere to go.
+    engine::console::Log("StageTreasure: chapter " + std::to_string(chapter) + " holds no stage of difficulty " +
+                         std::to_string(diff) + " yet");
     Close();
   } else {
     std::string dump = "{";

@@ -163,5 +163,14 @@ TEST_F(StageTreasureTest, JumpToPrefersMissingStarsThenStoriesThenTheLockedStage
   EXPECT_FALSE(panel->gameObject()->activeSelf());
 }
 
+// A chapter of a difficulty the server has sent no stage of yet has nowhere to go: the panel closes.
+TEST_F(StageTreasureTest, JumpToInAChapterWithNoStageYetClosesThePanel) {
+  panel->SetData(1, 2);
+  Record(101, StageState::Open);  // the normal difficulty's only
+  panel->JumpTo();
+  EXPECT_TRUE(entered.empty());
+  EXPECT_FALSE(panel->gameObject()->activeSelf());
+}
+
 }  // namespace
 }  // namespace varel::game
