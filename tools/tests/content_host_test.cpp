@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "tools/tests/dial.h"
+
 namespace varel::tools {
 namespace {
 
@@ -35,20 +37,6 @@ httplib::Result Get(int port, const std::string& path) {
   client.set_connection_timeout(2s);
   client.set_read_timeout(2s);
   return client.Get(path.c_str());
-}
-
-// A connection of the test's own to a host's port, or -1.
-int Dial(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
 }
 
 // A host serving a folder of the test's own, beside a file of the same folder's parent that it must not show.

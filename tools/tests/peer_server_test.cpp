@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "tools/tests/dial.h"
+
 namespace varel::tools {
 namespace {
 
@@ -57,18 +59,7 @@ class PeerServerTest : public ::testing::Test {
     if (thread.joinable()) thread.join();
   }
 
-  int Dial() const {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-      close(fd);
-      return -1;
-    }
-    return fd;
-  }
+  int Dial() const { return tools::Dial(port); }
 
   static bool SendAll(int fd, const std::string& bytes) {
     for (size_t sent = 0; sent < bytes.size();) {
