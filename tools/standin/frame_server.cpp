@@ -438,10 +438,6 @@ void FrameServer::RefuseLogged(Connection& connection, const Envelope& request, 
   AnswerError(connection, request);
 }
 
-void FrameServer::WarnOnce(Connection& connection, const std::string& kind, const std::string& why) {
-  LogRefusal(connection, kind, why);
-}
-
 void FrameServer::LogRefusal(Connection& connection, const std::string& kind, const std::string& why,
                              engine::LogLevel level) {
   uint64_t held = 0;

@@ -216,10 +216,8 @@ class FrameServer {
   // Answers `request` with l2c_error naming it (through Answer, so a test's rules still apply).
   void AnswerError(Connection& connection, const Envelope& request);
   // Refuses `request` with l2c_error and logs `why` as LogRefusal does.
-  void RefuseLogged(Connection& connection, const Envelope& request, const std::string& kind, const std::string& why);
-  // Logs `why` as a warning as LogRefusal does, for a refusal the protocol answers otherwise (a failure flag,
-  // or nothing for a plain send).
-  void WarnOnce(Connection& connection, const std::string& kind, const std::string& why);
+  void RefuseLogged(Connection& connection, const Envelope& request, const std::string& kind,
+                    const std::string& why);
   // Logs `why` at `level` for a refusal of `kind`: once a connection, and at most once a minute across the
   // server's connections, with the count of those left out since (Refusals()), so that a client that repeats
   // it, or many clients, fill no log. `kind` names no number or client text (LogKind). What `why` quotes of

@@ -151,10 +151,10 @@ void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
       const std::string& name = req.username();
       std::optional<Account> created;
       if (name.empty() || name.size() > kMaxNameBytes || !PrintableName(name)) {
-        WarnOnce(connection, "registration name",
-                 "a registration name of " + std::to_string(name.size()) + " bytes, \"" + LogText(name) +
-                     "\" (1 to " + std::to_string(kMaxNameBytes) +
-                     " bytes of UTF-8 without control, invisible or direction characters): refused");
+        LogRefusal(connection, "registration name",
+                   "a registration name of " + std::to_string(name.size()) + " bytes, \"" + LogText(name) +
+                       "\" (1 to " + std::to_string(kMaxNameBytes) +
+                       " bytes of UTF-8 without control, invisible or direction characters): refused");
         rep.set_result(AOR_NAME_WRONG_LENGTH);
       } else {
         try {
@@ -166,9 +166,11 @@ void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
           if (verifier.IsZero() || verifier >= group_.N) throw game::Srp6Error("verifier out of range");
           rep.set_result(accounts_.Add(name, salt, verifier) ? AOR_OK : AOR_NAME_ALREADY_EXIST);
           if (rep.result() == AOR_OK) created = accounts_.Find(name);
-          else WarnOnce(connection, "registration taken", "a registration of a name taken: refused");
+          else
+            LogRefusal(connection, "registration taken", "a registration of a name taken: refused");
         } catch (const game::Srp6Error& e) {
-          WarnOnce(connection, "registration secret", "registration refused: " + LogText(e.what(), kLogLineBytes));
+          LogRefusal(connection, "registration secret",
+                     "registration refused: " + LogText(e.what(), kLogLineBytes));
           rep.set_result(AOR_PASS_WRONG_LENGTH);
         } catch (const AccountFileError& e) {
           engine::console::Error("authStandIn: " + std::string(e.what()));
@@ -199,7 +201,8 @@ void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
       if (!Decode(envelope, req)) return unreadable();
       AuthState& state = AuthOf(connection);
       if (!state.account) {
-        WarnOnce(connection, "proof without a challenge", "a logon proof with no challenge before it: refused");
+        LogRefusal(connection, "proof without a challenge",
+                   "a logon proof with no challenge before it: refused");
         return Refuse(connection, envelope, AOR_NAME_NOT_EXIST);
       }
       const Account account = *state.account;
@@ -210,12 +213,13 @@ void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
         const game::BigInt expected =
             SRP6::ClientProof(group_, account.name, account.salt, A, state.challenge.B, K);
         if (SRP6::Parse(req.m1()) != expected) {
-          WarnOnce(connection, "wrong proof", "a logon proof of \"" + LogText(account.name) + "\" that is wrong: refused");
+          LogRefusal(connection, "wrong proof",
+                     "a logon proof of \"" + LogText(account.name) + "\" that is wrong: refused");
           return Refuse(connection, envelope, AOR_PASS_WRONG_ERROR);
         }
         return Accept(connection, envelope, account, SRP6::ToBytes(K));
       } catch (const game::Srp6Error& e) {
-        WarnOnce(connection, "proof", "proof refused: " + LogText(e.what(), kLogLineBytes));
+        LogRefusal(connection, "proof", "proof refused: " + LogText(e.what(), kLogLineBytes));
         return Refuse(connection, envelope, AOR_PASS_WRONG_ERROR);
       }
     }
@@ -224,12 +228,13 @@ void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
       if (!Decode(envelope, req)) return unreadable();
       // A logon by the name alone takes any account: a door of development runs only.
       if (!development) {
-        WarnOnce(connection, "name-only logon", "a name-only logon, open only with --development: refused");
+        LogRefusal(connection, "name-only logon", "a name-only logon, open only with --development: refused");
         return Refuse(connection, envelope, AOR_PASS_WRONG_ERROR);
       }
       std::optional<Account> account = accounts_.Find(req.username());
       if (!account) {
-        WarnOnce(connection, "unknown name", "a logon of \"" + LogText(req.username()) + "\", no account: refused");
+        LogRefusal(connection, "unknown name",
+                   "a logon of \"" + LogText(req.username()) + "\", no account: refused");
         return Refuse(connection, envelope, AOR_NAME_NOT_EXIST);
       }
       return Accept(connection, envelope, *account, NameOnlySessionKey(*account));
@@ -239,7 +244,7 @@ void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
     case AUTH_MSG_C2A_LOGON_APPLE_GAMECENTER:
     case AUTH_MSG_C2A_LOGON_GOOGLE:
     case AUTH_MSG_C2A_LOGON_FACEBOOK:
-      WarnOnce(connection, "platform logon", "platform logon " + std::to_string(envelope.id) + " refused");
+      LogRefusal(connection, "platform logon", "platform logon " + std::to_string(envelope.id) + " refused");
       return Refuse(connection, envelope, AOR_BIND_SDK_ILLEGAL);
     case AUTH_MSG_C2A_BIND_REQ: {
       c2a_bind_req req;
@@ -249,7 +254,8 @@ void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
       // would bind nothing, and only a development run lets it through.
       const bool allowed = AuthOf(connection).loggedOn || development;
       if (!allowed)
-        WarnOnce(connection, "binding without a logon", "a binding without a logon, open only with --development: refused");
+        LogRefusal(connection, "binding without a logon",
+                   "a binding without a logon, open only with --development: refused");
       rep.set_result(allowed ? AOR_OK : AOR_NAME_NOT_EXIST);
       return Answer(connection, envelope, {{AUTH_MSG_A2C_BIND_REP, Encode(rep)}});
     }
@@ -289,7 +295,9 @@ bool LogicServer::Refused(Connection& connection, const Envelope& envelope, cons
   return true;
 }
 
-void LogicServer::Warned(Connection& connection, const std::string& why) { WarnOnce(connection, LogKind(why), why); }
+void LogicServer::Warned(Connection& connection, const std::string& why) {
+  LogRefusal(connection, LogKind(why), why);
+}
 
 LogicServer::VerifyState& LogicServer::VerifyOf(Connection& connection) { return LogicOf(connection).verify; }
 
@@ -467,9 +475,9 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
     rep.set_result(good ? COR_OK : COR_PASS_WRONG_ERROR);
     FrameServer::Replies replies{{LOGIC_MSG_L2C_LOGON_REP, Encode(rep)}};
     if (!good)
-      WarnOnce(connection, "wrong logon proof",
-               "a logon proof of account " + std::to_string(req.account_id()) +
-                   (session ? " that is wrong" : " with no session") + ": refused");
+      LogRefusal(connection, "wrong logon proof",
+                 "a logon proof of account " + std::to_string(req.account_id()) +
+                     (session ? " that is wrong" : " with no session") + ": refused");
     if (good) {
       state.accountId = req.account_id();
       state.name = session->name;
