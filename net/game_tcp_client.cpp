@@ -367,7 +367,11 @@ void GameTcpClient::WriteLoop(engine::sys::StopFlag& stop) {
     try {
       WriteQueued(*socket);
     } catch (const std::exception& e) {
-      LogError(std::string("写线程异常 do_write() Exception:") + e.what());
+      // A write our own close (or the client's end) cut short is no fault: as the reader, it is said as information.
+      const bool ours = closed || destroyed;
+      const std::string line = std::string("写线程异常 do_write() Exception:") + e.what();
+      if (ours) Log(line);
+      else LogError(line);
       if (!closed) lost = true;
       Close();
     }

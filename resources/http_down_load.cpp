@@ -123,11 +123,7 @@ void DownloadFileHandler::CompleteContent() {
 void DownloadFileHandler::ChangeName() {
   const std::string target = InFolder(saveFilePath, fileName);
   // The partial file goes with the failure (Discard).
-  if (std::string why = engine::platform_files::ReplaceableWhy(target); !why.empty()) {
-    diskError = fmt::format("cannot replace {}: {}", target, why);
-    throw engine::FileError(diskError);
-  }
-  if (::rename(pathName_.c_str(), target.c_str()) != 0) Fail("move into place", errno);
+  if (const int err = engine::platform_files::RenameOver(pathName_, target)) Fail("move into place", err);
 }
 
 double HttpDownLoad::TimeoutSeconds() {

@@ -159,10 +159,13 @@ int WriteFully(int fd, const void* data, size_t size) {
   return 0;
 }
 
-std::string ReplaceableWhy(const std::string& path) {
+int RenameOver(const std::string& from, const std::string& to) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1) return kSecondName;
-  return {};
+  const bool secondName = ::lstat(to.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1;
+  if (::rename(from.c_str(), to.c_str()) != 0) return errno;
+  if (secondName)
+    console::Log(fmt::format("replaced {}, which had another name (a hard link): that name keeps the old file", to));
+  return 0;
 }
 
 void WriteAtomic(const std::string& path, const std::string& data, mode_t mode) {
@@ -173,8 +176,6 @@ void WriteAtomic(const std::string& path, const std::string& data, mode_t mode) 
     fs::create_directories(target.parent_path(), ec);
     if (ec) throw PlatformError(fmt::format("cannot create folder for {}: {}", path, ec.message()));
   }
-  if (std::string why = ReplaceableWhy(path); !why.empty())
-    throw PlatformError(fmt::format("cannot replace {}: {}", path, why));
   // The pid keeps two processes sharing a data folder from writing into one temp file.
   std::string temp = fmt::format("{}.tmp{}", path, ::getpid());
   int fd = CreateTemp(temp, mode);
@@ -196,8 +197,7 @@ void WriteAtomic(const std::string& path, const std::string& data, mode_t mode) 
     ::unlink(temp.c_str());
     throw PlatformError(fmt::format("cannot close {}: {}", temp, std::strerror(err)));
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    int err = errno;
+  if (const int err = RenameOver(temp, path)) {
     ::unlink(temp.c_str());
     throw PlatformError(fmt::format("cannot replace {}: {}", path, std::strerror(err)));
   }

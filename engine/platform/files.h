@@ -23,9 +23,9 @@ std::optional<std::string> ReadAll(const std::string& path, std::string* error =
 // Writes next to the target and renames over it, so a reader sees the old file or the new one, never a part.
 // The temporary file ("<path>.tmp<pid>") is made new, never opened through a link: one left by an earlier
 // process of the same id is removed first when it is a plain file of this user, and anything else in its
-// place is refused. A target that is a file of more than one name is refused (ReplaceableWhy); a link in its
-// place is replaced, never followed. The folder is created when missing. Throws PlatformError when the file
-// cannot be written.
+// place is refused. A link in the target's place is replaced, never followed, and so is a target of more than
+// one name (RenameOver). The folder is created when missing. Throws PlatformError when the file cannot be
+// written.
 void WriteAtomic(const std::string& path, const std::string& data, mode_t mode = 0644);
 
 // Opens a plain file with `flags` (O_RDWR, O_CREAT, O_APPEND, O_TRUNC, ...), never through a link, without
@@ -38,10 +38,10 @@ inline constexpr const char* kSecondName = "it has another name (a hard link)";
 // Writes all of `data` to `fd`, through interruptions and short writes: 0, or the errno that stopped it.
 int WriteFully(int fd, const void* data, size_t size);
 
-// Why a file cannot be replaced by renaming another over `path`: kSecondName for a file of more than one name
-// (the client's files have one name only, whoever wrote the other), else empty (nothing there, a file of one
-// name, or a link, which the rename replaces).
-std::string ReplaceableWhy(const std::string& path);
+// Renames `from` over `to`: 0, or the errno that stopped it. A `to` of more than one name (a hard link made
+// from outside, a backup made with `cp -al`) is replaced too: the rename only takes this name from the old
+// file, which the other name keeps as it was. Said as information, the replacement leaving one name.
+int RenameOver(const std::string& from, const std::string& to);
 
 // Moves an unreadable file out of the way of the one that replaces it, so that what it held can still be
 // recovered: to `path`.corrupt, or .corrupt.2, .corrupt.3, ... when that name is taken (an earlier copy is

@@ -262,9 +262,10 @@ TEST_F(PlantedLinkTest, TheAtomicWriterMakesItsTempFileNewAndFollowsNoLink) {
   ExpectTargetUntouched();
 }
 
-// A second name for a file the client writes (a hard link made from outside the data folder, say) is refused
-// by the open every writer uses, before anything is truncated or written, and the atomic writer does not
-// replace it: the other name's file is never touched. A file of one name is written as before.
+// A second name for a file the client writes in place (a hard link made from outside the data folder, say) is
+// refused by the open every such writer uses, before anything is truncated or written: the other name's file
+// is never touched. The atomic writer replaces it, which leaves the other name's file as it was too. A file of
+// one name is written as before.
 TEST_F(PlantedLinkTest, AFileWithASecondNameIsNeitherWrittenNorReplaced) {
   const std::string file = data.Path() + "/Log.txt";
   ASSERT_EQ(::link(target.c_str(), file.c_str()), 0);
@@ -275,15 +276,12 @@ TEST_F(PlantedLinkTest, AFileWithASecondNameIsNeitherWrittenNorReplaced) {
     EXPECT_EQ(why, platform_files::kSecondName);
     ExpectTargetUntouched();
   }
-  try {
-    platform_files::WriteAtomic(file, "new");
-    ADD_FAILURE() << "a second name was replaced";
-  } catch (const PlatformError& e) {
-    EXPECT_EQ(std::string(e.what()), "cannot replace " + file + ": it has another name (a hard link)");
-  }
+  platform_files::WriteAtomic(file, "new");
   ExpectTargetUntouched();
-  EXPECT_TRUE(fs::equivalent(file, target)) << "the second name stays as it was";
+  EXPECT_FALSE(fs::equivalent(file, target)) << "the replacement has a name of its own";
+  EXPECT_EQ(Read(file), "new");
   EXPECT_FALSE(fs::exists(file + ".tmp" + std::to_string(::getpid())));
+  fs::remove(file);
 
   const std::string folder = app::PersistentDataPath();
   fs::create_directories(folder);

@@ -251,27 +251,28 @@ TEST_F(PrefsTest, SaveLeavesNoTempFileEvenWhenItFails) {
   EXPECT_EQ(Prefs::GetInt("a"), 2);
 }
 
-// A prefs.json with a second name (a hard link from outside the data folder) is not replaced: the save fails
-// with the reason, logged once however often it is tried, and the values wait in memory until the file has
-// its one name again.
-TEST_F(PrefsTest, AFileWithASecondNameIsNotReplacedAndSaysSoOnce) {
+// A prefs.json with a second name (a hard link from outside the data folder, a backup made with cp -al) is
+// replaced all the same: the rename takes only this name, the other keeps the old file as it was, and the
+// replacement is said once, as information, since the new file has one name.
+TEST_F(PrefsTest, AFileWithASecondNameIsReplacedAndTheOtherNameKeepsTheOldFile) {
   Prefs::SetInt("a", 1);
   ASSERT_TRUE(Prefs::Save());
   const std::string outside = app::PersistentDataPath() + "/../outside.json";
+  const std::string before = ReadText(Prefs::FilePath());
   ASSERT_EQ(::link(Prefs::FilePath().c_str(), outside.c_str()), 0);
   {
     LogCapture log;
     for (int value : {2, 3}) {
       Prefs::SetInt("a", value);
-      EXPECT_FALSE(Prefs::Save());
+      EXPECT_TRUE(Prefs::Save());
     }
-    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "preferences not saved: cannot replace " + Prefs::FilePath() +
-                                                  ": it has another name (a hard link)"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    EXPECT_EQ(log.Count(LogLevel::Info), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "replaced " + Prefs::FilePath() + ", which had another name (a hard link)"));
   }
-  EXPECT_EQ(ReadText(outside), ReadText(Prefs::FilePath()));
+  EXPECT_EQ(ReadText(outside), before) << "the other name is left as it was";
+  EXPECT_FALSE(fs::equivalent(outside, Prefs::FilePath()));
   fs::remove(outside);
-  ASSERT_TRUE(Prefs::Save());
   Prefs::Reload();
   EXPECT_EQ(Prefs::GetInt("a"), 3);
 }

@@ -138,6 +138,26 @@ TEST_F(TcpTest, CloseEndsAReadBlockedMidFrame) {
   EXPECT_TRUE(client->closed);
 }
 
+// The client's own close cuts short a write blocked on a peer that reads nothing: that is the way out, not a
+// fault, so the writer says it as information, as the reader does.
+TEST_F(TcpTest, OurOwnCloseEndsABlockedWriteWithoutAnError) {
+  NetPeer peer;
+  Open(peer);
+  client->isInitReady = true;
+  c2a_logon_challenge big;
+  big.set_username(std::string(3900, 'x'));
+  // Far more than the loopback's buffers hold: the writer blocks inside the queue.
+  for (int i = 0; i < 4000; ++i) client->SendPkt(AUTH_MSG_C2A_LOGON_CHALLENGE, big, "", false);
+  ASSERT_TRUE(Pump([&] { return client->snd_pkt.Count() < 4000; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_GT(client->snd_pkt.Count(), 0u) << "the writer is blocked";
+  engine::LogCapture log;
+  client->Close();
+  ASSERT_TRUE(Pump([&] { return log.Contains("do_write() Exception"); }));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+  EXPECT_FALSE(client->lost) << "our own close is no lost connection";
+}
+
 TEST_F(TcpTest, UnansweredHeartbeatsCloseTheConnectionAndNoneQueueWhileClosed) {
   NetPeer peer;
   client->pingPasses = 40;  // above the receive pass's 30, as in the real ratio

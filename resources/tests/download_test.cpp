@@ -209,9 +209,9 @@ TEST_F(DownloadTest, ABusyHostFailsTheDownloadAndTheRetryGetsTheFile) {
   EXPECT_EQ(busy.Asked("/files/u.json"), 3) << "a busy HEAD, then HEAD and GET";
 }
 
-// A download whose file has a second name (a hard link made from outside) is refused as a file the disk
-// does not take: the other name's file is neither written nor replaced, and no partial file stays. One at
-// the temporary file's name is only unlinked, as any file left there is.
+// A download whose file has a second name (a hard link made from outside, a backup made with cp -al) is
+// replaced by the rename, which leaves the other name's file as it was; no partial file stays. One at the
+// temporary file's name is only unlinked, as any file left there is, never written through.
 TEST_F(DownloadTest, AFileWithASecondNameIsNotWrittenThrough) {
   WriteFile(hostRoot + "/files/h.bin", std::string(1000, 'h'));
   const std::string outside = DataPath() + "/outside";
@@ -227,13 +227,11 @@ TEST_F(DownloadTest, AFileWithASecondNameIsNotWrittenThrough) {
     ASSERT_TRUE(StepUntil([&] { return out->completed > 0 || log.Contains(engine::LogLevel::Error, "cannot be kept"); }));
     EXPECT_EQ(ReadFile(outside), "precious");
     EXPECT_FALSE(fs::exists(folder() + "h.bin.tmp"));
-    EXPECT_EQ(out->completed, target ? 0 : 1);
-    if (target) {
-      EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cannot replace " + folder() + "h.bin: it has another name (a hard link)"));
-      EXPECT_TRUE(fs::equivalent(outside, folder() + name));
-    } else {
-      EXPECT_EQ(ReadFile(folder() + "h.bin"), std::string(1000, 'h'));
-    }
+    EXPECT_EQ(out->completed, 1);
+    EXPECT_EQ(ReadFile(folder() + "h.bin"), std::string(1000, 'h'));
+    EXPECT_FALSE(fs::equivalent(outside, folder() + "h.bin"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+    if (target) EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "replaced " + folder() + "h.bin, which had another name"));
   }
 }
 
