@@ -354,7 +354,7 @@ TEST_F(MainPlayerStatsTest, ButtonsOfferGoldVitalityAndTheTopUpScreen) {
   stats->GetMoreGold();
   stats->GetMoreVitality();
   stats->GetMoreVitality();
-  // Each asks the server for the current price of its kind first.
+  // Each asks the server for the current price of its kind first, once while it is awaited.
   std::vector<int> kinds;
   for (const auto& sent : network->sentPackets) {
     c2l_resource_purchase_init request;
@@ -362,7 +362,7 @@ TEST_F(MainPlayerStatsTest, ButtonsOfferGoldVitalityAndTheTopUpScreen) {
     ASSERT_TRUE(request.ParseFromString(sent.bytes));
     kinds.push_back(request.type_id());
   }
-  EXPECT_EQ(kinds, (std::vector<int>{3, 7, 7}));
+  EXPECT_EQ(kinds, (std::vector<int>{3, 7})) << "a second tap while the price is awaited asks nothing more";
   stats->GetMoreDiamond();
   EXPECT_EQ(opened, std::vector<std::string>{"PurchaseView"});
   // The panel hook is there for the home view to call.

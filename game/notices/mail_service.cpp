@@ -22,7 +22,7 @@ namespace varel::game {
 namespace {
 
 constexpr int kQuestionnaireCommand = 101025;
-constexpr int kNativeLinkText = 239, kOverseaLinkText = 240, kNothingToTakeTip = 2579;
+constexpr int kNativeLinkText = 239, kOverseaLinkText = 240, kNoMailTip = 2579, kNothingToTakeTip = 2556;
 
 int64_t Now() {
   auto time = TimeService::gi();
@@ -235,8 +235,19 @@ void MailService::updateLocalMailAfterGetItem(int id) {
   calculateNeedToShowRedDot();
 }
 
+bool MailService::HasItemsToTake() const {
+  for (const auto& [id, mail] : My_MailDic)
+    if (mail && mail->HasItems() && !mail->is_hold) return true;
+  return false;
+}
+
 void MailService::GetAllMailItems(CallBack<std::vector<PTGameElement>> successCallBack) {
   if (My_MailDic.empty()) {
+    PopupMessageManager::ShowInfo(kNoMailTip);
+    return;
+  }
+  // An answer that came before a second tap has taken everything: the tap asks for nothing.
+  if (!HasItemsToTake()) {
     PopupMessageManager::ShowInfo(kNothingToTakeTip);
     return;
   }

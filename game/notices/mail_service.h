@@ -60,7 +60,9 @@ class MailService : public BaseService<MailService> {
   void CollectSelectMail(int id, CallBack<> successCallBack = {}, CallBack<> failCallBack = {});
   void UnCollectSelectMail(int id, CallBack<> successCallBack = {});
   void GetSelectMailItems(int id, CallBack<> successCallBack = {});
+  // Sends nothing, with a tip, when no mail holds an attachment not yet taken.
   void GetAllMailItems(CallBack<std::vector<PTGameElement>> successCallBack = {});
+  bool HasItemsToTake() const;
   void UpdateValidMail() { calculateNeedToShowRedDot(); }
 
   void calculateNeedToShowRedDot();

@@ -1,5 +1,8 @@
 #include "game/shop/resource_purchase_service.h"
 
+#include <string>
+#include <utility>
+
 #include "config/constant_db.h"
 #include "config/text_db.h"
 #include "config/texts.h"
@@ -74,20 +77,52 @@ void ResourcePurchaseService::InitializeData() {
   if (listenerAdded) return;
   listenerAdded = true;
   Messenger::AddEventListener(kConfirmEvent, ConfirmListener());
-  RequestPrice(kVitality, CallBack<TcpClientEventArgs>([](TcpClientEventArgs args) {
+  RequestPrice(kVitality, "store", CallBack<TcpClientEventArgs>([](TcpClientEventArgs args) {
                  l2c_resource_purchase_init reply;
                  StoreVitalityPrice(args, "购买资源初始化错误", reply);
                }));
 }
 
-void ResourcePurchaseService::RequestPrice(int kind, CallBack<TcpClientEventArgs> onReply) {
+struct ResourcePurchaseService::PriceRequest {
+  std::vector<std::pair<std::string, CallBack<TcpClientEventArgs>>> waiting;
+};
+
+// A double tap asks once; a tap for another panel while the price is awaited gets the same answer instead of
+// sending the same request again.
+void ResourcePurchaseService::RequestPrice(int kind, const char* purpose, CallBack<TcpClientEventArgs> onReply) {
+  if (!NetworkManager::gi()) {
+    engine::console::Error("ResourcePurchaseService: no network manager, the price of " + std::to_string(kind) +
+                           " not asked");
+    return;
+  }
+  const std::string key = "price:" + std::to_string(kind);
+  if (!requests.Enter(key)) {
+    auto on = prices_.find(kind);
+    if (on == prices_.end() || !on->second) return;
+    auto& waiting = on->second->waiting;
+    for (const auto& entry : waiting)
+      if (entry.first == purpose) return;
+    waiting.emplace_back(purpose, std::move(onReply));
+    return;
+  }
+  // Entered: nothing of this kind is awaited (an earlier session's request went with its callback).
+  auto pending = std::make_shared<PriceRequest>();
+  pending->waiting.emplace_back(purpose, std::move(onReply));
+  prices_[kind] = pending;
   c2l_resource_purchase_init request;
   request.set_type_id(static_cast<GameElementType>(kind));
-  Request(LOGIC_MSG_C2L_RESOURCE_PURCHASE_INIT, request, LOGIC_MSG_L2C_RESOURCE_PURCHASE_INIT, std::move(onReply));
+  Request(LOGIC_MSG_C2L_RESOURCE_PURCHASE_INIT, request, LOGIC_MSG_L2C_RESOURCE_PURCHASE_INIT,
+          NetworkManager::Handler(requests.Answered(key, [pending](TcpClientEventArgs args) {
+            // Taken first: an answer may ask the price again.
+            auto waiting = std::move(pending->waiting);
+            pending->waiting.clear();
+            for (auto& entry : waiting)
+              if (entry.second) entry.second(args);
+          })));
 }
 
 void ResourcePurchaseService::WTAddVitality() {
-  RequestPrice(kVitality, CallBack<TcpClientEventArgs>([](TcpClientEventArgs args) {
+  RequestPrice(kVitality, "add", CallBack<TcpClientEventArgs>([](TcpClientEventArgs args) {
                  l2c_resource_purchase_init reply;
                  if (StoreVitalityPrice(args, "购买资源初始化错误", reply)) PopupMessageManager::ShowAddVitality();
                }));
@@ -95,7 +130,7 @@ void ResourcePurchaseService::WTAddVitality() {
 
 void ResourcePurchaseService::WTBVitality() {
   curBuying = kVitality;
-  RequestPrice(kVitality, CallBack<TcpClientEventArgs>([](TcpClientEventArgs args) {
+  RequestPrice(kVitality, "buy", CallBack<TcpClientEventArgs>([](TcpClientEventArgs args) {
                  l2c_resource_purchase_init reply;
                  if (!StoreVitalityPrice(args, "购买资源初始化错误", reply)) return;
                  Messenger::DispatchEvent("VITALITY_CANBUYTIMES_UPDATE");
@@ -105,7 +140,7 @@ void ResourcePurchaseService::WTBVitality() {
 
 void ResourcePurchaseService::WTBGold() {
   curBuying = kGold;
-  RequestPrice(kGold, CallBack<TcpClientEventArgs>([](TcpClientEventArgs args) {
+  RequestPrice(kGold, "buy", CallBack<TcpClientEventArgs>([](TcpClientEventArgs args) {
                  if (args.hasErrors) {
                    engine::console::Error("购买资源初始化错误");
                    return;
@@ -141,7 +176,7 @@ void ResourcePurchaseService::ConfirmBuy(int offered) {
            auto self = ResourcePurchaseService::gi();
            if (!self) return;
            self->curBuying = 0;
-           self->RequestPrice(kVitality, CallBack<TcpClientEventArgs>([](TcpClientEventArgs refresh) {
+           self->RequestPrice(kVitality, "refresh", CallBack<TcpClientEventArgs>([](TcpClientEventArgs refresh) {
                                 l2c_resource_purchase_init price;
                                 if (StoreVitalityPrice(refresh, "购买资源刷新错误", price))
                                   Messenger::DispatchEvent("VITALITY_CANBUYTIMES_UPDATE");

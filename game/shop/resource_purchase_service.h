@@ -1,6 +1,8 @@
 #pragma once
 // Buying vitality and gold with diamonds, and using vitality items, items and gift packages, through the
 // logic server; confirmations and results go through the popup queue.
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "core/callback.h"
@@ -23,7 +25,7 @@ class ResourcePurchaseService : public BaseService<ResourcePurchaseService> {
   bool listenerAdded = false;
   int curVitalityPrice = 0;
   int curCanBuyVitalityTimes = 20;
-  // A purchase, an item's use, a package's opening: once until its answer.
+  // A purchase, an item's use, a package's opening, a price: once until its answer.
   ClaimGate requests;
 
   // Once per service life: listens for the confirmation and asks for the vitality price.
@@ -49,8 +51,14 @@ class ResourcePurchaseService : public BaseService<ResourcePurchaseService> {
                       CallBack<std::vector<PTGameElement>> successCallBack, CallBack<> errorCallback);
 
  private:
-  void RequestPrice(int kind, CallBack<TcpClientEventArgs> onReply);
+  struct PriceRequest;
+  // One price request of a kind on the way at a time; `purpose` names what its answer leads to (a tap's
+  // panel, a refresh): another purpose meanwhile waits for the same answer, the same one again adds nothing.
+  void RequestPrice(int kind, const char* purpose, CallBack<TcpClientEventArgs> onReply);
   void UseVitalityItem(const char* constant, int numOfUsing);
+
+  // Kind -> the price request on the way and who waits for its answer.
+  std::map<int, std::shared_ptr<PriceRequest>> prices_;
 };
 
 }  // namespace varel::game

@@ -116,6 +116,9 @@ void GameStoryWindow::ConfirmSend() {
 
 void GameStoryWindow::UpdateConfirmSendUI(const std::shared_ptr<StorySendGiftsList>& gifts) {
   Show(sendGiftTip.get(), false);
+  // After a gift the reaction panel is still up, and it lies over the list: each tap on it would replay the
+  // gifts given back and ask again, so neither a gift nor the list's way out could be reached.
+  Show(sendGiftFeel.get(), false);
   Show(sendGiftList.get(), true);
   if (curShowDialogUI) Show(curShowDialogUI.get(), false);
   engine::Transform* scroll = Under(sendGiftList.get(), "Scroll View");

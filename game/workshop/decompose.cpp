@@ -280,7 +280,7 @@ void DecomposePopUpWindowControl::Open(const std::shared_ptr<EquipItem>& piece, 
   _itemBtn = btn;
   _equipItem = piece;
   currentNum = currentSelectedNum;
-  _max = Spare(*piece);
+  ReadHeld();
   Init();
   ShowPanel();
 }
@@ -303,6 +303,21 @@ void DecomposePopUpWindowControl::Init() {
   if (engine::Slider* slider = SelectedSlider.get()) slider->maxValue(static_cast<float>(_max));
   Show(std::clamp(currentNum, 0, _max));
   if (CollectionClothingTips* tips = m_collectionClothingTips.get()) tips->Init(_equipItem->id);
+}
+
+// The inventory replaces an outfit's record on every change (a decomposition's answer among them): the one
+// the picker was handed may be out of date, so its limit is read from the record held now.
+void DecomposePopUpWindowControl::ReadHeld() {
+  if (!_equipItem) return;
+  std::shared_ptr<EquipItem> held;
+  for (const auto& record : OutfitsJoins::Get().OwnedOutfits())
+    if (record && record->id == _equipItem->id) {
+      held = record;
+      break;
+    }
+  if (held) _equipItem = held;
+  _max = held ? Spare(*held) : 0;
+  if (engine::Slider* slider = SelectedSlider.get()) slider->maxValue(static_cast<float>(_max));
 }
 
 void DecomposePopUpWindowControl::Show(int count) {
@@ -348,25 +363,30 @@ void DecomposePopUpWindowControl::HidePanel() {
 }
 
 void DecomposePopUpWindowControl::OnPlusBtnClicked() {
-  if (currentNum < _max) Show(currentNum + 1);
+  ReadHeld();
+  Show(std::clamp(currentNum + 1, 0, _max));
 }
 
 void DecomposePopUpWindowControl::OnMinusBtnClicked() {
-  if (currentNum > 0) Show(currentNum - 1);
+  ReadHeld();
+  Show(std::clamp(currentNum - 1, 0, _max));
 }
 
 void DecomposePopUpWindowControl::OnInputFiledValueChanged(std::string text) {
-  Show(std::clamp(Utils::TryParseInt(text).value_or(0), 0, std::max(_max, 0)));
+  ReadHeld();
+  Show(std::clamp(Utils::TryParseInt(text).value_or(0), 0, _max));
 }
 
 void DecomposePopUpWindowControl::OnValueChanged(float value) {
-  Show(std::clamp(engine::mathf::TruncToInt(value), 0, std::max(_max, 0)));
+  ReadHeld();
+  Show(std::clamp(engine::mathf::TruncToInt(value), 0, _max));
 }
 
-// The count never passes the spare copies of the record the picker opened on.
+// The count never passes the spare copies the account holds at the confirmation.
 void DecomposePopUpWindowControl::OnConfirmBtnClicked() {
   if (!_equipItem) return;
-  const int chosen = std::clamp(currentNum, 0, Spare(*_equipItem));
+  ReadHeld();
+  const int chosen = std::clamp(currentNum, 0, _max);
   if (_itemBtn) _itemBtn->SendMessage("SetDecomposeNum", chosen, true);
   if (auto controller = DecomposeController::gi()) {
     controller->ItemSelectedToDecompose[_equipItem->id] = chosen;

@@ -86,7 +86,7 @@ class DecomposeController : public SingleMonoBehaviour<DecomposeController> {
   void ShowGroup(engine::CanvasGroup* group, bool on);
 };
 
-// The count picker of one outfit: 0 to its copies − 1.
+// The count picker of one outfit: 0 to its copies − 1, as the inventory holds them at each change.
 class DecomposePopUpWindowControl : public engine::Component {
  public:
   engine::Ref<engine::Image> QualitySP;
@@ -125,6 +125,8 @@ class DecomposePopUpWindowControl : public engine::Component {
   void OnFirstFrame() override;
 
  private:
+  // The outfit's record as the inventory holds it now, and its spare copies as the limit.
+  void ReadHeld();
   void Show(int count);
   // Minus and plus can be pressed only where they change the count.
   void UpdateButtons();

@@ -245,7 +245,7 @@ TEST_F(MailViewTest, TakingAllThatGetsNothingTipsAndReturnsToTheMailTab) {
   auto kept = Mail(1, 100, true);
   kept->is_collect = true;
   Add(kept);
-  Add(Mail(2, 100, false));
+  Add(Mail(2, 100, false, {1}));  // something to take, which the answer does not name
   auto* view = Open();
   ASSERT_NE(view, nullptr);
   view->loadCollectList();

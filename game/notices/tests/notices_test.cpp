@@ -24,6 +24,7 @@
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/sent_frames.h"
+#include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 namespace {
@@ -247,15 +248,51 @@ TEST_F(NoticesTest, TakeAllTappedTwiceAsksOnceUntilItsAnswerOrRefusal) {
   l2c_mail_read reply;
   reply.set_opt_type(MAIL_OPT_HOLD_ALL);
   Push(LOGIC_MSG_L2C_MAIL_READ, reply);
+  l2c_mail_send arrived;  // something to take again
+  *arrived.mutable_mail() = Mail(3, 100, false, 1);
+  Push(LOGIC_MSG_L2C_MAIL_SEND, arrived);
   mail->GetAllMailItems();
   EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_MAIL_READ), before + 3) << "so does the answer";
 }
 
-TEST_F(NoticesTest, TakingAllFromAnEmptyMailboxSendsNothing) {
+// Take all asks only for attachments still to take, as the mail records tell: an answer that came before the
+// second tap has taken them all, and that tap sends nothing and says so.
+TEST_F(NoticesTest, TakingAllWithNothingLeftToTakeSendsNothingAndSaysSo) {
+  TextDB::Create();
+  TextDB::gi()->Init(json{{"Text", {{{"Id", 2579}, {"Text", "no mail"}}, {{"Id", 2556}, {"Text", "nothing to take"}}}}});
   MailService::Create();
-  const auto sent = net->sentPackets.size();
-  MailService::gi()->GetAllMailItems();
-  EXPECT_EQ(net->sentPackets.size(), sent);
+  auto mail = MailService::gi();
+  auto tips = [] {
+    std::vector<std::string> out;
+    for (const auto& shown : PopupMessageManager::needShows)
+      if (const auto* text = shown->Get<std::string>(0)) out.push_back(*text);
+    PopupMessageManager::needShows.clear();
+    return out;
+  };
+  PopupMessageManager::needShows.clear();
+  const int before = varel::testing::HeldCount(LOGIC_MSG_C2L_MAIL_READ);
+  mail->GetAllMailItems();
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_MAIL_READ), before) << "an empty box";
+  EXPECT_EQ(tips(), std::vector<std::string>{"no mail"});
+
+  mail->InitializeData();
+  Push(LOGIC_MSG_L2C_MAIL_INIT, MailPage(0, 0, {Mail(1, 100, false, 2), Mail(2), Mail(3, 100, true, 0)}));
+  int answers = 0;
+  auto taken = CallBack<std::vector<PTGameElement>>([&](std::vector<PTGameElement>) { ++answers; });
+  mail->GetAllMailItems(taken);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_MAIL_READ), before + 1);
+  l2c_mail_read reply;
+  reply.set_opt_type(MAIL_OPT_HOLD_ALL);
+  reply.add_id(1);
+  Push(LOGIC_MSG_L2C_MAIL_READ, reply);
+  ASSERT_EQ(answers, 1);
+  EXPECT_TRUE(tips().empty());
+  ASSERT_FALSE(mail->My_MailDic.empty()) << "an unread mail without attachments stays";
+
+  mail->GetAllMailItems(taken);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_MAIL_READ), before + 1);
+  EXPECT_EQ(tips(), std::vector<std::string>{"nothing to take"});
+  EXPECT_EQ(answers, 1);
 }
 
 TEST_F(NoticesTest, QuestionnaireMarkersBecomeSignedLinksOnlyInTheFirstTag) {

@@ -8,6 +8,7 @@
 #include "config/constant_db.h"
 #include "config/text_db.h"
 #include "core/messenger.h"
+#include "core/notif.h"
 #include "game/items/inventory_service.h"
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
@@ -122,6 +123,9 @@ TEST_F(PurchaseTest, TheConfirmationBuysWhatItOfferedThenRefreshesThePrice) {
   Price(60, 50, 4);
   purchase->WTBVitality();
   purchase->WTBGold();  // a later offer does not change what the first confirmation buys
+  Price(60, 50, 4);
+  Price(1000, 20, 2);
+  ASSERT_EQ(shown.size(), 2u) << "both offers shown";
   Messenger::DispatchEvent<int>("RESOURCE_PURCHASE_CONFIRM", 7);
   EXPECT_EQ(Sent<c2l_resource_purchase_buy>(LOGIC_MSG_C2L_RESOURCE_PURCHASE_BUY).type_id(), GAME_ELE_T_VITALITY);
   l2c_resource_purchase_buy bought;
@@ -225,6 +229,60 @@ TEST_F(PurchaseTest, EachPurchaseOrUseIsAwaitedOnceAndItsAnswerOrRefusalLetsTheN
     SCOPED_TRACE(c.what);
     varel::testing::ExpectOneRequestUntilAnswered(*net, [this] { driver.Step(); }, c.request, c.reply, c.tap);
   }
+}
+
+// The price behind "more gold", "buy vitality" and "add vitality" is asked once a tap's worth: a double tap
+// while the first awaits its answer sends nothing more.
+TEST_F(PurchaseTest, EachPriceTapIsAskedOnceUntilItsAnswerOrRefusal) {
+  const std::pair<const char*, std::function<void()>> taps[] = {
+      {"more gold", [this] { purchase->WTBGold(); }},
+      {"buy vitality", [this] { purchase->WTBVitality(); }},
+      {"add vitality", [this] { purchase->WTAddVitality(); }},
+  };
+  for (const auto& [what, tap] : taps) {
+    SCOPED_TRACE(what);
+    varel::testing::ExpectOneRequestUntilAnswered(*net, [this] { driver.Step(); }, LOGIC_MSG_C2L_RESOURCE_PURCHASE_INIT,
+                                                  LOGIC_MSG_L2C_RESOURCE_PURCHASE_INIT, tap);
+  }
+}
+
+// Another panel's tap, or the refresh after a purchase, while a price of the same kind is awaited rides on
+// that request: one answer opens each panel once, and no request goes out twice with the same body.
+TEST_F(PurchaseTest, APriceAwaitedServesEveryPanelAskedForMeanwhileEachOnce) {
+  purchase->InitializeData();
+  purchase->WTBVitality();
+  purchase->WTAddVitality();
+  purchase->WTBVitality();
+  purchase->WTBGold();
+  ASSERT_EQ(net->sentPackets.size(), 2u);
+  EXPECT_EQ(Sent<c2l_resource_purchase_init>(LOGIC_MSG_C2L_RESOURCE_PURCHASE_INIT).type_id(), GAME_ELE_T_COIN);
+  Price(60, 50, 4);  // vitality's, the older
+  std::vector<PanelType> panels;
+  for (const auto& info : shown) panels.push_back(info->type);
+  EXPECT_EQ(panels, (std::vector<PanelType>{PanelType::ResourcePurchase, PanelType::BuyVitalityAndGold}));
+  EXPECT_EQ(countUpdates, 1);
+  EXPECT_EQ(purchase->GetCurVitalityCanBuyTimes(), 4);
+  Price(1000, 20, 2);
+  EXPECT_EQ(shown.size(), 3u);
+
+  // The refresh after a purchase joins a tap's price of vitality under way.
+  Messenger::DispatchEvent<int>("RESOURCE_PURCHASE_CONFIRM", 3);
+  purchase->WTAddVitality();
+  const int asked = varel::testing::HeldCount(LOGIC_MSG_C2L_RESOURCE_PURCHASE_INIT);
+  l2c_resource_purchase_buy bought;
+  bought.set_success_flag(1);
+  Reply(LOGIC_MSG_L2C_RESOURCE_PURCHASE_BUY, bought);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_RESOURCE_PURCHASE_INIT), asked);
+  Price(60, 70, 2);
+  EXPECT_EQ(shown.size(), 4u);
+  EXPECT_EQ(countUpdates, 2);
+  EXPECT_EQ(purchase->GetCurVitalityCanBuyTimes(), 2);
+
+  // A new session forgets the request the log-out dropped.
+  purchase->WTBGold();
+  Messenger::DispatchEvent(Notif::LOG_OUT);
+  purchase->WTBGold();
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_RESOURCE_PURCHASE_INIT), asked + 2);
 }
 
 }  // namespace

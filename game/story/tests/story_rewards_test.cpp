@@ -27,6 +27,7 @@
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/events/event_data.h"
+#include "engine/ui/events/hit_test.h"
 #include "game/story/list_one_item_ui.h"
 #include "game/story/story_dialog_ui.h"
 #include "net/network_manager.h"
@@ -466,6 +467,37 @@ TEST_F(StoryGiftTest, TheReactionSpeaksEachLineThenAsksToGiveAgain) {
   EXPECT_EQ(listRequests, 1);
   (*popups.back()->Get<CallBack<>>(1))();  // no: the settlement
   EXPECT_EQ(Settlements(), 1);
+}
+
+// The reaction panel covers the whole screen: a yes to giving again must not leave it over the list, or no
+// tap reaches a gift or the list's way out.
+TEST_F(StoryGiftTest, GivingAgainTakesAwayTheReactionSoTheListAndItsWaysOutAreReached) {
+  Give(std::make_shared<Resource>(9001, 1), 0);
+  for (int i = 0; i < 2; ++i) {
+    Frames(30);
+    Tap();
+  }
+  ASSERT_FALSE(popups.empty());
+  ASSERT_EQ(popups.back()->type, PanelType::SmallTip);
+  (*popups.back()->Get<CallBack<>>(2))();  // give again
+  ASSERT_EQ(listRequests, 1);
+  Messenger::DispatchEvent(GameStoryWindow::kSendGiftsList, Gifts({{9001, 2}}));
+  Frames(2);
+  EXPECT_FALSE(window->sendGiftFeel->gameObject()->activeSelf());
+  ASSERT_TRUE(window->sendGiftList->gameObject()->activeInHierarchy());
+  ASSERT_EQ(Cells().size(), 1u);
+  for (engine::Transform* control : {window->sendGiftList->Find("Cancel_blueBtn"),
+                                     window->sendGiftList->Find("Confirm_YellowBtn"), Cells()[0]->toggle->transform()}) {
+    ASSERT_NE(control, nullptr);
+    const engine::TouchCheck touch = engine::CheckTouch(control->gameObject());
+    EXPECT_TRUE(touch.reached) << control->gameObject()->name() << ": " << touch.reason;
+  }
+  // The second gift goes and brings its reaction back.
+  Cells()[0]->toggle->isOn(true);
+  window->SendSelectedGift();
+  EXPECT_EQ(Sent(), (std::vector<std::pair<int, int>>{{9001, 1}}));
+  Give(std::make_shared<Resource>(9001, 1), 0);
+  EXPECT_TRUE(window->sendGiftFeel->gameObject()->activeSelf());
 }
 
 TEST_F(StoryGiftTest, AGiftWithoutARowOrWithoutAGiftGoesToTheSettlement) {

@@ -155,6 +155,52 @@ TEST_F(DecomposeTest, ThePickerHoldsItsCountBetweenNoneAndTheSpareCopies) {
   EXPECT_FALSE(holder->GetComponent<engine::CanvasGroup>()->blocksRaycasts());
 }
 
+// The picker stays open over a decomposition: what it counts up to and confirms is what the account holds
+// once the answer has replaced the outfit's record, never what it held when the picker opened.
+TEST_F(DecomposeTest, ThePickerCountsTheCopiesHeldAfterADecompositionNotThoseItOpenedOn) {
+  engine::GameObject* holder = Rect("Picker", canvas);
+  holder->AddComponent<engine::CanvasGroup>();
+  auto* picker = holder->AddComponent<DecomposePopUpWindowControl>();
+  picker->PlusBtn = Rect("Plus", holder)->AddComponent<engine::Button>();
+  struct Case {
+    int copies, decomposed, typed;
+    int afterPlus;  // the count once the answer has left copies − decomposed
+  };
+  for (const Case& c : {Case{2, 1, 0, 0}, Case{5, 2, 3, 2}}) {
+    SCOPED_TRACE(c.copies);
+    log.Clear();
+    owned[0] = Piece(kRHat, c.copies);
+    picker->Open(owned[0], 0, nullptr);
+    picker->OnInputFiledValueChanged(std::to_string(c.typed));
+    controller->ItemSelectedToDecompose.Clear();
+    controller->ItemSelectedToDecompose[kRHat] = c.decomposed;
+    controller->OnDecomposeBtnClicked();
+    ASSERT_EQ(Sent(), (std::vector<std::pair<int, int>>{{kRHat, c.decomposed}}));
+    const int sent = varel::testing::HeldCount(LOGIC_MSG_C2L_SUBLIME_EQUIPMENT);
+    l2c_sublime_equipment done;
+    done.set_result(l2c_sublime_equipment::SUBLIME_RESULT_SUCCEED);
+    net->Receive(LOGIC_MSG_L2C_SUBLIME_EQUIPMENT, done.SerializeAsString());
+    owned[0] = Piece(kRHat, c.copies - c.decomposed);  // the inventory's new record
+    driver.Step();
+    EXPECT_TRUE(controller->ItemSelectedToDecompose.empty());
+
+    picker->OnPlusBtnClicked();
+    EXPECT_EQ(picker->currentNum, c.afterPlus);
+    EXPECT_FALSE(picker->PlusBtn->interactable()) << "nothing more is spare";
+    picker->OnConfirmBtnClicked();
+    EXPECT_EQ(*controller->ItemSelectedToDecompose.Find(kRHat), c.afterPlus);
+    controller->OnDecomposeBtnClicked();
+    const int more = c.afterPlus > 0 ? 1 : 0;
+    EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_SUBLIME_EQUIPMENT), sent + more);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+    if (more) {
+      EXPECT_EQ(Sent(), (std::vector<std::pair<int, int>>{{kRHat, c.afterPlus}}));
+      net->Receive(LOGIC_MSG_L2C_SUBLIME_EQUIPMENT, done.SerializeAsString());
+      driver.Step();
+    }
+  }
+}
+
 TEST_F(DecomposeTest, TheRequestSendsChosenCopiesNeverTheLastAndSaysWhenNothingIsChosen) {
   controller->OnDecomposeBtnClicked();
   EXPECT_EQ(Queued(), std::vector<std::string>{"尚未选择分解物品"});
