@@ -11,7 +11,7 @@ packages=(
   libssl-dev nlohmann-json3-dev libfmt-dev
   libpng-dev zlib1g-dev libpcre2-dev libcurl4-openssl-dev
   libsndfile1-dev libjpeg62-turbo-dev
-  libsimdjson-dev libcpp-httplib-dev libzip-dev libqrencode-dev
+  libsimdjson-dev libcpp-httplib-dev libzip-dev libqrencode-dev libicu-dev
   tzdata time
 )
 [ $# -gt 0 ] && packages=("$@")

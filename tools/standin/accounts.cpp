@@ -12,17 +12,17 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <utility>
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/crypto/crypto.h"
 #include "engine/platform/error.h"
 #include "engine/platform/files.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/log_text.h"
 #include "tools/standin/player_state.h"
 
 namespace varel::standin {
@@ -323,6 +323,41 @@ std::string ResolvedFile(const std::string& path) {
   return ec ? path : resolved.string();
 }
 
+// What is in `path`'s place when it is there but no plain file ("a link to nothing (...)", "a folder", ...);
+// empty for a plain file or nothing.
+std::string NoPlainFile(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+  if (S_ISLNK(st.st_mode)) {
+    std::error_code ec;
+    const std::string target = std::filesystem::read_symlink(path, ec).string();
+    struct stat there {};
+    return (::stat(path.c_str(), &there) == 0 ? "a link (to " : "a link to nothing (") + target + ")";
+  }
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (S_ISFIFO(st.st_mode)) return "a FIFO";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  return "a device";
+}
+
+// All of `fd`'s content, up to `cap` bytes; false (errno set) on a read error or a larger file.
+bool ReadUpTo(int fd, uintmax_t cap, std::string& text) {
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (text.size() + static_cast<size_t>(n) > cap) {
+      errno = EFBIG;
+      return false;
+    }
+    text.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+std::string Digest(const std::string& text) { return engine::crypto::Sha256Hex(text); }
+
 }  // namespace
 
 FileLock::~FileLock() {
@@ -358,14 +393,27 @@ void FileLock::Take(const std::string& lockPath, const std::string& what) {
   path_ = lockPath;
 }
 
-void FileLock::Check(const std::string& what) {
+void FileLock::Check(const std::string& what, const std::function<std::string()>& unchanged) {
   if (SameFile(fd_, path_)) return;
-  // Removed or replaced while held: a second stand-in may start on the file. Taken again if none has.
+  // Removed or replaced while held: a second stand-in may have started on the file, written it and ended.
+  // Taken again only when none holds it and the file is still as this holder left it.
+  struct stat st {};
+  const bool removed = ::lstat(path_.c_str(), &st) != 0 && errno == ENOENT;
+  if (const std::string other = NoPlainFile(path_); !other.empty())
+    throw AccountFileError("the lock file " + path_ + " of " + what + " was replaced by " + other);
   const int fd = Lock(path_, what);
   if (fd < 0) throw AccountFileError(what + " was taken by another stand-in (it holds " + path_ + " now)");
+  if (const std::string why = unchanged(); !why.empty()) {
+    // A lock file made here goes again; one another holder left stays for the next to take over.
+    if (removed && SameFile(fd, path_)) ::unlink(path_.c_str());
+    ::close(fd);
+    throw AccountFileError(what + " " + why + " while its lock file " + path_ + " was " +
+                           (removed ? "removed" : "replaced"));
+  }
   ::close(fd_);
   fd_ = fd;
-  engine::console::Warning("stand-in: the lock file " + path_ + " of " + what + " was removed or replaced: taken again");
+  engine::console::Warning("stand-in: the lock file " + path_ + " of " + what +
+                           " was removed or replaced: taken again, the file being as this stand-in left it");
 }
 
 AccountStore::AccountStore(std::string path) {
@@ -380,11 +428,18 @@ AccountStore::AccountStore(std::string path) {
     if (const std::string error = engine::platform_files::MakeFolder(parent.string()); !error.empty())
       throw AccountFileError("cannot keep " + what_ + ": " + error);
   lock_.Take(path_ + ".lock", what_);
+  // Read before the lock was had: a stand-in that wrote it and ended meanwhile left accounts that are not yet here.
+  if (!ChangedWhy().empty()) {
+    accounts_.clear();
+    nextId_ = 10001;
+    Load();
+  }
 }
 
 void AccountStore::Load() {
   // Only a file that is not there is a first run (the file comes with the first registration): one that
   // cannot be read would be replaced by the first registration, taking every account with it.
+  onFile_ = {};
   struct stat st {};
   if (::stat(path_.c_str(), &st) != 0) {
     if (errno == ENOENT) return;
@@ -394,14 +449,20 @@ void AccountStore::Load() {
   if (static_cast<uintmax_t>(st.st_size) > kMaxAccountsFileBytes)
     throw AccountFileError("the accounts file " + path_ + " takes " + std::to_string(st.st_size) + " bytes, over " +
                            std::to_string(kMaxAccountsFileBytes));
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) throw AccountFileError("cannot read the accounts file " + path_ + ": " + std::strerror(errno));
-  std::stringstream text;
-  text << in.rdbuf();
-  if (in.bad() || text.bad()) throw AccountFileError("cannot read the accounts file " + path_ + ": a read error");
+  std::string why;
+  const int fd = engine::platform_files::OpenPlain(path_, O_RDONLY, 0, why);
+  if (fd < 0 && why == engine::platform_files::kSecondName)
+    throw AccountFileError("cannot keep " + what_ + ": " + why + ", under which another stand-in would not see it held");
+  if (fd < 0) throw AccountFileError("cannot read the accounts file " + path_ + ": " + why);
+  std::string text;
+  const bool read = ReadUpTo(fd, kMaxAccountsFileBytes, text) && ::fstat(fd, &st) == 0;
+  const int err = errno;
+  ::close(fd);
+  if (!read) throw AccountFileError("cannot read the accounts file " + path_ + ": " + std::strerror(err));
+  onFile_ = {true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), Digest(text)};
   try {
     // Each state's depth counts from its account: the file's object, its list and the account around it.
-    const json doc = ParseBounded(text.str(), path_, kMaxStateDepth + 3, kMaxAccountsFileBytes);
+    const json doc = ParseBounded(text, path_, kMaxStateDepth + 3, kMaxAccountsFileBytes);
     for (const json& a : doc.at("accounts")) {
       Account account;
       account.name = a.at("name").get<std::string>();
@@ -436,8 +497,12 @@ std::optional<Account> AccountStore::Find(const std::string& name) const {
 }
 
 bool AccountStore::Add(const std::string& name, const game::BigInt& salt, const game::BigInt& verifier) {
+  // A name that composes as another's shows as it: it is taken. Each account keeps the bytes it registered,
+  // which its logon names and its proof is made of (an account on file before this check logs on as ever).
+  const std::string composed = Composed(name);
   std::lock_guard lock(mutex_);
-  if (accounts_.count(name)) return false;
+  if (std::any_of(accounts_.begin(), accounts_.end(), [&](const auto& a) { return Composed(a.first) == composed; }))
+    return false;
   Account account{name, salt, verifier, nextId_++, 0, ""};
   const game::Bytes g = SRP6::SecureRandom(4);
   account.guid = static_cast<uint32_t>(g[0] | g[1] << 8 | g[2] << 16 | static_cast<uint32_t>(g[3]) << 24);
@@ -487,14 +552,14 @@ bool AccountStore::SetPlayer(const std::string& name, const std::string& player)
   return true;
 }
 
-bool AccountStore::Update(uint32_t id, const std::function<bool(json& player)>& change) {
+Kept AccountStore::Update(uint32_t id, const std::function<bool(json& player)>& change) {
   return UpdateAmong(id, [&](json& player, const OtherPlayers&) { return change(player); });
 }
 
-bool AccountStore::UpdateAmong(uint32_t id, const std::function<bool(json& player, const OtherPlayers& others)>& change) {
+Kept AccountStore::UpdateAmong(uint32_t id, const std::function<bool(json& player, const OtherPlayers& others)>& change) {
   std::lock_guard lock(mutex_);
   auto it = std::find_if(accounts_.begin(), accounts_.end(), [&](const auto& a) { return a.second.id == id; });
-  if (it == accounts_.end()) return false;
+  if (it == accounts_.end()) return Kept::Unchanged;
   json player = it->second.player.empty() ? json::object() : json::parse(it->second.player);
   const OtherPlayers others = [&](const std::function<void(const json&)>& visit) {
     for (const auto& [name, account] : accounts_) {
@@ -503,17 +568,22 @@ bool AccountStore::UpdateAmong(uint32_t id, const std::function<bool(json& playe
       if (state.is_object()) visit(state);
     }
   };
-  if (!change(player, others)) return false;
-  std::string before = std::exchange(it->second.player, CheckedPlayerState(player, it->first));
-  if (before == it->second.player) return false;
+  if (!change(player, others)) return Kept::Unchanged;
   try {
-    Save();
-  } catch (...) {
-    it->second.player = std::move(before);
-    throw;
+    std::string before = std::exchange(it->second.player, CheckedPlayerState(player, it->first));
+    if (before == it->second.player) return Kept::Unchanged;
+    try {
+      Save();
+    } catch (...) {
+      it->second.player = std::move(before);
+      throw;
+    }
+    Journaled(it->second, before);
+  } catch (const AccountFileError& e) {
+    engine::console::Error("logicStandIn: " + std::string(e.what()));
+    return Kept::Lost;
   }
-  Journaled(it->second, before);
-  return true;
+  return Kept::Changed;
 }
 
 // The parts of the player's state that changed, each as it was and as it is.
@@ -559,15 +629,20 @@ size_t AccountStore::Size() const {
 // costs the accounts already kept, and the verifiers are never readable by others.
 void AccountStore::Save() {
   if (path_.empty()) return;
-  if (lost_) throw AccountFileError(what_ + " is another stand-in's now: this one writes no more to it");
+  if (lost_) throw AccountFileError(lostWhy_ + ": this one writes no more to it");
   try {
-    lock_.Check(what_);
+    lock_.Check(what_, [this] { return ChangedWhy(); });
   } catch (const AccountFileError& e) {
     // Two stand-ins writing one file would each drop the other's accounts: this one stops.
+    lostWhy_ = e.what();
     lost_ = true;
-    engine::console::Error("stand-in: " + std::string(e.what()) + ": this one writes no more to it and stops");
+    engine::console::Error("stand-in: " + lostWhy_ + ": this one writes no more to it and stops");
     throw;
   }
+  // The rename would take this name from the file and leave the other name the old accounts.
+  struct stat st {};
+  if (::lstat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1)
+    throw AccountFileError("cannot write " + what_ + ": " + engine::platform_files::kSecondName);
   json list = json::array();
   for (const auto& [name, a] : accounts_) {
     json entry = {{"name", a.name},
@@ -579,12 +654,43 @@ void AccountStore::Save() {
     if (a.resident) entry["resident"] = true;
     list.push_back(std::move(entry));
   }
+  const std::string text = json{{"accounts", list}}.dump(2) + '\n';
   try {
-    engine::platform_files::WriteAtomic(path_, json{{"accounts", list}}.dump(2) + '\n', 0600);
+    engine::platform_files::WriteAtomic(path_, text, 0600);
   } catch (const engine::PlatformError& e) {
     throw AccountFileError(e.what());
   }
+  // Renamed into place: the file is a new one at each write.
+  onFile_ = {true, 0, 0, Digest(text)};
+  if (::lstat(path_.c_str(), &st) == 0) {
+    onFile_.device = static_cast<uint64_t>(st.st_dev);
+    onFile_.inode = static_cast<uint64_t>(st.st_ino);
+  }
 }
+
+std::string AccountStore::ChangedWhy() const {
+  struct stat st {};
+  if (::lstat(path_.c_str(), &st) != 0) {
+    if (errno == ENOENT) return onFile_.there ? "was removed" : "";
+    return std::string("cannot be looked at (") + std::strerror(errno) + ")";
+  }
+  if (!onFile_.there) return "was written by another writer";
+  if (!S_ISREG(st.st_mode)) return "was replaced by " + NoPlainFile(path_);
+  if (st.st_nlink > 1) return std::string("was given another name (a hard link)");
+  if (static_cast<uint64_t>(st.st_dev) != onFile_.device || static_cast<uint64_t>(st.st_ino) != onFile_.inode)
+    return "was rewritten by another writer";
+  // The same file, maybe written in place.
+  std::string why, text;
+  const int fd = engine::platform_files::OpenPlain(path_, O_RDONLY, 0, why);
+  if (fd < 0) return "cannot be read (" + why + ")";
+  const bool read = ReadUpTo(fd, kMaxAccountsFileBytes, text);
+  const int err = errno;
+  ::close(fd);
+  if (!read) return std::string("cannot be read (") + std::strerror(err) + ")";
+  return Digest(text) == onFile_.digest ? "" : "was rewritten by another writer";
+}
+
+std::string AccountStore::LostWhy() const { return lost_ ? lostWhy_ : std::string(); }
 
 void SessionStore::Put(uint32_t accountId, Session session) {
   std::lock_guard lock(mutex_);

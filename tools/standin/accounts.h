@@ -37,6 +37,15 @@ std::string CheckedPlayerState(const nlohmann::json& player, const std::string& 
 nlohmann::json ParseBounded(const std::string& text, const std::string& what, int maxDepth = kMaxStateDepth,
                             size_t maxBytes = kMaxStateBytes);
 
+// What became of a change of an account's state. Nodiscard: an answer that reports a change must know that
+// the store kept it before it says so.
+enum class [[nodiscard]] Kept {
+  Changed,    // kept on file (or in memory, for a store without a file)
+  Unchanged,  // no such account, or `change` changed nothing (or said so: what it did is dropped)
+  Lost,       // not kept (the file another stand-in's, a write refused or failed, a state the store does not
+              // keep): the change is undone and said as an error; its request is answered with l2c_error alone
+};
+
 // Each account's player state but the one an update changes, visited one by one (read only).
 using OtherPlayers = std::function<void(const std::function<void(const nlohmann::json& player)>& visit)>;
 
@@ -120,9 +129,11 @@ class FileLock {
   // holder in this one) has it, or when it cannot be had (a link or no plain file in its place, ...).
   void Take(const std::string& lockPath, const std::string& what);
   // Before a write: the lock file in its place is still the one held. One removed or replaced is taken again
-  // when no other holder has it; AccountFileError when another does (or it cannot be had), the lock kept on
-  // the file gone from its place.
-  void Check(const std::string& what);
+  // when no other holder has it and `unchanged` (asked with the lock had again) finds the file it guards as
+  // this holder left it: it returns why not, empty when it is. AccountFileError saying what was found (another
+  // holder, a link or no plain file in the lock's place, the guarded file changed, ...) otherwise, the lock
+  // kept on the file gone from its place.
+  void Check(const std::string& what, const std::function<std::string()>& unchanged);
 
  private:
   // The lock on `lockPath`'s file as it is now: its descriptor, -1 when another holder has it (EWOULDBLOCK).
@@ -137,7 +148,9 @@ class AccountStore {
   // store on it, in this process or another, throws AccountFileError saying so: each would rewrite the file
   // from its own accounts), and rewrites it after each registration. The file is the one the path leads to: a
   // link to it (or through a linked folder) is the same file, locked and rewritten in its own place, the link
-  // left as it is; a link to nothing throws. Only a missing file starts empty: one that
+  // left as it is; a link to nothing throws, and so does a file of more than one name (a hard link: the lock
+  // is named from the path, so a store on the other name would not see this one's). Only a missing file
+  // starts empty: one that
   // cannot be read (its permissions, a directory, a read error), that is not an accounts file, or that names an
   // account twice, holds an id out of range or a player's state deeper or larger than the store keeps, throws
   // AccountFileError with its reason and is left untouched.
@@ -145,7 +158,7 @@ class AccountStore {
 
   // The account logged on to by `name`; the stand-in's own players are never found here.
   std::optional<Account> Find(const std::string& name) const;
-  // False when the name is taken.
+  // False when the name is taken: an account's, or one that composes as it (Composed, tools/standin/log_text.h).
   bool Add(const std::string& name, const game::BigInt& salt, const game::BigInt& verifier);
   size_t Size() const;
   // Adds one of the stand-in's own players with its fixed id and starting state and keeps it on file; false
@@ -159,31 +172,44 @@ class AccountStore {
   std::vector<Account> All() const;
   // Changes the player's state of the account `id` in one step under the store's lock (no other change comes
   // between the read and the write): `change` gets the state (an empty object for a new player) and returns
-  // whether it changed it; a change is kept on file and journaled. False when there is no such account or
-  // nothing changed. AccountFileError when the file cannot be written or the state changed is one the store
-  // does not keep (too deep, too large); the change is then undone. `change` runs under the store's lock: it
-  // must not call the store.
-  bool Update(uint32_t id, const std::function<bool(nlohmann::json& player)>& change);
+  // whether it changed it; a change is kept on file and journaled. Never throws for the write: a change that
+  // cannot be kept is undone and comes back Lost. `change` runs under the store's lock: it must not call the
+  // store. What an answer reports of the change is sent only once this has returned Changed (or Unchanged).
+  Kept Update(uint32_t id, const std::function<bool(nlohmann::json& player)>& change);
   // Update with the other accounts in view under the same lock, for a decision that spans accounts (what one
   // account was paid for pays no other): `others` visits their player states.
-  bool UpdateAmong(uint32_t id, const std::function<bool(nlohmann::json& player, const OtherPlayers& others)>& change);
+  Kept UpdateAmong(uint32_t id, const std::function<bool(nlohmann::json& player, const OtherPlayers& others)>& change);
   // The journal the changes are recorded in (null: none); it must outlive the store's use.
   void SetJournal(Journal* journal) { journal_ = journal; }
   // The file the store keeps its accounts in, its links resolved ("" in memory).
   const std::string& Path() const { return path_; }
-  // Another stand-in took the file while this one ran (its lock file was removed or replaced): every write is
-  // refused from then on, and the stand-in should end.
+  // The file's lock was found removed or replaced and could not be taken back over the file this store wrote
+  // last (another stand-in holds it, the file was written by another meanwhile, something that is no plain
+  // file is in the lock's place, ...): every write is refused from then on, and the stand-in should end.
   bool Lost() const { return lost_; }
+  // Why it was lost; empty while it is not.
+  std::string LostWhy() const;
 
  private:
   // Reads the file into the store; a missing one leaves it empty.
   void Load();
-  // Refused (AccountFileError) once the lock is lost: a write not made is not acknowledged.
+  // Refused (AccountFileError) once the lock is lost, or while the file has a second name: a write not made is
+  // not acknowledged.
   void Save();
+  // The accounts file as this store last read or wrote it: a lock found gone is taken back only over that file.
+  struct OnFile {
+    bool there = false;
+    uint64_t device = 0, inode = 0;
+    std::string digest;  // of its content
+  };
+  // Why the file is no longer `onFile_` (removed, written by another, ...); empty when it still is.
+  std::string ChangedWhy() const;
   void Journaled(const Account& account, const std::string& before) const;
   Journal* journal_ = nullptr;
   std::string path_, what_;
   FileLock lock_;
+  OnFile onFile_;
+  std::string lostWhy_;  // set once, before lost_
   mutable std::atomic<bool> lost_{false};
   mutable std::mutex mutex_;
   std::map<std::string, Account> accounts_;

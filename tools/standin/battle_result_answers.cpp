@@ -13,6 +13,8 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -351,13 +353,17 @@ json LogicServer::SeedStages(bool activity) {
 // The story's records a listing shows, null for a new account without a month card (the fixtures' records
 // answer then); the attempts of a new day or a card are the account's from then on. `shown` holds them.
 const json* LogicServer::ListedStages(uint32_t accountId, json& shown) {
-  accounts_.Update(accountId, [&](json& player) {
+  const Kept kept = accounts_.Update(accountId, [&](json& player) {
     const json was = player;
     if (!player.contains("stages") && state::MonthCardRuns(player)) player["stages"] = SeedStages(false);
     if (player.contains("stages")) Records(player);
     shown = player;
     return player != was;
   });
+  // The listing's form has no room for the store's verdict: a listing whose records were not kept fails, and
+  // the request is answered with l2c_error alone.
+  if (kept == Kept::Lost)
+    throw AccountFileError("the stages listed for account " + std::to_string(accountId) + " not kept");
   return shown.contains("stages") ? &shown["stages"] : nullptr;
 }
 
@@ -433,7 +439,7 @@ bool LogicServer::AnswerStarTreasure(Connection& connection, const Envelope& env
   Replies replies;
   l2c_star_treasure opened;
   const std::string name = NameOf(accountId);
-  accounts_.Update(accountId, [&](json& player) {
+  const Kept stored = accounts_.Update(accountId, [&](json& player) {
     if (!player.contains("stages")) player["stages"] = SeedStages(false);
     const int stars = ChapterStars(player)[{chapter, difficulty}];
     const json* before = OpenedBoxes(player, chapter, difficulty);
@@ -489,8 +495,7 @@ bool LogicServer::AnswerStarTreasure(Connection& connection, const Envelope& env
                        " refused: " + fault);
   }
   replies.emplace_back(LOGIC_MSG_L2C_STORY_STAR_TREASURE, opened.SerializeAsString());
-  Answer(connection, envelope, std::move(replies));
-  return true;
+  return AnswerKept(connection, envelope, stored, std::move(replies));
 }
 
 bool LogicServer::AnswerStoryStart(Connection& connection, const Envelope& envelope, uint32_t accountId) {
@@ -504,9 +509,10 @@ bool LogicServer::AnswerStoryStart(Connection& connection, const Envelope& envel
   const StageRow* row = RowOf(request.stage_id(), activity);
   l2c_story_start start;
   start.set_stage_id(request.stage_id());
+  Kept kept = Kept::Unchanged;
   if (!row) start.set_result(STAGE_START_STAGE_NOT_EXIST);
   else
-    accounts_.Update(accountId, [&](json& player) {
+    kept = accounts_.Update(accountId, [&](json& player) {
       if (!player.contains(RecordsKey(activity))) player[RecordsKey(activity)] = SeedStages(activity);
       const json& stages = Records(player, activity);
       if (!Open(stages, request.stage_id(), *row)) start.set_result(STAGE_START_STAGE_NOT_OPEN);
@@ -520,9 +526,8 @@ bool LogicServer::AnswerStoryStart(Connection& connection, const Envelope& envel
   if (start.result() != STAGE_START_OK)
     Warned(connection, "stage " + std::to_string(request.stage_id()) + " refused to start: " +
                            StageStartResult_Name(start.result()));
-  Answer(connection, envelope,
-         {{activity ? LOGIC_MSG_L2C_ACTIVITY_STORY_START : LOGIC_MSG_L2C_STORY_START, start.SerializeAsString()}});
-  return true;
+  const int reply = activity ? LOGIC_MSG_L2C_ACTIVITY_STORY_START : LOGIC_MSG_L2C_STORY_START;
+  return AnswerKept(connection, envelope, kept, {{reply, start.SerializeAsString()}});
 }
 
 bool LogicServer::AnswerActivityStages(Connection& connection, const Envelope& envelope, uint32_t accountId) {
@@ -567,8 +572,9 @@ bool LogicServer::AnswerAttemptsBought(Connection& connection, const Envelope& e
   std::string fault = !row ? "no such stage" : row->dailyLimit <= 0 ? "no daily limit" : "";
   Replies replies;
   const std::string name = NameOf(accountId);
+  Kept kept = Kept::Unchanged;
   if (fault.empty())
-    accounts_.Update(accountId, [&](json& player) {
+    kept = accounts_.Update(accountId, [&](json& player) {
       if (!player.contains("stages")) player["stages"] = SeedStages(false);
       json& stages = Records(player);
       const std::string key = std::to_string(stageId);
@@ -589,8 +595,7 @@ bool LogicServer::AnswerAttemptsBought(Connection& connection, const Envelope& e
   if (!fault.empty()) {
     return Refused(connection, envelope, "attempts at stage " + std::to_string(stageId) + " not sold: " + fault);
   }
-  Answer(connection, envelope, std::move(replies));
-  return true;
+  return AnswerKept(connection, envelope, kept, std::move(replies));
 }
 
 bool LogicServer::AnswerLogAllowed(Connection& connection, const Envelope& envelope, uint32_t accountId) {
@@ -600,7 +605,8 @@ bool LogicServer::AnswerLogAllowed(Connection& connection, const Envelope& envel
   if (!page.ParseFromString(envelope.msg)) return false;
   std::string fault;
   const int stageId = page.stage_id();
-  accounts_.Update(accountId, [&](json& player) {
+  // A read: the account's records as a new day or a new account would see them, nothing written.
+  [&](json player) {
     switch (page.combat_type()) {
       case c2l_combat_verify::COMBAT_TYPE_MAIN_STORY:
       case c2l_combat_verify::COMBAT_TYPE_ACTIVITY_STORY: {
@@ -618,8 +624,7 @@ bool LogicServer::AnswerLogAllowed(Connection& connection, const Envelope& envel
       case c2l_combat_verify::COMBAT_TYPE_MULTI_TOWER: break;
       default: fault = "combat type " + std::to_string(page.combat_type());
     }
-    return false;  // the check changes nothing
-  });
+  }(PlayerOf(accounts_, accountId));
   if (fault.empty()) return false;
   Warned(connection, "the log of stage " + std::to_string(stageId) + " refused: " + fault);
   {
@@ -665,7 +670,7 @@ bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& enve
   l2c_story_reward reward;
   std::string fault;
   const std::string name = NameOf(accountId);
-  accounts_.Update(accountId, [&](json& player) {
+  const Kept stored = accounts_.Update(accountId, [&](json& player) {
     if (!player.contains(RecordsKey(activity))) player[RecordsKey(activity)] = SeedStages(activity);
     json& stages = Records(player, activity);
     const std::string key = std::to_string(stageId);
@@ -756,8 +761,7 @@ bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& enve
   // The activity's result lists its reward in the same field.
   Replies replies{{activity ? LOGIC_MSG_L2C_ACTIVITY_STORY_RESULT : LOGIC_MSG_L2C_STORY_REWARD, reward.SerializeAsString()}};
   for (auto& push : pushes) replies.push_back(std::move(push));
-  Answer(connection, envelope, std::move(replies));
-  return true;
+  return AnswerKept(connection, envelope, stored, std::move(replies));
 }
 
 // A sweep needs the stage passed with three stars, the attempts and the vitality for every run; each run pays
@@ -773,8 +777,9 @@ bool LogicServer::AnswerSweep(Connection& connection, const Envelope& envelope, 
   l2c_story_fast runs;
   Replies replies;
   const std::string name = NameOf(accountId);
+  Kept stored = Kept::Unchanged;
   if (fault.empty())
-    accounts_.Update(accountId, [&](json& player) {
+    stored = accounts_.Update(accountId, [&](json& player) {
       if (!player.contains(RecordsKey(activity))) player[RecordsKey(activity)] = SeedStages(activity);
       json& stages = Records(player, activity);
       const json* record = RecordOf(stages, stageId);
@@ -817,14 +822,14 @@ bool LogicServer::AnswerSweep(Connection& connection, const Envelope& envelope, 
   if (!fault.empty()) {
     return Refused(connection, envelope, "the sweep of stage " + std::to_string(stageId) + " refused: " + fault);
   }
-  Answer(connection, envelope, std::move(replies));
-  return true;
+  return AnswerKept(connection, envelope, stored, std::move(replies));
 }
 
 // ---- The random fights: the account's offers ("randomStages", each as RandomStageInfo has it), dealt from the
 // fixtures' list (the server's pool). A fight won is paid from its RandomStageData row and withdrawn; it is no
 // stage of the story, so the story's records and the highest stage passed do not change. An offer done is dealt
-// again, with a new creation time, at the account's next login, as a server deals new offers over time.
+// again, with a new creation time, at the first listing of the account's next logon, as a server deals new
+// offers over time; listed again in the same logon, it is not, so that a win pays once per offer and logon.
 
 namespace {
 
@@ -881,21 +886,32 @@ json& LogicServer::OffersOf(json& player, bool dealAgain) {
 bool LogicServer::AnswerRandomOffers(Connection& connection, const Envelope& envelope, uint32_t accountId) {
   if (envelope.id == LOGIC_MSG_C2L_RANDOM_STAGE_INIT) {
     l2c_random_stage_init list;
+    const uint64_t logon = LogonOf(connection);
+    bool newLogon = false;
+    {
+      std::lock_guard lock(offersMutex_);
+      auto dealt = offersDealtAt_.find(accountId);
+      newLogon = dealt == offersDealtAt_.end() || dealt->second != logon;
+    }
     bool known = false;  // Update tells a change, not the account
-    accounts_.Update(accountId, [&](json& player) {
-      for (const json& offer : OffersOf(player, true))
+    const Kept kept = accounts_.Update(accountId, [&](json& player) {
+      for (const json& offer : OffersOf(player, newLogon))
         if (!state::ReadMessage(offer, *list.add_infos())) list.mutable_infos()->RemoveLast();
       return known = true;
     });
     if (!known) return false;
-    Answer(connection, envelope, {{LOGIC_MSG_L2C_RANDOM_STAGE_INIT, list.SerializeAsString()}});
-    return true;
+    // A deal the store lost is dealt again at the next listing.
+    if (kept != Kept::Lost) {
+      std::lock_guard lock(offersMutex_);
+      offersDealtAt_[accountId] = logon;
+    }
+    return AnswerKept(connection, envelope, kept, {{LOGIC_MSG_L2C_RANDOM_STAGE_INIT, list.SerializeAsString()}});
   }
   // The acceptance comes back as a change of the offer, the whole record as the account holds it.
   c2l_random_stage_progress request;
   if (!request.ParseFromString(envelope.msg)) return false;
   l2c_random_stage_upd accepted;
-  accounts_.Update(accountId, [&](json& player) {
+  const Kept kept = accounts_.Update(accountId, [&](json& player) {
     OffersOf(player, false);
     json* offer = state::OfferOf(player, request.stage_id(), request.create_time());
     if (!offer) return false;
@@ -909,8 +925,7 @@ bool LogicServer::AnswerRandomOffers(Connection& connection, const Envelope& env
     Answer(connection, envelope, {});
     return true;
   }
-  Answer(connection, envelope, {{LOGIC_MSG_L2C_RANDOM_STAGE_UPD, accepted.SerializeAsString(), true}});
-  return true;
+  return AnswerKept(connection, envelope, kept, {{LOGIC_MSG_L2C_RANDOM_STAGE_UPD, accepted.SerializeAsString(), true}});
 }
 
 // The start and the result of an offered fight: the offer must be the account's; the start needs the offer's
@@ -931,8 +946,9 @@ bool LogicServer::AnswerRandomFight(Connection& connection, const Envelope& enve
   started.set_stage_id(stageId);
   l2c_story_reward reward;
   Replies pushes;
+  Kept kept = Kept::Unchanged;
   if (fault.empty())
-    accounts_.Update(accountId, [&](json& player) {
+    kept = accounts_.Update(accountId, [&](json& player) {
       OffersOf(player, false);
       json* offer = state::OfferOf(player, index.stage_id(), index.create_time());
       if (!offer) {
@@ -980,6 +996,7 @@ bool LogicServer::AnswerRandomFight(Connection& connection, const Envelope& enve
       pushes.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPushOf(player, name), true);
       return true;
     });
+  if (kept == Kept::Lost) return AnswerKept(connection, envelope, kept, {});
   if (start) {
     if (!fault.empty()) started.set_result(STAGE_START_STAGE_NOT_EXIST);
     if (started.result() != STAGE_START_OK)
@@ -994,8 +1011,7 @@ bool LogicServer::AnswerRandomFight(Connection& connection, const Envelope& enve
   }
   Replies replies{{LOGIC_MSG_L2C_STORY_REWARD, reward.SerializeAsString()}};
   for (auto& push : pushes) replies.push_back(std::move(push));
-  Answer(connection, envelope, std::move(replies));
-  return true;
+  return AnswerKept(connection, envelope, kept, std::move(replies));
 }
 
 int LogicServer::HighestPassed(const json& player) const {
@@ -1106,7 +1122,7 @@ bool LogicServer::AnswerDaily(Connection& connection, const Envelope& envelope, 
       // A new account's list is the fixtures' as it stands; a month card running adds to its attempts. The
       // day's attempts shown, a new day's or a card's, are the account's from then on.
       json daily;
-      accounts_.Update(accountId, [&](json& player) {
+      const Kept kept = accounts_.Update(accountId, [&](json& player) {
         if (!player.contains("daily") && !state::MonthCardRuns(player)) return false;
         const json was = player.value("daily", json());
         daily = DailyOf(player);
@@ -1130,8 +1146,7 @@ bool LogicServer::AnswerDaily(Connection& connection, const Envelope& envelope, 
         stage->set_state(daily["stages"][key].value("state", 0));
         for (int star : daily["stages"][key].value("starnum", std::vector<int>())) stage->add_starnum(star);
       }
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_DAILY_STAGE_INIT, init.SerializeAsString()}});
-      return true;
+      return AnswerKept(connection, envelope, kept, {{LOGIC_MSG_L2C_DAILY_STAGE_INIT, init.SerializeAsString()}});
     }
     case LOGIC_MSG_C2L_DAILY_START: {
       c2l_daily_start request;
@@ -1139,8 +1154,9 @@ bool LogicServer::AnswerDaily(Connection& connection, const Envelope& envelope, 
       // A start that may go ahead is the account's fight under way, which its result must name.
       const DailyRow* row = DailyRowOf(request.daily_id());
       std::string fault = row ? "" : "no such stage";
+      Kept kept = Kept::Unchanged;
       if (row)
-        accounts_.Update(accountId, [&](json& player) {
+        kept = accounts_.Update(accountId, [&](json& player) {
           json& daily = DailyOf(player);
           if (row->front && !DailyPassed(daily, row->front)) fault = "stage " + std::to_string(row->front) + " not passed";
           else if (Held(player, GAME_ELE_T_VITALITY) < row->cost) fault = "too little vitality";
@@ -1154,8 +1170,7 @@ bool LogicServer::AnswerDaily(Connection& connection, const Envelope& envelope, 
       l2c_daily_start start;
       start.set_daily_id(request.daily_id());
       start.set_result(fault.empty());
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_DAILY_START, start.SerializeAsString()}});
-      return true;
+      return AnswerKept(connection, envelope, kept, {{LOGIC_MSG_L2C_DAILY_START, start.SerializeAsString()}});
     }
     case LOGIC_MSG_C2L_DAILY_RESULT:
     case LOGIC_MSG_C2L_DAILY_FAST: {
@@ -1175,8 +1190,9 @@ bool LogicServer::AnswerDaily(Connection& connection, const Envelope& envelope, 
       l2c_daily_result paid;
       const std::vector<int> stars(result.stars().begin(), result.stars().end());
       if (fault.empty() && !sweep) fault = battle::StarsFault(tables::Row("DailyStage", id), stars);
+      Kept kept = Kept::Unchanged;
       if (fault.empty())
-        accounts_.Update(accountId, [&](json& player) {
+        kept = accounts_.Update(accountId, [&](json& player) {
           if (!sweep && !battle::TakeStart(player, battle::kDaily, id)) {
             fault = "no start of the fight under way";
             return false;
@@ -1233,8 +1249,7 @@ bool LogicServer::AnswerDaily(Connection& connection, const Envelope& envelope, 
       }
       if (sweep) replies.emplace_back(LOGIC_MSG_L2C_DAILY_FAST, swept.SerializeAsString());
       else replies.emplace_back(LOGIC_MSG_L2C_DAILY_RESULT, paid.SerializeAsString());
-      Answer(connection, envelope, std::move(replies));
-      return true;
+      return AnswerKept(connection, envelope, kept, std::move(replies));
     }
     default:
       return false;

@@ -92,7 +92,7 @@ bool LogicServer::AnswerCard(Connection& connection, const Envelope& envelope, u
   reply.set_cgid(request.cgid());
   FrameServer::Replies replies;
   // One read-change-write of the account: a refusal changes nothing.
-  accounts_.Update(accountId, [&](json& player) {
+  const Kept kept = accounts_.Update(accountId, [&](json& player) {
     l2c_memory_power_rep memory;
     if (player.empty() || !player.contains("memory") || !state::ReadMessage(player["memory"], memory)) return false;
     held_record = true;
@@ -127,8 +127,7 @@ bool LogicServer::AnswerCard(Connection& connection, const Envelope& envelope, u
     Warned(connection, "the level-up of memory card " + std::to_string(request.cgid()) + " refused with " +
                            R::Result_Name(reply.result()));
   replies.emplace_back(LOGIC_MSG_L2C_UP_MEMORY_POWER_CG, reply.SerializeAsString());
-  Answer(connection, envelope, std::move(replies));
-  return true;
+  return AnswerKept(connection, envelope, kept, std::move(replies));
 }
 
 bool LogicServer::AnswerCharacter(Connection& connection, const Envelope& envelope, uint32_t accountId) {
@@ -141,7 +140,7 @@ bool LogicServer::AnswerCharacter(Connection& connection, const Envelope& envelo
   reply.set_character_id(request.character_id());
   FrameServer::Replies replies;
   // One read-change-write of the account: a refusal changes nothing.
-  accounts_.Update(accountId, [&](json& player) {
+  const Kept kept = accounts_.Update(accountId, [&](json& player) {
     if (player.empty()) return false;
     json* entry = state::CharacterEntry(player, request.character_id());
     if (!entry) {
@@ -195,8 +194,7 @@ bool LogicServer::AnswerCharacter(Connection& connection, const Envelope& envelo
       break;
   }
   replies.emplace_back(LOGIC_MSG_L2C_CHARACTER_UPLEVEL, reply.SerializeAsString());
-  Answer(connection, envelope, std::move(replies));
-  return true;
+  return AnswerKept(connection, envelope, kept, std::move(replies));
 }
 
 LogicServer::Routes LogicServer::CharacterRoutes() {

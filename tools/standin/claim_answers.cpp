@@ -26,7 +26,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/log.h"
 #include "proto/logic.pb.h"
 #include "tools/standin/player_state.h"
 #include "tools/standin/purse.h"
@@ -712,32 +711,26 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
   Outcome outcome = Outcome::Pass;
   Replies replies;
   std::string fault;
-  try {
-    accounts_.Update(accountId, [&](json& player) {
-      // The sign-ins come with the login, before an account new to the stand-in holds anything of its own.
-      if (player.empty() && !signIn && !sevenDays && !share) return false;
-      state::Purse purse(player, name);
-      Claim<Replies> claim{envelope, fixtures, player, purse, replies, {}};
-      outcome = daily        ? DailyTasks(claim)
-                : signIn     ? SignIn(claim)
-                : activity   ? ActivityTasks(claim)
-                : sevenDays  ? SevenDays(claim)
-                : share      ? Share(claim)
-                : reputation ? Reputation(claim)
-                : mail       ? Mails(claim)
-                             : Achievements(claim);
-      fault = std::move(claim.fault);
-      return outcome == Outcome::Answered;
-    });
-  } catch (const AccountFileError& e) {
-    engine::console::Error("logicStandIn: " + std::string(e.what()));
-  }
+  const Kept kept = accounts_.Update(accountId, [&](json& player) {
+    // The sign-ins come with the login, before an account new to the stand-in holds anything of its own.
+    if (player.empty() && !signIn && !sevenDays && !share) return false;
+    state::Purse purse(player, name);
+    Claim<Replies> claim{envelope, fixtures, player, purse, replies, {}};
+    outcome = daily        ? DailyTasks(claim)
+              : signIn     ? SignIn(claim)
+              : activity   ? ActivityTasks(claim)
+              : sevenDays  ? SevenDays(claim)
+              : share      ? Share(claim)
+              : reputation ? Reputation(claim)
+              : mail       ? Mails(claim)
+                           : Achievements(claim);
+    fault = std::move(claim.fault);
+    return outcome == Outcome::Answered;
+  });
   switch (outcome) {
     case Outcome::Pass: return false;
     case Outcome::Refused: return Refused(connection, envelope, fault + ", refused");
-    default:
-      Answer(connection, envelope, std::move(replies));
-      return true;
+    default: return AnswerKept(connection, envelope, kept, std::move(replies));
   }
 }
 

@@ -84,7 +84,7 @@ bool LogicServer::AnswerCollection(Connection& connection, const Envelope& envel
   bool answered = false;
   std::vector<int> values, read;
   // One read-change-write of the account: the list seeded for a new account and what a read marks.
-  accounts_.Update(accountId, [&](json& player) {
+  const Kept kept = accounts_.Update(accountId, [&](json& player) {
     if (player.empty()) return false;
     bool changed = false;
     if (!player.contains(list->key)) {
@@ -121,10 +121,7 @@ bool LogicServer::AnswerCollection(Connection& connection, const Envelope& envel
     return changed;
   });
   if (!answered) return false;
-  if (named) {
-    Answer(connection, envelope, {});
-    return true;
-  }
+  if (named) return AnswerKept(connection, envelope, kept, {});
   // The read ones are paged alongside the list (the client joins both from every page), so that no page
   // outgrows a frame.
   const size_t size = static_cast<size_t>(std::max(1, pageSize.load()));
@@ -138,8 +135,7 @@ bool LogicServer::AnswerCollection(Connection& connection, const Envelope& envel
     replies.emplace_back(list->reply,
                          encyclopedia ? PageOf<l2c_encyclopedia_init>(p + 1, total, slice(values, p), slice(read, p))
                                       : PageOf<l2c_voice_review_init>(p + 1, total, slice(values, p), slice(read, p)));
-  Answer(connection, envelope, std::move(replies));
-  return true;
+  return AnswerKept(connection, envelope, kept, std::move(replies));
 }
 
 LogicServer::Routes LogicServer::CollectionRoutes() {

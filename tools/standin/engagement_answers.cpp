@@ -290,7 +290,7 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
   enum class Outcome { Unhandled, Refused, Answered } outcome = Outcome::Answered;
   FrameServer::Replies replies;
   std::string refusal, ignored;  // logged once the account's update is done
-  const state::Kept kept = state::Change(accounts_, accountId, [&](json& player) -> bool {
+  const Kept kept = accounts_.Update(accountId, [&](json& player) -> bool {
     json& book = Book(player);
     state::Purse purse(player, name);
     bool changed = false;
@@ -566,9 +566,7 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
   if (outcome == Outcome::Unhandled) return false;
   if (!ignored.empty()) Warned(connection, ignored);
   if (outcome == Outcome::Refused) return Refused(connection, envelope, refusal);
-  if (kept == state::Kept::Lost) AnswerError(connection, envelope);
-  else Answer(connection, envelope, std::move(replies));
-  return true;
+  return AnswerKept(connection, envelope, kept, std::move(replies));
 }
 
 LogicServer::Routes LogicServer::EngagementRoutes() {

@@ -14,7 +14,6 @@
 #include <set>
 #include <string>
 
-#include "engine/base/log.h"
 #include "proto/logic.pb.h"
 #include "tools/standin/player_state.h"
 #include "tools/standin/purse.h"
@@ -130,143 +129,136 @@ bool LogicServer::AnswerExploration(Connection& connection, const Envelope& enve
   }
   const int64_t now = state::Now();
   Replies replies;
-  std::string finishedPush;  // sent after the answer, as the server's own push
   std::string refusal;
   const std::string name = NameOf(accountId);
-  try {
-    accounts_.Update(accountId, [&](json& player) {
-      l2c_exploration_init tasks;
-      if (!player.contains("exploration") || !state::ReadMessage(player["exploration"], tasks))
-        tasks = FirstTasks();
-      state::Purse wallet(player, name);
-      FinishDue(tasks, now);
-      // Only what a task under way or collected changes is kept: a list, a refusal and a start answered
-      // with a failure write nothing (the first tasks and what comes due follow from the clock alone).
-      bool changed = false;
-      if (envelope.id == LOGIC_MSG_C2L_EXPLORATION_INIT) {
-        for (auto& task : *tasks.mutable_missions())
-          if (task.status() == 3) {
-            OfferAgain(task);
-            changed = true;  // the new offer's refresh time is the one a start names
-          }
-        replies.emplace_back(LOGIC_MSG_L2C_EXPLORATION_INIT, tasks.SerializeAsString());
-      } else if (envelope.id == LOGIC_MSG_C2L_EXPLORATION_START) {
-        l2c_exploration_start reply;
-        ExplorationInfo* task = TaskAt(tasks, start.index());
-        if (!task || task->status() != 0) {
-          reply.set_result(2);
-        } else if (task->refresh_time() != start.refresh_time()) {
-          reply.set_result(3);
-        } else {
-          const int who = start.character_id();
-          if (player.contains("characters") && player["characters"].is_array()) {
-            roster.clear();
-            for (const auto& c : player["characters"])
-              if (c.is_object()) roster.insert(c.value("id", 0));
-          }
-          std::set<int> cardsOut;
-          bool busy = false;
-          for (const auto& other : tasks.missions())
-            if (Away(other)) {
-              busy = busy || other.character_id() == who;
-              cardsOut.insert(other.skill_cards().begin(), other.skill_cards().end());
-            }
-          const int64_t cardRoom =
-              tables::Number(tables::Row("Discovery", task->mission_id()), "SkillCardNum");
-          std::set<int> named;
-          for (int card : start.skill_cards()) {
-            const bool owned = std::find(tasks.own_skill_cards().begin(), tasks.own_skill_cards().end(),
-                                         card) != tasks.own_skill_cards().end();
-            if (!owned || !tables::Row("DiscoverySkill", card) || cardsOut.count(card) ||
-                !named.insert(card).second)
-              refusal = "skill card " + std::to_string(card) +
-                        (!owned                 ? ", not held"
-                         : cardsOut.count(card) ? ", on another task"
-                                                : ", named twice or unknown");
-          }
-          if (!roster.count(who))
-            refusal = "character " + std::to_string(who) + ", not held";
-          else if (busy)
-            refusal = "character " + std::to_string(who) + ", out on another task";
-          else if (start.skill_cards_size() > cardRoom)
-            refusal = std::to_string(start.skill_cards_size()) + " skill cards on a task for " +
-                      std::to_string(cardRoom);
-          if (!refusal.empty()) {
-            refusal = "the start of exploration task " + std::to_string(start.index()) + " with " + refusal;
-            return false;
-          }
-          task->set_status(1);
-          task->set_character_id(who);
-          task->set_finsh_secs(kTaskSecs);
-          task->mutable_skill_cards()->CopyFrom(start.skill_cards());
-          reply.set_result(1);
-          *reply.mutable_mission() = *task;
+  const Kept kept = accounts_.Update(accountId, [&](json& player) {
+    l2c_exploration_init tasks;
+    if (!player.contains("exploration") || !state::ReadMessage(player["exploration"], tasks))
+      tasks = FirstTasks();
+    state::Purse wallet(player, name);
+    FinishDue(tasks, now);
+    // Only what a task under way or collected changes is kept: a list, a refusal and a start answered
+    // with a failure write nothing (the first tasks and what comes due follow from the clock alone).
+    bool changed = false;
+    if (envelope.id == LOGIC_MSG_C2L_EXPLORATION_INIT) {
+      for (auto& task : *tasks.mutable_missions())
+        if (task.status() == 3) {
+          OfferAgain(task);
+          changed = true;  // the new offer's refresh time is the one a start names
         }
-        replies.emplace_back(LOGIC_MSG_L2C_EXPLORATION_START, reply.SerializeAsString());
-        changed = reply.result() == 1;
-        if (reply.result() == 1 && !development) {
-          // Out for its time by the server's clock: finished once every sub-event has ended.
-          for (auto& child : *task->mutable_children()) {
-            child.set_remain_secs(kTaskSecs);
-            child.set_end_time(now + kTaskSecs);
-          }
-          *reply.mutable_mission() = *task;
-          replies.back().body = reply.SerializeAsString();
-        } else if (reply.result() == 1) {
-          task->set_status(2);
-          task->set_finsh_secs(0);
-          for (auto& child : *task->mutable_children()) {
-            child.set_remain_secs(0);
-            child.set_end_time(kOfferStamp + kTaskSecs);
-          }
-          l2c_exploration_upd done;
-          *done.mutable_mission() = *task;
-          finishedPush = done.SerializeAsString();
-        }
+      replies.emplace_back(LOGIC_MSG_L2C_EXPLORATION_INIT, tasks.SerializeAsString());
+    } else if (envelope.id == LOGIC_MSG_C2L_EXPLORATION_START) {
+      l2c_exploration_start reply;
+      ExplorationInfo* task = TaskAt(tasks, start.index());
+      if (!task || task->status() != 0) {
+        reply.set_result(2);
+      } else if (task->refresh_time() != start.refresh_time()) {
+        reply.set_result(3);
       } else {
-        ExplorationInfo* task = TaskAt(tasks, award.index());
-        const int wanted = award.oper_type() == 2 ? 2 : 1;
-        if (!task || task->status() != wanted) {
-          refusal = std::string(wanted == 2 ? "collecting" : "cancelling") + " exploration task " +
-                    std::to_string(award.index()) +
-                    (task ? " in state " + std::to_string(task->status()) : ", none");
+        const int who = start.character_id();
+        if (player.contains("characters") && player["characters"].is_array()) {
+          roster.clear();
+          for (const auto& c : player["characters"])
+            if (c.is_object()) roster.insert(c.value("id", 0));
+        }
+        std::set<int> cardsOut;
+        bool busy = false;
+        for (const auto& other : tasks.missions())
+          if (Away(other)) {
+            busy = busy || other.character_id() == who;
+            cardsOut.insert(other.skill_cards().begin(), other.skill_cards().end());
+          }
+        const int64_t cardRoom = tables::Number(tables::Row("Discovery", task->mission_id()), "SkillCardNum");
+        std::set<int> named;
+        for (int card : start.skill_cards()) {
+          const bool owned = std::find(tasks.own_skill_cards().begin(), tasks.own_skill_cards().end(),
+                                       card) != tasks.own_skill_cards().end();
+          if (!owned || !tables::Row("DiscoverySkill", card) || cardsOut.count(card) ||
+              !named.insert(card).second)
+            refusal = "skill card " + std::to_string(card) +
+                      (!owned                 ? ", not held"
+                       : cardsOut.count(card) ? ", on another task"
+                                              : ", named twice or unknown");
+        }
+        if (!roster.count(who))
+          refusal = "character " + std::to_string(who) + ", not held";
+        else if (busy)
+          refusal = "character " + std::to_string(who) + ", out on another task";
+        else if (start.skill_cards_size() > cardRoom)
+          refusal = std::to_string(start.skill_cards_size()) + " skill cards on a task for " +
+                    std::to_string(cardRoom);
+        if (!refusal.empty()) {
+          refusal = "the start of exploration task " + std::to_string(start.index()) + " with " + refusal;
           return false;
         }
-        l2c_exploration_award reply;
-        if (wanted == 2) {
-          for (const auto& child : task->children())
-            for (const auto& drop : child.items()) {
-              const int64_t count = int64_t{drop.ncount()} + drop.nextracount();
-              if (!wallet.Give({drop.etype(), drop.nid(), count})) continue;
-              PTGameElement* item = reply.add_items();
-              item->set_etype(drop.etype());
-              item->set_nid(drop.nid());
-              item->set_ncount(static_cast<int32_t>(count));
-            }
-          task->set_status(3);
-          task->set_refresh_secs(3600);
-        } else {
-          task->set_status(0);
-          task->set_finsh_secs(0);
-        }
-        task->set_character_id(0);
-        task->clear_skill_cards();
+        task->set_status(1);
+        task->set_character_id(who);
+        task->set_finsh_secs(kTaskSecs);
+        task->mutable_skill_cards()->CopyFrom(start.skill_cards());
+        reply.set_result(1);
         *reply.mutable_mission() = *task;
-        AddPushes(replies, wallet.TakePushes());
-        replies.emplace_back(LOGIC_MSG_L2C_EXPLORATION_AWARD, reply.SerializeAsString());
-        changed = true;
       }
-      if (changed) player["exploration"] = state::WriteMessage(tasks);
-      return changed;
-    });
-  } catch (const AccountFileError& e) {
-    engine::console::Error("logicStandIn: " + std::string(e.what()));
-  }
+      replies.emplace_back(LOGIC_MSG_L2C_EXPLORATION_START, reply.SerializeAsString());
+      changed = reply.result() == 1;
+      if (reply.result() == 1 && !development) {
+        // Out for its time by the server's clock: finished once every sub-event has ended.
+        for (auto& child : *task->mutable_children()) {
+          child.set_remain_secs(kTaskSecs);
+          child.set_end_time(now + kTaskSecs);
+        }
+        *reply.mutable_mission() = *task;
+        replies.back().body = reply.SerializeAsString();
+      } else if (reply.result() == 1) {
+        task->set_status(2);
+        task->set_finsh_secs(0);
+        for (auto& child : *task->mutable_children()) {
+          child.set_remain_secs(0);
+          child.set_end_time(kOfferStamp + kTaskSecs);
+        }
+        // Pushed after the answer, as the server's own push.
+        l2c_exploration_upd done;
+        *done.mutable_mission() = *task;
+        replies.emplace_back(LOGIC_MSG_L2C_EXPLORATION_UPD, done.SerializeAsString(), true);
+      }
+    } else {
+      ExplorationInfo* task = TaskAt(tasks, award.index());
+      const int wanted = award.oper_type() == 2 ? 2 : 1;
+      if (!task || task->status() != wanted) {
+        refusal = std::string(wanted == 2 ? "collecting" : "cancelling") + " exploration task " +
+                  std::to_string(award.index()) +
+                  (task ? " in state " + std::to_string(task->status()) : ", none");
+        return false;
+      }
+      l2c_exploration_award reply;
+      if (wanted == 2) {
+        for (const auto& child : task->children())
+          for (const auto& drop : child.items()) {
+            const int64_t count = int64_t{drop.ncount()} + drop.nextracount();
+            if (!wallet.Give({drop.etype(), drop.nid(), count})) continue;
+            PTGameElement* item = reply.add_items();
+            item->set_etype(drop.etype());
+            item->set_nid(drop.nid());
+            item->set_ncount(static_cast<int32_t>(count));
+          }
+        task->set_status(3);
+        task->set_refresh_secs(3600);
+      } else {
+        task->set_status(0);
+        task->set_finsh_secs(0);
+      }
+      task->set_character_id(0);
+      task->clear_skill_cards();
+      *reply.mutable_mission() = *task;
+      AddPushes(replies, wallet.TakePushes());
+      replies.emplace_back(LOGIC_MSG_L2C_EXPLORATION_AWARD, reply.SerializeAsString());
+      changed = true;
+    }
+    if (changed) player["exploration"] = state::WriteMessage(tasks);
+    return changed;
+  });
   if (!refusal.empty()) return Refused(connection, envelope, refusal + ", refused");
   if (replies.empty()) return false;  // no such account
-  Answer(connection, envelope, std::move(replies));
-  if (!finishedPush.empty()) connection.Send(LOGIC_MSG_L2C_EXPLORATION_UPD, finishedPush);
-  return true;
+  return AnswerKept(connection, envelope, kept, std::move(replies));
 }
 
 LogicServer::Routes LogicServer::ExplorationRoutes() {

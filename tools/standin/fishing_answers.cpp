@@ -109,10 +109,10 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
       const int companion = tools.character_id();
       bool holdsCompanion = companion == 0;
       if (!holdsCompanion)
-        accounts_.Update(accountId, [&](nlohmann::json& player) {
-          holdsCompanion = state::CharacterEntry(player, companion) != nullptr;
-          return false;
-        });
+        if (auto held = accounts_.FindById(accountId); held && !held->player.empty()) {
+          nlohmann::json player = nlohmann::json::parse(held->player, nullptr, false);
+          holdsCompanion = player.is_object() && state::CharacterEntry(player, companion) != nullptr;
+        }
       if ((tools.fishing_rod() != 0 && !tables::Row("FishingRod", tools.fishing_rod())) ||
           (tools.bait() != 0 && !tables::Row("FishingBait", tools.bait())) || !holdsCompanion)
         Warned(connection, "fishing tools (rod " + std::to_string(tools.fishing_rod()) + ", bait " +
@@ -151,7 +151,7 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
     case LOGIC_MSG_C2L_FISHING_SUCCESS: {
       c2l_fishing_success request;
       if (!request.ParseFromString(envelope.msg)) return false;
-      // The start is spent by its one report, whatever it says.
+      // The start is spent by its one report, whatever it says, unless the catch it pays is not kept.
       const int castAt = std::exchange(account.castAt, 0);
       // A lost fish is reported without waiting for anything.
       if (request.result() < 1) return false;
@@ -169,41 +169,47 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
       const int fish = account.lastFish;
       const int length = request.result() == 2 ? 60 : 42;
       const int exp = request.result() == 2 ? 20 : 10;
+      // The catch as it would be, taken up only once its gold is kept.
+      l2c_fish_record records = account.records;
       FishRecordData* record = nullptr;
-      for (auto& entry : *account.records.mutable_records())
+      for (auto& entry : *records.mutable_records())
         if (entry.fish_id() == fish) record = &entry;
       if (!record) {
-        record = account.records.add_records();
+        record = records.add_records();
         record->set_fish_id(fish);
         record->set_min_size(length);
       }
       record->set_amount(record->amount() + 1);
       record->set_min_size(std::min(record->min_size(), length));
       record->set_max_size(std::max(record->max_size(), length));
-      if (request.has_random_info()) ++account.randomCatches;
+      const int randomCatches = account.randomCatches + (request.has_random_info() ? 1 : 0);
       l2c_fishing_success reply;
       reply.set_fishing_space(request.fishing_space());
       reply.set_fish_id(fish);
       reply.set_fish_size(length);
       Reward(reply.mutable_rewards(), GAME_ELE_T_FISHING_EXP, 0, exp);
       Reward(reply.mutable_rewards(), GAME_ELE_T_COIN, 0, kCatchGold);
-      reply.set_process(account.randomCatches);
+      reply.set_process(randomCatches);
       l2c_fish_record_upd upd;
       *upd.mutable_records() = *record;
-      connection.Send(LOGIC_MSG_L2C_FISH_RECORD_UPD, upd.SerializeAsString());
-      FrameServer::Replies replies;
+      FrameServer::Replies replies{{LOGIC_MSG_L2C_FISH_RECORD_UPD, upd.SerializeAsString(), true}};
       const std::string name = NameOf(accountId);
-      state::Change(accounts_, accountId, [&](nlohmann::json& player) {
+      const Kept paid = accounts_.Update(accountId, [&](nlohmann::json& player) {
         state::Purse purse(player, name);
         if (!purse.Give({GAME_ELE_T_COIN, 0, kCatchGold})) return false;
         AddPushes(replies, purse.TakePushes());
         return true;
       });
-      replies.emplace_back(LOGIC_MSG_L2C_FISHING_SUCCESS, reply.SerializeAsString());
-      Answer(connection, envelope, std::move(replies));
+      if (paid == Kept::Lost) {
+        account.castAt = castAt;  // the start stays under way, its catch not taken up
+        return AnswerKept(connection, envelope, paid, {});
+      }
+      account.records = std::move(records);
+      account.randomCatches = randomCatches;
       account.state.set_fishing_exp(account.state.fishing_exp() + exp);
-      connection.Send(LOGIC_MSG_L2C_FISH_INFO, account.state.SerializeAsString());
-      return true;
+      replies.emplace_back(LOGIC_MSG_L2C_FISHING_SUCCESS, reply.SerializeAsString());
+      replies.emplace_back(LOGIC_MSG_L2C_FISH_INFO, account.state.SerializeAsString(), true);
+      return AnswerKept(connection, envelope, paid, std::move(replies));
     }
     case LOGIC_MSG_C2L_RANDOM_FISHING_RESULT: {
       c2l_random_fishing_result request;
@@ -224,7 +230,7 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
           return Refused(connection, envelope, named + ", no random fishing stage of the tables, refused");
         std::string fault = "not offered to the account";
         const std::string name = NameOf(accountId);
-        const state::Kept written = state::Change(accounts_, accountId, [&](nlohmann::json& player) {
+        const Kept written = accounts_.Update(accountId, [&](nlohmann::json& player) {
           nlohmann::json& offers = OffersOf(player, false);
           nlohmann::json* offer = state::OfferOf(player, index.stage_id(), index.create_time());
           if (!offer) return false;
@@ -246,10 +252,7 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
           return true;
         });
         if (!fault.empty()) return Refused(connection, envelope, named + ", " + fault + ", refused");
-        if (written == state::Kept::Lost) {
-          AnswerError(connection, envelope);
-          return true;
-        }
+        if (written == Kept::Lost) return AnswerKept(connection, envelope, written, {});
       }
       kept.randomStage = 0;
       kept.randomCreated = 0;

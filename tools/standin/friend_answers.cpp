@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "engine/base/log.h"
@@ -83,14 +84,51 @@ struct LogicServer::FriendBooks {
   }
   // Writes the book of `id` into its account (one with no account is kept in memory only); the caller holds
   // the lock.
-  void Keep(uint32_t id, AccountStore& accounts) {
+  Kept Keep(uint32_t id, AccountStore& accounts) {
     const auto kept = ToJson(Of(id, accounts));
-    accounts.Update(id, [&](nlohmann::json& player) {
+    return accounts.Update(id, [&](nlohmann::json& player) {
       if (player.value("friends", nlohmann::json()) == kept) return false;
       player["friends"] = kept;
       return true;
     });
   }
+  // The books of a change that spans accounts (a friendship has two sides), kept all or none.
+  class Change {
+   public:
+    Change(FriendBooks& all, AccountStore& accounts) : all_(all), accounts_(accounts) {}
+    // The book of `id`, to be changed: what it was is remembered first.
+    Book& Touch(uint32_t id) {
+      Book& book = all_.Of(id, accounts_);
+      before_.emplace(id, book);
+      return book;
+    }
+    // Writes the books touched; when one cannot be kept, each goes back as it was, in memory and on file, and
+    // the change is Lost.
+    Kept Keep() {
+      Kept result = Kept::Unchanged;
+      std::vector<uint32_t> written;
+      for (const auto& touched : before_) {
+        const Kept kept = all_.Keep(touched.first, accounts_);
+        if (kept == Kept::Lost) return Undo(written);
+        if (kept == Kept::Changed) {
+          result = Kept::Changed;
+          written.push_back(touched.first);
+        }
+      }
+      return result;
+    }
+
+   private:
+    Kept Undo(const std::vector<uint32_t>& written) {
+      for (const auto& [id, book] : before_) all_.books[id] = book;
+      // An undo the store cannot write either is its error, logged there.
+      for (uint32_t id : written) static_cast<void>(all_.Keep(id, accounts_));
+      return Kept::Lost;
+    }
+    FriendBooks& all_;
+    AccountStore& accounts_;
+    std::map<uint32_t, Book> before_;
+  };
 
   static Tie* In(std::vector<Tie>& ties, uint32_t with) {
     auto it = std::find_if(ties.begin(), ties.end(), [with](const Tie& t) { return t.with == with; });
@@ -170,10 +208,11 @@ LogicServer::FriendBooks& LogicServer::Friends() {
 void LogicServer::ApplyForFriend(uint32_t from, uint32_t to) {
   auto& all = Friends();
   std::lock_guard lock(all.mutex);
-  auto& inbox = all.Of(to, accounts_).applies;
+  FriendBooks::Change change(all, accounts_);
+  auto& inbox = change.Touch(to).applies;
   FriendBooks::Drop(inbox, from);
   inbox.push_back({from, state::Now(), 0});
-  all.Keep(to, accounts_);
+  static_cast<void>(change.Keep());  // a test's sender: an application not kept is undone and logged
 }
 
 std::vector<uint32_t> LogicServer::FriendApplicants(uint32_t to) {
@@ -254,9 +293,13 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
       }
     return owned;
   };
-  const auto answerType = [&](auto reply, int type, int replyId) {
+  // The answer of `type`, once what it reports is kept (`kept`), with the pushes `after` it.
+  const auto answerType = [&](auto reply, int type, int replyId, Kept kept = Kept::Unchanged,
+                              FrameServer::Replies after = {}) {
     reply.set_type(static_cast<FriendRetType>(type));
-    Answer(connection, envelope, {{replyId, reply.SerializeAsString()}});
+    FrameServer::Replies replies{{replyId, reply.SerializeAsString()}};
+    for (auto& push : after) replies.push_back(std::move(push));
+    return AnswerKept(connection, envelope, kept, std::move(replies));
   };
 
   // A request naming one of the stand-in's own players meets her account, made before her book is read.
@@ -331,25 +374,24 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
         type = ENM_ADD_FRIEND_ERR_TARGET_APPLY_FULL;
       else if (accounts_.FindById(to)->resident) {
         // The stand-in's own player accepts at once: the answer, then the friendship pushed.
+        FriendBooks::Change change(all, accounts_);
         const FriendBooks::Tie tie{to, state::Now(), 0};
-        mine.friends.push_back(tie);
+        change.Touch(accountId).friends.push_back(tie);
         FriendBooks::Drop(mine.applies, to);
-        auto& theirs = all.Of(to, accounts_);
+        auto& theirs = change.Touch(to);
         FriendBooks::Drop(theirs.applies, accountId);
         theirs.friends.push_back({accountId, tie.since, 0});
-        all.Keep(accountId, accounts_);
-        all.Keep(to, accounts_);
-        answerType(l2c_friend_add(), type, LOGIC_MSG_L2C_FRIEND_ADD);
+        const Kept kept = change.Keep();
         l2c_friend_relation_upd push;
         *push.mutable_data() = relation(to, tie);
-        connection.Send(LOGIC_MSG_L2C_FRIEND_RELATION_UPD, push.SerializeAsString());
-        return true;
+        return answerType(l2c_friend_add(), type, LOGIC_MSG_L2C_FRIEND_ADD, kept,
+                          {{LOGIC_MSG_L2C_FRIEND_RELATION_UPD, push.SerializeAsString(), true}});
       } else if (!FriendBooks::In(inbox, accountId)) {
-        inbox.push_back({accountId, state::Now(), 0});
-        all.Keep(to, accounts_);
+        FriendBooks::Change change(all, accounts_);
+        change.Touch(to).applies.push_back({accountId, state::Now(), 0});
+        return answerType(l2c_friend_add(), type, LOGIC_MSG_L2C_FRIEND_ADD, change.Keep());
       }
-      answerType(l2c_friend_add(), type, LOGIC_MSG_L2C_FRIEND_ADD);
-      return true;
+      return answerType(l2c_friend_add(), type, LOGIC_MSG_L2C_FRIEND_ADD);
     }
     case LOGIC_MSG_C2L_FRIEND_OPT_APPLY: {
       c2l_friend_opt_apply req;
@@ -364,53 +406,56 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
         answerType(l2c_friend_opt_apply(), ENM_APPLY_FRIEND_ERR_NO_THIS_APPLY, LOGIC_MSG_L2C_FRIEND_OPT_APPLY);
         return true;
       }
-      FriendBooks::Drop(mine.applies, from);
-      all.Keep(accountId, accounts_);
-      answerType(l2c_friend_opt_apply(), ENM_APPLY_FRIEND_OPT_SUCCESS, LOGIC_MSG_L2C_FRIEND_OPT_APPLY);
+      FriendBooks::Change change(all, accounts_);
+      FriendBooks::Drop(change.Touch(accountId).applies, from);
+      std::optional<FriendBooks::Tie> tie;  // the friendship made, pushed after the answer
       if (req.type() == ENM_FRIEND_APPLY_OPT_AGREE && !FriendBooks::In(mine.friends, from)) {
-        const FriendBooks::Tie tie{from, state::Now(), 0};
-        mine.friends.push_back(tie);
-        auto& theirs = all.Of(from, accounts_);
-        theirs.friends.push_back({accountId, tie.since, 0});
+        tie = FriendBooks::Tie{from, state::Now(), 0};
+        mine.friends.push_back(*tie);
+        auto& theirs = change.Touch(from);
+        theirs.friends.push_back({accountId, tie->since, 0});
         FriendBooks::Drop(theirs.applies, accountId);
-        all.Keep(accountId, accounts_);
-        all.Keep(from, accounts_);
-        l2c_friend_relation_upd push;
-        *push.mutable_data() = relation(from, tie);
-        connection.Send(LOGIC_MSG_L2C_FRIEND_RELATION_UPD, push.SerializeAsString());
       }
-      return true;
+      const Kept kept = change.Keep();
+      FrameServer::Replies pushes;
+      if (tie && kept != Kept::Lost) {
+        l2c_friend_relation_upd push;
+        *push.mutable_data() = relation(from, *tie);
+        pushes.emplace_back(LOGIC_MSG_L2C_FRIEND_RELATION_UPD, push.SerializeAsString(), true);
+      }
+      return answerType(l2c_friend_opt_apply(), ENM_APPLY_FRIEND_OPT_SUCCESS, LOGIC_MSG_L2C_FRIEND_OPT_APPLY, kept,
+                        std::move(pushes));
     }
     case LOGIC_MSG_C2L_FRIEND_DELETE: {
       c2l_friend_delete req;
       if (!req.ParseFromString(envelope.msg)) return false;
       const uint32_t with = req.account_id();
       const bool friends = FriendBooks::In(mine.friends, with);
+      Kept kept = Kept::Unchanged;
       if (friends) {
-        FriendBooks::Drop(mine.friends, with);
-        FriendBooks::Drop(all.Of(with, accounts_).friends, accountId);
-        all.Keep(accountId, accounts_);
-        all.Keep(with, accounts_);
+        FriendBooks::Change change(all, accounts_);
+        FriendBooks::Drop(change.Touch(accountId).friends, with);
+        FriendBooks::Drop(change.Touch(with).friends, accountId);
+        kept = change.Keep();
       }
-      answerType(l2c_friend_delete(), friends ? ENM_DEL_FRIEND_SUCCESS : ENM_DEL_FRIEND_ERR_NOT_FRIEND,
-                 LOGIC_MSG_L2C_FRIEND_DELETE);
-      return true;
+      return answerType(l2c_friend_delete(), friends ? ENM_DEL_FRIEND_SUCCESS : ENM_DEL_FRIEND_ERR_NOT_FRIEND,
+                        LOGIC_MSG_L2C_FRIEND_DELETE, kept);
     }
     case LOGIC_MSG_C2L_FRIEND_THUMB: {
       c2l_friend_thumb req;
       if (!req.ParseFromString(envelope.msg)) return false;
       auto* tie = FriendBooks::In(mine.friends, req.account_id());
       int type = ENM_THUMB_FRIEND_SUCCESS;
+      Kept kept = Kept::Unchanged;
       if (!tie) type = ENM_THUMB_FRIEND_ERR_NOT_FRIEND;
       else if (tie->LikedToday()) type = ENM_THUMB_FRIEND_ERR_YET_THUMB;
       else {
-        tie->likedOn = state::Today();
-        ++all.Of(req.account_id(), accounts_).thumbs;
-        all.Keep(accountId, accounts_);
-        all.Keep(req.account_id(), accounts_);
+        FriendBooks::Change change(all, accounts_);
+        FriendBooks::In(change.Touch(accountId).friends, req.account_id())->likedOn = state::Today();
+        ++change.Touch(req.account_id()).thumbs;
+        kept = change.Keep();
       }
-      answerType(l2c_friend_thumb(), type, LOGIC_MSG_L2C_FRIEND_THUMB);
-      return true;
+      return answerType(l2c_friend_thumb(), type, LOGIC_MSG_L2C_FRIEND_THUMB, kept);
     }
     case LOGIC_MSG_C2L_FRIEND_PERSONAL_DATA_MODIFY: {
       c2l_friend_personal_data_modify req;
@@ -433,7 +478,7 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
         return ENM_MODIFY_PERSONAL_DATA_SUCCESS;
       };
       bool held = false;  // an account to keep it in (one with none keeps it in memory only)
-      accounts_.Update(accountId, [&](nlohmann::json& player) {
+      const Kept kept = accounts_.Update(accountId, [&](nlohmann::json& player) {
         held = true;
         if ((result = resultFor(player)) != ENM_MODIFY_PERSONAL_DATA_SUCCESS) return false;
         player["friends"] = FriendBooks::ToJson(changed);
@@ -443,13 +488,11 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
       if (result != ENM_MODIFY_PERSONAL_DATA_SUCCESS) {
         Warned(connection, "a profile change (" + std::to_string(Characters(req.signature())) +
                                " characters, background \"" + LogText(req.background()) + "\") refused");
-        answerType(l2c_friend_personal_data_modify(), result, LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_MODIFY);
-        return true;
+        return answerType(l2c_friend_personal_data_modify(), result, LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_MODIFY);
       }
-      mine = std::move(changed);
-      answerType(l2c_friend_personal_data_modify(), ENM_MODIFY_PERSONAL_DATA_SUCCESS,
-                 LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_MODIFY);
-      return true;
+      if (kept != Kept::Lost) mine = std::move(changed);
+      return answerType(l2c_friend_personal_data_modify(), ENM_MODIFY_PERSONAL_DATA_SUCCESS,
+                        LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_MODIFY, kept);
     }
     default:
       return false;

@@ -69,7 +69,7 @@ bool LogicServer::AnswerGuideSection(Connection& connection, const Envelope& env
                        std::to_string(request.guide().sectionid()) + ", not one of its " +
                        std::to_string(steps) + " steps");
   bool known = false;
-  accounts_.Update(accountId, [&](nlohmann::json& player) {
+  const Kept kept = accounts_.Update(accountId, [&](nlohmann::json& player) {
     known = true;
     nlohmann::json& guide = player["guide"];
     if (!guide.is_array()) guide = nlohmann::json::array();
@@ -86,8 +86,7 @@ bool LogicServer::AnswerGuideSection(Connection& connection, const Envelope& env
     return true;
   });
   if (!known) return false;
-  Answer(connection, envelope, {});  // a plain send: only the test's rules act on it
-  return true;
+  return AnswerKept(connection, envelope, kept, {});  // a plain send: only the test's rules act on it
 }
 
 LogicServer::Routes LogicServer::GuideRoutes() {

@@ -1,7 +1,13 @@
 #include "tools/standin/log_text.h"
 
+#include <unicode/bytestream.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/utypes.h>
+
 #include <cctype>
 #include <cstdio>
+#include <stdexcept>
 
 namespace varel::standin {
 
@@ -51,24 +57,30 @@ char32_t CodePoint(std::string_view sequence) {
   }
 }
 
-// The format characters (Unicode's category Cf): invisible, or steering the direction of what follows them.
-struct Range {
-  char32_t first, last;
-};
-constexpr Range kFormatCharacters[] = {
-    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},
-    {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},   {0x202A, 0x202E},
-    {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
-    {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
-    {0xE0020, 0xE007F},
-};
-
 }  // namespace
 
-bool FormatCharacter(char32_t c) {
-  for (const Range& r : kFormatCharacters)
-    if (c >= r.first && c <= r.last) return true;
-  return false;
+// The Unicode library's tables, so that the set follows Unicode's versions rather than a list of our own.
+bool InvisibleCharacter(char32_t c) {
+  const auto point = static_cast<UChar32>(c);
+  return u_hasBinaryProperty(point, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) || u_charType(point) == U_FORMAT_CHAR;
+}
+
+bool BeginsWithCombiningMark(std::string_view text) {
+  // No ASCII character is a mark.
+  const size_t length = text.empty() || static_cast<unsigned char>(text[0]) < 0x80 ? 0 : SequenceAt(text, 0);
+  return length > 0 && (U_GET_GC_MASK(static_cast<UChar32>(CodePoint(text.substr(0, length)))) & U_GC_M_MASK) != 0;
+}
+
+std::string Composed(std::string_view text) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  std::string out;
+  if (U_SUCCESS(status)) {
+    icu::StringByteSink<std::string> sink(&out);
+    nfc->normalizeUTF8(0, icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), sink, nullptr, status);
+  }
+  if (U_FAILURE(status)) throw std::runtime_error(std::string("composing a text failed: ") + u_errorName(status));
+  return out;
 }
 
 std::string LogText(std::string_view text, size_t limit) {
@@ -92,11 +104,11 @@ std::string LogText(std::string_view text, size_t limit) {
     } else {
       used = length;
       const std::string_view sequence = text.substr(at, length);
-      // The C1 controls and the line and paragraph separators end a line too; a format character hides itself
-      // or turns the rest of the line around.
+      // The C1 controls and the line and paragraph separators end a line too; an invisible character hides
+      // itself or turns the rest of the line around.
       const char32_t point = CodePoint(sequence);
       const bool control =
-          (point >= 0x80 && point <= 0x9F) || point == 0x2028 || point == 0x2029 || FormatCharacter(point);
+          (point >= 0x80 && point <= 0x9F) || point == 0x2028 || point == 0x2029 || InvisibleCharacter(point);
       unit = control ? Hex(sequence) : std::string(sequence);
     }
     if (out.size() + unit.size() > limit) {

@@ -13,14 +13,25 @@ inline constexpr size_t kLogTextBytes = 80;
 // The longest log line of a refusal.
 inline constexpr size_t kLogLineBytes = 400;
 
-// Whether `c` is a format character (Unicode's category Cf: the zero-width characters, the direction marks,
-// embeddings, overrides and isolates, the soft hyphen, the byte order mark and the rest), which shows nothing
-// or changes how the text around it shows.
-bool FormatCharacter(char32_t c);
+// Whether `c` shows nothing or changes how the text around it shows: Unicode's default-ignorable code points
+// (the zero-width characters, the direction marks, embeddings, overrides and isolates, the soft hyphen, the
+// combining grapheme joiner, the Hangul fillers, the variation selectors, the tags, and the unassigned code
+// points kept for more of their kind) and the format characters (category Cf, the Arabic number signs and
+// the interlinear annotations among them).
+bool InvisibleCharacter(char32_t c);
 
-// `text` with its control characters (C0, DEL and C1), the line and paragraph separators and its format
-// characters as escapes ("\n", "\t", "\x1b", "\xc2\x9b", "\xe2\x80\xae") and each byte that is no part of
-// sound UTF-8 as "\xNN", cut after `limit` bytes of the result with the length of what
+// Whether sound UTF-8 `text` begins with a combining mark (Unicode's category M), which shows on whatever
+// stands before the text.
+bool BeginsWithCombiningMark(std::string_view text);
+
+// `text` in Unicode's composed form (NFC): two texts that show alike by Unicode's canonical equivalence (a
+// letter and its accent as one code point or two, marks in either order) compose alike. Bytes that are no
+// part of sound UTF-8 are kept as they are.
+std::string Composed(std::string_view text);
+
+// `text` with its control characters (C0, DEL and C1), the line and paragraph separators and its invisible
+// characters (InvisibleCharacter) as escapes ("\n", "\t", "\x1b", "\xc2\x9b", "\xe2\x80\xae") and each byte
+// that is no part of sound UTF-8 as "\xNN", cut after `limit` bytes of the result with the length of what
 // came ("...(3020 bytes)"). Its result is printable UTF-8, and LogText of it is itself (within the limit).
 std::string LogText(std::string_view text, size_t limit = kLogTextBytes);
 

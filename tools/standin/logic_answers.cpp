@@ -72,6 +72,12 @@ bool TakeRecords(nlohmann::json& player, const Replies& records) {
   return changed;
 }
 
+// For a keeping whose caller's form has no room for the store's verdict: a change not kept fails the request,
+// which is then answered with l2c_error alone.
+void MustKeep(Kept kept, const std::string& what, uint32_t accountId) {
+  if (kept == Kept::Lost) throw AccountFileError(what + " of account " + std::to_string(accountId) + " not kept");
+}
+
 void SetSlots(l2c_upd_character& c, const c2l_equip_outfits::Outfit& o) {
   c.set_first_hair(o.first_hair());
   c.set_first_face(o.first_face());
@@ -169,7 +175,7 @@ bool LogicServer::AnswerTeam(Connection& connection, const Envelope& envelope, u
   if (!request.ParseFromString(envelope.msg)) return false;
   FrameServer::Replies replies;
   std::string fault;
-  accounts_.Update(accountId, [&](nlohmann::json& player) {
+  const Kept kept = accounts_.Update(accountId, [&](nlohmann::json& player) {
     for (const auto& op : request.op_info())
       if (player.contains("characters") && !state::CharacterEntry(player, op.id())) {
         fault = "character " + std::to_string(op.id()) + ", not held";
@@ -186,8 +192,7 @@ bool LogicServer::AnswerTeam(Connection& connection, const Envelope& envelope, u
   if (!fault.empty()) {
     return Refused(connection, envelope, "the team change refused: " + fault);
   }
-  Answer(connection, envelope, std::move(replies));
-  return true;
+  return AnswerKept(connection, envelope, kept, std::move(replies));
 }
 
 bool LogicServer::AnswerOutfitsWorn(Connection& connection, const Envelope& envelope, uint32_t accountId) {
@@ -196,7 +201,7 @@ bool LogicServer::AnswerOutfitsWorn(Connection& connection, const Envelope& enve
   if (!request.ParseFromString(envelope.msg)) return false;
   FrameServer::Replies records;
   std::string fault;
-  accounts_.Update(accountId, [&](nlohmann::json& player) {
+  const Kept kept = accounts_.Update(accountId, [&](nlohmann::json& player) {
     for (const auto& outfit : request.char_outfits())
       if (std::string wrong = OutfitFault(player, outfit); !wrong.empty()) {
         fault = std::move(wrong);
@@ -213,6 +218,7 @@ bool LogicServer::AnswerOutfitsWorn(Connection& connection, const Envelope& enve
   if (!fault.empty()) {
     return Refused(connection, envelope, "the outfits worn refused: " + fault);
   }
+  if (kept == Kept::Lost) return AnswerKept(connection, envelope, kept, {});
   if (records.empty()) records.emplace_back(LOGIC_MSG_L2C_UPD_CHARACTER, std::string());
   Answer(connection, envelope, {records.front()});
   for (size_t i = 1; i < records.size(); ++i) connection.Send(records[i].id, records[i].body);
@@ -290,7 +296,8 @@ void LogicServer::ClearReceipts() {
 // The account's characters take the records the server sent, so that the next login shows them; characters
 // the account does not hold are not made up.
 void LogicServer::KeepCharacters(uint32_t accountId, const FrameServer::Replies& records) {
-  accounts_.Update(accountId, [&](nlohmann::json& player) { return TakeRecords(player, records); });
+  MustKeep(accounts_.Update(accountId, [&](nlohmann::json& player) { return TakeRecords(player, records); }),
+           "the character records", accountId);
 }
 
 void LogicServer::KeepFixtureState(uint32_t accountId, const Envelope& envelope, const Fixture& fixture) {
@@ -298,7 +305,7 @@ void LogicServer::KeepFixtureState(uint32_t accountId, const Envelope& envelope,
     return KeepFixtureHoldings(accountId, envelope, fixture);
   if (envelope.id == LOGIC_MSG_C2L_INITIALIZE_CHARACTER) {
     bool held = false;
-    accounts_.Update(accountId, [&](nlohmann::json& player) {
+    const Kept kept = accounts_.Update(accountId, [&](nlohmann::json& player) {
       if ((held = player.contains("characters"))) return false;
       nlohmann::json characters = nlohmann::json::array();
       for (const auto& reply : fixture.replies) {
@@ -313,6 +320,7 @@ void LogicServer::KeepFixtureState(uint32_t accountId, const Envelope& envelope,
       player["characters"] = std::move(characters);
       return true;
     });
+    MustKeep(kept, "the roster", accountId);
     if (!held) return;
   }
   FrameServer::Replies records;
@@ -341,11 +349,11 @@ void LogicServer::KeepFixtureHoldings(uint32_t accountId, const Envelope& envelo
         for (const auto& outfit : page.equipments()) keep(outfit);
     }
   }
-  accounts_.Update(accountId, [&](nlohmann::json& player) {
+  MustKeep(accounts_.Update(accountId, [&](nlohmann::json& player) {
     if (player.contains(key)) return false;
     player[key] = std::move(held);
     return true;
-  });
+  }), items ? "the items" : "the outfits", accountId);
 }
 
 nlohmann::json LogicServer::KeepFixtureStart(uint32_t accountId, const Envelope& envelope) {
@@ -361,7 +369,7 @@ nlohmann::json LogicServer::KeepFixtureStart(uint32_t accountId, const Envelope&
   }
   if (start.is_null()) return start;
   bool known = false;
-  accounts_.Update(accountId, [&](nlohmann::json& player) {
+  const Kept kept = accounts_.Update(accountId, [&](nlohmann::json& player) {
     known = true;
     // One that came in since the caller looked is the account's own, not overwritten.
     if (player.contains("initialize")) {
@@ -371,6 +379,7 @@ nlohmann::json LogicServer::KeepFixtureStart(uint32_t accountId, const Envelope&
     player["initialize"] = start;
     return true;
   });
+  MustKeep(kept, "the login snapshot", accountId);
   return known ? start : nullptr;
 }
 

@@ -3,8 +3,9 @@
 // --web-api-port, on a port of the caller's choice or a free one). Prints the addresses, then serves until
 // SIGINT or SIGTERM (or --seconds run out).
 //
-// Exit status: 0 after a normal stop, 1 when the servers (or the web API on the port asked for) cannot start, 2
-// for bad flags.
+// Exit status: 0 after a normal stop, 1 when the servers (or the web API on the port asked for) cannot start or
+// the accounts file is lost while they run (its lock could not be taken back, the store says why), 2 for bad
+// flags.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -168,7 +169,7 @@ int main(int argc, char** argv) {
     std::printf("auth 127.0.0.1:%u\nlogic 127.0.0.1:%u\n", standIn.auth.Port(), standIn.logic.Port());
     if (web) std::printf("web-api 127.0.0.1:%u\n", web->Port());
     std::fflush(stdout);
-    // A stand-in whose accounts file another one took writes nothing more (the store says why) and ends.
+    // A stand-in whose accounts file's lock could not be taken back writes nothing more and ends.
     for (long ticks = 0; !g_stop && !standIn.accounts.Lost() && (seconds == 0 || ticks < seconds * 10); ++ticks) {
       engine::sys::SleepFor(std::chrono::milliseconds(100));
     }
@@ -177,8 +178,7 @@ int main(int argc, char** argv) {
     if (hostile) std::fprintf(stderr, "varel-standin: %llu numbers of the answers made extreme\n",
                               static_cast<unsigned long long>(hostile->Rewritten()));
     if (standIn.accounts.Lost()) {
-      std::fprintf(stderr, "varel-standin: stopped: the accounts file %s is another stand-in's now\n",
-                   standIn.accounts.Path().c_str());
+      std::fprintf(stderr, "varel-standin: stopped: %s\n", standIn.accounts.LostWhy().c_str());
       return 1;
     }
   } catch (const std::exception& e) {

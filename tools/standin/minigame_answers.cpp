@@ -78,8 +78,9 @@ bool LogicServer::AnswerDressUp(Connection& connection, const Envelope& envelope
   std::string fault = !stage ? "the " + challenge + ", not one" : "";
   FrameServer::Replies replies;
   bool known = false;
+  Kept stored = Kept::Unchanged;
   if (fault.empty())
-    accounts_.Update(accountId, [&](json& player) {
+    stored = accounts_.Update(accountId, [&](json& player) {
       known = true;
       state::Purse purse(player, name);
       const std::vector<int> lent = LentPieces(stage);
@@ -121,8 +122,7 @@ bool LogicServer::AnswerDressUp(Connection& connection, const Envelope& envelope
     });
   if (!fault.empty()) return Refused(connection, envelope, fault + ", refused");
   if (!known) return false;
-  Answer(connection, envelope, std::move(replies));
-  return true;
+  return AnswerKept(connection, envelope, stored, std::move(replies));
 }
 
 namespace {
@@ -219,7 +219,7 @@ bool LogicServer::AnswerSpeech(Connection& connection, const Envelope& envelope,
   std::string fault;
   FrameServer::Replies replies;
   bool known = false;
-  accounts_.Update(accountId, [&](json& player) {
+  const Kept stored = accounts_.Update(accountId, [&](json& player) {
     known = true;
     json& kept = player["speeches"][std::to_string(request.speech_id())];
     if (!kept.is_object()) kept = json::object();
@@ -305,11 +305,10 @@ bool LogicServer::AnswerSpeech(Connection& connection, const Envelope& envelope,
     AddPushes(replies, purse.TakePushes());
     replies.emplace_back(LOGIC_MSG_L2C_SPEECH_RESULT, reply.SerializeAsString());
     return true;
-    });
+  });
   if (!fault.empty()) return refuse(fault);
   if (!known) return false;
-  Answer(connection, envelope, std::move(replies));
-  return true;
+  return AnswerKept(connection, envelope, stored, std::move(replies));
 }
 
 LogicServer::Routes LogicServer::MinigameRoutes() {

@@ -1,9 +1,10 @@
 // The logic stand-in's answers to the profile changes of the settings screens: the name, the avatar, its
 // frame and the home screen's background. Each works on the account's "options" record (a new account's
 // is the fixtures' login answer, taken over at its first change) and its "initialize" block, pushes the
-// changed options (56801) and, for the name and the pictures, the player (59801) before its reply, and
-// keeps the change. A picture the account does not own, or a name the game's rules refuse, is answered
-// with is_result false and changes nothing.
+// changed options (56801) and, for the name and the pictures, the player (59801) before its reply, once
+// the account store has kept the change (one it lost is answered with l2c_error alone). An avatar is the
+// player's own picture (0 or 9999, kept as 9999) or a row of the avatar table the account owns. Any other
+// picture, or a name the game's rules refuse, is answered with is_result false and changes nothing.
 #include <google/protobuf/util/json_util.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "proto/logic.pb.h"
 #include "tools/standin/log_text.h"
 #include "tools/standin/player_state.h"
+#include "tools/standin/sample_tables.h"
 #include "tools/standin/servers.h"
 
 namespace varel::standin {
@@ -48,6 +50,17 @@ bool Owns(const google::protobuf::RepeatedField<int32_t>& owned, int id) {
   return std::find(owned.begin(), owned.end(), id) != owned.end();
 }
 
+// The player's own picture: the client's avatar list offers it first, always open, and sends 9999 for it; a
+// record of 0 names it too. Kept as 9999 so that a record never reads as "no avatar chosen".
+constexpr int kOwnPicture = 9999;
+
+// The avatar `id` stands for as the account keeps it; nullopt for one it may not wear.
+std::optional<int> WornAvatar(const l2c_options_upd& options, int id) {
+  if (id == 0 || id == kOwnPicture) return kOwnPicture;
+  if (tables::Row("HeadImagePic", id) && Owns(options.own_head_image(), id)) return id;
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool LogicServer::AnswerOptions(Connection& connection, const Envelope& envelope, uint32_t accountId) {
@@ -56,7 +69,7 @@ bool LogicServer::AnswerOptions(Connection& connection, const Envelope& envelope
   const std::string name = NameOf(accountId);
   bool done = false, known = false;
   FrameServer::Replies replies;
-  accounts_.Update(accountId, [&](json& player) {
+  const Kept kept = accounts_.Update(accountId, [&](json& player) {
     known = true;
     l2c_options_upd options;
     if (player.contains("options")) {
@@ -86,14 +99,16 @@ bool LogicServer::AnswerOptions(Connection& connection, const Envelope& envelope
           playerChanged = true;
         }
         break;
-      case OPTIONS_HEAD_IMAGE:
-        done = numeric && Owns(options.own_head_image(), id);
+      case OPTIONS_HEAD_IMAGE: {
+        const std::optional<int> avatar = numeric ? WornAvatar(options, id) : std::nullopt;
+        done = avatar.has_value();
         if (done) {
-          options.set_cur_head_image(id);
-          start["icon"] = id;
+          options.set_cur_head_image(*avatar);
+          start["icon"] = *avatar;
           playerChanged = true;
         }
         break;
+      }
       case OPTIONS_HEAD_FRAME:
         done = numeric && Owns(options.own_head_frame(), id);
         if (done) {
@@ -125,8 +140,7 @@ bool LogicServer::AnswerOptions(Connection& connection, const Envelope& envelope
   l2c_options_modify reply;
   reply.set_is_result(done);
   replies.emplace_back(LOGIC_MSG_L2C_OPTIONS_MODIFY, reply.SerializeAsString());
-  Answer(connection, envelope, std::move(replies));
-  return true;
+  return AnswerKept(connection, envelope, kept, std::move(replies));
 }
 
 LogicServer::Routes LogicServer::OptionsRoutes() {

@@ -6,9 +6,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "engine/base/log.h"
 #include "proto/logic.pb.h"
-#include "tools/standin/accounts.h"
 #include "tools/standin/player_state.h"
 
 namespace varel::standin::state {
@@ -31,20 +29,6 @@ int64_t Now() {
 }
 
 int64_t Today() { return Now() / 86400; }
-
-Kept Change(AccountStore& accounts, uint32_t id, const std::function<bool(json& player)>& change) {
-  return ChangeAmong(accounts, id, [&](json& player, const OtherPlayers&) { return change(player); });
-}
-
-Kept ChangeAmong(AccountStore& accounts, uint32_t id,
-                 const std::function<bool(json& player, const OtherPlayers& others)>& change) {
-  try {
-    return accounts.UpdateAmong(id, change) ? Kept::Changed : Kept::Unchanged;
-  } catch (const AccountFileError& e) {
-    engine::console::Error("logicStandIn: " + std::string(e.what()));
-    return Kept::Lost;
-  }
-}
 
 json* Outfit(json& player, int id) {
   if (!player.contains("equipments") || !player["equipments"].is_array()) return nullptr;

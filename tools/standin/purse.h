@@ -2,13 +2,11 @@
 // What an account holds and what an answer pays out of it or into it: the gold, diamonds and vitality of the
 // player's "initialize" block, its items and its outfit pieces, each change with the push that announces it.
 #include <cstdint>
-#include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "tools/standin/accounts.h"
 #include "tools/standin/sample_tables.h"
 
 namespace varel::standin::state {
@@ -17,20 +15,6 @@ namespace varel::standin::state {
 // daily lists start afresh.
 int64_t Now();
 int64_t Today();
-
-// What became of a change made through Change.
-enum class Kept {
-  Changed,    // kept on file
-  Unchanged,  // no such account, or `change` changed nothing (or said so: what it did is dropped)
-  Lost,       // the file could not be written: the change is undone, and said as an error
-};
-// Reads and changes the account's player state in one AccountStore::Update, so that no other change comes
-// between what an answer reads and what it writes. `change` runs under the store's lock: it must not call the
-// store, and it returns whether it changed the state.
-Kept Change(AccountStore& accounts, uint32_t id, const std::function<bool(nlohmann::json& player)>& change);
-// Change with the other accounts in view (AccountStore::UpdateAmong), for a decision that spans accounts.
-Kept ChangeAmong(AccountStore& accounts, uint32_t id,
-                 const std::function<bool(nlohmann::json& player, const OtherPlayers& others)>& change);
 
 // (message id, body) of pushes, in the order they go.
 using Pushes = std::vector<std::pair<int, std::string>>;

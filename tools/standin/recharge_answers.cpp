@@ -26,6 +26,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/base/log.h"
@@ -200,7 +202,7 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
   bool parsed = true;
   std::optional<std::string> fault;  // why it is refused
   // One read-change-write of the account: a refusal or a request that does not parse changes nothing.
-  const state::Kept kept = state::ChangeAmong(accounts_, accountId, [&](json& player, const OtherPlayers& others) -> bool {
+  const Kept kept = accounts_.UpdateAmong(accountId, [&](json& player, const OtherPlayers& others) -> bool {
     json& recharge = RechargeOf(player);
     auto refuse = [&](const std::string& why) {
       fault = why;
@@ -464,12 +466,7 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
   });
   if (!parsed) return false;
   if (fault) return Refused(connection, envelope, *fault + ", refused");
-  if (kept == state::Kept::Lost) {
-    AnswerError(connection, envelope);
-    return true;
-  }
-  Answer(connection, envelope, std::move(replies));
-  return true;
+  return AnswerKept(connection, envelope, kept, std::move(replies));
 }
 
 std::string LogicServer::SettleReceipt(Connection& connection, uint32_t accountId,
@@ -484,7 +481,7 @@ std::string LogicServer::SettleReceipt(Connection& connection, uint32_t accountI
   // What is not paid, logged once for the receipt: how many, and the first.
   int unpaid = 0;
   std::string firstUnpaid;
-  state::ChangeAmong(accounts_, accountId, [&](json& player, const OtherPlayers& others) {
+  const Kept kept = accounts_.UpdateAmong(accountId, [&](json& player, const OtherPlayers& others) {
     const std::set<std::string> elsewhere = HeldElsewhere(others, "settled", named);
     json& recharge = RechargeOf(player);
     state::Purse purse(player, name);
@@ -530,6 +527,11 @@ std::string LogicServer::SettleReceipt(Connection& connection, uint32_t accountI
     if (paid) verdict.set_recharge_result(RECHARGE_RECEIVE);
     return paid;
   });
+  // A settlement the store did not keep pays nothing and has no verdict: empty, its deliveries dropped.
+  if (kept == Kept::Lost) {
+    pushes.clear();
+    return {};
+  }
   if (unpaid)
     Warned(connection, std::to_string(unpaid) + " App Store transactions of account " +
                            std::to_string(accountId) + " not paid, the first: " + firstUnpaid);
@@ -574,8 +576,12 @@ bool LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope
   }
   std::vector<std::string> verdicts;  // pushes of 58120
   FrameServer::Replies delivered;     // and the deliveries before them
+  bool lost = false;                  // a settlement the store did not keep: the page is as if not sent
   {
     std::lock_guard lock(receiptMutex_);
+    // What a last page (the one that may settle) found, put back should its settlement be lost.
+    std::optional<std::pair<ReceiptPages, std::vector<Receipt>>> before;
+    if (page.package_index() == page.total_package()) before.emplace(receiptPages_[accountId], receipts_);
     auto finish = [&](ReceiptPages& set) {
       Receipt done{accountId, set.total, "", {}, set.faults};
       for (int i = 1; i <= set.total; ++i) {
@@ -588,8 +594,11 @@ bool LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope
       }
       l2c_ios_recharge_rep verdict;
       verdict.set_recharge_result(RECHARGE_ERROR);
-      if (done.faults.empty() && own)
-        verdict.ParseFromString(SettleReceipt(connection, accountId, envelope.msg, delivered));
+      if (done.faults.empty() && own) {
+        const std::string settled = SettleReceipt(connection, accountId, envelope.msg, delivered);
+        lost = lost || settled.empty();
+        verdict.ParseFromString(settled);
+      }
       done.transactionIds.assign(verdict.transaction_ids().begin(), verdict.transaction_ids().end());
       verdicts.push_back(verdict.SerializeAsString());
       for (const auto& fault : done.faults) Warned(connection, "receipt of account " + std::to_string(accountId) + ": " + fault);
@@ -636,6 +645,11 @@ bool LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope
       }
       if (last) finish(set);
     }
+    if (lost && before) std::tie(receiptPages_[accountId], receipts_) = std::move(*before);
+  }
+  if (lost) {
+    AnswerError(connection, envelope);
+    return true;
   }
   if (fixture) {
     for (const auto& push : fixture->pushes) connection.Send(push.id, push.body);

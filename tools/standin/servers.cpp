@@ -61,6 +61,7 @@ struct LogicState {
   std::atomic<uint32_t> accountId{0};
   std::string name;
   LogicServer::VerifyState verify;
+  uint64_t logon = 0;  // the server's number of this connection's accepted logon (0: none yet)
 };
 
 LogicState& LogicOf(Connection& c) {
@@ -72,9 +73,12 @@ constexpr size_t kMaxNameBytes = 64;
 // The client's salt is 32 random bytes; twice that leaves room and keeps the account's record small.
 constexpr size_t kMaxSaltBytes = 64;
 
-// A name as a log line or a later answer may carry it: sound UTF-8 without control or format characters (an
-// invisible or direction-turning one would let two accounts show alike).
-bool PrintableName(const std::string& name) { return LogText(name, name.size() * 4 + 16) == name; }
+// A name as a log line or a later answer may carry it: sound UTF-8 without control or invisible characters,
+// not beginning with a combining mark (an invisible or direction-turning character, or a mark that lands on
+// what stands before the name, would let two accounts show alike).
+bool PrintableName(const std::string& name) {
+  return LogText(name, name.size() * 4 + 16) == name && !BeginsWithCombiningMark(name);
+}
 
 // What the servers parse is the client's: a request that does not parse is refused and logged once per
 // connection by the server, not by the parser on every try (its line for a string of no UTF-8 names nothing of
@@ -154,7 +158,8 @@ void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
         LogRefusal(connection, "registration name",
                    "a registration name of " + std::to_string(name.size()) + " bytes, \"" + LogText(name) +
                        "\" (1 to " + std::to_string(kMaxNameBytes) +
-                       " bytes of UTF-8 without control, invisible or direction characters): refused");
+                       " bytes of UTF-8 without control, invisible or direction characters, not beginning"
+                       " with a combining mark): refused");
         rep.set_result(AOR_NAME_WRONG_LENGTH);
       } else {
         try {
@@ -415,10 +420,12 @@ void LogicServer::AnswerFixture(Connection& connection, const Envelope& envelope
   if (fixture.error) return AnswerError(connection, envelope);
   FrameServer::Replies replies;
   for (auto& reply : FixtureTable::RepliesFor(fixture, envelope)) {
-    std::string delivered =
-        reply.id == LOGIC_MSG_L2C_RECHARGE_ORDER_UPD ? DeliverOrder(LogicOf(connection).accountId, reply.body) : "";
+    std::optional<std::string> delivered = reply.id == LOGIC_MSG_L2C_RECHARGE_ORDER_UPD
+                                               ? DeliverOrder(LogicOf(connection).accountId, reply.body)
+                                               : std::string();
+    if (!delivered) return AnswerError(connection, envelope);
     replies.emplace_back(reply.id, std::move(reply.body), reply.push);
-    if (!delivered.empty()) replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, std::move(delivered), true);
+    if (!delivered->empty()) replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, std::move(*delivered), true);
   }
   Answer(connection, envelope, std::move(replies));
 }
@@ -480,6 +487,7 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
                      (session ? " that is wrong" : " with no session") + ": refused");
     if (good) {
       state.accountId = req.account_id();
+      state.logon = ++logons_;
       state.name = session->name;
       state.ended = false;
       state.loggedOn = true;
@@ -529,14 +537,20 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
   }
   if (Dispatched(Stage::Rules, connection, envelope, state.accountId)) return;
   if (auto fixture = fixtures.Find(envelope)) {
+    // Kept before anything of it goes out: a keep the store loses throws, answered with l2c_error alone.
+    KeepFixtureState(state.accountId, envelope, *fixture);
     // Pushes go first, unasked; an entry of pushes alone leaves the answer to the server.
     for (const auto& push : fixture->pushes) {
+      if (push.id != LOGIC_MSG_L2C_RECHARGE_ORDER_UPD) {
+        connection.Send(push.id, push.body);
+        continue;
+      }
+      // An order is announced only once its diamonds are kept.
+      const std::optional<std::string> delivered = DeliverOrder(state.accountId, push.body);
+      if (!delivered) return AnswerError(connection, envelope);
       connection.Send(push.id, push.body);
-      if (push.id != LOGIC_MSG_L2C_RECHARGE_ORDER_UPD) continue;
-      if (std::string delivered = DeliverOrder(state.accountId, push.body); !delivered.empty())
-        connection.Send(LOGIC_MSG_L2C_UPD_PLAYER, delivered);
+      if (!delivered->empty()) connection.Send(LOGIC_MSG_L2C_UPD_PLAYER, *delivered);
     }
-    KeepFixtureState(state.accountId, envelope, *fixture);
     if (fixture->Answers()) return AnswerFixture(connection, envelope, *fixture);
   }
   if (Dispatched(Stage::Own, connection, envelope, state.accountId)) return;
@@ -561,6 +575,8 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
              engine::LogLevel::Error);
   AnswerError(connection, envelope);
 }
+
+uint64_t LogicServer::LogonOf(Connection& connection) { return LogicOf(connection).logon; }
 
 void LogicServer::EndEarlierLogons(const Connection& connection, uint32_t accountId) {
   int ended = 0;

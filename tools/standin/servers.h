@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -182,14 +183,23 @@ class LogicServer : public FrameServer {
   bool AnswerTimedVitality(Connection& connection, const Envelope& envelope, uint32_t accountId);
   void AnswerFixture(Connection& connection, const Envelope& envelope, const Fixture& fixture);
   // The paid diamonds of a delivered order (an l2c_recharge_order_upd a fixture sends) added to the account;
-  // the player push that announces them, empty when the order brings none.
-  std::string DeliverOrder(uint32_t accountId, const std::string& orderBody);
+  // the player push that announces them, empty when the order brings none, nothing when the store did not
+  // keep them (the order is then answered with l2c_error, not announced).
+  std::optional<std::string> DeliverOrder(uint32_t accountId, const std::string& orderBody);
   // The towers' ladders and run kept in the account, their starts, results, rewards, wishes and clothing skills
   // (tower_answers.cpp); false for another request or one that does not parse.
   // `why` logged as a warning and the request refused with l2c_error; true, as a handler that answered. A
   // refusal of the same kind (`why` but its numbers and quoted texts, tools/standin/log_text.h) is logged once
   // a connection; what `why` quotes of the client goes in through LogText.
   bool Refused(Connection& connection, const Envelope& envelope, const std::string& why);
+  // The one way an account change is reported: `replies` (built from the change) go out when the store kept
+  // it or nothing needed keeping; a change the store lost is answered with l2c_error alone. True, as a handler
+  // that answered.
+  bool AnswerKept(Connection& connection, const Envelope& envelope, Kept kept, Replies replies) {
+    if (kept == Kept::Lost) AnswerError(connection, envelope);
+    else Answer(connection, envelope, std::move(replies));
+    return true;
+  }
   // `why` logged once a connection alike, for a refusal the protocol answers otherwise (a failure in its reply,
   // or nothing for a plain send).
   void Warned(Connection& connection, const std::string& why);
@@ -218,6 +228,8 @@ class LogicServer : public FrameServer {
   const nlohmann::json* ListedStages(uint32_t accountId, nlohmann::json& shown);
   // The random offers: their list, the acceptance, and an offered fight's start and result.
   bool AnswerRandomOffers(Connection& connection, const Envelope& envelope, uint32_t accountId);
+  // The server's number of the connection's accepted logon, counted from 1 (0 before it).
+  uint64_t LogonOf(Connection& connection);
   bool AnswerRandomFight(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // The account's offers, dealt from the fixtures' list when it holds none; `dealAgain` deals an offer it no
   // longer holds anew.
@@ -312,6 +324,12 @@ class LogicServer : public FrameServer {
     int randomStage = 0;
     int64_t randomCreated = 0;
   };
+  std::atomic<uint64_t> logons_{0};
+  // The logon at which each account's done random offers were last dealt again: a done offer is dealt again
+  // only at a later logon, so a win pays once per offer and logon. In memory: a stand-in started again deals
+  // at every account's first list.
+  std::mutex offersMutex_;
+  std::map<uint32_t, uint64_t> offersDealtAt_;
   std::mutex fishingMutex_;
   std::map<uint32_t, FishingAccount> fishing_;
   std::vector<VerifyPage> verifyPages_;

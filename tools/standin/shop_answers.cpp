@@ -39,7 +39,7 @@ bool LogicServer::AnswerPurchase(Connection& connection, const Envelope& envelop
   enum class Outcome { Unhandled, Refused, Answered } outcome = Outcome::Answered;
   FrameServer::Replies replies;
   std::string refusal;
-  const state::Kept kept = state::Change(accounts_, accountId, [&](json& player) -> bool {
+  const Kept kept = accounts_.Update(accountId, [&](json& player) -> bool {
     auto unhandled = [&] {
       outcome = Outcome::Unhandled;
       return false;
@@ -253,9 +253,7 @@ bool LogicServer::AnswerPurchase(Connection& connection, const Envelope& envelop
   });
   if (outcome == Outcome::Unhandled) return false;
   if (outcome == Outcome::Refused) return Refused(connection, envelope, refusal);
-  if (kept == state::Kept::Lost) AnswerError(connection, envelope);
-  else Answer(connection, envelope, std::move(replies));
-  return true;
+  return AnswerKept(connection, envelope, kept, std::move(replies));
 }
 
 LogicServer::Routes LogicServer::ShopRoutes() {

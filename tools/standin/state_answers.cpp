@@ -230,7 +230,7 @@ bool LogicServer::AnswerTimedVitality(Connection& connection, const Envelope& en
   FrameServer::Replies replies;
   bool collected = false;
   bool late = false;  // outside a period or collected before: refused, logged after the change
-  const state::Kept kept = state::Change(accounts_, accountId, [&](json& player) {
+  const Kept kept = accounts_.Update(accountId, [&](json& player) {
     const int collectable = Collectable(player, period);
     if (envelope.id == LOGIC_MSG_C2L_ONTIME_VIT_INIT) {
       replies.emplace_back(LOGIC_MSG_L2C_ONTIME_VIT_INIT, VitalityState<l2c_ontime_vit_init>(period, collectable));
@@ -255,27 +255,27 @@ bool LogicServer::AnswerTimedVitality(Connection& connection, const Envelope& en
     Warned(connection, period.type == ONTIME_VIT_TYPE_END
                            ? "timed vitality outside its periods, refused"
                            : "the period's timed vitality collected before, refused");
-  if (kept == state::Kept::Lost) AnswerError(connection, envelope);
-  else Answer(connection, envelope, std::move(replies));
-  return true;
+  return AnswerKept(connection, envelope, kept, std::move(replies));
 }
 
-std::string LogicServer::DeliverOrder(uint32_t accountId, const std::string& orderBody) {
+std::optional<std::string> LogicServer::DeliverOrder(uint32_t accountId, const std::string& orderBody) {
   l2c_recharge_order_upd order;
   const std::string name = NameOf(accountId);
-  if (name.empty() || !order.ParseFromString(orderBody)) return {};
+  if (name.empty() || !order.ParseFromString(orderBody)) return std::string();
   int64_t paid = 0;
   for (const auto& e : order.eles())
     if (e.etype() == GAME_ELE_T_RECHARGE_DIAMOND) paid += std::max<int64_t>(0, e.ncount());
-  if (paid == 0) return {};
+  if (paid == 0) return std::string();
   std::string push;
-  state::Change(accounts_, accountId, [&](json& player) {
+  const Kept kept = accounts_.Update(accountId, [&](json& player) {
     l2c_initialize state = PlayerState(player);
     state.set_diamond(static_cast<int32_t>(Saturated(state.diamond() + paid, 0, std::numeric_limits<int32_t>::max())));
     KeepPlayerState(player, state);
     push = PlayerPush(state, name);
     return true;
   });
+  // Diamonds not kept are not announced.
+  if (kept == Kept::Lost) return std::nullopt;
   return push;
 }
 
@@ -355,7 +355,7 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
     outcome = Outcome::Unhandled;
     return false;
   };
-  const state::Kept kept = state::Change(accounts_, accountId, [&](json& player) -> bool {
+  const Kept kept = accounts_.Update(accountId, [&](json& player) -> bool {
     // A new player's vitality items are answered from the tables; the rest wait for a state of its own.
     if (player.empty() && envelope.id != LOGIC_MSG_C2L_USE_VIT_PROP) return unhandled();
     // The player's `key` as the whole answer, blank when it does not fit; nothing when the player has none.
@@ -603,9 +603,7 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
   });
   if (outcome == Outcome::Unhandled) return false;
   if (outcome == Outcome::Refused) return Refused(connection, envelope, refusal);
-  if (kept == state::Kept::Lost) AnswerError(connection, envelope);
-  else Answer(connection, envelope, std::move(replies));
-  return true;
+  return AnswerKept(connection, envelope, kept, std::move(replies));
 }
 
 LogicServer::Routes LogicServer::StateRoutes() {

@@ -63,7 +63,7 @@ bool LogicServer::AnswerTowerInit(Connection& connection, const Envelope& envelo
   const bool single = envelope.id == LOGIC_MSG_C2L_SINGLE_COMBAT_INIT;
   std::string body;
   bool known = false;  // Update tells a change, not a run
-  accounts_.Update(accountId, [&](json& player) {
+  const Kept kept = accounts_.Update(accountId, [&](json& player) {
     l2c_single_combat_init ladders;
     l2c_multi_tower_init run;
     if (single ? !RunOf(fixtures, player, "singleTower", envelope.id, LOGIC_MSG_L2C_SINGLE_COMBAT_INIT, ladders)
@@ -73,8 +73,8 @@ bool LogicServer::AnswerTowerInit(Connection& connection, const Envelope& envelo
     return known = true;
   });
   if (!known) return false;
-  Answer(connection, envelope, {{single ? LOGIC_MSG_L2C_SINGLE_COMBAT_INIT : LOGIC_MSG_L2C_MULTI_TOWER_INIT, body}});
-  return true;
+  return AnswerKept(connection, envelope, kept,
+                    {{single ? LOGIC_MSG_L2C_SINGLE_COMBAT_INIT : LOGIC_MSG_L2C_MULTI_TOWER_INIT, body}});
 }
 
 // A tower fight's answer once its account update has run: a start gets its own reply, its result saying whether
@@ -105,7 +105,7 @@ bool LogicServer::AnswerSingleTowerFight(Connection& connection, const Envelope&
   const int stageId = start ? asked.stage_id() : result.stage_id();
   l2c_single_combat_result paid;
   paid.set_stage_id(stageId);
-  accounts_.Update(accountId, [&](json& player) {
+  const Kept kept = accounts_.Update(accountId, [&](json& player) {
     l2c_single_combat_init ladders;
     if (!RunOf(fixtures, player, "singleTower", LOGIC_MSG_C2L_SINGLE_COMBAT_INIT, LOGIC_MSG_L2C_SINGLE_COMBAT_INIT,
                ladders)) {
@@ -150,6 +150,7 @@ bool LogicServer::AnswerSingleTowerFight(Connection& connection, const Envelope&
     replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPushOf(player, name), true);
     return true;
   });
+  if (kept == Kept::Lost) return AnswerKept(connection, envelope, kept, {});
   l2c_single_combat_start started;
   started.set_stage_id(stageId);
   started.set_result(fault.empty());
@@ -166,7 +167,7 @@ bool LogicServer::AnswerSingleTowerReward(Connection& connection, const Envelope
   c2l_single_reward request;
   if (!request.ParseFromString(envelope.msg)) return false;
   l2c_single_reward paid;
-  accounts_.Update(accountId, [&](json& player) {
+  const Kept kept = accounts_.Update(accountId, [&](json& player) {
     l2c_single_combat_init ladders;
     if (!RunOf(fixtures, player, "singleTower", LOGIC_MSG_C2L_SINGLE_COMBAT_INIT, LOGIC_MSG_L2C_SINGLE_COMBAT_INIT,
                ladders)) {
@@ -202,8 +203,7 @@ bool LogicServer::AnswerSingleTowerReward(Connection& connection, const Envelope
   });
   if (!fault.empty()) return Refused(connection, envelope, "the tower's weekly reward refused: " + fault);
   replies.emplace_back(LOGIC_MSG_L2C_SINGLE_REWARD, paid.SerializeAsString());
-  Answer(connection, envelope, std::move(replies));
-  return true;
+  return AnswerKept(connection, envelope, kept, std::move(replies));
 }
 
 bool LogicServer::AnswerMultiTowerFight(Connection& connection, const Envelope& envelope, uint32_t accountId) {
@@ -219,7 +219,7 @@ bool LogicServer::AnswerMultiTowerFight(Connection& connection, const Envelope& 
   const int stageId = start ? asked.stage_id() : result.stage_id();
   l2c_multi_tower_result answer;
   answer.set_stage_id(stageId);
-  accounts_.Update(accountId, [&](json& player) {
+  const Kept stored = accounts_.Update(accountId, [&](json& player) {
     l2c_multi_tower_init run;
     if (!RunOf(fixtures, player, "multiTower", LOGIC_MSG_C2L_MULTI_TOWER_INIT, LOGIC_MSG_L2C_MULTI_TOWER_INIT, run)) {
       fault = "no run";
@@ -306,6 +306,7 @@ bool LogicServer::AnswerMultiTowerFight(Connection& connection, const Envelope& 
     player["multiTower"] = state::WriteMessage(run, true);
     return true;
   });
+  if (stored == Kept::Lost) return AnswerKept(connection, envelope, stored, {});
   l2c_multi_tower_start started;
   started.set_stage_id(stageId);
   started.set_result(fault.empty());
@@ -321,7 +322,7 @@ bool LogicServer::AnswerMultiTowerWish(Connection& connection, const Envelope& e
   if (!request.ParseFromString(envelope.msg)) return false;
   l2c_multi_tower_choose_buff reply;
   bool known = false;  // Update tells a change, not a run
-  accounts_.Update(accountId, [&](json& player) {
+  const Kept kept = accounts_.Update(accountId, [&](json& player) {
     l2c_multi_tower_init run;
     if (!RunOf(fixtures, player, "multiTower", LOGIC_MSG_C2L_MULTI_TOWER_INIT, LOGIC_MSG_L2C_MULTI_TOWER_INIT, run))
       return false;
@@ -351,8 +352,7 @@ bool LogicServer::AnswerMultiTowerWish(Connection& connection, const Envelope& e
     return known = true;
   });
   if (!known) return false;
-  Answer(connection, envelope, {{LOGIC_MSG_L2C_MULTI_TOWER_CHOOSE_BUFF, reply.SerializeAsString()}});
-  return true;
+  return AnswerKept(connection, envelope, kept, {{LOGIC_MSG_L2C_MULTI_TOWER_CHOOSE_BUFF, reply.SerializeAsString()}});
 }
 
 bool LogicServer::AnswerMultiTowerClothes(Connection& connection, const Envelope& envelope, uint32_t accountId) {
@@ -361,7 +361,7 @@ bool LogicServer::AnswerMultiTowerClothes(Connection& connection, const Envelope
   if (!request.ParseFromString(envelope.msg)) return false;
   l2c_multi_tower_use_clothes reply;
   bool known = false;  // Update tells a change, not a run
-  accounts_.Update(accountId, [&](json& player) {
+  const Kept kept = accounts_.Update(accountId, [&](json& player) {
     l2c_multi_tower_init run;
     if (!RunOf(fixtures, player, "multiTower", LOGIC_MSG_C2L_MULTI_TOWER_INIT, LOGIC_MSG_L2C_MULTI_TOWER_INIT, run))
       return false;
@@ -383,8 +383,7 @@ bool LogicServer::AnswerMultiTowerClothes(Connection& connection, const Envelope
   if (!known) return false;
   if (!reply.result())
     Warned(connection, "clothing skill " + std::to_string(request.cloth_id()) + " not used");
-  Answer(connection, envelope, {{LOGIC_MSG_L2C_MULTI_TOWER_USE_CLOTHES, reply.SerializeAsString()}});
-  return true;
+  return AnswerKept(connection, envelope, kept, {{LOGIC_MSG_L2C_MULTI_TOWER_USE_CLOTHES, reply.SerializeAsString()}});
 }
 
 LogicServer::Routes LogicServer::TowerRoutes() {

@@ -59,10 +59,10 @@ TEST(AccountUpdates, AreKeptAndJournaled) {
     store.SetJournal(&journal);
     ASSERT_TRUE(store.Add("ada", game::BigInt(3), game::BigInt(5)));
     id = store.Find("ada")->id;
-    EXPECT_TRUE(store.Update(id, [](json& p) { return Pay(p, GAME_ELE_T_VITALITY, 0, 6); }));
-    EXPECT_FALSE(store.Update(id, [](json& p) { return Pay(p, GAME_ELE_T_VITALITY, 0, 999); }));
-    EXPECT_FALSE(store.Update(id, [](json&) { return true; }));  // nothing changed
-    EXPECT_FALSE(store.Update(id + 1, [](json&) { return true; }));
+    EXPECT_EQ(store.Update(id, [](json& p) { return Pay(p, GAME_ELE_T_VITALITY, 0, 6); }), Kept::Changed);
+    EXPECT_EQ(store.Update(id, [](json& p) { return Pay(p, GAME_ELE_T_VITALITY, 0, 999); }), Kept::Unchanged);
+    EXPECT_EQ(store.Update(id, [](json&) { return true; }), Kept::Unchanged);  // nothing changed
+    EXPECT_EQ(store.Update(id + 1, [](json&) { return true; }), Kept::Unchanged);
   }
   AccountStore again((dir / "accounts.json").string());
   EXPECT_EQ(json::parse(again.Find("ada")->player)["initialize"]["vitality"], 114);

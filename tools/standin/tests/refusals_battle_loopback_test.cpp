@@ -3,14 +3,16 @@
 // nothing, ids no table holds, a story read or a date's end naming nodes its story does not have), with the
 // refusal it gets and the accounts file left as it was. And one mail
 // or task claimed at once on two connections of one account, and one purchase token reported at once by two
-// accounts: paid once.
+// accounts: paid once; an offer won, listed again in the same logon: not dealt again, its second win unpaid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -463,6 +465,56 @@ TEST_F(BattleRefusals, AStartTakesOneResultAndAnOutfitOfNoScoreEarnsNothing) {
     EXPECT_EQ(result.rewards_size(), 0);
     EXPECT_EQ(Player()["initialize"]["money"], "100");
   }
+}
+
+// An offer won is dealt again at the account's next logon alone: listed again and again in the same logon it is
+// not, so that its second win is refused and pays nothing; the next logon deals it anew, once.
+TEST_F(BattleRefusals, AnOfferWonIsDealtAgainAtTheNextLogonAlone) {
+  Set(R"({"characters": [{"id": 1}], "initialize": {"vitality": 120, "money": "0"}})");
+  // The fixtures' pool: fight 1 on stage 190, paying 100 gold, and fishing task 2.
+  auto offerOfFight = [&](RawClient& on) -> std::optional<RandomStageInfo> {
+    const auto got = Ask(LOGIC_MSG_C2L_RANDOM_STAGE_INIT, c2l_random_stage_init(), on);
+    l2c_random_stage_init list;
+    EXPECT_TRUE(got.size() == 1 && got[0].id == LOGIC_MSG_L2C_RANDOM_STAGE_INIT && list.ParseFromString(got[0].msg));
+    EXPECT_TRUE(std::any_of(list.infos().begin(), list.infos().end(), [](const auto& o) { return o.id() == 2; }))
+        << "the offer not fought stays";
+    for (const auto& offer : list.infos())
+      if (offer.id() == 1) return offer;
+    return std::nullopt;
+  };
+  auto fight = [&](RawClient& on, int64_t created) {
+    c2l_story_start start = StoryStart(190);
+    start.mutable_random_info()->set_stage_id(1);
+    start.mutable_random_info()->set_create_time(created);
+    Ask(LOGIC_MSG_C2L_STORY_START, start, on);
+    c2l_story_result won = StoryWon(190, {});
+    won.mutable_random_info()->set_stage_id(1);
+    won.mutable_random_info()->set_create_time(created);
+    return Ask(LOGIC_MSG_C2L_STORY_RESULT, won, on).at(0).id;
+  };
+  auto money = [&] { return Player()["initialize"]["money"]; };
+
+  const auto first = offerOfFight(*c);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(fight(*c, first->create_time()), LOGIC_MSG_L2C_STORY_REWARD);
+  EXPECT_EQ(money(), "100");
+  for (int again = 0; again < 3; ++again) {
+    SCOPED_TRACE(again);
+    EXPECT_FALSE(offerOfFight(*c)) << "not dealt again in the same logon";
+    EXPECT_EQ(fight(*c, first->create_time()), LOGIC_MSG_L2C_ERROR) << "won before";
+    EXPECT_EQ(money(), "100") << "paid once";
+  }
+
+  c = Connect();  // the next logon
+  const auto dealt = offerOfFight(*c);
+  ASSERT_TRUE(dealt) << "dealt again";
+  EXPECT_NE(dealt->create_time(), first->create_time());
+  EXPECT_FALSE(dealt->is_accept());
+  EXPECT_EQ(fight(*c, first->create_time()), LOGIC_MSG_L2C_ERROR) << "the offer of before is gone";
+  EXPECT_EQ(fight(*c, dealt->create_time()), LOGIC_MSG_L2C_STORY_REWARD);
+  EXPECT_EQ(money(), "200");
+  EXPECT_FALSE(offerOfFight(*c));
+  EXPECT_EQ(money(), "200");
 }
 
 // A read of a story and a date's end that name their story's nodes are kept, the record's own nodes sent

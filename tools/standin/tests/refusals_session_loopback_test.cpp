@@ -21,6 +21,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/log.h"
@@ -95,13 +96,14 @@ class RefusalsSession : public ::testing::Test {
     SRP6::ClearGroup();
   }
 
-  // The SRP-6 logon of "eve" on `c`, as the client's auth processor makes it; the session key is SRP6::K.
-  void AuthLogon(RawClient& c) {
+  // The SRP-6 logon of `name` (password "pw") on `c`, as the client's auth processor makes it; the session key
+  // is SRP6::K.
+  void AuthLogon(RawClient& c, const std::string& name = "eve") {
     c2a_logon_challenge challenge;
-    challenge.set_username("eve");
+    challenge.set_username(name);
     c.SendMessage(AUTH_MSG_C2A_LOGON_CHALLENGE, challenge);
     const auto ask = c.ExpectMessage<a2c_logon_ask>(AUTH_MSG_A2C_LOGON_ASK);
-    const auto proof = SRP6::Logon("eve", "pw", ask.public_key(), ask.s());
+    const auto proof = SRP6::Logon(name, "pw", ask.public_key(), ask.s());
     c2a_logon_proof p;
     p.set_a(proof.AText);
     p.set_m1(proof.M1Text);
@@ -168,6 +170,9 @@ TEST_F(RefusalsSession, WhatASessionDoesNotAllowIsRefusedAndChangesNothing) {
   // 800 items: one page of them, when a page may hold them all, is larger than a frame.
   nlohmann::json stocked = nlohmann::json::parse(standIn->accounts.Find("eve")->player);
   for (int i = 0; i < 800; ++i) stocked["items"].push_back({{"id", 200000 + i}, {"count", 1}});
+  // A name with a letter of its own code point, for the names that compose as it.
+  const auto asa = SRP6::Register(SRP6::Group(), "pw");
+  ASSERT_TRUE(standIn->accounts.Add("\u00c5sa", asa.salt, asa.verifier));
   struct Row {
     std::string what;
     Where where;
@@ -179,7 +184,7 @@ TEST_F(RefusalsSession, WhatASessionDoesNotAllowIsRefusedAndChangesNothing) {
     int result = 0;
     std::function<void()> before = {};
   };
-  const std::vector<Row> rows = {
+  std::vector<Row> rows = {
       {"a request before the logic logon", Where::LogicBeforeLogon, LOGIC_MSG_C2L_STORY_STAGE_INIT, "", "early"},
       {"a logon proof that does not parse", Where::LogicBeforeLogon, LOGIC_MSG_C2L_LOGON_PROOF, "\xff\xff", "proof"},
       {"an id the protocol does not have", Where::LogicLoggedOn, 12345, "", "unknown"},
@@ -215,6 +220,12 @@ TEST_F(RefusalsSession, WhatASessionDoesNotAllowIsRefusedAndChangesNothing) {
        Registration("\u200feve"), "mark", AUTH_MSG_A2C_REGISTER_REP, AOR_NAME_WRONG_LENGTH},
       {"a registration name holding a right-to-left override", Where::AuthFresh, AUTH_MSG_C2A_REGISTER_REQ,
        Registration("\u202eeve"), "override", AUTH_MSG_A2C_REGISTER_REP, AOR_NAME_WRONG_LENGTH},
+      // Åsa as another account may write it: decomposed, or with the Ångström sign, which composes as Å.
+      {"a registration of a name taken, decomposed", Where::AuthFresh, AUTH_MSG_C2A_REGISTER_REQ,
+       Registration("A\u030asa"), "decomposed", AUTH_MSG_A2C_REGISTER_REP, AOR_NAME_ALREADY_EXIST},
+      {"a registration of a name taken, with a letter that composes as its own", Where::AuthFresh,
+       AUTH_MSG_C2A_REGISTER_REQ, Registration("\u212bsa"), "singleton", AUTH_MSG_A2C_REGISTER_REP,
+       AOR_NAME_ALREADY_EXIST},
       {"a tutorial section no table holds", Where::LogicLoggedOn, LOGIC_MSG_C2L_GUIDE_SECTION, GuideStep(600, 600001),
        "guide"},
       // Section 3 has two steps, 3001 and 3002.
@@ -237,6 +248,26 @@ TEST_F(RefusalsSession, WhatASessionDoesNotAllowIsRefusedAndChangesNothing) {
        }(),
        "rename", LOGIC_MSG_L2C_OPTIONS_MODIFY, 0},
   };
+  // More names that show as another's: a taken one with an invisible character after it, one that Unicode keeps
+  // unassigned for more invisible ones among them, and marks with no letter of the name to sit on.
+  const std::pair<const char*, std::string> unseen[] = {
+      {"the combining grapheme joiner", "eve\u034f"},
+      {"a Hangul choseong filler", "eve\u115f"},
+      {"a Hangul jungseong filler", "eve\u1160"},
+      {"the Hangul filler", "eve\u3164"},
+      {"the emoji variation selector", "eve\ufe0f"},
+      {"a variation selector", "eve\ufe00"},
+      {"a variation selector of the supplement", "eve\U000E0100"},
+      {"an unassigned invisible operator", "eve\u2065"},
+      {"an unassigned tag", "eve\U000E0002"},
+      {"another unassigned tag", "eve\U000E001F"},
+      {"an unassigned code point of the specials", "eve\ufff0"},
+      {"combining marks alone", "\u0301\u0308"},
+      {"a combining mark first", "\u0308eve"},
+  };
+  for (const auto& [what, name] : unseen)
+    rows.push_back({std::string("a registration name holding ") + what, Where::AuthFresh, AUTH_MSG_C2A_REGISTER_REQ,
+                    Registration(name), "unseen", AUTH_MSG_A2C_REGISTER_REP, AOR_NAME_WRONG_LENGTH});
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     if (row.before) row.before();
@@ -489,6 +520,63 @@ TEST_F(RefusalsSession, ClientTextNeverForgesTheLog) {
   }
 }
 
+// Names that show as they are written register, are kept and log on by the bytes they were registered with,
+// composed or not; one registered decomposed takes its composed form too.
+TEST_F(RefusalsSession, NamesThatShowAsWrittenRegisterAndLogOn) {
+  const std::string names[] = {
+      "\u540d\u5b57",            // CJK
+      "\u674e\u5c0f\u9f8d",
+      "Zo\u00eb Jos\u00e9",      // accents of the letters' own code points
+      "ann\U0001F3AE\u2764",     // emoji without a variation selector
+      "Nguye\u0302\u0303n",      // marks after their letter, as a decomposing keyboard sends them
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(LogText(name));
+    {
+      RawClient auth(standIn->auth.Port());
+      auth.Send(AUTH_MSG_C2A_REGISTER_REQ, Registration(name));
+      EXPECT_EQ(auth.ExpectMessage<a2c_register_rep>(AUTH_MSG_A2C_REGISTER_REP).result(), AOR_OK);
+      auth.Expect(AUTH_MSG_A2C_LOGON_ASK);
+    }
+    const nlohmann::json file = nlohmann::json::parse(ReadFile(path_));
+    EXPECT_TRUE(std::any_of(file["accounts"].begin(), file["accounts"].end(),
+                            [&](const nlohmann::json& a) { return a["name"] == name; }))
+        << "not on file as registered";
+    RawClient auth(standIn->auth.Port());
+    AuthLogon(auth, name);
+  }
+  const std::string before = ReadFile(path_);
+  RawClient auth(standIn->auth.Port());
+  auth.Send(AUTH_MSG_C2A_REGISTER_REQ, Registration("Nguy\u1ec5n"));
+  EXPECT_EQ(auth.ExpectMessage<a2c_register_rep>(AUTH_MSG_A2C_REGISTER_REP).result(), AOR_NAME_ALREADY_EXIST);
+  EXPECT_EQ(ReadFile(path_), before) << "the accounts file changed";
+}
+
+// Two accounts kept from before whose names compose alike each still log on, by its own name.
+TEST_F(RefusalsSession, AccountsOnFileWhoseNamesComposeAlikeEachLogOn) {
+  const auto reg = SRP6::Register(SRP6::Group(), "pw");
+  ASSERT_TRUE(standIn->accounts.Add("\u00c5sa", reg.salt, reg.verifier));
+  standIn.reset();
+  nlohmann::json file = nlohmann::json::parse(ReadFile(path_));
+  nlohmann::json twin;
+  for (const nlohmann::json& a : file["accounts"])
+    if (a["name"] == "\u00c5sa") twin = a;
+  twin["name"] = "A\u030asa";
+  twin["id"] = 20001;
+  file["accounts"].push_back(twin);
+  std::ofstream(path_) << file.dump();
+  standIn = std::make_unique<StandIn>(path_);
+  standIn->Start();
+  for (const std::string name : {"\u00c5sa", "A\u030asa"}) {
+    SCOPED_TRACE(LogText(name));
+    RawClient auth(standIn->auth.Port());
+    AuthLogon(auth, name);
+  }
+  const auto twinKept = standIn->accounts.Find("A\u030asa");
+  ASSERT_TRUE(twinKept);
+  EXPECT_EQ(twinKept->id, 20001u) << "the twin is an account of its own";
+}
+
 // Tutorial sections the tables do not hold are not kept, and an account whose file holds hundreds of them
 // from before still logs in: the login's answer holds the tables' sections alone.
 TEST_F(RefusalsSession, MadeUpTutorialSectionsAreNotKeptAndAStoredSurplusStillLogsIn) {
@@ -601,6 +689,8 @@ TEST(StandInLogText, ControlsAndBytesOfNoUtf8AreEscapedAndTheTextCut) {
       {"\xe2\x80\xa8", kLogTextBytes, "\\xe2\\x80\\xa8"},                        // a line separator
       {"a\u202eb", kLogTextBytes, "a\\xe2\\x80\\xaeb"},                                // a direction override
       {"\u200b\u2066\ufeff\u00ad", kLogTextBytes, "\\xe2\\x80\\x8b\\xe2\\x81\\xa6\\xef\\xbb\\xbf\\xc2\\xad"},  // invisible ones
+      {"a\u034f\ufe0f\u3164", kLogTextBytes, "a\\xcd\\x8f\\xef\\xb8\\x8f\\xe3\\x85\\xa4"},  // and more of them
+      {"e\u0301\u2764", kLogTextBytes, "e\u0301\u2764"},  // a mark on its letter and a symbol show
       {"abcdefghij", 4, "abcd...(10 bytes)"},
       {"ab\ncd", 3, "ab...(5 bytes)"},  // an escape is not cut in two
   };
@@ -609,16 +699,35 @@ TEST(StandInLogText, ControlsAndBytesOfNoUtf8AreEscapedAndTheTextCut) {
     EXPECT_EQ(LogText(c.text, c.limit), c.shown);
     EXPECT_EQ(LogText(LogText(c.text)), LogText(c.text)) << "escaped once";
   }
-  // The format characters, Unicode's category Cf, and their neighbours that show.
-  for (char32_t c : {0x00AD, 0x061C, 0x180E, 0x200B, 0x200F, 0x202A, 0x202E, 0x2060, 0x2064, 0x2066, 0x2069, 0xFEFF,
-                     0xE0001, 0xE007F})
-    EXPECT_TRUE(FormatCharacter(c)) << std::hex << static_cast<uint32_t>(c);
-  for (char32_t c : {0x0041, 0x00AC, 0x200A, 0x2010, 0x2065, 0x540D, 0xFEFE, 0xE0080})
-    EXPECT_FALSE(FormatCharacter(c)) << std::hex << static_cast<uint32_t>(c);
+  // The invisible characters: the default-ignorable code points, assigned or not, and the format characters
+  // (category Cf) that are none; and their neighbours that show.
+  for (char32_t c : {0x00AD, 0x034F, 0x061C, 0x115F, 0x1160, 0x180E, 0x200B, 0x200F, 0x202A, 0x202E, 0x2060, 0x2064,
+                     0x2065, 0x2066, 0x2069, 0x3164, 0xFE00, 0xFE0F, 0xFEFF, 0xFFA0, 0xFFF0, 0xE0001, 0xE0002,
+                     0xE001F, 0xE007F, 0xE0100, 0xE01EF, 0xE0FFF, 0x0600, 0xFFF9, 0x110BD})
+    EXPECT_TRUE(InvisibleCharacter(c)) << std::hex << static_cast<uint32_t>(c);
+  for (char32_t c : {0x0041, 0x00A0, 0x00AC, 0x0301, 0x200A, 0x2010, 0x3000, 0x540D, 0xFEFE, 0xFFFD, 0x1F600, 0xE1000})
+    EXPECT_FALSE(InvisibleCharacter(c)) << std::hex << static_cast<uint32_t>(c);
   EXPECT_EQ(LogKind("taking mail 90012's attachments, taken before"), "taking mail #'s attachments, taken before");
   EXPECT_EQ(LogKind("App Store transaction \"t-1\" finished"), LogKind("App Store transaction \"x\\n\" finished"));
   EXPECT_EQ(LogKind("name \"a\"b 'c\" refused"), LogKind("name \"d\" refused")) << "a quote in the client's text";
   EXPECT_NE(LogKind("mail 1, not held"), LogKind("mail 1, taken before"));
+}
+
+// Texts that show alike by Unicode's canonical equivalence compose alike; what is no UTF-8 is kept.
+TEST(StandInLogText, TextsThatShowAlikeComposeAlike) {
+  const std::pair<std::string, std::string> composed[] = {
+      {"e\u0301", "\u00e9"},                // a letter and its accent
+      {"\u212b", "\u00c5"},                 // the Ångström sign
+      {"a\u0307\u0323", "\u1ea1\u0307"},    // marks in either order
+      {"a\u0323\u0307", "\u1ea1\u0307"},
+      {"Nguye\u0302\u0303n", "Nguy\u1ec5n"},
+      {"\u540d\u5b57 eve", "\u540d\u5b57 eve"},
+      {"e\u0301\xff", "\u00e9\xff"},        // a byte of no UTF-8 kept
+  };
+  for (const auto& [text, form] : composed) EXPECT_EQ(Composed(text), form) << LogText(text);
+  // Marks of each kind (Mn, Mc, Me, one past the first plane) first, and texts that do not begin with one.
+  for (const char* text : {"\u0301e", "\u0903x", "\u20dd", "\U0001D165"}) EXPECT_TRUE(BeginsWithCombiningMark(text)) << text;
+  for (const char* text : {"", "eve", "e\u0301", "\u00e9", "\xcc"}) EXPECT_FALSE(BeginsWithCombiningMark(text)) << text;
 }
 
 // An accounts file the stand-in cannot take stops its start with the reason, and is left as it was; only a
@@ -711,19 +820,19 @@ TEST(StandInAccountsFile, AStateTooDeepOrTooLargeIsNotKept) {
   const uint32_t id = store.Find("eve")->id;
   std::string deep = R"({"a": )" + std::string(200000, '[') + std::string(200000, ']') + "}";
   EXPECT_THROW(store.SetPlayer("eve", deep), AccountFileError);
-  EXPECT_THROW(store.Update(id,
-                            [](nlohmann::json& player) {
-                              nlohmann::json* at = &player;
-                              for (int i = 0; i < 200000; ++i) at = &((*at)["a"] = nlohmann::json::object());
-                              return true;
-                            }),
-               AccountFileError);
-  EXPECT_THROW(store.Update(id,
-                            [](nlohmann::json& player) {
-                              player["big"] = std::string(kMaxStateBytes, 'x');
-                              return true;
-                            }),
-               AccountFileError);
+  EXPECT_EQ(store.Update(id,
+                         [](nlohmann::json& player) {
+                           nlohmann::json* at = &player;
+                           for (int i = 0; i < 200000; ++i) at = &((*at)["a"] = nlohmann::json::object());
+                           return true;
+                         }),
+            Kept::Lost);
+  EXPECT_EQ(store.Update(id,
+                         [](nlohmann::json& player) {
+                           player["big"] = std::string(kMaxStateBytes, 'x');
+                           return true;
+                         }),
+            Kept::Lost);
   EXPECT_EQ(store.Find("eve")->player, R"({"money":1})");
 }
 

@@ -29,6 +29,7 @@
 #include "tests/support/game_setting.h"
 #include "tools/standin/player_state.h"
 #include "tools/standin/raw_client.h"
+#include "tools/standin/sample_tables.h"
 #include "tools/standin/servers.h"
 
 namespace varel::standin {
@@ -1539,6 +1540,7 @@ TEST_F(LogicFixture, ARandomFightWonIsPaidWithdrawnAndDealtAgain) {
   EXPECT_FALSE(nlohmann::json::parse(s.accounts.Find("hal")->player).contains("stages"));
   fight(created, true);
   EXPECT_NO_THROW(c->Expect(LOGIC_MSG_L2C_ERROR)) << "withdrawn";
+  c = LogicLogon(s, s.accounts.Find("hal")->id, "hal", "hal");  // the next logon deals it anew
   c->Send(LOGIC_MSG_C2L_RANDOM_STAGE_INIT, "", "relist");
   const auto dealt = c->ExpectMessage<l2c_random_stage_init>(LOGIC_MSG_L2C_RANDOM_STAGE_INIT);
   ASSERT_EQ(dealt.infos_size(), 2);
@@ -1955,6 +1957,111 @@ TEST_F(LogicFixture, ProfileChangesAreCheckedPushedAndKept) {
   EXPECT_EQ(c->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE).name(), "\xE5\x90\x8D\xE5\xAD\x97" "ab");
   c->Send(LOGIC_MSG_C2L_OPTIONS_INIT, "", "login");
   EXPECT_EQ(c->ExpectMessage<l2c_options_init>(LOGIC_MSG_L2C_OPTIONS_INIT).infos().cur_head_image(), 2);
+}
+
+// A logic logon of `name` (registered with "pw" when new), the client left after l2c_ready.
+std::unique_ptr<RawClient> LogOn(StandIn& s, const std::string& name) {
+  const AuthResult auth = AuthLogon(s, name, "pw");
+  return LogicLogon(s, auth.rep.account_id(), name, name);
+}
+
+// An avatar change: the pushes it sent before its reply ("options:<cur>", "player:<icon>") and the reply
+// ("true"/"false", "error" for l2c_error).
+std::vector<std::string> ChangeAvatar(RawClient& c, const std::string& value) {
+  c2l_options_modify request;
+  request.set_type(OPTIONS_HEAD_IMAGE);
+  request.set_value(value);
+  c.SendMessage(LOGIC_MSG_C2L_OPTIONS_MODIFY, request, "avatar");
+  std::vector<std::string> out;
+  for (;;) {
+    auto f = c.Read();
+    if (!f) {
+      out.push_back("nothing");
+      return out;
+    }
+    if (f->heartbeat) continue;
+    const Envelope& e = f->envelope;
+    if (e.id == LOGIC_MSG_L2C_OPTIONS_UPD) {
+      l2c_options_upd m;
+      m.ParseFromString(e.msg);
+      out.push_back("options:" + std::to_string(m.cur_head_image()));
+    } else if (e.id == LOGIC_MSG_L2C_UPD_PLAYER) {
+      l2c_upd_player m;
+      m.ParseFromString(e.msg);
+      out.push_back("player:" + std::to_string(m.icon()));
+    } else if (e.id == LOGIC_MSG_L2C_OPTIONS_MODIFY) {
+      l2c_options_modify m;
+      m.ParseFromString(e.msg);
+      out.push_back(m.is_result() ? "true" : "false");
+      return out;
+    } else {
+      out.push_back(e.id == LOGIC_MSG_L2C_ERROR ? "error" : std::to_string(e.id));
+      return out;
+    }
+  }
+}
+
+// The avatars the client's list offers are the ones taken: the own picture (0 or 9999, kept as 9999, what the
+// list sends for it) and the table's avatars the account owns; an id the record lists as owned but the table
+// lacks, or one not owned, is refused and changes nothing. The choice is kept in the accounts file and is
+// what the next run's login answers with.
+TEST_F(StandInAccounts, AnAvatarIsTheOwnPictureOrAnOwnedTableAvatarAndIsKeptOnFile) {
+  ASSERT_TRUE(tables::Row("HeadImagePic", 2));
+  ASSERT_FALSE(tables::Row("HeadImagePic", 3)) << "the sample avatar table holds 1 and 2";
+  const std::string path = ::testing::TempDir() + "standin_avatar_" + std::to_string(getpid()) + ".json";
+  std::filesystem::remove(path);
+  const std::string options = R"({"request": 56802, "replies": [{"message": "l2c_options_init",
+    "json": {"infos": {"ownHeadImage": [1, 3], "curHeadImage": 1}}}]})";
+  using Strings = std::vector<std::string>;
+  {
+    StandIn s(path);
+    s.logic.fixtures.Override(options);
+    s.Start();
+    auto c = LogOn(s, "ivo");
+    const struct {
+      std::string value;
+      Strings answer;
+    } cases[] = {
+        {"9999", {"options:9999", "player:9999", "true"}},
+        {"1", {"options:1", "player:1", "true"}},
+        {"0", {"options:9999", "player:9999", "true"}},
+        {"3", {"false"}},  // owned by the record, but no avatar of the table
+        {"2", {"false"}},  // of the table, not owned
+        {"12", {"false"}},
+        {"-1", {"false"}},
+        {"", {"false"}},
+        {"9999 ", {"false"}},
+    };
+    for (const auto& k : cases) EXPECT_EQ(ChangeAvatar(*c, k.value), k.answer) << '"' << k.value << '"';
+  }
+  std::ifstream in(path);
+  const auto file = nlohmann::json::parse(in);
+  ASSERT_EQ(file["accounts"].size(), 1u);
+  const auto& player = file["accounts"][0]["player"];
+  EXPECT_EQ(player["options"]["curHeadImage"], 9999);
+  EXPECT_EQ(player["options"]["ownHeadImage"], nlohmann::json::parse("[1, 3]"));
+  EXPECT_EQ(player["initialize"]["icon"], 9999);
+  {
+    StandIn s(path);
+    s.logic.fixtures.Override(options);  // the account's own record answers, not the fixture's
+    s.Start();
+    auto c = LogOn(s, "ivo");
+    c->Send(LOGIC_MSG_C2L_OPTIONS_INIT, "", "login");
+    EXPECT_EQ(c->ExpectMessage<l2c_options_init>(LOGIC_MSG_L2C_OPTIONS_INIT).infos().cur_head_image(), 9999);
+    c->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
+    EXPECT_EQ(c->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE).icon(), 9999);
+  }
+  std::filesystem::remove(path);
+}
+
+// A change the store cannot keep (here the state would outgrow what it keeps) is answered with l2c_error alone:
+// no push tells the client of a change that is not there.
+TEST_F(LogicFixture, AnAvatarChangeTheStoreLosesIsAnsweredWithTheErrorAlone) {
+  const nlohmann::json full = {{"pad", std::string(kMaxStateBytes - 40, 'x')}};  // 30 bytes short of the bound
+  ASSERT_TRUE(s.accounts.SetPlayer("hal", full.dump()));
+  const std::string before = s.accounts.Find("hal")->player;
+  EXPECT_EQ(ChangeAvatar(*c, "9999"), std::vector<std::string>{"error"});
+  EXPECT_EQ(s.accounts.Find("hal")->player, before);
 }
 
 // The dispatch table: a request's handler found in its stage only, a request routed twice in one stage refused

@@ -1,13 +1,16 @@
 // What the stand-in keeps of its files and of what its clients send: the journal is a plain file in its place
 // or the start fails naming it, stays within its bound under a flood and tells of a write failure once, one
-// stand-in at a time holds an accounts file whatever it is named, and frames are not kept once answered unless
+// stand-in at a time holds an accounts file whatever it is named (a file of two names refused), takes a lock
+// found gone back only over the file it wrote last, and frames are not kept once answered unless
 // a test asks.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "net/srp6.h"
@@ -457,6 +461,198 @@ TEST_F(StandInFiles, ALockFileRemovedIsTakenAgainOrTheWritesStop) {
   AccountStore kept(file);
   for (const auto& name : acknowledged) EXPECT_TRUE(kept.Find(name)) << name;
   EXPECT_EQ(kept.Size(), acknowledged.size());
+}
+
+// The account names in the accounts file `path` as it is now (none when it is not there).
+std::vector<std::string> NamesOnFile(const fs::path& path) {
+  std::vector<std::string> names;
+  if (!fs::exists(path)) return names;
+  const nlohmann::json doc = nlohmann::json::parse(Contents(path));
+  for (const auto& account : doc.at("accounts")) names.push_back(account.at("name").get<std::string>());
+  return names;
+}
+
+// A lock found removed or replaced is taken back only over the accounts file this stand-in wrote (or read)
+// last, or still missing when it never wrote one: anything else stops its writes, said with what was found,
+// and no write acknowledged by either stand-in is lost. Each row: stand-in A on the file, its lock file gone
+// and whatever happened meanwhile, then A's next change of an account's state and its next registration.
+TEST_F(StandInFiles, ALockFoundGoneIsTakenBackOnlyOverTheFileThisStandInWroteLast) {
+  // Another stand-in B on the file once A's lock is gone: it registers three and ends, or is killed -9 (its
+  // lock file left in place, locked by nobody).
+  auto registers = [](const std::string& file) {
+    AccountStore b(file);
+    for (const char* name : {"bob", "cid", "dan"}) ASSERT_TRUE(b.Add(name, game::BigInt(5), game::BigInt(6)));
+  };
+  auto killedAfterRegistering = [](const std::string& file) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      try {
+        AccountStore b(file);
+        for (const char* name : {"bob", "cid", "dan"})
+          if (!b.Add(name, game::BigInt(5), game::BigInt(6))) ::_exit(3);
+        ::raise(SIGKILL);  // with the store still open: nothing of its end runs
+      } catch (...) {
+        ::_exit(2);
+      }
+      ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "B ended with " << status;
+  };
+  const struct Row {
+    const char* what;
+    bool written;  // A registered eve before its lock went
+    std::function<void(const std::string& file, const std::string& lock)> meanwhile;
+    std::string reason;               // in A's loss, {lock} and {file} filled in; empty: taken back
+    std::vector<std::string> onFile;  // after A's change
+  } rows[] = {
+      {"removed, nobody came", true, [](auto&, auto& lock) { fs::remove(lock); }, "", {"ann", "eve"}},
+      {"removed, nobody came, no file written yet", false, [](auto&, auto& lock) { fs::remove(lock); }, "", {"ann"}},
+      {"removed, B registered and stopped", true,
+       [&](auto& file, auto& lock) {
+         fs::remove(lock);
+         registers(file);
+       },
+       "was rewritten by another writer while its lock file {lock} was removed", {"bob", "cid", "dan", "eve"}},
+      {"removed, B registered and was killed", true,
+       [&](auto& file, auto& lock) {
+         fs::remove(lock);
+         killedAfterRegistering(file);
+       },
+       "was rewritten by another writer while its lock file {lock} was replaced", {"bob", "cid", "dan", "eve"}},
+      {"removed, B registered and stopped on a file A never wrote", false,
+       [&](auto& file, auto& lock) {
+         fs::remove(lock);
+         registers(file);
+       },
+       "was written by another writer while its lock file {lock} was removed", {"bob", "cid", "dan"}},
+      {"removed, the accounts file edited in place", true,
+       [](auto& file, auto& lock) {
+         fs::remove(lock);
+         auto doc = nlohmann::json::parse(Contents(file));
+         auto zed = doc["accounts"][0];
+         zed["name"] = "zed";
+         zed["id"] = 20001;
+         doc["accounts"].push_back(zed);
+         std::ofstream(file, std::ios::trunc) << doc.dump(2);  // the same file, its content another's
+       },
+       "was rewritten by another writer while its lock file {lock} was removed", {"eve", "zed"}},
+      {"removed, the accounts file removed", true,
+       [](auto& file, auto& lock) {
+         fs::remove(lock);
+         fs::remove(file);
+       },
+       "was removed while its lock file {lock} was removed", {}},
+      {"replaced by a link to nothing", true,
+       [](auto&, auto& lock) {
+         fs::remove(lock);
+         fs::create_symlink(lock + ".nowhere", lock);
+       },
+       "lock file {lock} of the accounts file {file} was replaced by a link to nothing ({lock}.nowhere)", {"eve"}},
+      {"replaced by a folder", true,
+       [](auto&, auto& lock) {
+         fs::remove(lock);
+         fs::create_directory(lock);
+       },
+       "lock file {lock} of the accounts file {file} was replaced by a folder", {"eve"}},
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const fs::path folder = dir / std::to_string(n++);
+    fs::create_directory(folder);
+    const std::string file = (folder / "accounts.json").string(), lock = file + ".lock";
+    std::string reason = row.reason;
+    for (const auto& [name, value] : {std::pair{"{lock}", lock}, std::pair{"{file}", file}})
+      for (size_t at; (at = reason.find(name)) != std::string::npos;) reason.replace(at, std::string(name).size(), value);
+
+    std::optional<AccountStore> a(std::in_place, file);
+    if (row.written) {
+      ASSERT_TRUE(a->Add("eve", game::BigInt(1), game::BigInt(2)));
+    }
+    row.meanwhile(file, lock);
+    const std::string before = fs::is_regular_file(file) ? Contents(file) : "";
+    engine::LogCapture log;
+    const Kept kept = row.written ? a->Update(a->Find("eve")->id, [](nlohmann::json& player) {
+      player["coins"] = 5;
+      return true;
+    })
+                                  : Kept::Unchanged;
+    bool registered = false;
+    try {
+      registered = a->Add("ann", game::BigInt(3), game::BigInt(4));
+    } catch (const AccountFileError& e) {
+      EXPECT_FALSE(reason.empty()) << e.what();
+    }
+    EXPECT_EQ(NamesOnFile(file), row.onFile);
+    if (reason.empty()) {
+      EXPECT_EQ(kept, row.written ? Kept::Changed : Kept::Unchanged);
+      EXPECT_TRUE(registered);
+      EXPECT_FALSE(a->Lost());
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "the lock file " + lock));
+      EXPECT_THROW(AccountStore{file}, AccountFileError) << "a second stand-in beside the lock taken back";
+      if (row.written) {
+        EXPECT_EQ(nlohmann::json::parse(Contents(file))["accounts"][1]["player"]["coins"], 5);
+      }
+    } else {
+      if (row.written) {
+        EXPECT_EQ(kept, Kept::Lost);
+      }
+      EXPECT_FALSE(registered);
+      EXPECT_TRUE(a->Lost());
+      EXPECT_NE(a->LostWhy().find(reason), std::string::npos) << a->LostWhy();
+      EXPECT_EQ(a->LostWhy().find("another stand-in"), std::string::npos) << a->LostWhy();
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Error, reason));
+      EXPECT_EQ(fs::is_regular_file(file) ? Contents(file) : "", before) << "written over";
+    }
+    a.reset();
+    EXPECT_EQ(NamesOnFile(file), row.onFile) << "as A ended";
+    if (!reason.empty() && fs::is_regular_file(file)) {
+      EXPECT_EQ(Contents(file), before) << "as A ended";
+    }
+  }
+}
+
+// A file of two names is two places for a lock: a store on either name is refused at its start, the file left
+// as it is, and a holder whose file is given a second name while it runs writes nothing until it has one
+// again (its rename would leave the other name the old accounts).
+TEST_F(StandInFiles, AnAccountsFileOfMoreThanOneNameIsRefused) {
+  const fs::path file = dir / "accounts.json", other = dir / "other.json";
+  auto refused = [&](const fs::path& path) {
+    try {
+      AccountStore store(path.string());
+      ADD_FAILURE() << path << ": started";
+    } catch (const AccountFileError& e) {
+      EXPECT_NE(std::string(e.what()).find("it has another name (a hard link)"), std::string::npos) << e.what();
+    }
+  };
+  {
+    AccountStore first(file.string());
+    ASSERT_TRUE(first.Add("eve", game::BigInt(1), game::BigInt(2)));
+    const uint32_t eve = first.Find("eve")->id;
+    fs::create_hard_link(file, other);
+    refused(other);
+    refused(file);
+    const std::string before = Contents(file);
+    EXPECT_THROW((void)first.Add("ann", game::BigInt(3), game::BigInt(4)), AccountFileError);
+    EXPECT_EQ(first.Update(eve, [](nlohmann::json& player) { return player.emplace("coins", 5).second; }), Kept::Lost);
+    EXPECT_EQ(Contents(file), before);
+    EXPECT_EQ(fs::hard_link_count(file), 2u);
+    EXPECT_FALSE(first.Lost()) << "its lock is its own still";
+    EXPECT_FALSE(first.Find("ann"));
+    fs::remove(other);
+    EXPECT_TRUE(first.Add("ann", game::BigInt(3), game::BigInt(4))) << "one name again";
+  }
+  fs::create_hard_link(file, other);
+  const std::string before = Contents(file);
+  refused(file);
+  refused(other);
+  EXPECT_EQ(Contents(file), before);
+  EXPECT_EQ(NamesOnFile(file), (std::vector<std::string>{"ann", "eve"}));
+  EXPECT_FALSE(fs::exists(file.string() + ".lock"));
+  EXPECT_FALSE(fs::exists(other.string() + ".lock"));
 }
 
 // Frames a connection sent are forgotten once dispatched: a flood of heartbeats and of large requests leaves
