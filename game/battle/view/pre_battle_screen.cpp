@@ -30,9 +30,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/local/native_data_manager.h"
+#include "frame/scene/scene_transition.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/battle/battle_joins.h"
+#include "game/battle/battle_mgr.h"
 #include "game/battle/view/battle_menu.h"
 #include "game/battle/view/battle_team_popup.h"
 #include "game/battle/view/battle_team_slots.h"
@@ -43,6 +45,8 @@
 #include "game/items/tmp_static_data_save.h"
 #include "game/outfits/cloth_changing.h"
 #include "game/outfits/cloth_equipping.h"
+#include "net/game_tcp_client.h"
+#include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "resources/sprite_loader.h"
@@ -185,6 +189,8 @@ PreBattleWarning UIPreBattle::ComputeWarning(const UIPreBattleModel& model, cons
 
 void UIPreBattle::OnCreated() {
   View::OnCreated();
+  auto* group = gameObject()->GetComponent<engine::CanvasGroup>();
+  controls = group ? group : gameObject()->AddComponent<engine::CanvasGroup>();
   FindParts();
   WireButtons();
   Messenger::AddEventListener(Notif::Live2D_SPRITES_UPDATED, this,
@@ -304,9 +310,7 @@ void UIPreBattle::WireButtons() {
       if (self && self->model) ShowTeamPopup(*self->model);
     });
   wire(btnStart, "sound_effect_ClickLong.ogg", [self] {
-    if (!self || !self->model || !self->model->DoStart) return;
-    engine::Toggle* skip = self->tglNoBattle.get();
-    self->model->DoStart(skip && skip->isOn());
+    if (self) self->PressStart();
   });
   wire(btnSingleSweep, "sound_effect_Cancel.ogg", [self] {
     if (self && self->model && self->model->DoSweep) self->model->DoSweep(1);
@@ -409,6 +413,7 @@ void UIPreBattle::SetData(std::any value) {
     return;
   }
   model = *given;
+  HoldControls(false);  // a new opening: whatever an earlier start held is over
   Messenger::DispatchEvent<int>("SHOW_PREBATTLE_VIEW", model->StageID);
 
   if (auto characters = CharacterService::gi())
@@ -732,8 +737,61 @@ void UIPreBattle::GoToClothingView() {
   ViewMgr::ShowView(ViewMap::ClothingView);
 }
 
+// ---- the start
+
+void UIPreBattle::PressStart() {
+  if (!model || !model->DoStart) return;
+  auto network = NetworkManager::gi();
+  const std::string before = network && !network->sentPackets.empty() ? network->sentPackets.back().guid : "";
+  engine::Ref<UIPreBattle> self(this);
+  engine::Toggle* skip = tglNoBattle.get();
+  model->DoStart(skip && skip->isOn());
+  if (!self) return;
+  startRequests.clear();
+  if (network) {
+    // The tap's own requests: those after the last one sent before it.
+    const auto& sent = network->sentPackets;
+    auto mark = std::find_if(sent.rbegin(), sent.rend(), [&](const auto& p) { return p.guid == before; });
+    for (auto it = before.empty() || mark == sent.rend() ? sent.begin() : mark.base(); it != sent.end(); ++it)
+      startRequests.push_back(it->guid);
+  }
+  // Nothing went out (a tip said why, or the service holds an earlier start): nothing to wait for.
+  if (StartUnderWay()) HoldControls(true);
+}
+
+bool UIPreBattle::StartUnderWay() {
+  // An accepted start: the battle or the scene is on its way in, and the screen goes with the old scene.
+  if (auto battle = BattleMgr::gi(); battle && battle->entry) return true;
+  if (auto transition = SceneTransition::gi();
+      transition && transition->loadType == LoadType::SCENE && !transition->key.empty())
+    return true;
+  auto network = NetworkManager::gi();
+  auto client = GameTcpClient::gi();
+  if (!network || !client || startRequests.empty()) return false;
+  // What an answer sends on (a story's start after its stage records) belongs to the same start.
+  const auto& sent = network->sentPackets;
+  const std::string last = startRequests.back();
+  auto mark = std::find_if(sent.rbegin(), sent.rend(), [&](const auto& p) { return p.guid == last; });
+  if (mark != sent.rend())
+    for (auto it = mark.base(); it != sent.end(); ++it) startRequests.push_back(it->guid);
+  return std::any_of(startRequests.begin(), startRequests.end(), [&](const std::string& guid) {
+    return client->HasMsgHandle(guid) && client->GetMsgHandleState(guid) == MsgHandle::MsgHandleState::WAITING;
+  });
+}
+
+void UIPreBattle::HoldControls(bool hold) {
+  starting = hold;
+  if (!hold) startRequests.clear();
+  if (engine::CanvasGroup* g = controls.get()) g->interactable(!hold);
+}
+
 void UIPreBattle::OnFrame() {
   View::OnFrame();
+  if (starting && !StartUnderWay()) {
+    engine::console::Log(std::string(kScreenLog) + "the start of stage " + std::to_string(model ? model->StageID : 0) +
+                         " was not let through: the controls are back");
+    HoldControls(false);
+  }
   engine::TimelinePlayer* t = timeline.get();
   const double duration = t ? t->duration() : 0.0;
   const double dt = engine::Time::deltaTime();

@@ -3,7 +3,8 @@
 // waves, the battle team, a warning for a weak team, and the buttons to edit the team, sweep and start.
 // Each refresh of the team section writes the six-position lineup the battle places
 // (CharacterService::CurTeam). The screen keeps the model it is given: sweeps and purchases change it
-// and ask the screen to read it again.
+// and ask the screen to read it again. Once a Start has sent its request, every control of the screen is
+// held (takes no tap) until that start is refused; an accepted one takes the screen away with its scene.
 #include <any>
 #include <array>
 #include <map>
@@ -90,8 +91,19 @@ class UIPreBattle : public View {
   void OnVitalityChanged();
   void OnSelectedClothingSkill(int itemId);
   void OnRefreshMultiTowerRoles();
+  void PressStart();
+  // Whether the start the Start tap sent is still on its way: a request sent since the tap awaits its
+  // answer, or a battle or a scene is being entered. Takes in the requests sent since the last look.
+  bool StartUnderWay();
+  void HoldControls(bool hold);
 
   std::shared_ptr<UIPreBattleModel> model;
+  // On the screen's root: off while a start is under way, so that no control opens a screen or changes the
+  // team in the scene change that an accepted start brings.
+  engine::Ref<engine::CanvasGroup> controls;
+  bool starting = false;
+  // The op ids of the requests sent since the Start tap, oldest first.
+  std::vector<std::string> startRequests;
 
   engine::Ref<engine::TimelinePlayer> timeline;
   engine::Ref<engine::GameObject> liuDong;
