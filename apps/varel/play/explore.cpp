@@ -133,19 +133,9 @@ bool Changed(const Look& earlier, const Look& before, const Look& after) {
 
 // ---- what a finger reaches
 
-// Controls a restless player keeps away from: the log-out ends the game's session, and the login screen's
-// repair wipes the downloaded content and ends the app.
-bool LeftAlone(const std::string& name) { return name == "LogOutBtn" || name == "BtnRepair"; }
-
-// A selected tab: tapping it again is meant to change nothing. A tab, a card or an option drawn as a button
-// shows it is the chosen one by a mark of its own: "Select", "Mark" or "Tick".
-bool SelectedTab(GameObject* go) {
-  auto* toggle = go->GetComponent<engine::Toggle>();
-  if (toggle && toggle->isOn() && toggle->group() && !toggle->group()->allowSwitchOff()) return true;
-  for (const char* name : {"Select", "Mark", "Tick"})
-    if (engine::Transform* mark = go->transform()->Find(name); mark && mark->gameObject()->activeSelf()) return true;
-  return false;
-}
+// Controls a restless player keeps away from, and a selected tab, are the way home's too (play/way_home.h).
+using play::LeftAlone;
+using play::SelectedTab;
 
 bool AncestorNamed(GameObject* go, const std::function<bool(const std::string&)>& named, int levels) {
   for (engine::Transform* t = go->transform(); t && levels-- >= 0; t = t->parent())

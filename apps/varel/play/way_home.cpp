@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <any>
+#include <cctype>
 #include <cmath>
 #include <exception>
 #include <numbers>
@@ -14,8 +15,11 @@
 #include "app/home/main_view.h"
 #include "engine/object/game_object.h"
 #include "engine/input/input.h"
+#include "engine/loop/time.h"
 #include "engine/object/transform.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/controls/input_field.h"
+#include "engine/ui/controls/toggle.h"
 #include "engine/ui/events/execute_events.h"
 #include "engine/ui/events/hit_test.h"
 #include "frame/scene/scene_transition.h"
@@ -66,6 +70,69 @@ game::GachaEffectController* Dial() {
   if (!view || !view->progress || !view->progress->effectController) return nullptr;
   game::GachaEffectController* dial = view->progress->effectController.get();
   return dial->gameObject()->activeInHierarchy() ? dial : nullptr;
+}
+
+// Whether the object lies on the home screen, whose buttons lead away from home, not to it.
+bool OnTheHomeScreen(engine::GameObject* object) {
+  auto* home = game::ViewMgr::GetView<game::ui::MainView>("MainView");
+  return home && object->transform()->IsChildOf(home->transform());
+}
+
+// The lower-case words of a name: "toUseCookieBtn" is to, use, cookie, btn; "CGListView" cg, list, view;
+// "cell1" cell, 1.
+std::vector<std::string> WordsOf(const std::string& name) {
+  std::vector<std::string> words;
+  std::string word;
+  auto end = [&] {
+    if (!word.empty()) words.push_back(word);
+    word.clear();
+  };
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c > 127 || !std::isalnum(c)) {
+      end();
+      continue;
+    }
+    if (!word.empty()) {
+      const auto prev = static_cast<unsigned char>(name[i - 1]);
+      const bool nextLower = i + 1 < name.size() && std::islower(static_cast<unsigned char>(name[i + 1]));
+      const bool digits = std::isdigit(c) != 0, prevDigits = std::isdigit(prev) != 0;
+      if (digits != prevDigits || (std::isupper(c) && (std::islower(prev) || (std::isupper(prev) && nextLower))))
+        end();
+    }
+    word += static_cast<char>(std::tolower(c));
+  }
+  end();
+  return words;
+}
+
+// Whether a tap on the control may buy, spend or send what cannot be taken back: a word of its name, of a
+// method its click names, or of a name of what holds it (a store's screen, a purchase tip) speaks of buying,
+// of what is paid with, of spending it, or of a confirm that sends it. A control of a harmless name under such
+// a holder counts too: a try left out costs nothing but the try.
+bool Spends(engine::GameObject* control) {
+  static const std::set<std::string> kWords = {
+      // buying
+      "buy", "purchase", "pay", "recharge", "charge", "shop", "shopping", "mall", "store", "gift", "package",
+      "month",
+      // what is paid with
+      "diamond", "crystal", "gold", "coin", "cookie", "ticket", "vitality", "cost", "price",
+      // spending it
+      "use", "upgrade", "level", "star", "strengthen", "craft", "tailor", "decompose", "replace", "sweep",
+      "draw", "again", "gacha", "start", "restart", "catch", "rename", "exchange", "refresh", "unlock",
+      // sending it
+      "confirm", "comfirm", "ok", "yes", "sure", "accept", "send", "submit"};
+  auto speaks = [](const std::string& name) {
+    for (const std::string& word : WordsOf(name))
+      if (kWords.count(word)) return true;
+    return false;
+  };
+  for (engine::Transform* t = control->transform(); t; t = t->parent())
+    if (speaks(t->gameObject()->name())) return true;
+  if (auto* button = control->GetComponent<engine::Button>())
+    for (const engine::PersistentCall& call : button->onClick.persistent.calls)
+      if (speaks(call.method)) return true;
+  return false;
 }
 
 engine::GameObject* Reachable(engine::Button* button) {
@@ -119,10 +186,7 @@ engine::GameObject* WayOut(const std::vector<int32_t>& spent, bool masks) {
       if (WhyNotReached(on).empty() && fresh(on)) return on;
   // A date's settlement in the story window: its confirm ends the date's story.
   if (engine::GameObject* settled = usable(StoryWindowButton("SceneWindow/Acount/Confirm"))) return settled;
-  auto* home = game::ViewMgr::GetView<game::ui::MainView>("MainView");
-  auto offHome = [home](engine::GameObject* object) {
-    return !home || !object->transform()->IsChildOf(home->transform());
-  };
+  auto offHome = [](engine::GameObject* object) { return !OnTheHomeScreen(object); };
   for (engine::Button* button : engine::FindObjectsOfType<engine::Button>()) {
     engine::GameObject* object = button->gameObject();
     if (!AWayOut(object->name()) && !ClosesItsScreen(*button)) continue;
@@ -141,7 +205,29 @@ engine::GameObject* WayOut(const std::vector<int32_t>& spent, bool masks) {
   return nullptr;
 }
 
+// What the login leaves over the home screen, where a tap sends it away (ClearTheHomeScreen): the ringing
+// call's decline, a bulletin page's reward popup's close or a single reward's tip (it closes with a tap anywhere
+// on it), the bulletin's mask beside its pages. Null when none is shown.
+engine::GameObject* LeftOverTheHomeScreen() {
+  if (auto* call = game::ViewMgr::GetView<game::UISoundCall>())
+    if (auto* cancel = call->btnCallingCancel.get(); cancel && cancel->gameObject()->activeInHierarchy())
+      return cancel->gameObject();
+  if (engine::GameObject* close = Shown("PopupView:Canvas/RwardPanel/Image (3)")) return close;
+  if (engine::GameObject* tip = Shown("PopupView:Canvas/SimpleRewardTip")) return tip;
+  return Shown("BulletinSignView:Mask");
+}
+
 }  // namespace
+
+bool LeftAlone(const std::string& name) { return name == "LogOutBtn" || name == "BtnRepair"; }
+
+bool SelectedTab(engine::GameObject* go) {
+  auto* toggle = go->GetComponent<engine::Toggle>();
+  if (toggle && toggle->isOn() && toggle->group() && !toggle->group()->allowSwitchOff()) return true;
+  for (const char* name : {"Select", "Mark", "Tick"})
+    if (engine::Transform* mark = go->transform()->Find(name); mark && mark->gameObject()->activeSelf()) return true;
+  return false;
+}
 
 bool DialTurn::Shown() { return Dial() != nullptr; }
 
@@ -214,9 +300,47 @@ bool WayHome::Take(Hand& hand, const std::function<void(const std::string&)>& pr
     }
     hand.Tap(out);
     if (hand.Busy()) askedOnTheWay_ = true;
+    looking_ = false;
     return true;
   }
-  return false;
+  // No way out is in reach: a player looks a moment for one (a screen still coming in), then tries what is in
+  // reach, looking again after each tap. The story read on and the home screen's leftovers are the callers' to
+  // send away.
+  if (StoryWayOn() || LeftOverTheHomeScreen()) return false;
+  const float now = engine::Time::unscaledTime();
+  if (!looking_) {
+    looking_ = true;
+    lookUntil_ = now + kLookSeconds;
+  }
+  if (now < lookUntil_) return true;
+  if (static_cast<int>(tried_.size()) >= kTriesOfAWayHome) return false;
+  engine::GameObject* next = NextToTry();
+  if (!next) return false;
+  tried_.push_back(next->GetInstanceID());
+  print("play: no way out in reach: trying " + engine::HierarchyPath(next));
+  hand.Tap(next);
+  // A question the try raises is not the way home's to confirm.
+  askedOnTheWay_ = false;
+  looking_ = false;
+  return true;
+}
+
+engine::GameObject* WayHome::NextToTry() const {
+  // The screens' order: the only control when there is one, else each in turn.
+  engine::GameObject* next = nullptr;
+  engine::FindComponentInScenes(false, [this, &next](const engine::Component* c) {
+    auto* control = dynamic_cast<const engine::Selectable*>(c);
+    if (!control || !dynamic_cast<const engine::IPointerClickHandler*>(c) ||
+        dynamic_cast<const engine::InputField*>(c) || !control->IsInteractable())
+      return false;
+    engine::GameObject* go = const_cast<engine::GameObject*>(c->gameObject());
+    if (std::find(tried_.begin(), tried_.end(), go->GetInstanceID()) != tried_.end()) return false;
+    if (LeftAlone(go->name()) || SelectedTab(go) || OnTheHomeScreen(go) || Spends(go)) return false;
+    if (!WhyNotReached(go).empty()) return false;
+    next = go;
+    return true;
+  });
+  return next;
 }
 
 void WayHome::Reset() {
@@ -228,6 +352,9 @@ void WayHome::Reset() {
   taps_.clear();
   last_ = 0;
   same_ = 0;
+  tried_.clear();
+  looking_ = false;
+  lookUntil_ = -1;
 }
 
 void ClearTheHomeScreen(Hand& hand) {
@@ -235,21 +362,7 @@ void ClearTheHomeScreen(Hand& hand) {
     hand.Continue();
     return;
   }
-  if (auto* call = game::ViewMgr::GetView<game::UISoundCall>())
-    if (auto* cancel = call->btnCallingCancel.get(); cancel && cancel->gameObject()->activeInHierarchy()) {
-      hand.Tap(cancel->gameObject());
-      return;
-    }
-  if (engine::GameObject* close = Shown("PopupView:Canvas/RwardPanel/Image (3)")) {
-    hand.Tap(close);
-    return;
-  }
-  // A single reward's tip closes with a tap anywhere on it.
-  if (engine::GameObject* tip = Shown("PopupView:Canvas/SimpleRewardTip")) {
-    hand.Tap(tip);
-    return;
-  }
-  if (engine::GameObject* mask = Shown("BulletinSignView:Mask")) hand.Tap(mask);
+  if (engine::GameObject* leftover = LeftOverTheHomeScreen()) hand.Tap(leftover);
 }
 
 void CloseEveryScreen() {
