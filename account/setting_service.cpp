@@ -199,15 +199,23 @@ void SettingService::ChangeBGImage(int bgid) {
              "设置背景返回错误");
 }
 
-void SettingService::ChangeAvatar(int avatarID) {
-  if (avatarID == curHeadImageID) return;
+void SettingService::ChangeAvatar(int avatarID, CallBack<> granted) {
+  if (SameAvatar(avatarID, curHeadImageID)) {
+    if (granted) granted();
+    return;
+  }
   SendModify(OPTIONS_HEAD_IMAGE, std::to_string(avatarID),
-             [avatarID](bool ok) {
+             [avatarID, granted](bool ok) {
                auto self = SettingService::gi();
                if (!self) return;
-               // Stored without the event: the pick that asked for it has shown it already.
-               if (ok) self->curHeadImageID = avatarID;
-               else Messenger::DispatchEvent(Notif::SETTING_AVATAR_SELECT, self->curHeadImageID);
+               if (ok) {
+                 // Stored without the event: the pick that asked for it has shown it already.
+                 self->curHeadImageID = avatarID;
+                 if (granted) granted();
+                 return;
+               }
+               Messenger::DispatchEvent(Notif::SETTING_AVATAR_SELECT, self->curHeadImageID);
+               ShowTip(kAvatarRefusedText);
              },
              "设置头像返回错误");
 }

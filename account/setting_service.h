@@ -24,12 +24,12 @@ struct TcpClientEventArgs;
 
 class SettingService : public BaseService<SettingService> {
  public:
-  // The avatar id that stands for the player's own picture (0 is drawn with it too).
-  static constexpr int kCustomAvatarId = 9999;
+  // Said when the server refuses an avatar change: "修改失败，请稍后再试".
+  static constexpr int kAvatarRefusedText = 2548;
   static constexpr const char* kDefaultPappId = "939";
   static constexpr const char* kPhoneSource = "test";
 
-  // The player's own avatar picture (avatar ids 0 and 9999).
+  // The player's own avatar picture (the avatar ids of IsOwnPicture, config/tables/profile_tables.h).
   engine::Ref<engine::Sprite> CustomAvatar;
 
   bool is_first_rename = false;
@@ -66,7 +66,9 @@ class SettingService : public BaseService<SettingService> {
   // (or answers with an error) raises the event of the current id again, so that whatever showed the
   // choice ahead of the answer goes back to it.
   void ChangeBGImage(int bgid);
-  void ChangeAvatar(int avatarID);
+  // The own picture's two ids are one avatar. `granted` runs once the server has taken the change, at once
+  // for the avatar worn already; a refusal is said here (kAvatarRefusedText), whoever asked.
+  void ChangeAvatar(int avatarID, CallBack<> granted = {});
   void ChangeHeadFrame(int headFrameID);
   // No price or ownership check: the callers check; the owned list changes only by the server's records.
   void PurchaseBackgroundImage(int bgid, CallBack<> successCallBack = {}, CallBack<> failCallBack = {});

@@ -275,7 +275,7 @@ Sprite* SpriteLoader::LoadArticleAccountIcon(int accountId) {
   return row ? LoadOr("Icons/ArticleAccountIcon/" + row->Pic + ".png") : nullptr;
 }
 Sprite* SpriteLoader::loadHeadImagePic(int HeadImageID) {
-  if (HeadImageID == 0 || HeadImageID == 9999) {
+  if (IsOwnPicture(HeadImageID)) {
     auto& avatar = ResourcesJoins::Get().playerAvatar;
     return avatar ? avatar() : nullptr;
   }

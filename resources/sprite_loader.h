@@ -91,7 +91,7 @@ class SpriteLoader {
   static engine::Sprite* loadNpcCutIn(int roleID, bool isAsstant);
   static engine::Sprite* LoadArticleIcon(int articleId);
   static engine::Sprite* LoadArticleAccountIcon(int accountId);
-  // Ids 0 and 9999 are the player's own picture (ResourcesJoins::playerAvatar), without a load.
+  // The own picture's ids (IsOwnPicture) are the player's picture (ResourcesJoins::playerAvatar), without a load.
   static engine::Sprite* loadHeadImagePic(int HeadImageID);
   // Frame 0 is frame 1.
   static engine::Sprite* loadHeadFramePic(int frameid);

@@ -8,6 +8,7 @@
 #include "core/notif.h"
 #include "net/initial_inventory.h"
 #include "proto/logic.pb.h"
+#include "resources/resources_joins.h"
 #include "tests/support/standin_session.h"
 
 namespace varel::game {
@@ -28,10 +29,12 @@ class SettingServiceStandInTest : public testing::StandInTest {
     joins.Replace(hooks.startModules, [](const void*) { SettingService::gi()->InitializeData(); });
     Messenger::AddEventListener(Notif::MODULE_INIT_FINISHED, CallBack<>([this] { ++initialised; }));
     Messenger::AddEventListener(Notif::SETTING_AVATAR_SELECT, CallBack<int>([this](int id) { avatarEvents.push_back(id); }));
+    joins.Replace(ResourcesJoins::Get().tip, [this](int id) { tips.push_back(id); });
   }
 
   int initialised = 0;
   std::vector<int> avatarEvents;
+  std::vector<int> tips;
 };
 
 TEST_F(SettingServiceStandInTest, TheOptionsArriveAtLoginAndAnUngrantedChangeGoesBack) {
@@ -45,10 +48,13 @@ TEST_F(SettingServiceStandInTest, TheOptionsArriveAtLoginAndAnUngrantedChangeGoe
   EXPECT_EQ(worn, 1);
   ASSERT_EQ(std::count(owned->begin(), owned->end(), 12), 0) << "avatar 12 is not the account's";
 
+  // The login's record raised the worn avatar already: only the answer's raise counts.
+  avatarEvents.clear();
   settings->ChangeAvatar(12);
   ASSERT_TRUE(Pump([&] { return !avatarEvents.empty(); }, 5000));
   EXPECT_EQ(avatarEvents, std::vector<int>{worn}) << "the refused pick is raised back as the avatar that stays";
   EXPECT_EQ(settings->GetCurHeadImageID(), worn);
+  EXPECT_EQ(tips, std::vector<int>{SettingService::kAvatarRefusedText}) << "the refusal is said";
 }
 
 }  // namespace

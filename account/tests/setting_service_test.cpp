@@ -139,13 +139,14 @@ TEST_F(SettingServiceTest, ChangesSendOnlyNewIdsAndAnswersApplyAsTheServerSays) 
   service->ChangeBGImage(3);
   EXPECT_TRUE(net->sentPackets.empty()) << "the current ids send nothing";
 
-  service->ChangeAvatar(9999);
+  service->ChangeAvatar(kOwnPictureAvatarId);
   auto sent = LastSent<c2l_options_modify>(LOGIC_MSG_C2L_OPTIONS_MODIFY);
   EXPECT_EQ(sent.type(), OPTIONS_HEAD_IMAGE);
   EXPECT_EQ(sent.value(), "9999");
   ModifyReply(true);
-  EXPECT_EQ(service->GetCurHeadImageID(), 9999);
+  EXPECT_EQ(service->GetCurHeadImageID(), kOwnPictureAvatarId);
   EXPECT_TRUE(events.empty()) << "an accepted avatar is stored without the event";
+  EXPECT_TRUE(tips.empty());
 
   service->ChangeHeadFrame(7);
   EXPECT_EQ(LastSent<c2l_options_modify>(LOGIC_MSG_C2L_OPTIONS_MODIFY).type(), OPTIONS_HEAD_FRAME);
@@ -177,6 +178,59 @@ TEST_F(SettingServiceTest, ARefusedOrFailedChangeKeepsTheIdAndRaisesItAgainSoThe
   EXPECT_EQ(events, (std::vector<std::string>{"SETTING_AVATAR_SELECT 5", "SETTING_AVATAR_FRAME_SELECT 2",
                                               "SETTING_BG_SELECT 3"}));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "设置背景返回错误"));
+  EXPECT_EQ(tips, std::vector<int>{SettingService::kAvatarRefusedText}) << "only the avatar's refusal is said";
+}
+
+// The avatar's answer is told to whoever asked: the grant to its caller, a refusal or an error by the tip
+// here, once, so that no asker springs back silently (the photo screen asks without a list to go back in).
+TEST_F(SettingServiceTest, AnAvatarChangeTellsTheGrantToItsCallerAndSaysARefusalOnce) {
+  struct Case {
+    const char* name;
+    int answer;  // 1 granted, 0 refused, -1 an error
+    int worn;    // after the answer
+    std::vector<std::string> told;
+    std::vector<int> tips;
+  };
+  const Case cases[] = {
+      {"granted", 1, kOwnPictureAvatarId, {"granted"}, {}},
+      {"refused", 0, 5, {"SETTING_AVATAR_SELECT 5"}, {SettingService::kAvatarRefusedText}},
+      {"error", -1, 5, {"SETTING_AVATAR_SELECT 5"}, {SettingService::kAvatarRefusedText}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    service->curHeadImageID = 5;
+    events.clear();
+    tips.clear();
+    service->ChangeAvatar(kOwnPictureAvatarId, CallBack<>([this] { events.push_back("granted"); }));
+    EXPECT_TRUE(events.empty()) << "nothing is told before the answer";
+    if (c.answer < 0) {
+      net->ReceiveError(LOGIC_MSG_C2L_OPTIONS_MODIFY);
+      driver.Step();
+    } else {
+      ModifyReply(c.answer == 1);
+    }
+    for (int i = 0; i < 5; ++i) driver.Step();
+    EXPECT_EQ(service->GetCurHeadImageID(), c.worn);
+    EXPECT_EQ(events, c.told);
+    EXPECT_EQ(tips, c.tips);
+  }
+
+  // The avatar worn already, the own picture by either id: nothing to ask, granted at once.
+  tips.clear();
+  for (int worn : {0, kOwnPictureAvatarId, 11}) {
+    SCOPED_TRACE(worn);
+    net->sentPackets.clear();
+    events.clear();
+    service->curHeadImageID = worn;
+    service->ChangeAvatar(worn == 0 ? kOwnPictureAvatarId : worn, CallBack<>([this] { events.push_back("granted"); }));
+    EXPECT_TRUE(net->sentPackets.empty());
+    EXPECT_EQ(events, std::vector<std::string>{"granted"});
+    EXPECT_EQ(service->GetCurHeadImageID(), worn);
+  }
+  service->curHeadImageID = kOwnPictureAvatarId;
+  service->ChangeAvatar(0);
+  EXPECT_TRUE(net->sentPackets.empty()) << "0 is the own picture too";
+  EXPECT_TRUE(tips.empty());
 }
 
 TEST_F(SettingServiceTest, RenameAndPurchaseCallBackByTheAnswerAndErrorsOnlyLog) {

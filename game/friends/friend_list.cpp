@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "account/setting_service.h"
+#include "config/tables/profile_tables.h"
 #include "config/texts.h"
 #include "core/audio_manager.h"
 #include "core/messenger.h"
@@ -105,17 +106,18 @@ void FriendHead::SetData(int head, int frameID, uint32_t uid, bool isSelf) {
     if (icon) icon->sprite(SpriteLoader::loadHeadImagePic(settings ? settings->GetCurHeadImageID() : 0));
     return;
   }
-  if (head != 0 && head != SettingService::kCustomAvatarId) {
+  if (!IsOwnPicture(head)) {
     if (icon) icon->sprite(SpriteLoader::loadHeadImagePic(head));
     return;
   }
+  // Another player's own picture comes from the avatar host: 0 once cached here, 9999 when fetched anew.
   auto service = FriendService::gi();
   if (!service) return;
   engine::Ref<engine::Image> target = icon;
   service->GetHeadSprite(uid, CallBack<engine::Sprite*>([target](engine::Sprite* picture) {
                            if (target && picture) target->sprite(picture);
                          }),
-                         head == SettingService::kCustomAvatarId);
+                         head == kOwnPictureAvatarId);
 }
 
 void FriendHead::ChangeSelfHead(int id, uint32_t /*uid*/) {

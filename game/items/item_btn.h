@@ -138,6 +138,8 @@ class ItemBtn : public engine::Component {
   void TailorUnselect();
   void SelectToTailor();
   void InitAtDecompose(std::shared_ptr<EquipItem> record, engine::GameObject* popUp);
+  // An outfit change: the decompose cell of that outfit shows the copies held now.
+  void refreshDecompose(std::shared_ptr<EquipItem> previous, std::shared_ptr<EquipItem> now);
   void InitDecomposeSelectedText();
   void SetDecomposeNum(int n);
   void SelectToDecompose();

@@ -1,5 +1,6 @@
 // The workshop's cells: upgrade and star-up, tailoring, decompose and replacement. A cell shows a piece and
 // hands the tapped record to the screen's panels.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "config/item_equip_db.h"
 #include "config/text_db.h"
 #include "core/messenger.h"
+#include "core/notif.h"
 #include "core/utils/time_text.h"
 #include "engine/base/log.h"
 #include "engine/object/transform.h"
@@ -18,6 +20,7 @@
 #include "game/items/item_btn.h"
 #include "game/outfits/cloth_equipping.h"
 #include "game/outfits/clothing_tips_view.h"
+#include "game/outfits/outfits_joins.h"
 #include "game/workshop/replacement_manager.h"
 #include "game/workshop/workshop_panels.h"
 #include "resources/sprite_loader.h"
@@ -74,6 +77,22 @@ std::shared_ptr<EquipItem> OwnedPiece(int id) {
   const auto* record = InventoryService::EquipItemInventory.Find(id);
   if (!record || !*record) engine::console::Error("ItemBtn: piece " + std::to_string(id) + " is not owned");
   return record ? *record : nullptr;
+}
+
+// The copies the decomposition screen holds as chosen for the cell's outfit. The screen's choice is the one
+// that counts: a decomposition's answer clears it without telling the cells.
+int DecomposeChoice(const ItemBtn& cell) {
+  auto controller = DecomposeController::gi();
+  if (!controller) return cell.decomposeCurrentSelected;
+  const int* chosen = controller->ItemSelectedToDecompose.Find(cell._itemID);
+  return chosen ? *chosen : 0;
+}
+
+// The inventory replaces an outfit's record on every change, so the one the list was filled with may be out
+// of date: the cell takes the record held now and shows its copies with the screen's choice.
+void ShowHeldForDecompose(ItemBtn& cell) {
+  if (auto held = OutfitsJoins::Get().OwnedOutfit(cell._itemID)) cell.KeepRecord(std::move(held));
+  cell.SetDecomposeNum(DecomposeChoice(cell));
 }
 
 }  // namespace
@@ -229,6 +248,14 @@ void ItemBtn::InitAtDecompose(std::shared_ptr<EquipItem> record, engine::GameObj
   hideLevelText();
   InitDecomposeSelectedText();
   showRoleBelongTag();
+  // One registration however often the list fills the cell again, as the backpack's cells.
+  const auto follow = ENGINE_BIND(this, ItemBtn::refreshDecompose);
+  Messenger::RemoveEventListener(Notif::EQUIPMENT_INFO_UPDATED, follow);
+  Messenger::AddEventListener(Notif::EQUIPMENT_INFO_UPDATED, this, follow);
+}
+
+void ItemBtn::refreshDecompose(std::shared_ptr<EquipItem> /*previous*/, std::shared_ptr<EquipItem> now) {
+  if (now && _itemID != 0 && now->id == _itemID) ShowHeldForDecompose(*this);
 }
 
 void ItemBtn::InitDecomposeSelectedText() {
@@ -253,12 +280,15 @@ void ItemBtn::SetDecomposeNum(int n) {
   decomposeCurrentSelected = n;
   if (!DecomposeSelectedText) return;
   DecomposeSelectedText->gameObject()->SetActive(true);
-  DecomposeSelectedText->text(std::to_string(n) + "/" + std::to_string(_amount - 1));
+  DecomposeSelectedText->text(std::to_string(n) + "/" + std::to_string(std::max(_amount - 1, 0)));
 }
 
+// The picker opens on what the account holds and has chosen now, not on what the list was filled with.
 void ItemBtn::SelectToDecompose() {
-  if (auto* popUp = PanelOn<DecomposePopUpWindowControl>(_popUp))
-    popUp->ShowPanelAndInit(_equipItem, decomposeCurrentSelected, this);
+  auto* popUp = PanelOn<DecomposePopUpWindowControl>(_popUp);
+  if (!popUp) return;
+  ShowHeldForDecompose(*this);
+  popUp->ShowPanelAndInit(_equipItem, decomposeCurrentSelected, this);
 }
 
 // ---- replacement

@@ -144,11 +144,11 @@ void AvatarSetView::FillAvatarList() {
   // The own picture is always first and never locked; the layout provides its button.
   if (engine::GameObject* first = EntryAt(AvatarScrollContent.get(), k, nullptr))
     if (auto* b = first->GetComponent<AvatarPickBtn>())
-      b->InitAvaterPickBtn(SettingService::kCustomAvatarId, current == SettingService::kCustomAvatarId, frame, false);
+      b->InitAvaterPickBtn(kOwnPictureAvatarId, IsOwnPicture(current), frame, false);
   ++k;
   if (auto rows = HeadImagePicDB::gi()) {
     for (const auto& row : rows->GetAllData()) {
-      if (row->Id == SettingService::kCustomAvatarId) continue;
+      if (IsOwnPicture(row->Id)) continue;
       engine::GameObject* go = EntryAt(AvatarScrollContent.get(), k, AvatarPickPrefab.get());
       if (!go) break;
       ++k;
@@ -193,12 +193,12 @@ void AvatarSetView::FillFrameList() {
 }
 
 void AvatarSetView::AvatarSelect(int id) {
+  // The service's own raises (a record, a refusal) name the worn avatar, which it sends nothing for.
   if (auto settings = Settings()) settings->ChangeAvatar(id);
-  // Mark the id in the list: a refused change comes back here with the id that stays.
   if (!AvatarScrollContent) return;
   for (int i = 0; i < AvatarScrollContent->childCount(); ++i)
     if (auto* b = AvatarScrollContent->GetChild(i)->gameObject()->GetComponent<AvatarPickBtn>()) {
-      if (b->m_avatarID == id) b->SelectThisBtn();
+      if (SameAvatar(b->m_avatarID, id)) b->SelectThisBtn();
       else b->UnSelectThisBtn();
     }
 }

@@ -50,8 +50,8 @@ class AvatarSetView : public View {
   void OnShowAvatarPanelBtnClick();
   void OnShowHeadFramePanelBtnClick();
   void TakePhotoBtnClick();
-  // Apply a pick; also run when the settings service raises the current id again after a refused change,
-  // which then marks that id in the list.
+  // Apply a pick (the own picture's two ids are one pick); also run when the settings service raises the
+  // current id again after a refused change (which it says), which then marks that id in the list.
   void AvatarSelect(int id);
   void HeadFrameSelect(int id);
 

@@ -92,7 +92,6 @@ void UIDrag::SetDraggedPosition(const engine::PointerEventData& data) {
 namespace varel::game {
 namespace {
 
-constexpr int kAvatarSetText = 2303;
 constexpr int kStageLockedText = 202;
 constexpr int kElementGold = 3, kElementDiamond = 4;
 constexpr float kOptionsHidden = -660;
@@ -369,13 +368,19 @@ void PhotographView::OnAvatarWindowComfirmClicked() {
   }
   // The profile takes the picture only once the host has it: a failed upload leaves the old avatar.
   engine::Ref<engine::Sprite> avatar = tmpAvatar;
-  http->UploadTexture2D(avatar->texture(), CallBack<>([avatar] {
-                          if (auto settings = SettingService::gi()) {
-                            settings->CustomAvatar = avatar;
-                            settings->ChangeAvatar(SettingService::kCustomAvatarId);
-                          }
-                          PopupMessageManager::ShowInfo(kAvatarSetText);
-                        }));
+  http->UploadTexture2D(avatar->texture(), CallBack<>([avatar] { WearUploadedAvatar(avatar); }));
+}
+
+void PhotographView::WearUploadedAvatar(const engine::Ref<engine::Sprite>& avatar) {
+  auto settings = SettingService::gi();
+  if (!settings) return;
+  // The host has the picture whatever the server answers: the profile shows it from now on.
+  settings->CustomAvatar = avatar;
+  settings->ChangeAvatar(kOwnPictureAvatarId, CallBack<>([] {
+    // Every display of the worn avatar draws the new picture, whether the own picture was worn before or not.
+    Messenger::DispatchEvent(Notif::SETTING_AVATAR_SELECT, kOwnPictureAvatarId);
+    PopupMessageManager::ShowInfo(kAvatarSetText);
+  }));
 }
 
 // ---- Background and pose

@@ -72,6 +72,8 @@ class PhotographView : public View {
   static constexpr float ZOOMTRANSITIONTIME = 0.8f;
   static constexpr const char* kAskedKey = "photodontaskagain";
   static constexpr const char* kAlbum = "TQMRZ";
+  // Said once the server lets the player wear the uploaded picture: "修改成功".
+  static constexpr int kAvatarSetText = 2303;
 
   engine::Ref<engine::RawImage> rawImage;
   engine::Ref<UIDrag> m_UIDrag;
@@ -111,6 +113,9 @@ class PhotographView : public View {
   void OnSetAsAvatarBtnClicked();
   void OnAvatarWindowCancelClicked();
   void OnAvatarWindowComfirmClicked();
+  // The close-up is on the avatar host: the profile takes it and asks to wear the own picture; the grant is
+  // said here, a refusal by the settings service. The screen may have closed by then.
+  static void WearUploadedAvatar(const engine::Ref<engine::Sprite>& avatar);
   void OnBgSelect(int bgid);
   void OnPoseSelect(int poseid);
   void OnBackBtnClick();

@@ -309,12 +309,7 @@ void DecomposePopUpWindowControl::Init() {
 // the picker was handed may be out of date, so its limit is read from the record held now.
 void DecomposePopUpWindowControl::ReadHeld() {
   if (!_equipItem) return;
-  std::shared_ptr<EquipItem> held;
-  for (const auto& record : OutfitsJoins::Get().OwnedOutfits())
-    if (record && record->id == _equipItem->id) {
-      held = record;
-      break;
-    }
+  std::shared_ptr<EquipItem> held = OutfitsJoins::Get().OwnedOutfit(_equipItem->id);
   if (held) _equipItem = held;
   _max = held ? Spare(*held) : 0;
   if (engine::Slider* slider = SelectedSlider.get()) slider->maxValue(static_cast<float>(_max));

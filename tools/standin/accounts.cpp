@@ -541,14 +541,20 @@ bool AccountStore::SetPlayer(const std::string& name, const std::string& player)
   std::lock_guard lock(mutex_);
   auto it = accounts_.find(name);
   if (it == accounts_.end()) return false;
-  std::string before = std::exchange(it->second.player, kept);
+  Keep(it->second, kept);  // the state it holds already is set too
+  return true;
+}
+
+bool AccountStore::Keep(Account& account, std::string player) {
+  std::string before = std::exchange(account.player, std::move(player));
+  if (before == account.player) return false;
   try {
     Save();
   } catch (...) {
-    it->second.player = std::move(before);
+    account.player = std::move(before);
     throw;
   }
-  Journaled(it->second, before);
+  Journaled(account, before);
   return true;
 }
 
@@ -570,20 +576,11 @@ Kept AccountStore::UpdateAmong(uint32_t id, const std::function<bool(json& playe
   };
   if (!change(player, others)) return Kept::Unchanged;
   try {
-    std::string before = std::exchange(it->second.player, CheckedPlayerState(player, it->first));
-    if (before == it->second.player) return Kept::Unchanged;
-    try {
-      Save();
-    } catch (...) {
-      it->second.player = std::move(before);
-      throw;
-    }
-    Journaled(it->second, before);
+    return Keep(it->second, CheckedPlayerState(player, it->first)) ? Kept::Changed : Kept::Unchanged;
   } catch (const AccountFileError& e) {
     engine::console::Error("logicStandIn: " + std::string(e.what()));
     return Kept::Lost;
   }
-  return Kept::Changed;
 }
 
 // The parts of the player's state that changed, each as it was and as it is.

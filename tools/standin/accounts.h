@@ -204,6 +204,9 @@ class AccountStore {
   };
   // Why the file is no longer `onFile_` (removed, written by another, ...); empty when it still is.
   std::string ChangedWhy() const;
+  // `player` as the account's state, kept on file and journaled; false when it is the state already. Undone
+  // when the file cannot be written (AccountFileError). Under the store's lock.
+  bool Keep(Account& account, std::string player);
   void Journaled(const Account& account, const std::string& before) const;
   Journal* journal_ = nullptr;
   std::string path_, what_;

@@ -166,6 +166,7 @@ TEST_F(WorkshopCellTest, DecomposeCountsKeepOneCopyAndSurviveARefill) {
   auto* popUp = popUpHolder->AddComponent<DecomposePopUpWindowControl>();
   ItemBtn* cell = NewCell();
   auto coat = Piece(kCoat, 3);
+  InventoryService::EquipItemInventory[kCoat] = coat;  // the picker counts what the inventory holds
   cell->InitAtDecompose(coat, popUpHolder);
   EXPECT_EQ(cell->DecomposeSelectedText->text(), "0/2");
   ASSERT_TRUE(DecomposeController::gi());

@@ -71,7 +71,8 @@ class SettingsScreenTest : public PopupTest {
                                             {{"Id", 2}, {"UnlockType", 2}, {"PicL", "bg2"}, {"Cost", "4_0_50"}},
                                             {{"Id", 3}, {"UnlockType", 2}, {"PicL", "bg3"}, {"Cost", "3_0_50"}}}}});
     g::HeadImagePicDB::Create();
-    g::HeadImagePicDB::gi()->Init(json{{"HeadImagePic", {{{"Id", 9999}}, {{"Id", 11}}, {{"Id", 12}}}}});
+    // Rows 0 and 9999 would be the own picture's ids: the list never shows them as table avatars.
+    g::HeadImagePicDB::gi()->Init(json{{"HeadImagePic", {{{"Id", 9999}}, {{"Id", 0}}, {{"Id", 11}}, {{"Id", 12}}}}});
     g::HeadFramePicDB::Create();
     g::HeadFramePicDB::gi()->Init(json{{"HeadFramePic",
                                         {{{"Id", 30}, {"CchId", ""}},
@@ -371,6 +372,77 @@ TEST_F(SettingsScreenTest, TheAvatarScreenListsAndARefusedPickGoesBack) {
   EXPECT_TRUE(Active(eleven->SelectedMark1.get())) << "the refused pick goes back to the avatar that stays";
   EXPECT_FALSE(Active(twelve->SelectedMark1.get()));
   EXPECT_EQ(SentCount(LOGIC_MSG_C2L_OPTIONS_MODIFY), 1) << "going back sends nothing";
+  EXPECT_EQ(Tips(), std::vector<std::string>{Tip(g::SettingService::kAvatarRefusedText)}) << "said (by the service), not silent";
+
+  // A server's error for the change is a refusal too (said again once the first tip has gone).
+  driver.StepDelta(0.5f, 20);
+  twelve->OnAvatarBtnClick();
+  net->ReceiveError(LOGIC_MSG_C2L_OPTIONS_MODIFY);
+  driver.Step();
+  EXPECT_TRUE(Active(eleven->SelectedMark1.get()));
+  EXPECT_EQ(Tips().size(), 2u);
+}
+
+// The own picture leads the list whichever of its ids the record names; a pick of it sends 9999, what the
+// server keeps, and one granted or a record naming it later marks it without a word.
+TEST_F(SettingsScreenTest, TheOwnPictureLeadsTheAvatarListAndAPickOfItSendsItsId) {
+  settings->curHeadFrameID = 30;
+  settings->own_head_list = std::make_shared<std::vector<int>>(std::vector<int>{11, 12});
+  auto* view = g::ViewMgr::ShowView<g::AvatarSetView>();
+  ASSERT_NE(view, nullptr);
+  auto pick = [&](int k) {
+    return view->AvatarScrollContent->GetChild(k)->gameObject()->GetComponent<g::AvatarPickBtn>();
+  };
+  auto marked = [&] {
+    std::vector<int> out;
+    for (int i = 0; i < view->AvatarScrollContent->childCount(); ++i)
+      if (view->AvatarScrollContent->GetChild(i)->gameObject()->activeSelf() && Active(pick(i)->SelectedMark1.get()))
+        out.push_back(pick(i)->m_avatarID);
+    return out;
+  };
+  auto sent = [&] {
+    std::vector<std::string> out;
+    for (const auto& p : net->sentPackets) {
+      c2l_options_modify m;
+      if (p.proto == LOGIC_MSG_C2L_OPTIONS_MODIFY && m.ParseFromString(p.bytes))
+        out.push_back(std::to_string(m.type()) + ":" + m.value());
+    }
+    return out;
+  };
+  using Ids = std::vector<int>;
+  for (int worn : {0, g::kOwnPictureAvatarId}) {
+    SCOPED_TRACE(worn);
+    settings->curHeadImageID = worn;
+    view->InitView();
+    ASSERT_GE(view->AvatarScrollContent->childCount(), 3);
+    EXPECT_EQ(pick(0)->m_avatarID, g::kOwnPictureAvatarId);
+    EXPECT_FALSE(pick(0)->m_locked);
+    EXPECT_EQ(marked(), Ids{g::kOwnPictureAvatarId});
+    pick(0)->OnAvatarBtnClick();
+    EXPECT_EQ(sent(), std::vector<std::string>{}) << "worn already: nothing to ask";
+  }
+
+  settings->curHeadImageID = 11;
+  view->InitView();
+  EXPECT_EQ(marked(), Ids{11});
+  pick(0)->OnAvatarBtnClick();
+  EXPECT_EQ(sent(), std::vector<std::string>{std::to_string(OPTIONS_HEAD_IMAGE) + ":9999"});
+  EXPECT_EQ(marked(), Ids{g::kOwnPictureAvatarId});
+  ModifyReply(true);
+  EXPECT_EQ(settings->GetCurHeadImageID(), g::kOwnPictureAvatarId);
+  EXPECT_EQ(marked(), Ids{g::kOwnPictureAvatarId});
+
+  // The next login's record, naming the own picture by either id.
+  l2c_options_upd record;
+  record.add_own_head_image(11);
+  record.set_cur_head_image(12);
+  settings->Apply(record);
+  EXPECT_EQ(marked(), Ids{12});
+  record.set_cur_head_image(0);
+  settings->Apply(record);
+  EXPECT_EQ(marked(), Ids{g::kOwnPictureAvatarId});
+  EXPECT_EQ(sent().size(), 1u);
+  EXPECT_EQ(Tips(), std::vector<std::string>{});
 }
 
 TEST_F(SettingsScreenTest, BindingAGuestNeedsBothTheIdAndTheTokenAndFollowsTheResult) {

@@ -1,5 +1,6 @@
 // Photo mode on its template and the stage's template: opening per character, the zoom's three steps, saving
-// under each gallery permission, the avatar only from a close-up, and the background and pose pickers.
+// under each gallery permission, the avatar only from a close-up and said set only once the server grants it,
+// and the background and pose pickers.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "config/tables/character_tables.h"
 #include "config/tables/profile_tables.h"
 #include "config/tables/text_tables.h"
+#include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "core/utils/time_text.h"
@@ -31,6 +33,8 @@
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_equipping.h"
 #include "game/story/photograph_view.h"
+#include "net/network_manager.h"
+#include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/ui_fixture.h"
@@ -228,6 +232,87 @@ TEST_F(PhotographViewTest, TheAvatarNeedsACloseUpAndIsKeptOnlyOnceUploaded) {
   EXPECT_FALSE(avatarBtn->activeSelf()) << "no close-up: no avatar offered";
   view->OnSetAsAvatarBtnClicked();
   EXPECT_FALSE(view->AvatarComfirmWindow->gameObject()->activeSelf());
+}
+
+// The uploaded close-up is the profile's picture at once (the host has it), but "修改成功" waits for the
+// server to grant wearing the own picture; a refusal is said by the settings service instead, and with the
+// own picture worn already there is nothing to ask.
+TEST_F(PhotographViewTest, AnUploadedAvatarIsSaidSetOnlyOnceTheServerGrantsIt) {
+  MainThreadDispatcher::Create(true);
+  engine::Ref<NetworkManager> net = NetworkManager::Create(true);
+  auto settings = SettingService::gi();
+  Open(2);
+  view->OnTakePhotoBtnClick();
+  driver.Step();
+  ASSERT_NE(view->tmpAvatar, nullptr);
+  engine::Ref<engine::Sprite> closeUp = view->tmpAvatar;
+  auto infos = [] {
+    std::vector<std::string> out;
+    for (const auto& queued : PopupMessageManager::needShows)
+      if (const std::string* text = queued->Get<std::string>(0)) out.push_back(*text);
+    return out;
+  };
+  auto sentAvatars = [&] {
+    std::vector<std::string> out;
+    for (const auto& p : net->sentPackets) {
+      c2l_options_modify m;
+      if (p.proto == LOGIC_MSG_C2L_OPTIONS_MODIFY && m.ParseFromString(p.bytes) && m.type() == OPTIONS_HEAD_IMAGE)
+        out.push_back(m.value());
+    }
+    return out;
+  };
+  const std::string set = "One Tip:" + std::to_string(PhotographView::kAvatarSetText);
+  const std::string refused = "One Tip:" + std::to_string(SettingService::kAvatarRefusedText);
+
+  struct Case {
+    const char* name;
+    int answer;  // 1 granted, 0 refused, -1 an error
+    int worn;
+    std::string said;
+  };
+  // What the displays of the worn avatar are told (the home screen's, the settings page's).
+  std::vector<int> shown;
+  CallBack<int> display([&](int id) { shown.push_back(id); });
+  Messenger::AddEventListener(Notif::SETTING_AVATAR_SELECT, display);
+  const Case cases[] = {{"granted", 1, kOwnPictureAvatarId, set}, {"refused", 0, 11, refused}, {"error", -1, 11, refused}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shown.clear();
+    settings->curHeadImageID = 11;
+    settings->CustomAvatar = nullptr;
+    net->sentPackets.clear();
+    PopupMessageManager::needShows.clear();
+    PhotographView::WearUploadedAvatar(closeUp);
+    EXPECT_EQ(settings->CustomAvatar.get(), closeUp.get());
+    EXPECT_EQ(sentAvatars(), std::vector<std::string>{"9999"});
+    EXPECT_EQ(infos(), std::vector<std::string>{}) << "nothing is said before the server answers";
+    if (c.answer < 0) {
+      net->ReceiveError(LOGIC_MSG_C2L_OPTIONS_MODIFY);
+    } else {
+      l2c_options_modify reply;
+      reply.set_is_result(c.answer == 1);
+      net->Receive(LOGIC_MSG_L2C_OPTIONS_MODIFY, reply.SerializeAsString());
+    }
+    driver.Step();
+    EXPECT_EQ(settings->GetCurHeadImageID(), c.worn);
+    EXPECT_EQ(infos(), std::vector<std::string>{c.said});
+    EXPECT_EQ(settings->CustomAvatar.get(), closeUp.get()) << "a refusal leaves the uploaded picture the host's";
+    EXPECT_EQ(shown, c.answer == 1 ? std::vector<int>{kOwnPictureAvatarId} : std::vector<int>{11})
+        << "a grant shows the new picture everywhere, a refusal the avatar worn";
+  }
+
+  for (int worn : {0, kOwnPictureAvatarId}) {
+    SCOPED_TRACE(worn);
+    settings->curHeadImageID = worn;
+    net->sentPackets.clear();
+    PopupMessageManager::needShows.clear();
+    shown.clear();
+    PhotographView::WearUploadedAvatar(closeUp);
+    EXPECT_EQ(sentAvatars(), std::vector<std::string>{});
+    EXPECT_EQ(infos(), std::vector<std::string>{set});
+    EXPECT_EQ(shown, std::vector<int>{kOwnPictureAvatarId}) << "the own picture worn already is drawn anew";
+  }
+  Messenger::RemoveEventListener(Notif::SETTING_AVATAR_SELECT, display);
 }
 
 TEST_F(PhotographViewTest, BackgroundsShowTheirLockAndPosesPutTheWornSuitsFirst) {
