@@ -13,6 +13,7 @@
 #include "tools/standin/raw_client.h"
 #include "tools/standin/sample_tables.h"
 #include "tools/standin/servers.h"
+#include "tools/standin/tests/account_on_file.h"
 
 namespace varel::standin {
 namespace {
@@ -162,14 +163,7 @@ TEST(HostileValues, LeavesTheLogonTheErrorAndWhatItCannotReadAlone) {
 }
 
 // The stand-in's SRP-6 group is the game settings', as the program reads it.
-class HostileStandIn : public ::testing::Test {
- protected:
-  HostileStandIn() {
-    game::SRP6::SetGroup(
-        GroupFromSettingsFile(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/ScriptableObjects/GameSetting.asset"));
-  }
-  ~HostileStandIn() override { game::SRP6::ClearGroup(); }
-};
+class HostileStandIn : public loopback::ClientGroupTest {};
 
 // The stand-in's pushes and answers pass through the hook the program sets, their envelopes left as they were.
 TEST_F(HostileStandIn, RewritesWhatTheLogicServerSends) {

@@ -14,7 +14,7 @@ using game::TcpClientEventArgs;
 // By the sample tables: items 10001 and 10002 give 60 and 120 experience, level 1 needs 100 and level 2 150;
 // decomposing 30101 costs 500 gold and returns two 10001; 31101's first star asks for level 1 and nothing
 // else, 30101's stages go up to 3 for nothing.
-constexpr const char* kPlayer = R"({
+constexpr const char* kOutfitPlayer = R"({
   "initialize": {"money": "1000"},
   "items": [{"id": 10001, "count": 5}, {"id": 10002, "count": 1}],
   "equipments": [{"id": 30201, "level": 1, "count": 1}, {"id": 30101, "level": 1, "count": 3},
@@ -24,7 +24,7 @@ class OutfitLoopback : public testing::StandInTest {
  protected:
   void SetUp() override {
     StandInTest::SetUp();
-    ASSERT_TRUE(AddAccount("ada", kPlayer));
+    ASSERT_TRUE(AddAccount("ada", kOutfitPlayer));
     ASSERT_TRUE(LogInWithoutServices("ada")) << "logged on";
     for (int id : {LOGIC_MSG_L2C_UPD_PLAYER, LOGIC_MSG_L2C_UPD_EQUIPMENT, LOGIC_MSG_L2C_UPD_ITEM})
       net->RegisterMsgHandler(static_cast<LogicMsgID>(id),

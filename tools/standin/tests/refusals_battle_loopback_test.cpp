@@ -8,124 +8,30 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 #include "engine/crypto/crypto.h"
-#include "net/srp6.h"
 #include "proto/logic.pb.h"
-#include "tools/standin/raw_client.h"
-#include "tools/standin/servers.h"
+#include "tools/standin/tests/account_on_file.h"
 
 namespace varel::standin::battle_refusals {
 
 using namespace std::chrono_literals;
-using game::SRP6;
+using namespace loopback;
 
-const game::Bytes kSessionKey = {1, 2, 3, 4, 5, 6, 7, 8};
-
-class BattleRefusals : public ::testing::Test {
+// Kim logged on, her state set by each test.
+class BattleRefusals : public AccountOnFile {
  protected:
-  BattleRefusals() {
-    SRP6::SetGroup(
-        GroupFromSettingsFile(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/ScriptableObjects/GameSetting.asset"));
-  }
-  ~BattleRefusals() override { SRP6::ClearGroup(); }
+  void SetUp() override { Open(); }
 
-  void SetUp() override {
-    file = (std::filesystem::temp_directory_path() /
-            ("refusals-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json"))
-               .string();
-    std::filesystem::remove(file);
-    s = std::make_unique<StandIn>(file);
-    s->Start();
-    const auto reg = SRP6::Register(SRP6::Group(), "pw");
-    ASSERT_TRUE(s->accounts.Add("kim", reg.salt, reg.verifier));
-    id = s->accounts.Find("kim")->id;
-    s->sessions.Put(id, {"kim", kSessionKey});
-    c = Connect();
-  }
-  void TearDown() override {
-    c.reset();
-    s->Stop();
-    s.reset();
-    std::filesystem::remove(file);
-  }
-
-  // A logged-on logic connection of kim's, or of another account with a session.
-  std::unique_ptr<RawClient> Connect() { return Connect("kim", id); }
-  std::unique_ptr<RawClient> Connect(const std::string& name, uint32_t account) {
-    auto client = std::make_unique<RawClient>(s->logic.Port());
-    const auto ask = client->ExpectMessage<l2c_logon_ask>(LOGIC_MSG_L2C_LOGON_ASK);
-    c2l_logon_proof proof;
-    proof.set_account_id(account);
-    proof.set_username(SRP6::Ascii(name, true));
-    proof.set_client_seed(7);
-    proof.set_proof(SRP6::LogicProof(name, 7, ask.key_seed(), kSessionKey));
-    client->SendMessage(LOGIC_MSG_C2L_LOGON_PROOF, proof);
-    EXPECT_EQ(client->ExpectMessage<l2c_logon_rep>(LOGIC_MSG_L2C_LOGON_REP).result(), COR_OK);
-    client->Expect(LOGIC_MSG_L2C_READY);
-    return client;
-  }
-  std::string File() const {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
   void Set(const std::string& player) { ASSERT_TRUE(s->accounts.SetPlayer("kim", player)); }
-  nlohmann::json Player() const { return nlohmann::json::parse(s->accounts.Find("kim")->player); }
-
-  // Sends a request and reads every frame that answers it until nothing more comes.
-  std::vector<game::Envelope> Ask(int request, const google::protobuf::Message& message, RawClient& on) {
-    on.SendMessage(request, message, "op");
-    std::vector<game::Envelope> got;
-    while (auto frame = on.Read(got.empty() ? 2000ms : 150ms)) got.push_back(frame->envelope);
-    return got;
-  }
-  std::vector<game::Envelope> Ask(int request, const google::protobuf::Message& message) {
-    return Ask(request, message, *c);
-  }
-
-  std::string file;
-  std::unique_ptr<StandIn> s;
-  uint32_t id = 0;
-  std::unique_ptr<RawClient> c;
+  nlohmann::json Player() const { return nlohmann::json::parse(State()); }
 };
 
-// The requests, built once so that a row's preparation and its request can share them.
-c2l_story_start StoryStart(int stage) {
-  c2l_story_start m;
-  m.set_stage_id(stage);
-  return m;
-}
-c2l_story_result StoryWon(int stage, std::vector<int> stars, std::vector<int> team = {1, 0, 0, 0, 0, 0}) {
-  c2l_story_result m;
-  m.set_stage_id(stage);
-  m.set_settlement(1);
-  m.mutable_combate_result()->set_win(true);
-  for (int star : stars) m.mutable_combate_result()->add_stars(star);
-  for (int member : team) m.mutable_combate_result()->add_phalanx(member);
-  return m;
-}
-c2l_daily_start DailyStart(int stage) {
-  c2l_daily_start m;
-  m.set_daily_id(stage);
-  return m;
-}
-c2l_daily_result DailyWon(int stage, std::vector<int> stars) {
-  c2l_daily_result m;
-  m.set_daily_id(stage);
-  for (int star : stars) m.add_stars(star);
-  m.add_phalanx(1);
-  return m;
-}
+// The requests of this file's own, built once so that a row's preparation and its request can share them.
 c2l_combat_verify LogPage(c2l_combat_verify::CombatType type, int stage) {
   c2l_combat_verify m;
   m.set_total_page(1);
@@ -133,41 +39,6 @@ c2l_combat_verify LogPage(c2l_combat_verify::CombatType type, int stage) {
   m.set_combat_type(type);
   m.set_stage_id(stage);
   m.add_round_info()->set_nidx(1);
-  return m;
-}
-c2l_single_combat_start SingleStart(int stage) {
-  c2l_single_combat_start m;
-  m.set_stage_id(stage);
-  return m;
-}
-c2l_single_combat_result SingleWon(int stage) {
-  c2l_single_combat_result m;
-  m.set_stage_id(stage);
-  m.set_result(true);
-  return m;
-}
-c2l_multi_tower_start MultiStart(int stage) {
-  c2l_multi_tower_start m;
-  m.set_stage_id(stage);
-  return m;
-}
-c2l_multi_tower_result MultiWon(int stage, int role) {
-  c2l_multi_tower_result m;
-  m.set_stage_id(stage);
-  m.set_result(true);
-  auto* fighter = m.add_role_info();
-  fighter->set_role_id(role);
-  fighter->set_is_alive(true);
-  fighter->set_hp(1);
-  return m;
-}
-c2l_story_result StoryRead(int stage, std::vector<int> nodes, int count) {
-  c2l_story_result m;
-  m.set_stage_id(stage);
-  m.set_settlement(2);
-  m.set_plot_complete(true);
-  m.set_finshed_count(count);
-  for (int node : nodes) m.add_nodes(node);
   return m;
 }
 c2l_ends_engagement DateEnd(int date, std::vector<uint32_t> nodes) {
@@ -181,28 +52,6 @@ std::vector<int> Numbers(int from, int count) {
   std::vector<int> out;
   for (int i = 0; i < count; ++i) out.push_back(from + i);
   return out;
-}
-c2l_minigame_cloth_star HandIn(int challenge, std::vector<int> pieces) {
-  c2l_minigame_cloth_star m;
-  m.set_id(challenge);
-  for (int piece : pieces) m.add_cloth_id(piece);
-  return m;
-}
-
-c2l_equip_outfits Wearing(int character, int dress) {
-  c2l_equip_outfits m;
-  auto* outfit = m.add_char_outfits();
-  outfit->set_character_id(character);
-  outfit->set_first_dress(dress);
-  return m;
-}
-
-c2l_upd_phalanx Joining(int character) {
-  c2l_upd_phalanx m;
-  auto* op = m.add_op_info();
-  op->set_id(character);
-  op->set_inphalanx(true);
-  return m;
 }
 
 // An account with character 1, a single tower's ladder at level 2001, a multi tower's run at stage 3 with
@@ -424,14 +273,14 @@ TEST_F(BattleRefusals, EachCheatIsRefusedAndTheAccountsFileStaysAsItWas) {
     SCOPED_TRACE(row.name);
     Set(kPlayer);
     row.prepare();
-    const std::string before = File(), held = s->accounts.Find("kim")->player;
+    const std::string before = File(), held = State();
     c->Send(row.request, row.body(), "cheat");
     const game::Envelope answer = c->Expect(row.reply ? row.reply : LOGIC_MSG_L2C_ERROR);
     EXPECT_EQ(answer.opId, "cheat");
     EXPECT_TRUE(row.refused(answer.msg));
     EXPECT_FALSE(c->Read(100ms)) << "nothing of the success follows";
     EXPECT_EQ(File(), before) << "the accounts file";
-    EXPECT_EQ(s->accounts.Find("kim")->player, held);
+    EXPECT_EQ(State(), held);
   }
 }
 
@@ -483,14 +332,8 @@ TEST_F(BattleRefusals, AnOfferWonIsDealtAgainAtTheNextLogonAlone) {
     return std::nullopt;
   };
   auto fight = [&](RawClient& on, int64_t created) {
-    c2l_story_start start = StoryStart(190);
-    start.mutable_random_info()->set_stage_id(1);
-    start.mutable_random_info()->set_create_time(created);
-    Ask(LOGIC_MSG_C2L_STORY_START, start, on);
-    c2l_story_result won = StoryWon(190, {});
-    won.mutable_random_info()->set_stage_id(1);
-    won.mutable_random_info()->set_create_time(created);
-    return Ask(LOGIC_MSG_C2L_STORY_RESULT, won, on).at(0).id;
+    Ask(LOGIC_MSG_C2L_STORY_START, Offered(StoryStart(190), created), on);
+    return Ask(LOGIC_MSG_C2L_STORY_RESULT, Offered(StoryWon(190, {}), created), on).at(0).id;
   };
   auto money = [&] { return Player()["initialize"]["money"]; };
 
@@ -627,11 +470,8 @@ TEST_F(BattleRefusals, OneClaimOnTwoConnectionsAtOnceIsPaidOnce) {
 // own, many times over: whatever pays one account pays no other, so one of the two is paid and keeps it.
 TEST_F(BattleRefusals, OneTokenReportedByTwoAccountsAtOnceIsPaidOnce) {
   s->SetDevelopment(true);  // a token pays only behind the development door
-  const auto reg = SRP6::Register(SRP6::Group(), "pw");
-  ASSERT_TRUE(s->accounts.Add("lee", reg.salt, reg.verifier));
-  const uint32_t lee = s->accounts.Find("lee")->id;
-  s->sessions.Put(lee, {"lee", kSessionKey});
-  auto other = Connect("lee", lee);
+  ASSERT_NE(Register("lee"), 0u);
+  auto lees = Connect("lee");
   const std::string start = R"({"initialize": {"money": "0", "diamond": 0, "freeDiamond": 0}})";
   ASSERT_TRUE(s->accounts.SetPlayer("lee", start));
   Set(start);
@@ -652,7 +492,7 @@ TEST_F(BattleRefusals, OneTokenReportedByTwoAccountsAtOnceIsPaidOnce) {
   for (int round = 0; round < 24; ++round) {
     const std::string token = "tok-" + std::to_string(round);
     c2l_google_purchase_token reports[2];
-    RawClient* on[2] = {c.get(), other.get()};
+    RawClient* on[2] = {c.get(), lees.get()};
     for (int i = 0; i < 2; ++i) {
       reports[i].set_app_order_no(order(*on[i]));
       reports[i].set_product_id("bag6");

@@ -14,12 +14,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <ios>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +32,7 @@
 #include "tools/standin/raw_client.h"
 #include "tools/standin/refusal_log.h"
 #include "tools/standin/servers.h"
+#include "tools/standin/tests/account_on_file.h"
 
 namespace varel::standin {
 namespace {
@@ -41,13 +40,7 @@ namespace {
 using namespace std::chrono_literals;
 using game::SRP6;
 namespace fs = std::filesystem;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using loopback::Contents;
 
 // The warnings logged while it lives.
 class Warnings {
@@ -75,12 +68,27 @@ class Warnings {
   int id_;
 };
 
+// The SRP-6 logon of `name` (password "pw") on `c`, as the client's auth processor makes it; the session key
+// is SRP6::K.
+void AuthLogon(RawClient& c, const std::string& name = "eve") {
+  c2a_logon_challenge challenge;
+  challenge.set_username(name);
+  c.SendMessage(AUTH_MSG_C2A_LOGON_CHALLENGE, challenge);
+  const auto ask = c.ExpectMessage<a2c_logon_ask>(AUTH_MSG_A2C_LOGON_ASK);
+  const auto proof = SRP6::Logon(name, "pw", ask.public_key(), ask.s());
+  c2a_logon_proof p;
+  p.set_a(proof.AText);
+  p.set_m1(proof.M1Text);
+  c.SendMessage(AUTH_MSG_C2A_LOGON_PROOF, p);
+  ASSERT_EQ(c.ExpectMessage<a2c_logon_rep>(AUTH_MSG_A2C_LOGON_REP).result(), AOR_OK);
+  c.Expect(AUTH_MSG_A2C_LOGON_REGION);
+}
+
 // A stand-in on an accounts file with one registered account, "eve" (password "pw"), whose state holds a
 // little of everything; the client's SRP-6 group of the game settings.
-class RefusalsSession : public ::testing::Test {
+class RefusalsSession : public loopback::ClientGroupTest {
  protected:
   RefusalsSession() {
-    SRP6::SetGroup(GroupFromSettingsFile(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/ScriptableObjects/GameSetting.asset"));
     path_ = ::testing::TempDir() + "refusals_accounts_" + std::to_string(getpid()) + ".json";
     fs::remove(path_);
     standIn = std::make_unique<StandIn>(path_);
@@ -93,38 +101,12 @@ class RefusalsSession : public ::testing::Test {
   ~RefusalsSession() override {
     standIn.reset();
     fs::remove(path_);
-    SRP6::ClearGroup();
   }
 
-  // The SRP-6 logon of `name` (password "pw") on `c`, as the client's auth processor makes it; the session key
-  // is SRP6::K.
-  void AuthLogon(RawClient& c, const std::string& name = "eve") {
-    c2a_logon_challenge challenge;
-    challenge.set_username(name);
-    c.SendMessage(AUTH_MSG_C2A_LOGON_CHALLENGE, challenge);
-    const auto ask = c.ExpectMessage<a2c_logon_ask>(AUTH_MSG_A2C_LOGON_ASK);
-    const auto proof = SRP6::Logon(name, "pw", ask.public_key(), ask.s());
-    c2a_logon_proof p;
-    p.set_a(proof.AText);
-    p.set_m1(proof.M1Text);
-    c.SendMessage(AUTH_MSG_C2A_LOGON_PROOF, p);
-    ASSERT_EQ(c.ExpectMessage<a2c_logon_rep>(AUTH_MSG_A2C_LOGON_REP).result(), AOR_OK);
-    c.Expect(AUTH_MSG_A2C_LOGON_REGION);
-  }
   uint32_t Id() const { return standIn->accounts.Find("eve")->id; }
   // A logic connection logged on over the last auth logon's session, left after l2c_ready.
   std::unique_ptr<RawClient> LogicLogon() {
-    auto c = std::make_unique<RawClient>(standIn->logic.Port());
-    const auto ask = c->ExpectMessage<l2c_logon_ask>(LOGIC_MSG_L2C_LOGON_ASK);
-    c2l_logon_proof proof;
-    proof.set_account_id(Id());
-    proof.set_username("eve");
-    proof.set_client_seed(7);
-    proof.set_proof(SRP6::LogicProof("eve", 7, ask.key_seed(), SRP6::ToBytes(SRP6::K)));
-    c->SendMessage(LOGIC_MSG_C2L_LOGON_PROOF, proof);
-    EXPECT_EQ(c->ExpectMessage<l2c_logon_rep>(LOGIC_MSG_L2C_LOGON_REP).result(), COR_OK);
-    c->Expect(LOGIC_MSG_L2C_READY);
-    return c;
+    return loopback::LogicLogon(standIn->logic.Port(), Id(), "eve", SRP6::ToBytes(SRP6::K));
   }
   // A fresh auth logon and a logic connection over it.
   std::unique_ptr<RawClient> LoggedOn() {
@@ -280,7 +262,7 @@ TEST_F(RefusalsSession, WhatASessionDoesNotAllowIsRefusedAndChangesNothing) {
     } else {
       c = std::make_unique<RawClient>(standIn->auth.Port());
     }
-    const std::string fileBefore = ReadFile(path_);
+    const std::string fileBefore = Contents(path_);
     c->Send(row.request, row.body, row.opId);
     game::Envelope answer;
     try {
@@ -300,7 +282,7 @@ TEST_F(RefusalsSession, WhatASessionDoesNotAllowIsRefusedAndChangesNothing) {
       ASSERT_TRUE(rep.ParseFromString(answer.msg));
       EXPECT_EQ(static_cast<int>(rep.result()), row.result);
     }
-    EXPECT_EQ(ReadFile(path_), fileBefore) << "the accounts file changed";
+    EXPECT_EQ(Contents(path_), fileBefore) << "the accounts file changed";
     // The connection goes on: it answers what it is asked next.
     c->SendRaw("");
     EXPECT_TRUE(c->Read(2s)) << "the connection was closed";
@@ -538,18 +520,18 @@ TEST_F(RefusalsSession, NamesThatShowAsWrittenRegisterAndLogOn) {
       EXPECT_EQ(auth.ExpectMessage<a2c_register_rep>(AUTH_MSG_A2C_REGISTER_REP).result(), AOR_OK);
       auth.Expect(AUTH_MSG_A2C_LOGON_ASK);
     }
-    const nlohmann::json file = nlohmann::json::parse(ReadFile(path_));
+    const nlohmann::json file = nlohmann::json::parse(Contents(path_));
     EXPECT_TRUE(std::any_of(file["accounts"].begin(), file["accounts"].end(),
                             [&](const nlohmann::json& a) { return a["name"] == name; }))
         << "not on file as registered";
     RawClient auth(standIn->auth.Port());
     AuthLogon(auth, name);
   }
-  const std::string before = ReadFile(path_);
+  const std::string before = Contents(path_);
   RawClient auth(standIn->auth.Port());
   auth.Send(AUTH_MSG_C2A_REGISTER_REQ, Registration("Nguy\u1ec5n"));
   EXPECT_EQ(auth.ExpectMessage<a2c_register_rep>(AUTH_MSG_A2C_REGISTER_REP).result(), AOR_NAME_ALREADY_EXIST);
-  EXPECT_EQ(ReadFile(path_), before) << "the accounts file changed";
+  EXPECT_EQ(Contents(path_), before) << "the accounts file changed";
 }
 
 // Two accounts kept from before whose names compose alike each still log on, by its own name.
@@ -557,7 +539,7 @@ TEST_F(RefusalsSession, AccountsOnFileWhoseNamesComposeAlikeEachLogOn) {
   const auto reg = SRP6::Register(SRP6::Group(), "pw");
   ASSERT_TRUE(standIn->accounts.Add("\u00c5sa", reg.salt, reg.verifier));
   standIn.reset();
-  nlohmann::json file = nlohmann::json::parse(ReadFile(path_));
+  nlohmann::json file = nlohmann::json::parse(Contents(path_));
   nlohmann::json twin;
   for (const nlohmann::json& a : file["accounts"])
     if (a["name"] == "\u00c5sa") twin = a;
@@ -581,12 +563,12 @@ TEST_F(RefusalsSession, AccountsOnFileWhoseNamesComposeAlikeEachLogOn) {
 // from before still logs in: the login's answer holds the tables' sections alone.
 TEST_F(RefusalsSession, MadeUpTutorialSectionsAreNotKeptAndAStoredSurplusStillLogsIn) {
   auto c = LoggedOn();
-  const std::string file = ReadFile(path_);
+  const std::string file = Contents(path_);
   for (int section = 1000; section < 1600; ++section) {
     c->Send(LOGIC_MSG_C2L_GUIDE_SECTION, GuideStep(section, section * 1000 + 1), "guide");
     c->Expect(LOGIC_MSG_L2C_ERROR);
   }
-  EXPECT_EQ(ReadFile(path_), file);
+  EXPECT_EQ(Contents(path_), file);
   // A section of the tables is kept.
   c->Send(LOGIC_MSG_C2L_GUIDE_SECTION, GuideStep(12, 12003));
   c->Send(LOGIC_MSG_C2L_GUIDE_INIT, "", "init");
@@ -627,7 +609,7 @@ TEST_F(RefusalsSession, MadeUpTutorialSectionsAreNotKeptAndAStoredSurplusStillLo
 // what it still sends is not served; the second goes on. Nothing of it is kept in the file.
 TEST_F(RefusalsSession, ASecondLogonEndsTheFirstConnection) {
   auto first = LoggedOn();
-  const std::string file = ReadFile(path_);
+  const std::string file = Contents(path_);
   auto second = LoggedOn();
   EXPECT_EQ(first->ExpectMessage<l2c_logon_rep>(LOGIC_MSG_L2C_LOGON_REP).result(), COR_PASS_WRONG_ERROR);
   // Then closed by the server: the read finds the end, and nothing more is served to it.
@@ -635,7 +617,7 @@ TEST_F(RefusalsSession, ASecondLogonEndsTheFirstConnection) {
   EXPECT_EQ(standIn->logic.OpenConnections(), 1u);
   second->SendRaw("");
   EXPECT_TRUE(second->Read(2s)) << "the second logon goes on";
-  EXPECT_EQ(ReadFile(path_), file);
+  EXPECT_EQ(Contents(path_), file);
 }
 
 // The real client, logged on, told by the stand-in that the account logged on elsewhere.
@@ -647,24 +629,10 @@ TEST_F(SecondLogonClient, TheFirstClientSaysItLoggedInElsewhere) {
   dialogs.clear();
   // Another device's logon: its SRP-6 logon replaces the session, then its logic logon ends the first.
   RawClient auth(standIn->auth.Port());
-  c2a_logon_challenge challenge;
-  challenge.set_username("ann");
-  auth.SendMessage(AUTH_MSG_C2A_LOGON_CHALLENGE, challenge);
-  const auto ask = auth.ExpectMessage<a2c_logon_ask>(AUTH_MSG_A2C_LOGON_ASK);
-  const auto proof = SRP6::Logon("ann", "pw", ask.public_key(), ask.s());
-  c2a_logon_proof p;
-  p.set_a(proof.AText);
-  p.set_m1(proof.M1Text);
-  auth.SendMessage(AUTH_MSG_C2A_LOGON_PROOF, p);
-  ASSERT_EQ(auth.ExpectMessage<a2c_logon_rep>(AUTH_MSG_A2C_LOGON_REP).result(), AOR_OK);
+  AuthLogon(auth, "ann");
+  if (HasFatalFailure()) return;
   RawClient logic(standIn->logic.Port());
-  const auto key = logic.ExpectMessage<l2c_logon_ask>(LOGIC_MSG_L2C_LOGON_ASK);
-  c2l_logon_proof logon;
-  logon.set_account_id(standIn->accounts.Find("ann")->id);
-  logon.set_client_seed(9);
-  logon.set_proof(SRP6::LogicProof("ann", 9, key.key_seed(), SRP6::ToBytes(SRP6::K)));
-  logic.SendMessage(LOGIC_MSG_C2L_LOGON_PROOF, logon);
-  ASSERT_EQ(logic.ExpectMessage<l2c_logon_rep>(LOGIC_MSG_L2C_LOGON_REP).result(), COR_OK);
+  ASSERT_EQ(loopback::ProveLogon(logic, standIn->accounts.Find("ann")->id, "ann", SRP6::ToBytes(SRP6::K)), COR_OK);
   ASSERT_TRUE(Pump([&] { return !dialogs.empty(); }, 10000)) << "the first client was not told";
   EXPECT_EQ(dialogs.back().text, game::LogicProcessor::kLoggedInElsewhere);
 }
@@ -784,7 +752,7 @@ TEST(StandInAccountsFile, OnlyAMissingFileStartsEmptyAnyOtherFaultStopsTheStart)
     SCOPED_TRACE(row.what);
     fs::remove_all(file);
     const std::string path = row.make();
-    const std::string before = fs::is_regular_file(path) ? ReadFile(path) : "";
+    const std::string before = fs::is_regular_file(path) ? Contents(path) : "";
     if (row.reason.empty()) {
       EXPECT_EQ(AccountStore(path).Size(), 1u);
       continue;
@@ -796,7 +764,7 @@ TEST(StandInAccountsFile, OnlyAMissingFileStartsEmptyAnyOtherFaultStopsTheStart)
       EXPECT_NE(std::string(e.what()).find(row.reason), std::string::npos) << e.what();
     }
     if (fs::is_regular_file(path)) {
-      EXPECT_EQ(ReadFile(path), before) << "the file changed";
+      EXPECT_EQ(Contents(path), before) << "the file changed";
     }
   }
   // Unreadable by its permissions (meaningful only when not run by the superuser, who reads any file).

@@ -31,6 +31,7 @@
 #include "tools/standin/raw_client.h"
 #include "tools/standin/sample_tables.h"
 #include "tools/standin/servers.h"
+#include "tools/standin/tests/account_on_file.h"
 
 namespace varel::standin {
 namespace {
@@ -39,15 +40,8 @@ using namespace std::chrono_literals;
 using engine::sys::TcpSocket;
 using game::SRP6;
 
-// Client and stand-in share the group of the game settings, as in the client. Set for each test (other tests
-// of this executable clear the group when they end), on construction so that a fixture's stand-in finds it.
-class SettingsGroup : public ::testing::Test {
- protected:
-  SettingsGroup() {
-    SRP6::SetGroup(GroupFromSettingsFile(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/ScriptableObjects/GameSetting.asset"));
-  }
-  ~SettingsGroup() override { SRP6::ClearGroup(); }
-};
+// Client and stand-in share the group of the game settings, as in the client.
+using SettingsGroup = loopback::ClientGroupTest;
 class StandInAuth : public SettingsGroup {};
 class StandInLogic : public SettingsGroup {};
 class StandInSettings : public SettingsGroup {};
@@ -94,18 +88,11 @@ AuthResult AuthLogon(StandIn& s, const std::string& name, const std::string& pas
   return r;
 }
 
-// The logic logon with the session key of the last SRP-6 logon; the client is left after l2c_ready.
+// The logic logon of `name`'s session with the key of the last SRP-6 logon; the client is left after l2c_ready.
 std::unique_ptr<RawClient> LogicLogon(StandIn& s, uint32_t accountId, const std::string& name,
-                                      const std::string& proofName, CharacterOpResult expect = COR_OK) {
+                                      CharacterOpResult expect = COR_OK) {
   auto c = std::make_unique<RawClient>(s.logic.Port());
-  auto ask = c->ExpectMessage<l2c_logon_ask>(LOGIC_MSG_L2C_LOGON_ASK);
-  c2l_logon_proof proof;
-  proof.set_account_id(accountId);
-  proof.set_username(SRP6::Ascii(name, true));
-  proof.set_client_seed(12345);
-  proof.set_proof(SRP6::LogicProof(proofName, 12345, ask.key_seed(), SRP6::ToBytes(SRP6::K)));
-  c->SendMessage(LOGIC_MSG_C2L_LOGON_PROOF, proof);
-  EXPECT_EQ(c->ExpectMessage<l2c_logon_rep>(LOGIC_MSG_L2C_LOGON_REP).result(), expect);
+  EXPECT_EQ(loopback::ProveLogon(*c, accountId, name, SRP6::ToBytes(SRP6::K)), expect);
   if (expect == COR_OK) c->Expect(LOGIC_MSG_L2C_READY);
   return c;
 }
@@ -176,7 +163,7 @@ TEST_F(StandInLogic, ProofFromTheAuthSessionKeyLeadsToTheInitialState) {
   s.Start();
   const AuthResult auth = AuthLogon(s, "Frank", "pw");
   ASSERT_EQ(auth.rep.result(), AOR_OK);
-  auto c = LogicLogon(s, auth.rep.account_id(), "Frank", "frank");
+  auto c = LogicLogon(s, auth.rep.account_id(), "frank");
   c->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
   auto init = c->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE);
   EXPECT_EQ(init.name(), "Frank");
@@ -185,27 +172,27 @@ TEST_F(StandInLogic, ProofFromTheAuthSessionKeyLeadsToTheInitialState) {
   EXPECT_EQ(init.free_diamond(), 300) << "and with the new account's gift of diamonds";
   EXPECT_EQ(init.diamond(), 0);
   // A proof over another key, or for an account with no auth logon, is refused.
-  LogicLogon(s, auth.rep.account_id(), "Frank", "frankie", COR_PASS_WRONG_ERROR);
-  LogicLogon(s, auth.rep.account_id() + 1, "Frank", "frank", COR_PASS_WRONG_ERROR);
+  LogicLogon(s, auth.rep.account_id(), "frankie", COR_PASS_WRONG_ERROR);
+  LogicLogon(s, auth.rep.account_id() + 1, "frank", COR_PASS_WRONG_ERROR);
   // The highest stage the account's records hold passed is its progress.
   ASSERT_TRUE(s.accounts.SetPlayer("Frank", R"({"stages": {"1": {"state": "STAGE_STATE_FINISH"},
       "101": {"state": "STAGE_STATE_FINISH"}, "102": {"state": "STAGE_STATE_OPEN"}}})"));
-  auto passed = LogicLogon(s, auth.rep.account_id(), "Frank", "frank");
+  auto passed = LogicLogon(s, auth.rep.account_id(), "frank");
   passed->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
   EXPECT_EQ(passed->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE).maxnomal(), 101);
   // Vitality on file, spent to nothing, stays so.
   ASSERT_TRUE(s.accounts.SetPlayer("Frank", R"({"initialize": {"vitality": 0}})"));
-  auto again = LogicLogon(s, auth.rep.account_id(), "Frank", "frank");
+  auto again = LogicLogon(s, auth.rep.account_id(), "frank");
   again->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
   EXPECT_EQ(again->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE).vitality(), 0);
   // Diamonds on file, spent to nothing, stay so too.
   ASSERT_TRUE(s.accounts.SetPlayer("Frank", R"({"initialize": {"freeDiamond": 0}})"));
-  auto spent = LogicLogon(s, auth.rep.account_id(), "Frank", "frank");
+  auto spent = LogicLogon(s, auth.rep.account_id(), "frank");
   spent->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
   EXPECT_EQ(spent->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE).free_diamond(), 0);
   // A purse of gold alone (a fixture's login snapshot kept) still comes with the gift of diamonds.
   ASSERT_TRUE(s.accounts.SetPlayer("Frank", R"({"initialize": {"money": "100000"}})"));
-  auto golden = LogicLogon(s, auth.rep.account_id(), "Frank", "frank");
+  auto golden = LogicLogon(s, auth.rep.account_id(), "frank");
   golden->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
   const auto purse = golden->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE);
   EXPECT_EQ(purse.money(), 100000);
@@ -218,13 +205,7 @@ TEST_F(StandInLogic, WithoutACharacterReadyWaitsForItsCreation) {
   s.Start();
   const AuthResult auth = AuthLogon(s, "gina", "pw");
   RawClient c(s.logic.Port());
-  auto ask = c.ExpectMessage<l2c_logon_ask>(LOGIC_MSG_L2C_LOGON_ASK);
-  c2l_logon_proof proof;
-  proof.set_account_id(auth.rep.account_id());
-  proof.set_client_seed(1);
-  proof.set_proof(SRP6::LogicProof("gina", 1, ask.key_seed(), SRP6::ToBytes(SRP6::K)));
-  c.SendMessage(LOGIC_MSG_C2L_LOGON_PROOF, proof);
-  c.Expect(LOGIC_MSG_L2C_LOGON_REP);
+  EXPECT_EQ(loopback::ProveLogon(c, auth.rep.account_id(), "gina", SRP6::ToBytes(SRP6::K)), COR_OK);
   c.Expect(LOGIC_MSG_L2C_NO_CHARACTER);
   EXPECT_FALSE(c.Read(100ms));
   c.Send(LOGIC_MSG_C2L_CREATE_CHARACTER_REQ, "", "op-1");
@@ -239,7 +220,7 @@ struct LogicFixture : SettingsGroup {
   void SetUp() override {
     s.Start();
     const AuthResult auth = AuthLogon(s, "hal", "pw");
-    c = LogicLogon(s, auth.rep.account_id(), "hal", "hal");
+    c = LogicLogon(s, auth.rep.account_id(), "hal");
   }
 };
 
@@ -1540,7 +1521,7 @@ TEST_F(LogicFixture, ARandomFightWonIsPaidWithdrawnAndDealtAgain) {
   EXPECT_FALSE(nlohmann::json::parse(s.accounts.Find("hal")->player).contains("stages"));
   fight(created, true);
   EXPECT_NO_THROW(c->Expect(LOGIC_MSG_L2C_ERROR)) << "withdrawn";
-  c = LogicLogon(s, s.accounts.Find("hal")->id, "hal", "hal");  // the next logon deals it anew
+  c = LogicLogon(s, s.accounts.Find("hal")->id, "hal");  // the next logon deals it anew
   c->Send(LOGIC_MSG_C2L_RANDOM_STAGE_INIT, "", "relist");
   const auto dealt = c->ExpectMessage<l2c_random_stage_init>(LOGIC_MSG_L2C_RANDOM_STAGE_INIT);
   ASSERT_EQ(dealt.infos_size(), 2);
@@ -1554,18 +1535,12 @@ TEST_F(LogicFixture, ARandomFightWonIsPaidWithdrawnAndDealtAgain) {
 // its gold and opens the stages behind it; a sweep needs three stars. The login then names the stage reached.
 TEST_F(LogicFixture, StoryStagesAreCheckedAndRecordedInTheAccount) {
   auto start = [&](int stage) {
-    c2l_story_start request;
-    request.set_stage_id(stage);
-    c->SendMessage(LOGIC_MSG_C2L_STORY_START, request, "start");
+    c->SendMessage(LOGIC_MSG_C2L_STORY_START, loopback::StoryStart(stage), "start");
     return c->ExpectMessage<l2c_story_start>(LOGIC_MSG_L2C_STORY_START).result();
   };
   auto result = [&](int stage, bool win, std::vector<int> stars, std::vector<int> team = {1, 0, 0, 0, 0, 0}) {
-    c2l_story_result request;
-    request.set_stage_id(stage);
-    request.set_settlement(1);
+    c2l_story_result request = loopback::StoryWon(stage, stars, team);
     request.mutable_combate_result()->set_win(win);
-    for (int star : stars) request.mutable_combate_result()->add_stars(star);
-    for (int id : team) request.mutable_combate_result()->add_phalanx(id);
     c->SendMessage(LOGIC_MSG_C2L_STORY_RESULT, request, "result");
   };
   auto sweep = [&](int stage, int times) {
@@ -1687,7 +1662,7 @@ TEST_F(StandInLogic, LoginsInARowOutlastALowHandleLimit) {
     for (int i = 0; i < 300; ++i) {
       const AuthResult auth = AuthLogon(s, "kim", "pw");
       ASSERT_EQ(auth.rep.result(), AOR_OK) << "login " << i;
-      LogicLogon(s, auth.rep.account_id(), "kim", "kim");
+      LogicLogon(s, auth.rep.account_id(), "kim");
     }
   }
   // The closed connections' records go too, not only their handles.
@@ -1714,7 +1689,7 @@ TEST_F(StandInLogic, AcceptingWaitsOutALackOfHandlesAndGoesOn) {
   client->Expect(LOGIC_MSG_L2C_LOGON_ASK);
   const AuthResult auth = AuthLogon(s, "lou", "pw");
   ASSERT_EQ(auth.rep.result(), AOR_OK);
-  LogicLogon(s, auth.rep.account_id(), "lou", "lou");
+  LogicLogon(s, auth.rep.account_id(), "lou");
 }
 
 TEST_F(StandInSettings, TheGroupComesFromTheSettingsFile) {
@@ -1753,7 +1728,7 @@ TEST_F(StandInAccounts, KeptInAFileAcrossRuns) {
     const AuthResult r = AuthLogon(s, "ivy", "pw");
     EXPECT_EQ(r.rep.account_id(), id);
     // The player's state came back from the file and is what the logic server answers with.
-    auto logic = LogicLogon(s, id, "ivy", "ivy");
+    auto logic = LogicLogon(s, id, "ivy");
     logic->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
     auto init = logic->ExpectMessage<l2c_initialize>(LOGIC_MSG_L2C_INITIALIZE);
     EXPECT_EQ(init.money(), 70);
@@ -1962,7 +1937,7 @@ TEST_F(LogicFixture, ProfileChangesAreCheckedPushedAndKept) {
 // A logic logon of `name` (registered with "pw" when new), the client left after l2c_ready.
 std::unique_ptr<RawClient> LogOn(StandIn& s, const std::string& name) {
   const AuthResult auth = AuthLogon(s, name, "pw");
-  return LogicLogon(s, auth.rep.account_id(), name, name);
+  return LogicLogon(s, auth.rep.account_id(), name);
 }
 
 // An avatar change: the pushes it sent before its reply ("options:<cur>", "player:<icon>") and the reply

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -28,6 +27,7 @@
 #include "tools/standin/play_check.h"
 #include "tools/standin/raw_client.h"
 #include "tools/standin/servers.h"
+#include "tools/standin/tests/account_on_file.h"
 
 namespace varel::standin {
 namespace {
@@ -36,27 +36,14 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-game::Srp6Group ClientGroup() {
-  return GroupFromSettingsFile(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/ScriptableObjects/GameSetting.asset");
-}
-
-std::string Contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using loopback::ClientGroup;
+using loopback::Contents;
 
 // A folder of the test's own, gone when it ends.
 class StandInFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  const fs::path dir = fs::path(::testing::TempDir()) /
-                       ("standin_files_" + std::to_string(getpid()) + "_" +
-                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  const loopback::OwnFolder own;
+  const fs::path& dir = own.path;
 };
 
 // The journal opens without following a link and without waiting on a FIFO: anything but a plain file (or a
@@ -198,16 +185,7 @@ std::unique_ptr<RawClient> LoggedOn(StandIn& s, const std::string& name) {
   const uint32_t id = s.accounts.Find(name)->id;
   const game::Bytes key(40, 7);
   s.sessions.Put(id, {name, key});
-  auto c = std::make_unique<RawClient>(s.logic.Port());
-  const auto ask = c->ExpectMessage<l2c_logon_ask>(LOGIC_MSG_L2C_LOGON_ASK);
-  c2l_logon_proof proof;
-  proof.set_account_id(id);
-  proof.set_client_seed(1);
-  proof.set_proof(game::SRP6::LogicProof(name, 1, ask.key_seed(), key));
-  c->SendMessage(LOGIC_MSG_C2L_LOGON_PROOF, proof);
-  EXPECT_EQ(c->ExpectMessage<l2c_logon_rep>(LOGIC_MSG_L2C_LOGON_REP).result(), COR_OK);
-  c->Expect(LOGIC_MSG_L2C_READY);
-  return c;
+  return loopback::LogicLogon(s.logic.Port(), id, name, key);
 }
 
 // Sends a request and reads up to its answer's `pages` of `reply` (the pushes before them passed over).

@@ -6,26 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <optional>
-#include <sstream>
 
-#include "net/srp6.h"
 #include "proto/logic.pb.h"
-#include "tools/standin/raw_client.h"
-#include "tools/standin/servers.h"
+#include "tools/standin/tests/account_on_file.h"
 
 namespace varel::standin::unkept_fights {
 
 using namespace std::chrono_literals;
-using game::SRP6;
 using nlohmann::json;
-namespace fs = std::filesystem;
+using namespace loopback;
 
-const game::Bytes kSessionKey = {8, 7, 6, 5, 4, 3, 2, 1};
 // The fixtures' pool offers fight 1 (stage 190, 6 vitality, 100 gold) created at kOffer.
 constexpr int64_t kOffer = 1767225600;
 
@@ -51,125 +43,7 @@ constexpr const char* kPlayer = R"({
   "multiTower": {"stageInfo": {"stageId": 3}, "roleInfo": [{"roleId": 2, "isAlive": true, "hp": 1}],
                  "clothInfo": [{"clothId": 5, "clothUse": "CLOTH_STATE_NOT_USE"}]}})";
 
-class UnkeptFights : public ::testing::Test {
- protected:
-  UnkeptFights() {
-    SRP6::SetGroup(
-        GroupFromSettingsFile(std::string(VAREL_SOURCE_DIR) + "/assets/Resources/ScriptableObjects/GameSetting.asset"));
-  }
-  ~UnkeptFights() override { SRP6::ClearGroup(); }
-
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("unkept-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    file = (dir / "accounts.json").string();
-  }
-  void TearDown() override {
-    End();
-    fs::remove_all(dir);
-  }
-
-  // A stand-in on a new accounts file with kim's account in `player`, kim logged on.
-  void Begin(const std::string& player) {
-    End();
-    fs::remove(file);
-    s = std::make_unique<StandIn>(file);
-    s->Start();
-    const auto reg = SRP6::Register(SRP6::Group(), "pw");
-    ASSERT_TRUE(s->accounts.Add("kim", reg.salt, reg.verifier));
-    id = s->accounts.Find("kim")->id;
-    s->sessions.Put(id, {"kim", kSessionKey});
-    ASSERT_TRUE(s->accounts.SetPlayer("kim", player));
-    c = Connect();
-  }
-  void End() {
-    c.reset();
-    if (s) s->Stop();
-    s.reset();
-    other.reset();  // after the stand-in, whose end leaves another holder's lock file alone
-  }
-  // Another stand-in takes the file: the lock file removed from the disk and a second store opened on it.
-  void TakeTheFile() {
-    fs::remove(file + ".lock");
-    other.emplace(file);
-  }
-
-  // A logged-on logic connection of kim's: each one a logon.
-  std::unique_ptr<RawClient> Connect() {
-    auto client = std::make_unique<RawClient>(s->logic.Port());
-    const auto ask = client->ExpectMessage<l2c_logon_ask>(LOGIC_MSG_L2C_LOGON_ASK);
-    c2l_logon_proof proof;
-    proof.set_account_id(id);
-    proof.set_username(SRP6::Ascii("kim", true));
-    proof.set_client_seed(7);
-    proof.set_proof(SRP6::LogicProof("kim", 7, ask.key_seed(), kSessionKey));
-    client->SendMessage(LOGIC_MSG_C2L_LOGON_PROOF, proof);
-    EXPECT_EQ(client->ExpectMessage<l2c_logon_rep>(LOGIC_MSG_L2C_LOGON_REP).result(), COR_OK);
-    client->Expect(LOGIC_MSG_L2C_READY);
-    return client;
-  }
-  // Sends a request and reads every frame that answers it until nothing more comes.
-  std::vector<game::Envelope> Ask(int request, const google::protobuf::Message& message) {
-    c->SendMessage(request, message, "op");
-    std::vector<game::Envelope> got;
-    while (auto frame = c->Read(got.empty() ? 2000ms : 150ms)) got.push_back(frame->envelope);
-    return got;
-  }
-  std::string File() const {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  fs::path dir;
-  std::string file;
-  std::unique_ptr<StandIn> s;
-  std::optional<AccountStore> other;
-  uint32_t id = 0;
-  std::unique_ptr<RawClient> c;
-};
-
-c2l_story_start Start(int stage, int64_t offer = 0) {
-  c2l_story_start m;
-  m.set_stage_id(stage);
-  if (offer) {
-    m.mutable_random_info()->set_stage_id(1);
-    m.mutable_random_info()->set_create_time(offer);
-  }
-  return m;
-}
-c2l_story_result Won(int stage, std::vector<int> stars, int64_t offer = 0) {
-  c2l_story_result m;
-  m.set_stage_id(stage);
-  m.set_settlement(1);
-  m.mutable_combate_result()->set_win(true);
-  for (int star : stars) m.mutable_combate_result()->add_stars(star);
-  for (int member : {1, 0, 0, 0, 0, 0}) m.mutable_combate_result()->add_phalanx(member);
-  if (offer) {
-    m.mutable_random_info()->set_stage_id(1);
-    m.mutable_random_info()->set_create_time(offer);
-  }
-  return m;
-}
-c2l_daily_start DailyStart(int stage) {
-  c2l_daily_start m;
-  m.set_daily_id(stage);
-  return m;
-}
-c2l_single_combat_start SingleStart(int stage) {
-  c2l_single_combat_start m;
-  m.set_stage_id(stage);
-  return m;
-}
-c2l_multi_tower_start MultiStart(int stage) {
-  c2l_multi_tower_start m;
-  m.set_stage_id(stage);
-  return m;
-}
+class UnkeptFights : public AccountOnFile {};
 
 TEST_F(UnkeptFights, AWriteAnotherStandInsFileRefusesIsAnsweredWithTheErrorAlone) {
   struct Row {
@@ -184,26 +58,18 @@ TEST_F(UnkeptFights, AWriteAnotherStandInsFileRefusesIsAnsweredWithTheErrorAlone
   auto started = [&](int request, const google::protobuf::Message& start) {
     return [this, request, &start] { ASSERT_FALSE(Ask(request, start).empty()); };
   };
-  const c2l_story_start story = Start(103), offered = Start(190, kOffer);
+  const c2l_story_start story = StoryStart(103), offered = Offered(StoryStart(190), kOffer);
   const c2l_daily_start daily = DailyStart(101);
   const c2l_single_combat_start single = SingleStart(2001);
   const c2l_multi_tower_start multi = MultiStart(3);
   const c2l_random_stage_init listing;
   auto listed = [&] { ASSERT_FALSE(Ask(LOGIC_MSG_C2L_RANDOM_STAGE_INIT, listing).empty()); };
   const Row rows[] = {
-      {"a story fight's start", none, nothing, LOGIC_MSG_C2L_STORY_START, [] { return Start(103).SerializeAsString(); }},
+      {"a story fight's start", none, nothing, LOGIC_MSG_C2L_STORY_START, [] { return StoryStart(103).SerializeAsString(); }},
       {"a story fight won", none, started(LOGIC_MSG_C2L_STORY_START, story), LOGIC_MSG_C2L_STORY_RESULT,
-       [] { return Won(103, {101, 102, 103}).SerializeAsString(); }},
+       [] { return StoryWon(103, {101, 102, 103}).SerializeAsString(); }},
       {"a story read to its end", none, nothing, LOGIC_MSG_C2L_STORY_RESULT,
-       [] {
-         c2l_story_result m;
-         m.set_stage_id(1);
-         m.set_settlement(2);
-         m.set_plot_complete(true);
-         m.set_finshed_count(2);
-         m.add_nodes(1101);
-         return m.SerializeAsString();
-       }},
+       [] { return StoryRead(1, {1101}, 2).SerializeAsString(); }},
       {"a sweep", none, nothing, LOGIC_MSG_C2L_STORY_FAST,
        [] {
          c2l_story_fast m;
@@ -237,13 +103,7 @@ TEST_F(UnkeptFights, AWriteAnotherStandInsFileRefusesIsAnsweredWithTheErrorAlone
       {"a daily fight's start", none, nothing, LOGIC_MSG_C2L_DAILY_START,
        [] { return DailyStart(101).SerializeAsString(); }},
       {"a daily fight won", none, started(LOGIC_MSG_C2L_DAILY_START, daily), LOGIC_MSG_C2L_DAILY_RESULT,
-       [] {
-         c2l_daily_result m;
-         m.set_daily_id(101);
-         m.add_stars(101);
-         m.add_phalanx(1);
-         return m.SerializeAsString();
-       }},
+       [] { return DailyWon(101, {101}).SerializeAsString(); }},
       {"the first list of random offers", none, nothing, LOGIC_MSG_C2L_RANDOM_STAGE_INIT,
        [] { return c2l_random_stage_init().SerializeAsString(); }},
       {"an offer accepted", none, listed, LOGIC_MSG_C2L_RANDOM_STAGE_PROGRESS,
@@ -254,18 +114,18 @@ TEST_F(UnkeptFights, AWriteAnotherStandInsFileRefusesIsAnsweredWithTheErrorAlone
          return m.SerializeAsString();
        }},
       {"an offered fight's start", none, listed, LOGIC_MSG_C2L_STORY_START,
-       [] { return Start(190, kOffer).SerializeAsString(); }},
+       [] { return Offered(StoryStart(190), kOffer).SerializeAsString(); }},
       {"an offered fight won", none,
        [&] {
          listed();
          started(LOGIC_MSG_C2L_STORY_START, offered)();
        },
-       LOGIC_MSG_C2L_STORY_RESULT, [] { return Won(190, {}, kOffer).SerializeAsString(); }},
+       LOGIC_MSG_C2L_STORY_RESULT, [] { return Offered(StoryWon(190, {}), kOffer).SerializeAsString(); }},
       {"the offers dealt again at a new logon", none,
        [&] {
          listed();
          started(LOGIC_MSG_C2L_STORY_START, offered)();
-         ASSERT_FALSE(Ask(LOGIC_MSG_C2L_STORY_RESULT, Won(190, {}, kOffer)).empty());
+         ASSERT_FALSE(Ask(LOGIC_MSG_C2L_STORY_RESULT, Offered(StoryWon(190, {}), kOffer)).empty());
          c = Connect();
        },
        LOGIC_MSG_C2L_RANDOM_STAGE_INIT, [] { return c2l_random_stage_init().SerializeAsString(); }},
@@ -275,12 +135,7 @@ TEST_F(UnkeptFights, AWriteAnotherStandInsFileRefusesIsAnsweredWithTheErrorAlone
        [] { return SingleStart(2001).SerializeAsString(); }},
       {"a single tower fight won", none, started(LOGIC_MSG_C2L_SINGLE_COMBAT_START, single),
        LOGIC_MSG_C2L_SINGLE_COMBAT_RESULT,
-       [] {
-         c2l_single_combat_result m;
-         m.set_stage_id(2001);
-         m.set_result(true);
-         return m.SerializeAsString();
-       }},
+       [] { return SingleWon(2001).SerializeAsString(); }},
       {"the single tower's weekly reward", none, nothing, LOGIC_MSG_C2L_SINGLE_REWARD,
        [] {
          c2l_single_reward m;
@@ -291,16 +146,7 @@ TEST_F(UnkeptFights, AWriteAnotherStandInsFileRefusesIsAnsweredWithTheErrorAlone
        [] { return MultiStart(3).SerializeAsString(); }},
       {"a multi tower fight won", none, started(LOGIC_MSG_C2L_MULTI_TOWER_START, multi),
        LOGIC_MSG_C2L_MULTI_TOWER_RESULT,
-       [] {
-         c2l_multi_tower_result m;
-         m.set_stage_id(3);
-         m.set_result(true);
-         auto* fighter = m.add_role_info();
-         fighter->set_role_id(2);
-         fighter->set_is_alive(true);
-         fighter->set_hp(0.5f);
-         return m.SerializeAsString();
-       }},
+       [] { return MultiWon(3, 2, 0.5f).SerializeAsString(); }},
       {"a multi tower clothing skill used", none, nothing, LOGIC_MSG_C2L_MULTI_TOWER_USE_CLOTHES,
        [] {
          c2l_multi_tower_use_clothes m;
@@ -326,12 +172,7 @@ TEST_F(UnkeptFights, AWriteAnotherStandInsFileRefusesIsAnsweredWithTheErrorAlone
          return m.SerializeAsString();
        }},
       {"a dress-up challenge handed in", none, nothing, LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR,
-       [] {
-         c2l_minigame_cloth_star m;
-         m.set_id(1);
-         m.add_cloth_id(31112);
-         return m.SerializeAsString();
-       }},
+       [] { return HandIn(1, {31112}).SerializeAsString(); }},
       {"a speech finished", none, nothing, LOGIC_MSG_C2L_SPEECH_RESULT,
        [] {
          c2l_speech_result m;
@@ -347,21 +188,9 @@ TEST_F(UnkeptFights, AWriteAnotherStandInsFileRefusesIsAnsweredWithTheErrorAlone
          return m.SerializeAsString();
        }},
       {"a team change", none, nothing, LOGIC_MSG_C2L_UPD_PHALANX,
-       [] {
-         c2l_upd_phalanx m;
-         auto* op = m.add_op_info();
-         op->set_id(2);
-         op->set_inphalanx(true);
-         return m.SerializeAsString();
-       }},
+       [] { return Joining(2).SerializeAsString(); }},
       {"an outfit worn", none, nothing, LOGIC_MSG_C2L_EQUIP_OUTFITS,
-       [] {
-         c2l_equip_outfits m;
-         auto* outfit = m.add_char_outfits();
-         outfit->set_character_id(1);
-         outfit->set_first_dress(31101);
-         return m.SerializeAsString();
-       }},
+       [] { return Wearing(1, 31101).SerializeAsString(); }},
       {"a new account's login snapshot", [](json& p) { p.erase("initialize"); }, nothing, LOGIC_MSG_C2L_READY,
        [] { return c2l_ready().SerializeAsString(); }},
       {"a new account's roster", [](json& p) { p.erase("characters"); }, nothing, LOGIC_MSG_C2L_INITIALIZE_CHARACTER,
@@ -371,10 +200,10 @@ TEST_F(UnkeptFights, AWriteAnotherStandInsFileRefusesIsAnsweredWithTheErrorAlone
     SCOPED_TRACE(row.name);
     json player = json::parse(kPlayer);
     row.vary(player);
-    Begin(player.dump());
+    Open(player.dump());
     row.prepare();
     TakeTheFile();
-    const std::string before = File(), held = s->accounts.Find("kim")->player;
+    const std::string before = File(), held = State();
     c->Send(row.request, row.body(), "unkept");
     game::Envelope answer;
     ASSERT_NO_THROW(answer = c->Expect(LOGIC_MSG_L2C_ERROR)) << "the error first, nothing of the success before it";
@@ -384,7 +213,7 @@ TEST_F(UnkeptFights, AWriteAnotherStandInsFileRefusesIsAnsweredWithTheErrorAlone
     EXPECT_FALSE(c->Read(150ms)) << "nothing of the success follows";
     EXPECT_TRUE(s->accounts.Lost()) << "the request wrote";
     EXPECT_EQ(File(), before) << "the accounts file";
-    EXPECT_EQ(s->accounts.Find("kim")->player, held) << "the change undone";
+    EXPECT_EQ(State(), held) << "the change undone";
   }
 }
 

@@ -3,116 +3,36 @@
 // the accounts file and the account stay as they were, and what the server keeps beside the file does not
 // move on.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <memory>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "net/srp6.h"
 #include "proto/logic.pb.h"
-#include "tools/standin/raw_client.h"
-#include "tools/standin/servers.h"
+#include "tools/standin/tests/account_on_file.h"
 
 namespace varel::standin::unkept_writes {
 
-using namespace std::chrono_literals;
 using game::SRP6;
-namespace fs = std::filesystem;
 
-const game::Bytes kSessionKey = {1, 2, 3, 4, 5, 6, 7, 8};
-
-// A stand-in on a file of its own with kim logged on over a raw connection, and the means to hand its file
-// to another stand-in.
-class UnkeptWrites : public ::testing::Test {
+// A stand-in on a file of its own with kim logged on over a raw connection and bea beside her (someone to
+// befriend). Its development doors are open: an exploration is pushed finished at once, a receipt is paid.
+class UnkeptWrites : public loopback::AccountOnFile {
  protected:
-  UnkeptWrites() {
-    SRP6::SetGroup(GroupFromSettingsFile(std::string(VAREL_SOURCE_DIR) +
-                                         "/assets/Resources/ScriptableObjects/GameSetting.asset"));
-  }
-  ~UnkeptWrites() override { SRP6::ClearGroup(); }
+  UnkeptWrites() { development = true; }
 
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("unkept-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    Close();
-    fs::remove_all(dir);
-  }
-
-  // A new stand-in on a new file, kim's state `player`, and bea beside her (someone to befriend). Its
-  // development doors are open: an exploration is pushed finished at once, a receipt is paid.
   void Open(const std::string& player) {
-    Close();
-    file = (dir / ("accounts-" + std::to_string(++opened) + ".json")).string();
-    s = std::make_unique<StandIn>(file);
-    s->SetDevelopment(true);
-    s->Start();
-    const auto reg = SRP6::Register(SRP6::Group(), "pw");
-    ASSERT_TRUE(s->accounts.Add("kim", reg.salt, reg.verifier));
-    ASSERT_TRUE(s->accounts.Add("bea", reg.salt, reg.verifier));
-    ASSERT_TRUE(s->accounts.SetPlayer("kim", player));
-    const uint32_t id = s->accounts.Find("kim")->id;
-    s->sessions.Put(id, {"kim", kSessionKey});
-    c = std::make_unique<RawClient>(s->logic.Port());
-    const auto ask = c->ExpectMessage<l2c_logon_ask>(LOGIC_MSG_L2C_LOGON_ASK);
-    c2l_logon_proof proof;
-    proof.set_account_id(id);
-    proof.set_username(SRP6::Ascii("kim", true));
-    proof.set_client_seed(7);
-    proof.set_proof(SRP6::LogicProof("kim", 7, ask.key_seed(), kSessionKey));
-    c->SendMessage(LOGIC_MSG_C2L_LOGON_PROOF, proof);
-    ASSERT_EQ(c->ExpectMessage<l2c_logon_rep>(LOGIC_MSG_L2C_LOGON_REP).result(), COR_OK);
-    c->Expect(LOGIC_MSG_L2C_READY);
+    AccountOnFile::Open(player);
+    if (!HasFatalFailure()) Register("bea");
   }
-  void Close() {
-    c.reset();
-    if (s) s->Stop();
-    s.reset();
-    other.reset();
-  }
-
-  // Another stand-in takes the file: its lock file removed, a second store on the file takes the lock and
-  // writes it. Whether the first would take a lock found gone back or not, the file is no longer its own.
+  // Another stand-in takes the file and writes it. Whether the first would take a lock found gone back or not,
+  // the file is no longer its own.
   void HandFileToAnother() {
-    fs::remove(file + ".lock");
-    other.emplace(file);
+    TakeTheFile();
     const auto reg = SRP6::Register(SRP6::Group(), "pw");
     ASSERT_TRUE(other->Add("ivy", reg.salt, reg.verifier));
   }
-
-  // Sends a request and reads every frame that answers it until nothing more comes.
-  std::vector<game::Envelope> Ask(int request, const std::string& message) {
-    c->Send(request, message, "op");
-    std::vector<game::Envelope> got;
-    while (auto frame = c->Read(got.empty() ? 2000ms : 200ms))
-      if (!frame->heartbeat) got.push_back(frame->envelope);
-    return got;
-  }
-  std::string File() const {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  std::string Kim() const { return s->accounts.Find("kim")->player; }
-
-  fs::path dir;
-  std::string file;
-  int opened = 0;
-  std::unique_ptr<StandIn> s;
-  std::optional<AccountStore> other;
-  std::unique_ptr<RawClient> c;
 };
 
 // A request's body, made when it is sent (it may name what the stand-in holds by then).
@@ -263,7 +183,7 @@ TEST_F(UnkeptWrites, AChangeAnotherStandInsFileWillNotTakeIsRefusedAloneAndNothi
         ASSERT_NE(got.back().id, LOGIC_MSG_L2C_ERROR) << "a preparation refused";
       }
       if (handedOver) HandFileToAnother();
-      const std::string onDisk = File(), kept = Kim();
+      const std::string onDisk = File(), kept = State();
       const auto got = Ask(row.request.request, row.request.message());
       if (!handedOver) {
         ASSERT_FALSE(got.empty());
@@ -276,7 +196,7 @@ TEST_F(UnkeptWrites, AChangeAnotherStandInsFileWillNotTakeIsRefusedAloneAndNothi
       ASSERT_TRUE(error.ParseFromString(got[0].msg));
       EXPECT_EQ(static_cast<int>(error.id()), row.request.request);
       EXPECT_EQ(File(), onDisk) << "the other stand-in's file written";
-      EXPECT_EQ(Kim(), kept) << "the change kept in memory";
+      EXPECT_EQ(State(), kept) << "the change kept in memory";
       if (row.after) row.after();
     }
   }
