@@ -1,6 +1,7 @@
 // The stage maps enter stages through the features above them: the battle files' key, the story player,
 // the pre-battle screen, the fishing screen, the speech story, the unlock tips and the story's dress-up
-// question. The claw machine answers once its screen is built.
+// question, each entrance first asking whether the screens open now let it. The claw machine answers once its
+// screen is built.
 #include "app/start/stage_map_hooks.h"
 
 #include <string>
@@ -52,12 +53,32 @@ bool SceneReadyFor(const std::string& what) {
   return false;
 }
 
-// An entrance tapped while another screen is on its way opens nothing (ViewMgr::ClaimOpening): every join
-// of the maps that opens a screen or enters a scene asks this first: one tap's worth of input, one screen.
-bool AnotherOpening(const std::string& what) {
-  if (!ViewMgr::OpeningUnderWay()) return false;
-  engine::console::Log("stage map: " + what + " waits for the screen on its way");
-  return true;
+// The screens the maps' entrances open over them: while one of them is open the map is not the player's to
+// enter from, and a second one would open over it (the fishing screen over a pre-battle screen that a random
+// stage's node brought under the random stage's own panel) or under it.
+const std::string* const kMapTakers[] = {&ViewMap::UIPreBattle, &ViewMap::FishingView, &ViewMap::JiaWawaView,
+                                         &ViewMap::PublicOpinionView, &ViewMap::GiftBagCollectionView};
+
+// The view manager keeps a closed screen in its records, hidden: only one on the screen counts.
+bool ShownNow(const std::string& view) {
+  engine::GameObject* go = ViewMgr::GetShownView(view);
+  return go && go->activeInHierarchy();
+}
+
+// The one check of every entrance of the maps, asked by the maps before they show anything and again by each
+// join below that opens a screen or enters a scene: an entrance refuses while another screen is on its way
+// (ViewMgr::ClaimOpening) or while one that takes the map is open; one tap's worth of input, one screen.
+bool EntranceRefused(const std::string& what) {
+  if (ViewMgr::OpeningUnderWay()) {
+    engine::console::Log("stage map: " + what + " waits for the screen on its way");
+    return true;
+  }
+  for (const std::string* taker : kMapTakers) {
+    if (!ShownNow(*taker)) continue;
+    engine::console::Log("stage map: " + what + " is not opened over the open " + *taker);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -65,13 +86,14 @@ bool AnotherOpening(const std::string& what) {
 void WireStageMapHooks() {
   const engine::joins::WiringStep step("WireStageMapHooks");
   auto& hooks = StagesJoins::Get();
+  hooks.entranceRefused = EntranceRefused;
   hooks.battleResourceKey = [](const StageData& stage) { return BattleResAnalysis::GetKey(stage); };
   hooks.enterMainMapStory = [](int stageID) {
-    if (AnotherOpening("the story of stage " + std::to_string(stageID))) return;
+    if (EntranceRefused("the story of stage " + std::to_string(stageID))) return;
     if (auto story = StoryManager::gi()) story->EnterMainMapStory(stageID, false);
   };
   hooks.enterActivityMapStory = [](std::shared_ptr<StageData> stage) {
-    if (AnotherOpening("an activity stage's story")) return;
+    if (EntranceRefused("an activity stage's story")) return;
     if (auto story = StoryManager::gi()) story->EnterActivityMapStory(std::move(stage), false);
   };
   hooks.openPreBattle = [](std::shared_ptr<StageData> stage) {
@@ -80,24 +102,24 @@ void WireStageMapHooks() {
       engine::console::Error("stage map: no pre-battle screen to open");
       return;
     }
-    if (AnotherOpening("the pre-battle screen of stage " + std::to_string(stage->StageID))) return;
+    if (EntranceRefused("the pre-battle screen of stage " + std::to_string(stage->StageID))) return;
     // The screen's model takes the fight type from the stage's row; this only says which map holds it.
     const bool activity = stage->MapType == StageMapType::Activity;
     preBattle->OpenPrebattle(activity ? FightType::ActivityCave : FightType::Cave, stage->StageID, false);
   };
   hooks.openFishSpace = [](int fishSpaceID) {
-    if (AnotherOpening("fishing space " + std::to_string(fishSpaceID))) return;
+    if (EntranceRefused("fishing space " + std::to_string(fishSpaceID))) return;
     FishingManager::ShowFishingSpace(fishSpaceID);
   };
   hooks.openClawMachine = [](int machineId) {
-    if (AnotherOpening("the claw machine")) return;
+    if (EntranceRefused("the claw machine")) return;
     if (auto* claw = ViewMgr::ShowView<ui::JiaWawaView>()) claw->SetMachineID(machineId);
     else engine::console::Error("stage map: the claw machine screen could not be shown");
   };
   hooks.openRandomPreBattle = [](std::shared_ptr<RandomStageClientInfo> stage) {
     if (!stage) return;
     const std::string what = "the pre-battle screen of random stage " + std::to_string(stage->id());
-    if (!SceneReadyFor(what) || AnotherOpening(what)) return;
+    if (!SceneReadyFor(what) || EntranceRefused(what)) return;
     auto* screen = ViewMgr::ShowView<UIPreBattle>(std::any(VModel::New<UIPreBattleModel>(stage)));
     if (screen) screen->OpenImmediate();
     else engine::console::Error("stage map: the pre-battle screen could not be shown for random stage " +
@@ -106,24 +128,24 @@ void WireStageMapHooks() {
   hooks.dailyBattleResourceKey = [](int dailyId) { return BattleResAnalysis::GetKey(FightType::Daily, dailyId); };
   hooks.openDailyPreBattle = [](int dailyId, std::vector<bool> stars, int maxCount, int restCount) {
     const std::string what = "the pre-battle screen of daily stage " + std::to_string(dailyId);
-    if (!SceneReadyFor(what) || AnotherOpening(what)) return;
+    if (!SceneReadyFor(what) || EntranceRefused(what)) return;
     auto model = VModel::New<UIPreBattleModel>(dailyId, std::move(stars), maxCount, restCount);
     if (!ViewMgr::ShowView<UIPreBattle>(std::any(model)))
       engine::console::Error("daily stages: the pre-battle screen could not be shown for stage " + std::to_string(dailyId));
   };
   hooks.openRandomFishSpace = [](int fishSpaceID, std::shared_ptr<RandomStageClientInfo> stage) {
-    if (AnotherOpening("fishing space " + std::to_string(fishSpaceID))) return;
+    if (EntranceRefused("fishing space " + std::to_string(fishSpaceID))) return;
     // The fishing game reports a random task's catch against the offer it was opened for.
     if (auto fishing = FishingManager::gi(); fishing && stage)
       fishing->LoadTargetFishingSpace(fishSpaceID, std::make_shared<RandomStageInfo>(stage->serviceData()));
     else FishingManager::ShowFishingSpace(fishSpaceID);
   };
   hooks.enterSpeechGame = [](int storyID) {
-    if (AnotherOpening("speech story " + std::to_string(storyID))) return;
+    if (EntranceRefused("speech story " + std::to_string(storyID))) return;
     if (auto story = GameStoryManager::gi()) story->EnterStoryContainSpeechGame(storyID, true);
   };
   hooks.showUnlockTips = [](std::shared_ptr<StageData> stage) {
-    if (AnotherOpening("a locked stage's tips")) return;
+    if (EntranceRefused("a locked stage's tips")) return;
     if (auto enter = EnterManager::gi()) enter->NeedUnLock(std::move(stage));
   };
   hooks.hasClothingGame = [](const StageData& stage, std::function<void(bool)> answer) {
@@ -152,7 +174,7 @@ void WireStageMapHooks() {
   };
   hooks.openPublicOpinionFromHub = [] {
     // The mark lets the screen return to the hub; it clears it when it is left.
-    if (AnotherOpening("the public-opinion screen")) return;
+    if (EntranceRefused("the public-opinion screen")) return;
     if (auto opinion = PublicOpinionManager::gi()) opinion->isFromPublic = true;
     if (!ViewMgr::ShowView<PublicOpinionView>()) engine::console::Error("side-stage hub: no public-opinion screen");
   };
@@ -161,12 +183,12 @@ void WireStageMapHooks() {
     return bags && bags->GetOneChapterGiftBagInfoInTime(chapter) != nullptr;
   };
   hooks.openGiftBagList = [] {
-    if (AnotherOpening("the gift-bag list")) return;
+    if (EntranceRefused("the gift-bag list")) return;
     if (engine::GameObject* bags = ViewMgr::ShowView(ViewMap::GiftBagCollectionView)) bags->SendMessage("EnterGiftBagList");
     else engine::console::Error("stage map: no gift-bag list to open");
   };
   hooks.enterFishActivity = [](int activityId, CallBack<> onEntered) {
-    if (AnotherOpening("fishing activity " + std::to_string(activityId))) return;
+    if (EntranceRefused("fishing activity " + std::to_string(activityId))) return;
     if (auto fishing = FishingManager::gi()) fishing->EnterFishActivity(activityId, onEntered);
     else engine::console::Error("side-stage hub: no fishing to enter activity " + std::to_string(activityId));
   };

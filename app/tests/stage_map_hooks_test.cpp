@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/start/stage_map_hooks.h"
 #include "config/stage_data_db.h"
@@ -121,48 +122,125 @@ TEST_F(StageMapHooksTest, ARandomStagesPreBattleScreenIsLeftOutInASceneChangeWit
   g::SceneTransition::sceneName(g::SceneMgr::MAIN_STAGE);
 }
 
-// Every map entrance reached while another screen is on its way (an accepted random stage's pre-battle
-// screen) opens nothing and enters nothing: one tap, one screen.
-TEST_F(StageMapHooksTest, MapEntrancesWaitForTheScreenOnItsWay) {
+// Every join of the maps that opens a screen or enters a scene, with a stage to enter.
+struct Entrance {
+  const char* what;
+  std::function<void()> enter;
+  const char* opens;  // the screen it shows in this fixture, or null
+};
+std::vector<Entrance> Entrances(std::shared_ptr<g::StageData> stage, std::shared_ptr<g::RandomStageClientInfo> random) {
+  auto& hooks = g::StagesJoins::Get();
+  return {
+      {"a story node", [&hooks] { hooks.enterMainMapStory(101); }, nullptr},
+      {"an activity story node", [&hooks, stage] { hooks.enterActivityMapStory(stage); }, nullptr},
+      {"a fight node", [&hooks, stage] { hooks.openPreBattle(stage); }, "UIPreBattle"},
+      {"a fishing node", [&hooks] { hooks.openFishSpace(7); }, "FishingView"},
+      {"the claw machine", [&hooks] { hooks.openClawMachine(1); }, nullptr},
+      {"an accepted random fight", [&hooks, random] { hooks.openRandomPreBattle(random); }, "UIPreBattle"},
+      {"a daily stage", [&hooks] { hooks.openDailyPreBattle(1, {}, 3, 3); }, "UIPreBattle"},
+      {"an accepted random fishing task", [&hooks, random] { hooks.openRandomFishSpace(7, random); }, "FishingView"},
+      {"a speech node", [&hooks] { hooks.enterSpeechGame(1); }, nullptr},
+      {"a locked node", [&hooks, stage] { hooks.showUnlockTips(stage); }, nullptr},
+      {"the hub's public opinion", [&hooks] { hooks.openPublicOpinionFromHub(); }, nullptr},
+      {"the gift-bag list", [&hooks] { hooks.openGiftBagList(); }, nullptr},
+      {"the hub's fishing activity", [&hooks] { hooks.enterFishActivity(1, {}); }, nullptr},
+  };
+}
+
+std::vector<std::string> ShownScreens() {
+  std::vector<std::string> names;
+  for (engine::GameObject* go : g::ViewMgr::GetAll(true))
+    if (go->activeInHierarchy()) names.push_back(go->name());
+  return names;
+}
+
+// Every map entrance reached while another screen is on its way (an accepted random stage's pre-battle screen
+// still loading) or while a screen that takes the map is open (the pre-battle screen a random stage's node
+// opened under the random stage's own panel, whose Start then asks for the fishing screen) opens nothing and
+// enters nothing: one tap, one screen.
+TEST_F(StageMapHooksTest, MapEntrancesRefuseWhileAScreenIsOnItsWayOrTakesTheMap) {
   RandomStageInfo info;
   info.set_id(1);
   info.set_is_accept(true);
   auto random = std::make_shared<g::RandomStageClientInfo>(info);
   auto stage = Record(101, g::StageState::Open);
-  auto& hooks = g::StagesJoins::Get();
-  struct Entrance {
-    const char* what;
-    std::function<void()> enter;
+  struct State {
+    const char* how;
+    const char* line;
+    std::function<void()> set;
+    std::function<void()> undo;
   };
-  const Entrance entrances[] = {
-      {"a story node", [&] { hooks.enterMainMapStory(101); }},
-      {"an activity story node", [&] { hooks.enterActivityMapStory(stage); }},
-      {"a fight node", [&] { hooks.openPreBattle(stage); }},
-      {"a fishing node", [&] { hooks.openFishSpace(7); }},
-      {"the claw machine", [&] { hooks.openClawMachine(1); }},
-      {"an accepted random fight", [&] { hooks.openRandomPreBattle(random); }},
-      {"a daily stage", [&] { hooks.openDailyPreBattle(1, {}, 3, 3); }},
-      {"an accepted random fishing task", [&] { hooks.openRandomFishSpace(7, random); }},
-      {"a speech node", [&] { hooks.enterSpeechGame(1); }},
-      {"a locked node", [&] { hooks.showUnlockTips(stage); }},
-      {"the hub's public opinion", [&] { hooks.openPublicOpinionFromHub(); }},
-      {"the gift-bag list", [&] { hooks.openGiftBagList(); }},
-      {"the hub's fishing activity", [&] { hooks.enterFishActivity(1, {}); }},
+  const State states[] = {
+      {"a pre-battle screen on its way", "waits for the screen on its way",
+       [] { ASSERT_TRUE(g::ViewMgr::ClaimOpening("UIPreBattle")); }, [] { g::ViewMgr::ReleaseOpening("UIPreBattle"); }},
+      {"a pre-battle screen open", "is not opened over the open UIPreBattle",
+       [&] {
+         g::StagesJoins::Get().openPreBattle(stage);
+         for (int i = 0; i < 30 && !g::ViewMgr::GetView<g::UIPreBattle>(); ++i) driver.Step();
+         ASSERT_NE(g::ViewMgr::GetView<g::UIPreBattle>(), nullptr);
+       },
+       [] { g::ViewMgr::CloseView<g::UIPreBattle>(); }},
+      {"the fishing screen open", "is not opened over the open FishingView",
+       [&] {
+         g::StageMapManager::gi()->EnterFishSpace(7);
+         for (int i = 0; i < 30 && !g::ViewMgr::GetView<g::FishingView>(); ++i) driver.Step();
+         ASSERT_NE(g::ViewMgr::GetView<g::FishingView>(), nullptr);
+       },
+       [] { g::ViewMgr::CloseView<g::FishingView>(); }},
   };
-  ASSERT_TRUE(g::ViewMgr::ClaimOpening("UIPreBattle"));
-  for (const Entrance& entrance : entrances) {
+  for (const State& state : states) {
+    SCOPED_TRACE(state.how);
+    state.set();
+    if (::testing::Test::HasFatalFailure()) return;
+    const std::vector<std::string> before = ShownScreens();
+    {
+      engine::LogCapture log;
+      EXPECT_TRUE(g::StagesJoins::Get().entranceRefused("a map's own button")) << "the maps ask the same check";
+      EXPECT_TRUE(log.Contains(state.line));
+    }
+    for (const Entrance& entrance : Entrances(stage, random)) {
+      SCOPED_TRACE(entrance.what);
+      engine::LogCapture log;
+      entrance.enter();
+      for (int i = 0; i < 5; ++i) driver.Step();
+      EXPECT_TRUE(log.Contains(state.line));
+      EXPECT_EQ(ShownScreens(), before);
+    }
+    // The fishing node's whole way: refused before the overlay's loading when there is one.
+    g::StageMapManager::gi()->EnterFishSpace(7);
+    for (int i = 0; i < 30; ++i) driver.Step();
+    EXPECT_EQ(ShownScreens(), before);
+    state.undo();
+    for (int i = 0; i < 30; ++i) driver.Step();
+  }
+  EXPECT_FALSE(g::ViewMgr::OpeningUnderWay());
+}
+
+// With no screen on its way and none taking the map, every entrance goes on: none is refused, and those whose
+// screens this fixture can build show them.
+TEST_F(StageMapHooksTest, MapEntrancesGoOnWhileNothingTakesTheMap) {
+  RandomStageInfo info;
+  info.set_id(1);
+  info.set_is_accept(true);
+  auto random = std::make_shared<g::RandomStageClientInfo>(info);
+  auto stage = Record(101, g::StageState::Open);
+  EXPECT_FALSE(g::StagesJoins::Get().entranceRefused("a map's own button"));
+  for (const Entrance& entrance : Entrances(stage, random)) {
     SCOPED_TRACE(entrance.what);
     engine::LogCapture log;
     entrance.enter();
-    EXPECT_TRUE(log.Contains("waits for the screen on its way"));
-    EXPECT_TRUE(g::ViewMgr::GetAll(true).empty());
+    for (int i = 0; i < 30 && !(entrance.opens && g::ViewMgr::GetView(entrance.opens)); ++i) driver.Step();
+    EXPECT_FALSE(log.Contains("waits for the screen on its way"));
+    EXPECT_FALSE(log.Contains("is not opened over the open"));
+    if (entrance.opens) {
+      engine::GameObject* shown = g::ViewMgr::GetShownView(entrance.opens);
+      EXPECT_TRUE(shown && shown->activeInHierarchy()) << entrance.opens;
+    }
+    // Each entrance from a scene of its own: nothing the last one opened stays, shown or kept.
+    engine::Object::DestroyImmediate(root);
+    g::ViewMgr::AllClear();
+    BuildRoot();
   }
-  // The fishing node's whole way, through the overlay's loading when there is one.
-  g::StageMapManager::gi()->EnterFishSpace(7);
-  for (int i = 0; i < 30; ++i) driver.Step();
-  EXPECT_EQ(g::ViewMgr::GetView<g::FishingView>(), nullptr);
-  EXPECT_TRUE(g::ViewMgr::OpeningUnderWay()) << "the pre-battle screen's claim is its own";
-  g::ViewMgr::ReleaseOpening("UIPreBattle");
 }
 
 }  // namespace

@@ -53,9 +53,9 @@ void StopWait() { PopupMessageManager::StopWait(0, LoadingType::Default, {}); }
 }  // namespace
 
 void FishingManager::ShowFishingSpace(int fishingSpace) {
-  // The screen transition has normally opened the fishing screen already.
-  auto* view = ViewMgr::GetView<FishingView>();
-  if (!view) view = ViewMgr::ShowView<FishingView>();
+  // The screen left on an earlier trip is kept hidden: showing it again brings it back, on top, rather than
+  // loading the space into a screen nobody sees.
+  auto* view = ViewMgr::ShowView<FishingView>();
   if (view) view->LoadTargetFishingSpace(fishingSpace);
   else engine::console::Error("FishingManager: the fishing screen could not be shown for space " + std::to_string(fishingSpace));
 }

@@ -68,7 +68,7 @@ class FishingManager : public SingleMonoBehaviour<FishingManager> {
   void setAccessory(int AccessoryID);
   void SendFishingEquipmentChange(int rod, int bait, int character);
 
-  // Opens (or reuses) the fishing screen on a space.
+  // Shows the fishing screen on a space: the one kept from an earlier trip when there is one.
   static void ShowFishingSpace(int fishingSpace);
   // Opens the fishing screen on a space; `stage` is the random stage fished there (null: none).
   void LoadTargetFishingSpace(int fishingSpace, std::shared_ptr<RandomStageInfo> stage);

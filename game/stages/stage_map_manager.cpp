@@ -420,6 +420,8 @@ void StageMapManager::EnterFishSpace(int fishSpaceID) {
     engine::console::Error("StageMapManager: no fishing screen for space " + std::to_string(fishSpaceID));
     return;
   }
+  // Asked before the loading overlay covers the map: a refused entrance shows nothing at all.
+  if (MapEntranceRefused("fishing space " + std::to_string(fishSpaceID))) return;
   auto transition = SceneTransition::gi();
   if (!transition) {
     open(fishSpaceID);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/base/join.h"
+#include "engine/base/log.h"
 #include "frame/frame_joins.h"
 #include "game/stages/chapter_service.h"
 
@@ -14,6 +15,15 @@ namespace varel::game {
 StagesJoins& StagesJoins::Get() {
   static StagesJoins joins;
   return joins;
+}
+
+bool MapEntranceRefused(const std::string& what) {
+  const auto& refused = StagesJoins::Get().entranceRefused;
+  if (!refused) {
+    engine::console::Error("stage map: nobody says whether " + what + " may open");
+    return false;
+  }
+  return refused(what);
 }
 
 void WireStagesJoins() {

@@ -17,6 +17,9 @@ class RandomStageClientInfo;
 class StageData;
 
 struct StagesJoins {
+  // Whether a map entrance (`what`, for the log) must open nothing now: a screen is on its way, or one the
+  // map cannot be entered under is open. Asked before the entrance shows anything, its loading included.
+  engine::RequiredJoin<bool(const std::string& what)> entranceRefused{"StagesJoins::entranceRefused"};
   // The key of the stage's battle files, which the resource check makes sure are present.
   engine::RequiredJoin<int64_t(const StageData& stage)> battleResourceKey{"StagesJoins::battleResourceKey"};
   engine::RequiredJoin<void(int stageID)> enterMainMapStory{"StagesJoins::enterMainMapStory"};
@@ -72,5 +75,8 @@ struct StagesJoins {
 
 // Fills the joins of the layers below that this library answers; called once by the client's wiring step.
 void WireStagesJoins();
+
+// The maps' one question before an entrance: entranceRefused, whose absence is logged and refuses nothing.
+bool MapEntranceRefused(const std::string& what);
 
 }  // namespace varel::game

@@ -59,6 +59,8 @@ class GameStoryManager : public SingleClass<GameStoryManager> {
 
   // Nothing to set up before a story runs.
   void Init() {}
+  // A story's entry is under way: from its start until its scene change or its hand-over to the battle.
+  bool EntryUnderWay() const { return entering_.AnyAwaited(); }
   bool IsEditor() const { return false; }
   bool IsCloseEditorWin() const { return false; }
   void Release();

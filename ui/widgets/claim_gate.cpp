@@ -56,6 +56,11 @@ bool ClaimGate::Awaited(const std::string& key) const {
   return state_->awaited.count(key) != 0;
 }
 
+bool ClaimGate::AnyAwaited() const {
+  state_->Refresh();
+  return !state_->awaited.empty();
+}
+
 void ClaimGate::Clear() { state_->awaited.clear(); }
 
 }  // namespace varel::game

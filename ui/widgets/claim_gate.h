@@ -23,6 +23,8 @@ class ClaimGate {
   // The answer came, or nothing was sent after all.
   void Leave(const std::string& key);
   bool Awaited(const std::string& key) const;
+  // Whether any request is awaited.
+  bool AnyAwaited() const;
   // Nothing is awaited any more (an owner's own reset; a new session does this by itself).
   void Clear();
 

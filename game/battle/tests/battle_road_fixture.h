@@ -33,6 +33,7 @@
 #include "game/battle/view/battle_view.h"
 #include "game/battle/view/battle_view_model.h"
 #include "game/battle/view/pre_battle_manager.h"
+#include "game/battle/view/pre_battle_screen.h"
 #include "game/notices/tests/screen_support.h"
 #include "game/battle/view/pool_manager.h"
 #include "game/stages/chapter_service.h"
@@ -174,11 +175,19 @@ class BattleRoadFixture : public headless::LoggedInBattleTest {
   }
   // The screens' root from the templates, kept with the pre-battle screen's manager through the switches to
   // the battle scene and back.
+  // The client's scene change takes the scene's screens with its root, the pre-battle screen among them; the
+  // kept root lets that one go at each switch as well, so it is not found open under the next scene's map.
+  // (The battle's own screens stay: the battle scene is built into the scene just cleared.)
   static void KeepScreensAcrossScenes() {
     testing::MakeScreenRoot();
     if (!ViewMgr::uiRoot) return;
     engine::DontDestroyOnLoad(ViewMgr::uiRoot->gameObject());
     engine::DontDestroyOnLoad(PreBattleManager::Create(true)->gameObject());
+    Messenger::AddEventListener(Notif::SWITCH_SCENE, ViewMgr::uiRoot.get(),
+                                CallBack<std::string, std::string>([](std::string, std::string) {
+                                  if (auto* screen = ViewMgr::GetView<UIPreBattle>())
+                                    engine::Object::DestroyImmediate(screen->gameObject());
+                                }));
   }
 
   // Short frames with real time between them, for answers, transitions and the screens' own timing.

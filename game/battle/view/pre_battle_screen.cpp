@@ -45,6 +45,7 @@
 #include "game/items/tmp_static_data_save.h"
 #include "game/outfits/cloth_changing.h"
 #include "game/outfits/cloth_equipping.h"
+#include "game/story/game_story_manager.h"
 #include "net/game_tcp_client.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
@@ -762,6 +763,8 @@ void UIPreBattle::PressStart() {
 bool UIPreBattle::StartUnderWay() {
   // An accepted start: the battle or the scene is on its way in, and the screen goes with the old scene.
   if (auto battle = BattleMgr::gi(); battle && battle->entry) return true;
+  // A story-then-fight start checks its files between the story's answer and its scene change.
+  if (auto story = GameStoryManager::gi(); story && story->EntryUnderWay()) return true;
   if (auto transition = SceneTransition::gi();
       transition && transition->loadType == LoadType::SCENE && !transition->key.empty())
     return true;

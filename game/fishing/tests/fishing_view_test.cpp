@@ -272,6 +272,30 @@ TEST_F(FishingViewTest, LeavingGoesStraightToTheMapOrThroughTheResultsOrAsksOnAn
   EXPECT_EQ(Alpha(view->FishingResultPanel), 0.0f) << "the round's goal is not reached: asked first";
 }
 
+// The screen left on the first trip is kept, hidden: the map's way to the second trip in the same scene shows
+// that screen again on the new space, ready to cast, and makes no second one.
+TEST_F(FishingViewTest, ASecondTripInOneSceneShowsTheKeptScreenAgain) {
+  g::StageMapManager::Create(true);
+  g::ChapterService::Create();
+  g::FishingManager::ShowFishingSpace(1);
+  auto* view = g::ViewMgr::GetView<g::FishingView>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->gameObject()->activeInHierarchy());
+  view->OnQuitFishViewBtnClick();  // nothing caught: straight back to the map
+  ASSERT_FALSE(view->gameObject()->activeInHierarchy());
+  ASSERT_EQ(g::ViewMgr::GetView<g::FishingView>(), view) << "kept for the next trip";
+
+  g::FishingManager::ShowFishingSpace(3);
+  driver.Step();
+  EXPECT_EQ(g::ViewMgr::GetView<g::FishingView>(), view);
+  EXPECT_TRUE(view->gameObject()->activeInHierarchy());
+  EXPECT_EQ(view->m_fishingSpaceID, 3);
+  EXPECT_EQ(Alpha(view->FishingPreparePanel), 1.0f);
+  int screens = 0;
+  for (engine::Transform* child : g::ViewMgr::vMidHolder->children()) screens += child->gameObject()->name() == "FishingView";
+  EXPECT_EQ(screens, 1) << "no second fishing screen";
+}
+
 TEST_F(FishingViewTest, TheCatchPanelListsRewardsBesideExperienceAndPlaysTheTagSoundLater) {
   auto* view = Open(1);
   ASSERT_NE(view, nullptr);

@@ -104,10 +104,6 @@ void Tap() {
   if (auto audio = AudioManager::gi()) audio->PlayUISound(kTapSound);
 }
 
-// The hub leads to one screen at a time: an entrance tapped while another's screen is on its way (its answer
-// not in yet) does nothing, or both screens would open, the first under the second.
-bool Opening() { return ViewMgr::OpeningUnderWay(); }
-
 // Every function open, each closed one's lock tip shown.
 bool FunctionsOpen(std::initializer_list<int> functions) {
   auto service = FunctionService::gi();
@@ -195,8 +191,10 @@ void Zhixian::RefreshZhixian() {
     if (auto* group = yulun->GetComponent<engine::CanvasGroup>()) group->alpha(FunctionOpen(kOpinionFunction) ? 1.0f : 0.3f);
 }
 
+// The hub leads to one screen at a time: an entrance tapped while another's screen is on its way (its answer
+// not in yet), or over one the maps cannot be entered under, does nothing, or both would be open at once.
 void Zhixian::EnterRaid(int dailyType) {
-  if (Opening()) return;
+  if (MapEntranceRefused("the hub's daily stages")) return;
   Tap();
   if (!FunctionsOpen({kDailyFunction, kDailyFunction + dailyType})) return;
   if (auto daily = DailyMissionManager::gi()) daily->ShowDailyMissionView(dailyType);
@@ -208,7 +206,7 @@ void Zhixian::EnterExpRaid() { EnterRaid(kStrengthen); }
 void Zhixian::EnterHechengRaid() { EnterRaid(kFavor); }
 
 void Zhixian::EnterIndividualTower() {
-  if (Opening()) return;
+  if (MapEntranceRefused("the individual tower")) return;
   Tap();
   if (!FunctionsOpen({kTowerFunction})) return;
   auto& open = StagesJoins::Get().openIndividualTower;
@@ -217,7 +215,7 @@ void Zhixian::EnterIndividualTower() {
 }
 
 void Zhixian::EnterYuLun() {
-  if (Opening()) return;
+  if (MapEntranceRefused("the hub's public opinion")) return;
   Tap();
   if (!FunctionsOpen({kOpinionFunction})) return;
   ViewMgr::CloseView("ZhixianView");
@@ -226,7 +224,7 @@ void Zhixian::EnterYuLun() {
 }
 
 void Zhixian::EnterClaw() {
-  if (Opening()) return;
+  if (MapEntranceRefused("the hub's claw machine")) return;
   Tap();
   if (!FunctionsOpen({kClawFunction})) return;
   auto constants = ConstantDB::gi();

@@ -333,7 +333,7 @@ void ActivityMapView::RefreshShopBtn() {
 }
 
 void ActivityMapView::OnClickShopBtn() {
-  if (ViewMgr::OpeningUnderWay()) return;  // another screen is on its way
+  if (MapEntranceRefused("the activity's store")) return;
   auto row = SummaryOf(ActivityId());
   if (!row || row->Param3.empty()) return;
   int64_t store = 0;

@@ -218,10 +218,10 @@ void StageMapNodeView::Dot(int index) {
 }
 
 void StageMapNodeView::OnTap(CallBack<> action) {
-  // A node tapped while another screen is on its way (an accepted random stage's pre-battle screen) does
-  // nothing: one tap's worth of input opens one screen.
+  // A node tapped while another screen is on its way (an accepted random stage's pre-battle screen) or over
+  // a screen the map cannot be entered under does nothing: one tap's worth of input opens one screen.
   if (btnEnter) btnEnter->onClick.AddListener(CallBack<>([action] {
-    if (!ViewMgr::OpeningUnderWay() && action) action();
+    if (!MapEntranceRefused("a node of the map") && action) action();
   }));
 }
 

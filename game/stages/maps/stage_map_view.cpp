@@ -362,7 +362,7 @@ void StageMapView::RefreshTreasure() {
 }
 
 void StageMapView::ShowTreasure() {
-  if (ViewMgr::OpeningUnderWay()) return;  // another screen is on its way
+  if (MapEntranceRefused("the chapter treasure")) return;
   if (stageTreasure) stageTreasure->gameObject()->SetActive(true);
 }
 
@@ -472,7 +472,7 @@ void StageMapView::SetStageBuffActivity(const std::vector<std::shared_ptr<Activi
 }
 
 void StageMapView::ShowStageBuffPanel() {
-  if (ViewMgr::OpeningUnderWay()) return;  // another screen is on its way
+  if (MapEntranceRefused("the stage bonuses")) return;
   if (!model) return;
   auto panel = VModel::New<StageBuffPanelModel>();
   panel->StageType = Diff();
@@ -489,7 +489,7 @@ void StageMapView::RefreshChapterGiftBagBtn(int chapter) {
 }
 
 void StageMapView::EnterChapterGiftBagView() {
-  if (ViewMgr::OpeningUnderWay()) return;  // another screen is on its way
+  if (MapEntranceRefused("the chapter gift bags")) return;
   if (auto& open = StagesJoins::Get().openGiftBagList) open();
   else engine::console::Error("StageMapView: no chapter gift-bag list to open");
 }

@@ -13,6 +13,7 @@
 #include "frame/view/view_mgr.h"
 #include "game/stages/maps/stage_map_view.h"
 #include "game/stages/stage_map_manager.h"
+#include "game/stages/stages_joins.h"
 #include "game/stages/zhixian_manager.h"
 
 ENGINE_REGISTER(varel::game::ui::StageRoleChooseView, varel::game::View) {
@@ -92,7 +93,7 @@ void StageRoleChooseView::OnSetData(std::any data) {
 }
 
 void StageRoleChooseView::OnSelectRole(int roleId) {
-  if (!model || ViewMgr::OpeningUnderWay()) return;  // another screen is on its way
+  if (!model || MapEntranceRefused("the map of character " + std::to_string(roleId))) return;
   if (auto maps = StageMapManager::gi())
     maps->OpenStageMapWithLoading(model->MapType, model->CurChapterIndex + 1, model->IsHard, roleId, false);
   Close();

@@ -39,6 +39,8 @@ void Open(const std::shared_ptr<RandomStageClientInfo>& self) {
         if (auto& open = StagesJoins::Get().openRandomFishSpace) open(space, self);
         else engine::console::Error("RandomStage: no fishing screen for random stage " + std::to_string(self->id()));
       };
+      // Asked again before the loading overlay: the files' check gave another screen the time to open.
+      if (MapEntranceRefused("fishing space " + std::to_string(*space))) return;
       if (auto transition = SceneTransition::gi()) transition->ToView("FishingView", CallBack<>(later), CallBack<>());
       else later();
       break;
@@ -74,6 +76,7 @@ void RandomStageClientInfo::Enter() {
 }
 
 void RandomStageClientInfo::Go() {
+  if (MapEntranceRefused("random stage " + std::to_string(id()))) return;
   auto row = stageDataModel();
   if (!row) {
     engine::console::Error("RandomStage: random stage " + std::to_string(id()) + " names no stage row");
