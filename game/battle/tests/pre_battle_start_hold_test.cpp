@@ -23,12 +23,12 @@
 #include "game/battle/battle_service.h"
 #include "game/battle/view/pre_battle_screen.h"
 #include "game/characters/character_service.h"
+#include "game/notices/tests/screen_support.h"
 #include "gtest/gtest.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/ui_root.h"
 
 namespace varel::game {
 namespace {
@@ -39,22 +39,11 @@ class PreBattleStartHoldTest : public testing::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
-    ResourceManager::Create(true);
-    ExtendManager::Create();
-    Facade::Create();
-    Facade::gi()->InitController();
+    testing::MakeScreenRoot();
     CharacterService::Create();
     BattleService::Create();
     net = NetworkManager::Create(true);
     MainThreadDispatcher::Create(true);
-    auto* root = testing::MakeUiRoot();
-    auto* setter = root->AddComponent<HolderSetter>();
-    setter->uiRoot = root->transform();
-    setter->vMidHolder = testing::AddLayer(root, "Mid");
-    setter->vTopHolder = testing::AddLayer(root, "Top");
-    setter->infoHolder = testing::AddLayer(root, "Info");
-    root->SetActive(true);
   }
 
   // A cave stage the player may sweep and skip, whose Start asks the server as the cave's start does.
