@@ -340,22 +340,6 @@ std::string NoPlainFile(const std::string& path) {
   return "a device";
 }
 
-// All of `fd`'s content, up to `cap` bytes; false (errno set) on a read error or a larger file.
-bool ReadUpTo(int fd, uintmax_t cap, std::string& text) {
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    if (text.size() + static_cast<size_t>(n) > cap) {
-      errno = EFBIG;
-      return false;
-    }
-    text.append(buffer, static_cast<size_t>(n));
-  }
-}
-
 std::string Digest(const std::string& text) { return engine::crypto::Sha256Hex(text); }
 
 }  // namespace
@@ -449,20 +433,17 @@ void AccountStore::Load() {
   if (static_cast<uintmax_t>(st.st_size) > kMaxAccountsFileBytes)
     throw AccountFileError("the accounts file " + path_ + " takes " + std::to_string(st.st_size) + " bytes, over " +
                            std::to_string(kMaxAccountsFileBytes));
+  if (st.st_nlink > 1)
+    throw AccountFileError("cannot keep " + what_ + ": " + engine::platform_files::kSecondName +
+                           ", under which another stand-in would not see it held");
   std::string why;
-  const int fd = engine::platform_files::OpenPlain(path_, O_RDONLY, 0, why);
-  if (fd < 0 && why == engine::platform_files::kSecondName)
-    throw AccountFileError("cannot keep " + what_ + ": " + why + ", under which another stand-in would not see it held");
-  if (fd < 0) throw AccountFileError("cannot read the accounts file " + path_ + ": " + why);
-  std::string text;
-  const bool read = ReadUpTo(fd, kMaxAccountsFileBytes, text) && ::fstat(fd, &st) == 0;
-  const int err = errno;
-  ::close(fd);
-  if (!read) throw AccountFileError("cannot read the accounts file " + path_ + ": " + std::strerror(err));
-  onFile_ = {true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), Digest(text)};
+  const std::optional<std::string> text = engine::platform_files::ReadAll(path_, &why, kMaxAccountsFileBytes);
+  if (!text) throw AccountFileError("cannot read the accounts file " + path_ + ": " + why);
+  // Should it be replaced between the look and the read, the check after the lock is taken reads it again.
+  onFile_ = {true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), Digest(*text)};
   try {
     // Each state's depth counts from its account: the file's object, its list and the account around it.
-    const json doc = ParseBounded(text, path_, kMaxStateDepth + 3, kMaxAccountsFileBytes);
+    const json doc = ParseBounded(*text, path_, kMaxStateDepth + 3, kMaxAccountsFileBytes);
     for (const json& a : doc.at("accounts")) {
       Account account;
       account.name = a.at("name").get<std::string>();
@@ -677,14 +658,10 @@ std::string AccountStore::ChangedWhy() const {
   if (static_cast<uint64_t>(st.st_dev) != onFile_.device || static_cast<uint64_t>(st.st_ino) != onFile_.inode)
     return "was rewritten by another writer";
   // The same file, maybe written in place.
-  std::string why, text;
-  const int fd = engine::platform_files::OpenPlain(path_, O_RDONLY, 0, why);
-  if (fd < 0) return "cannot be read (" + why + ")";
-  const bool read = ReadUpTo(fd, kMaxAccountsFileBytes, text);
-  const int err = errno;
-  ::close(fd);
-  if (!read) return std::string("cannot be read (") + std::strerror(err) + ")";
-  return Digest(text) == onFile_.digest ? "" : "was rewritten by another writer";
+  std::string why;
+  const std::optional<std::string> text = engine::platform_files::ReadAll(path_, &why, kMaxAccountsFileBytes);
+  if (!text) return "cannot be read (" + why + ")";
+  return Digest(*text) == onFile_.digest ? "" : "was rewritten by another writer";
 }
 
 std::string AccountStore::LostWhy() const { return lost_ ? lostWhy_ : std::string(); }
