@@ -591,6 +591,11 @@ std::optional<Account> AccountStore::FindById(uint32_t id) const {
   return std::nullopt;
 }
 
+json AccountStore::PlayerOf(uint32_t id) const {
+  const std::optional<Account> account = FindById(id);
+  return account && !account->player.empty() ? json::parse(account->player) : json::object();
+}
+
 std::vector<Account> AccountStore::All() const {
   std::lock_guard lock(mutex_);
   std::vector<Account> all;

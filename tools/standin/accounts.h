@@ -169,6 +169,8 @@ class AccountStore {
   // large).
   bool SetPlayer(const std::string& name, const std::string& player);
   std::optional<Account> FindById(uint32_t id) const;
+  // A copy of the player's state of the account `id`: an empty object for a new player or no such account.
+  nlohmann::json PlayerOf(uint32_t id) const;
   std::vector<Account> All() const;
   // Changes the player's state of the account `id` in one step under the store's lock (no other change comes
   // between the read and the write): `change` gets the state (an empty object for a new player) and returns

@@ -13,7 +13,6 @@
 #include <fstream>
 #include <limits>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -59,12 +58,6 @@ namespace {
 
 // Why the daily stage `id` is not open to the account of `daily` (below); empty when it is.
 std::string DailyClosed(const json& daily, int id);
-
-json PlayerOf(const AccountStore& accounts, uint32_t accountId) {
-  auto account = accounts.FindById(accountId);
-  if (!account || account->player.empty()) return json::object();
-  return json::parse(account->player);
-}
 
 struct StageRow {
   int cost = 0, dailyLimit = 0, coin = 0, exp = 0, type = -1, storyId = 0, chapter = 0, difficulty = 0;
@@ -404,7 +397,7 @@ bool LogicServer::AnswerChapterRecords(Connection& connection, const Envelope& e
 bool LogicServer::AnswerChapters(Connection& connection, const Envelope& envelope, uint32_t accountId) {
   // Each chapter and difficulty the account has records of, with the stars its stages hold; the treasures
   // claimed are the new account's (the fixtures') until the account keeps its own.
-  json player = PlayerOf(accounts_, accountId);
+  json player = accounts_.PlayerOf(accountId);
   if (!player.contains("stages")) return false;
   l2c_chapter_init listed;
   Envelope ask;
@@ -532,7 +525,7 @@ bool LogicServer::AnswerStoryStart(Connection& connection, const Envelope& envel
 
 bool LogicServer::AnswerActivityStages(Connection& connection, const Envelope& envelope, uint32_t accountId) {
   // The activity's chapters as the fixtures hold them, each stage as the account's record has it.
-  json player = PlayerOf(accounts_, accountId);
+  json player = accounts_.PlayerOf(accountId);
   if (!player.contains(RecordsKey(true))) return false;  // a new account: the fixtures' records
   const json& stages = Records(player, true);
   auto fixture = fixtures.Find(envelope);
@@ -606,25 +599,24 @@ bool LogicServer::AnswerLogAllowed(Connection& connection, const Envelope& envel
   std::string fault;
   const int stageId = page.stage_id();
   // A read: the account's records as a new day or a new account would see them, nothing written.
-  [&](json player) {
-    switch (page.combat_type()) {
-      case c2l_combat_verify::COMBAT_TYPE_MAIN_STORY:
-      case c2l_combat_verify::COMBAT_TYPE_ACTIVITY_STORY: {
-        const bool activity = page.combat_type() == c2l_combat_verify::COMBAT_TYPE_ACTIVITY_STORY;
-        const StageRow* row = RowOf(stageId, activity);
-        if (!row) fault = "no such stage";
-        else if (!activity && battle::Started(player, battle::kRandom, stageId)) break;
-        if (!player.contains(RecordsKey(activity))) player[RecordsKey(activity)] = SeedStages(activity);
-        if (row && !Open(Records(player, activity), stageId, *row)) fault = "the stage is not open";
-        break;
-      }
-      case c2l_combat_verify::COMBAT_TYPE_DAILY_COMBAT: fault = DailyClosed(DailyOf(player), stageId); break;
-      // A tower's level is held to the fight under way by its result.
-      case c2l_combat_verify::COMBAT_TYPE_SINGLE_COMBAT:
-      case c2l_combat_verify::COMBAT_TYPE_MULTI_TOWER: break;
-      default: fault = "combat type " + std::to_string(page.combat_type());
+  json player = accounts_.PlayerOf(accountId);
+  switch (page.combat_type()) {
+    case c2l_combat_verify::COMBAT_TYPE_MAIN_STORY:
+    case c2l_combat_verify::COMBAT_TYPE_ACTIVITY_STORY: {
+      const bool activity = page.combat_type() == c2l_combat_verify::COMBAT_TYPE_ACTIVITY_STORY;
+      const StageRow* row = RowOf(stageId, activity);
+      if (!row) fault = "no such stage";
+      else if (!activity && battle::Started(player, battle::kRandom, stageId)) break;
+      if (!player.contains(RecordsKey(activity))) player[RecordsKey(activity)] = SeedStages(activity);
+      if (row && !Open(Records(player, activity), stageId, *row)) fault = "the stage is not open";
+      break;
     }
-  }(PlayerOf(accounts_, accountId));
+    case c2l_combat_verify::COMBAT_TYPE_DAILY_COMBAT: fault = DailyClosed(DailyOf(player), stageId); break;
+    // A tower's level is held to the fight under way by its result.
+    case c2l_combat_verify::COMBAT_TYPE_SINGLE_COMBAT:
+    case c2l_combat_verify::COMBAT_TYPE_MULTI_TOWER: break;
+    default: fault = "combat type " + std::to_string(page.combat_type());
+  }
   if (fault.empty()) return false;
   Warned(connection, "the log of stage " + std::to_string(stageId) + " refused: " + fault);
   {

@@ -108,11 +108,10 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
       const auto& tools = request.fishing_equipments();
       const int companion = tools.character_id();
       bool holdsCompanion = companion == 0;
-      if (!holdsCompanion)
-        if (auto held = accounts_.FindById(accountId); held && !held->player.empty()) {
-          nlohmann::json player = nlohmann::json::parse(held->player, nullptr, false);
-          holdsCompanion = player.is_object() && state::CharacterEntry(player, companion) != nullptr;
-        }
+      if (!holdsCompanion) {
+        nlohmann::json player = accounts_.PlayerOf(accountId);
+        holdsCompanion = state::CharacterEntry(player, companion) != nullptr;
+      }
       if ((tools.fishing_rod() != 0 && !tables::Row("FishingRod", tools.fishing_rod())) ||
           (tools.bait() != 0 && !tables::Row("FishingBait", tools.bait())) || !holdsCompanion)
         Warned(connection, "fishing tools (rod " + std::to_string(tools.fishing_rod()) + ", bait " +

@@ -354,9 +354,7 @@ std::vector<std::string> Paged(const nlohmann::json& list, const char* field, in
 }  // namespace
 
 bool LogicServer::AnswerFromPlayer(Connection& connection, const Envelope& envelope, uint32_t accountId) {
-  std::optional<Account> account = accounts_.FindById(accountId);
-  const nlohmann::json player =
-      account && !account->player.empty() ? nlohmann::json::parse(account->player) : nlohmann::json::object();
+  const nlohmann::json player = accounts_.PlayerOf(accountId);
   auto part = [&](const char* key) { return player.contains(key) ? player[key] : nlohmann::json(); };
   switch (envelope.id) {
     case LOGIC_MSG_C2L_INITIALIZE_ITEM: {
