@@ -41,7 +41,7 @@ std::string_view Iv8(const std::string& iv) {
 }
 
 std::string ReadSource(const std::string& sourceFile) {
-  if (!engine::files::Exists(sourceFile)) throw CipherFileNotFound("指定的文件路径不存在！ " + sourceFile);
+  if (!engine::files::Present(sourceFile)) throw CipherFileNotFound("指定的文件路径不存在！ " + sourceFile);
   auto bytes = engine::files::ReadAllBytes(sourceFile);
   return std::string(bytes.begin(), bytes.end());
 }

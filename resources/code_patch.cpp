@@ -44,7 +44,7 @@ void DeleteQuietly(const std::string& path) {
 
 bool VerifyAndLoad(const std::string& patchPath, const std::string& sigPath, const std::string& label) {
   try {
-    if (!engine::files::Exists(patchPath)) return false;
+    if (!engine::files::Present(patchPath)) return false;
     auto refuse = [&](const std::string& why) {
       engine::console::Error("Patch " + label + " refused (" + why + "), deleted");
       DeleteQuietly(patchPath);
@@ -54,7 +54,7 @@ bool VerifyAndLoad(const std::string& patchPath, const std::string& sigPath, con
     auto settings = GameSetting::gi();
     std::array<uint8_t, 32> key{};
     if (!settings || !ParseKey(engine::Trim(settings->patchPublicKey), key)) return refuse("no patch key in this build");
-    if (sigPath.empty() || !engine::files::Exists(sigPath)) return refuse("unsigned");
+    if (sigPath.empty() || !engine::files::Present(sigPath)) return refuse("unsigned");
     std::string signature;
     try {
       signature = engine::crypto::Base64Decode(

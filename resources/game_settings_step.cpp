@@ -128,7 +128,7 @@ void ResourceManager::LoadGameSetting(CallBack<> callBack) {
     auto settings = GameSetting::gi();
     if (!settings) throw GameSettingError(std::string("no game settings at ") + GameSetting::kPath);
     const std::string local = PERSISTENT_HEADER + "GameSetting.json";
-    if (engine::files::Exists(local)) {
+    if (engine::files::Present(local)) {
       engine::console::Log("game setting url: " + local);
       const std::string text = engine::files::ReadAllText(local, ContentCap::kSettings);
       if (text.empty()) {

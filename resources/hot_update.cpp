@@ -196,7 +196,7 @@ void ResourceManager::LoadCDNConfig(HotProgressHandler progressHandler, HotCompl
     if (self) self->RetryCDNConfig(progressHandler, completedHandler);
   };
   const std::string local = PERSISTENT_HEADER + configName;
-  if (engine::files::Exists(local)) {
+  if (engine::files::Present(local)) {
     try {
       hotUpdateConfig = HotUpdateConfig::Parse(engine::files::ReadAllText(local, ContentCap::kSettings));
     } catch (const std::exception& e) {
@@ -253,7 +253,7 @@ void ResourceManager::LoadHandler(const std::string& configName, HotProgressHand
   const HotUpdateConfig& config = *hotUpdateConfig;
   auto readList = [](const std::string& path) {
     try {
-      if (engine::files::Exists(path)) return ResList::Parse(engine::files::ReadAllText(path, ContentCap::kFileList));
+      if (engine::files::Present(path)) return ResList::Parse(engine::files::ReadAllText(path, ContentCap::kFileList));
     } catch (const std::exception& e) {
       engine::console::Error(path + " is unreadable: " + e.what());
     }
@@ -266,7 +266,7 @@ void ResourceManager::LoadHandler(const std::string& configName, HotProgressHand
 
   std::string localVersion = engine::app::Version();
   const std::string localCopy = PERSISTENT_HEADER + configName;
-  if (engine::files::Exists(localCopy)) {
+  if (engine::files::Present(localCopy)) {
     try {
       localHotUpdateConfig = HotUpdateConfig::Parse(engine::files::ReadAllText(localCopy, ContentCap::kSettings));
       localVersion = localHotUpdateConfig->version;
@@ -330,7 +330,7 @@ void ResourceManager::LoadHandler(const std::string& configName, HotProgressHand
   }
   if (listName != GetResUpdateByVer(config.version)) {
     const std::string file = GetResUpdateByVer(config.version);
-    if (!engine::files::Exists(PERSISTENT_HEADER + file)) {
+    if (!engine::files::Present(PERSISTENT_HEADER + file)) {
       FileHelper::CreateTxtFile(PERSISTENT_HEADER, file, "{}");
       localResUpdateInfo.Clear();
     }
@@ -482,7 +482,7 @@ void ResourceManager::HotFix(CallBack<> completedHandler) {
   const ResInfo* entry = localResUpdateInfo.Find(key);
   if (!entry) return done();
   const std::string path = PERSISTENT_HEADER + GetNeedLoadRes({key, *entry});
-  if (!engine::files::Exists(path)) {
+  if (!engine::files::Present(path)) {
     engine::console::Log("game patch file does not exist: " + path);
     return done();
   }

@@ -40,7 +40,7 @@ uint64_t DownloadCapOf(const ResInfo& info) {
 }
 
 std::optional<ResList> ReadListFile(const std::string& path) {
-  if (!engine::files::Exists(path)) return std::nullopt;
+  if (!engine::files::Present(path)) return std::nullopt;
   try {
     return ResList::Parse(engine::files::ReadAllText(path, ContentCap::kFileList));
   } catch (const std::exception& e) {

@@ -100,8 +100,7 @@ void WriteAtomic(std::string_view path, const char* data, size_t size) {
 
 std::string ReadFile(std::string_view path, size_t cap) {
   std::string file = Resolve(path);
-  std::error_code ec;
-  if (!fs::exists(fs::symlink_status(file, ec))) throw FileError(fmt::format("file not found: {}", file));
+  if (!platform_files::Present(file)) throw FileError(fmt::format("file not found: {}", file));
   std::string why;
   std::optional<std::string> data = platform_files::ReadAll(file, &why, cap);
   if (!data) throw FileError(fmt::format("cannot read {}: {}", file, why));
@@ -171,6 +170,8 @@ bool Exists(std::string_view path) {
   std::error_code ec;
   return fs::is_regular_file(Resolve(path), ec);
 }
+
+bool Present(std::string_view path) { return platform_files::Present(Resolve(path)); }
 
 bool DirectoryExists(std::string_view path) {
   std::error_code ec;

@@ -55,8 +55,10 @@ std::vector<uint8_t> ReadAllBytes(std::string_view path, size_t cap = platform_f
 void WriteAllText(std::string_view path, std::string_view text);
 void WriteAllBytes(std::string_view path, const std::vector<uint8_t>& bytes);
 
-// A regular file (Exists) or a folder (DirectoryExists) is there.
+// A regular file (Exists) or a folder (DirectoryExists) is there. Present: anything is, a FIFO or a link that
+// leads nowhere too (platform_files::Present); a reader that finds it asks ReadAllText, which says why not.
 bool Exists(std::string_view path);
+bool Present(std::string_view path);
 bool DirectoryExists(std::string_view path);
 // Removes the file; false when there was none. Throws FileError when it cannot be removed.
 bool Delete(std::string_view path);

@@ -282,7 +282,8 @@ LoadResult LoadSprites(const LoadedFile& file) {
   auto* tex = Load<Texture2D>(file.path);
   if (!tex) throw ResourceError("its texture cannot be loaded");
   std::string sidecar = Root() + "/" + file.path + ".sprites.json";
-  if (!IsFile(sidecar)) {
+  // Only no sidecar at all means one sprite: one that cannot be read fails the load with its reason.
+  if (!platform_files::Present(sidecar)) {
     Sprite* sprite = Sprite::Create(tex, Rect(0, 0, tex->width(), tex->height()));
     sprite->name(FileStem(file.path));
     return {{sprite}, {tex}};

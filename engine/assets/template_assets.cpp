@@ -1,7 +1,6 @@
 // The kinds that go through the template reader: ".prefab" templates and ".asset" data assets; and the
 // template reader's hooks, so that templates find nested templates and field assets among the resources.
-#include <fstream>
-#include <iterator>
+#include <optional>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -70,9 +69,11 @@ json ResolveTemplate(const std::string& resourcePath) {
   std::string path = resourcePath;
   if (path.size() > 7 && path.compare(path.size() - 7, 7, ".prefab") == 0) path.resize(path.size() - 7);
   std::string file = files::Confine(root, path + ".prefab");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return json();
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!platform_files::Present(file)) return json();
+  std::string why;
+  const std::optional<std::string> read = platform_files::ReadAll(file, &why);
+  if (!read) throw ResourceError(fmt::format("{}.prefab: cannot read it: {}", path, why));
+  const std::string& text = *read;
   if (!JsonWithinDepth(text))
     throw ResourceError(fmt::format("{}.prefab: nested deeper than {} levels", path, kJsonDepthLimit));
   try {

@@ -76,6 +76,13 @@ std::optional<std::string> ReadAll(const std::string& path, std::string* error, 
   return tooLarge();
 }
 
+bool Present(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) return true;
+  // Anything else (a folder we may not search, ...) may hide a file: it must not be taken as missing.
+  return errno != ENOENT && errno != ENOTDIR;
+}
+
 std::string MakeFolder(const std::string& path) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
@@ -90,13 +97,12 @@ bool EnsureFolder(const std::string& path) {
 
 std::optional<std::string> KeepAside(const std::string& path) {
   namespace fs = std::filesystem;
-  std::error_code ec;
   std::string aside = path + ".corrupt";
-  for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = fmt::format("{}.corrupt.{}", path, n);
-  std::error_code moved, there;
+  for (int n = 2; Present(aside); ++n) aside = fmt::format("{}.corrupt.{}", path, n);
+  std::error_code moved;
   fs::rename(path, aside, moved);
   if (!moved) return aside;
-  if (fs::exists(fs::symlink_status(path, there)))
+  if (Present(path))
     throw PlatformError(fmt::format("the unreadable {} cannot be kept aside as {}: {}", path, aside, moved.message()));
   return std::nullopt;
 }

@@ -20,6 +20,12 @@ inline constexpr size_t kContentFileCap = size_t{64} << 20;
 std::optional<std::string> ReadAll(const std::string& path, std::string* error = nullptr,
                                    size_t cap = kContentFileCap);
 
+// Something is in the path's place: a file of any kind, a folder, or a link (one that leads nowhere too).
+// Only nothing at all is a missing file: whatever else a reader finds there and cannot read (ReadAll) it says
+// so and takes as a file it cannot parse (the files the client keeps are kept aside, KeepAside, before a
+// write replaces them).
+bool Present(const std::string& path);
+
 // Writes next to the target and renames over it, so a reader sees the old file or the new one, never a part.
 // The temporary file ("<path>.tmp<pid>") is made new, never opened through a link: one left by an earlier
 // process of the same id is removed first when it is a plain file of this user, and anything else in its

@@ -291,8 +291,8 @@ std::string DesktopHost::SaveImageToAlbum(const std::vector<uint8_t>& bytes, con
   CheckImageName(album);
   CheckImageName(baseName);
   const fs::path folder = fs::path(app::PersistentDataPath()) / "Gallery" / album;
-  std::error_code ec;
-  const std::string name = FreeImageName(baseName, [&](const std::string& candidate) { return fs::exists(folder / candidate, ec); });
+  const std::string name = FreeImageName(
+      baseName, [&](const std::string& candidate) { return platform_files::Present((folder / candidate).string()); });
   try {
     platform_files::WriteAtomic((folder / name).string(), std::string(bytes.begin(), bytes.end()));
   } catch (const std::exception& e) {
@@ -373,8 +373,7 @@ std::map<std::string, std::string> ReadCredentials(const std::string& path, plat
                                                    bool& unreadable) {
   std::map<std::string, std::string> values;
   unreadable = false;
-  std::error_code ec;
-  if (!fs::exists(fs::symlink_status(path, ec))) return values;
+  if (!platform_files::Present(path)) return values;
   std::string why = "no JSON object";
   auto text = platform_files::ReadAll(path, &why, platform_files::kSmallFileCap);
   json doc = text && JsonWithinDepth(*text) ? json::parse(*text, nullptr, false) : json(json::value_t::discarded);

@@ -110,8 +110,7 @@ struct ReadResult {
 
 ReadResult ReadFile(const std::string& path, platform_files::DeferredLog& log) {
   ReadResult r;
-  std::error_code ec;
-  r.present = std::filesystem::exists(path, ec);
+  r.present = platform_files::Present(path);
   if (!r.present) return r;
   std::string why;
   const std::optional<std::string> text = platform_files::ReadAll(path, &why, kPrefsFileCap);

@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +14,7 @@
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/platform/app.h"
+#include "engine/platform/files.h"
 #include "engine/reflect/register.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_registry.h"
@@ -49,11 +49,10 @@ std::string StripPrefabExt(std::string path) {
 }
 
 std::string ReadText(const std::string& path, const std::string& label) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw TemplateError(fmt::format("{}: can't read {}", label, path));
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  std::string why;
+  std::optional<std::string> text = platform_files::ReadAll(path, &why);
+  if (!text) throw TemplateError(fmt::format("{}: can't read {}: {}", label, path, why));
+  return std::move(*text);
 }
 
 json ParseText(const std::string& text, const std::string& label) {
@@ -67,7 +66,7 @@ json ParseText(const std::string& text, const std::string& label) {
 
 json DefaultResolve(const std::string& resourcePath) {
   std::filesystem::path file = std::filesystem::path(AssetsRoot()) / "Resources" / (resourcePath + kPrefabExt);
-  if (!std::filesystem::is_regular_file(file)) return nullptr;
+  if (!platform_files::Present(file.string())) return nullptr;
   std::string label = resourcePath + kPrefabExt;
   return ParseText(ReadText(file.string(), label), label);
 }
@@ -633,7 +632,7 @@ std::string SceneFilePath(std::string_view name) {
 TestSeam<void(std::string_view scene, const std::string& error)> SceneFailureHandler;
 
 void InstallSceneFiles() {
-  InstallSceneSource({[](std::string_view name) { return std::filesystem::is_regular_file(SceneFilePath(name)); },
+  InstallSceneSource({[](std::string_view name) { return platform_files::Present(SceneFilePath(name)); },
                       [](std::string_view name, Scene& into) {
                         try {
                           LoadSceneFile(SceneFilePath(name), into);

@@ -1,5 +1,9 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "engine/assets/assets.h"
@@ -7,6 +11,7 @@
 #include "engine/assets/resources.h"
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
+#include "engine/platform/app.h"
 #include "engine/object/game_object.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite.h"
@@ -114,6 +119,43 @@ TEST_F(AssetsResources, AsyncLoadCompletesOverFrames) {
 
   driver.Step();
   EXPECT_EQ(completions, 1);
+}
+
+// A sidecar there but no file (a FIFO, a folder, a link to nothing) fails the load, said with its reason, never
+// reads as no sidecar (one sprite of the whole image); a FIFO as a template fails so too, without blocking.
+TEST_F(AssetsResources, ASidecarOrTemplateThatIsNoFileFailsWithItsReason) {
+  namespace fs = std::filesystem;
+  const std::string root = app::PersistentDataPath() + "/Resources";
+  fs::create_directories(root + "/Images");
+  fs::copy_file(std::string(VAREL_SOURCE_DIR) + "/engine/tests/fixtures/assets/Resources/Images/quad.png",
+                root + "/Images/quad.png");
+  resources::SetRoot(root);
+  const std::string sidecar = root + "/Images/quad.sprites.json";
+  const struct {
+    std::function<void()> plant;
+    const char* reason;
+  } cases[] = {
+      {[&] { ASSERT_EQ(::mkfifo(sidecar.c_str(), 0600), 0); }, "it is a FIFO, not a regular file"},
+      {[&] { fs::create_directory(sidecar); }, "Is a directory"},
+      {[&] { fs::create_symlink(sidecar + ".gone", sidecar); }, "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    c.plant();
+    log.Clear();
+    EXPECT_EQ(resources::Load<Sprite>("Images/quad"), nullptr) << c.reason << ": loaded as if there were no sidecar";
+    EXPECT_TRUE(log.Contains(LogLevel::Error, c.reason)) << c.reason;
+    fs::remove_all(sidecar);
+  }
+  EXPECT_NE(resources::Load<Sprite>("Images/quad"), nullptr) << "without one, the whole image";
+
+  const std::string prefab = root + "/pipe.prefab";
+  ASSERT_EQ(::mkfifo(prefab.c_str(), 0600), 0);
+  try {
+    templates::LoadFile(prefab, nullptr);
+    ADD_FAILURE() << "a FIFO template must fail";
+  } catch (const TemplateError& e) {
+    EXPECT_NE(std::string(e.what()).find("it is a FIFO, not a regular file"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(AssetsResources, UnloadDestroysAndDropsFromTheCache) {

@@ -136,21 +136,27 @@ TEST_F(PrefsTest, CorruptFileReadsAsEmptyWithAnError) {
             (std::vector<std::string>{"prefs.json", "prefs.json.corrupt", "prefs.json.corrupt.2"}));
 }
 
-// Something other than a file in its place (a FIFO would hang the read, /dev/zero would never end it) reads
-// as empty with the reason, and the next save puts a file there.
+// Something other than a file in its place (a FIFO would hang the read, /dev/zero would never end it, a link
+// to nothing is no missing file) reads as empty with the reason, and the next save keeps it aside, as it was,
+// and puts a file there.
 TEST_F(PrefsTest, SomethingOtherThanAFileReadsAsEmptyWithTheReason) {
   const struct {
     std::function<void(const std::string&)> plant;
     std::string reason;
+    fs::file_type kept;
   } cases[] = {
-      {[](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "it is a FIFO, not a regular file"},
+      {[](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "it is a FIFO, not a regular file",
+       fs::file_type::fifo},
       {[](const std::string& p) { fs::create_symlink("/dev/zero", p); },
-       "it is a character device, not a regular file"},
+       "it is a character device, not a regular file", fs::file_type::symlink},
+      {[](const std::string& p) { fs::create_symlink(p + ".gone", p); }, "No such file or directory",
+       fs::file_type::symlink},
+      {[](const std::string& p) { fs::create_directory(p); }, "Is a directory", fs::file_type::directory},
       {[](const std::string& p) { WriteText(p, "{\"a\": {\"string\": \"" + std::string(16 << 20, 'x') + "\"}}"); },
-       "it is larger than 16777216 bytes"},
+       "it is larger than 16777216 bytes", fs::file_type::regular},
   };
   for (const auto& c : cases) {
-    for (const auto& e : fs::directory_iterator(app::PersistentDataPath())) fs::remove(e.path());
+    for (const auto& e : fs::directory_iterator(app::PersistentDataPath())) fs::remove_all(e.path());
     c.plant(Prefs::FilePath());
     LogCapture log;
     Prefs::Reload();
@@ -159,6 +165,7 @@ TEST_F(PrefsTest, SomethingOtherThanAFileReadsAsEmptyWithTheReason) {
     Prefs::SetInt("a", 1);
     ASSERT_TRUE(Prefs::Save());
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Prefs::FilePath()))) << c.reason;
+    EXPECT_EQ(fs::symlink_status(Prefs::FilePath() + ".corrupt").type(), c.kept) << c.reason;
     Prefs::Reload();
     EXPECT_EQ(Prefs::GetInt("a"), 1);
   }

@@ -16,14 +16,12 @@
 namespace varel::game {
 namespace {
 
-// Set when the file's place is taken by a folder: the values then live in memory for the run.
-bool memoryOnly = false;
-// Set when the file was there but could not be read: the next write keeps it aside first.
+// Set when something was in the file's place but could not be read (a folder or a FIFO too): the next write
+// keeps it aside first.
 bool keepAside = false;
 
 const auto kResetPrefs = [] {
   GamePrefs::gamePrefs.clear();
-  memoryOnly = false;
   keepAside = false;
 };
 
@@ -35,7 +33,6 @@ std::string Text(const GamePrefs::Value& v) {
 }
 
 void Write() {
-  if (memoryOnly) return;
   nlohmann::json obj = nlohmann::json::object();
   for (auto& [key, value] : GamePrefs::gamePrefs) {
     const std::string& name = key;  // clang 14 lets no lambda capture a structured binding
@@ -63,15 +60,10 @@ std::string GamePrefs::FilePath() { return ResourceManager::PERSISTENT_HEADER + 
 
 void GamePrefs::Init() {
   gamePrefs.clear();
-  memoryOnly = false;
   keepAside = false;
   const std::string path = FilePath();
-  if (engine::files::DirectoryExists(path)) {
-    memoryOnly = true;
-    engine::console::Error("GamePrefs: " + path + " is a folder, not a file; starting empty, and this run's values are not kept");
-    return;
-  }
-  if (!engine::files::Exists(path)) {
+  // Only nothing there is a first run: a FIFO or a folder in its place is unreadable, not missing.
+  if (!engine::files::Present(path)) {
     Write();
     return;
   }

@@ -15,10 +15,10 @@ class GamePrefs {
   static inline std::string PREFS = "GamePrefs.json";
   static inline std::map<std::string, Value> gamePrefs;
 
-  // Reads the file, or creates it holding an empty object. A file that is not a JSON object reads as
-  // empty (logged); the next SetInfo keeps it as GamePrefs.json.corrupt (.corrupt.2, ... when that name is
-  // taken) before it replaces it. A folder in the file's place is logged too; the values then live in
-  // memory only, for this run.
+  // Reads the file, or creates it holding an empty object when nothing is in its place. Anything else that
+  // is not a readable JSON object (a folder, a FIFO, a link that leads nowhere too) reads as empty (logged);
+  // the next SetInfo keeps it as GamePrefs.json.corrupt (.corrupt.2, ... when that name is taken) before it
+  // replaces it.
   static void Init();
   static bool HasKey(const std::string& key);
   // Sets the key and rewrites the whole file. Throws engine::FileError when it cannot be written.

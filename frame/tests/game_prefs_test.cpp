@@ -1,6 +1,10 @@
 #include "frame/prefs/game_prefs.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -79,15 +83,44 @@ TEST_F(GamePrefsTest, CorruptFileReadsAsEmptyAndIsKeptAsideWhenReplaced) {
   EXPECT_FALSE(engine::files::Exists(path + ".corrupt.5"));
 }
 
-// A folder in the file's place is reported; the start goes on as with an unreadable file, its values kept
-// in memory for the run.
-TEST_F(GamePrefsTest, AFolderInTheFilesPlaceIsReportedAndTheValuesLiveInMemory) {
-  engine::files::CreateDirectory(GamePrefs::FilePath());
-  GamePrefs::Init();
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "is a folder, not a file"));
-  EXPECT_NO_THROW(GamePrefs::SetInfo("ver_1.0.0", 1));
-  EXPECT_EQ(GamePrefs::GetInt("ver_1.0.0"), 1);
-  EXPECT_TRUE(engine::files::DirectoryExists(GamePrefs::FilePath())) << "the folder is left alone";
+// Anything but a file in its place is no first run: it reads as empty with its reason (a FIFO without
+// blocking the start), and the first write keeps it aside, as it was, before it puts the file there.
+TEST_F(GamePrefsTest, SomethingOtherThanAFileIsSaidAndKeptAsideNotTakenAsMissing) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* kind;
+    std::function<void(const std::string&)> plant;
+    const char* reason;
+    fs::file_type kept;
+  } cases[] = {
+      {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       "it is a FIFO, not a regular file", fs::file_type::fifo},
+      {"link to nothing", [](const std::string& p) { fs::create_symlink(p + ".gone", p); },
+       "No such file or directory", fs::file_type::symlink},
+      {"folder",
+       [](const std::string& p) {
+         fs::create_directory(p);
+         engine::files::WriteAllText(p + "/inside", "kept");
+       },
+       "Is a directory", fs::file_type::directory},
+  };
+  for (const auto& c : cases) {
+    const std::string path = GamePrefs::FilePath();
+    fs::remove_all(ResourceManager::PERSISTENT_HEADER);
+    engine::files::CreateDirectory(ResourceManager::PERSISTENT_HEADER);
+    c.plant(path);
+    log.Clear();
+    GamePrefs::Init();
+    EXPECT_TRUE(GamePrefs::gamePrefs.empty()) << c.kind;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.reason)) << c.kind;
+    EXPECT_EQ(fs::symlink_status(path).type(), c.kept) << c.kind << ": left in place until a write";
+    GamePrefs::SetInfo("ver_1", 1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "kept as " + path + ".corrupt")) << c.kind;
+    EXPECT_EQ(fs::symlink_status(path + ".corrupt").type(), c.kept) << c.kind;
+    GamePrefs::Init();
+    EXPECT_EQ(GamePrefs::GetInt("ver_1"), 1) << c.kind;
+  }
+  EXPECT_EQ(engine::files::ReadAllText(GamePrefs::FilePath() + ".corrupt/inside"), "kept") << "the folder's files";
 }
 
 // A huge file in its place (6 GB, sparse) is not read whole: it is unreadable, said so, and kept aside when the

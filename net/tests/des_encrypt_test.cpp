@@ -1,5 +1,8 @@
 #include "net/des_encrypt.h"
 
+#include <sys/stat.h>
+
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -102,6 +105,18 @@ TEST_F(DESEncryptTest, FilesRoundTripInPlaceAndAFailureLeavesTheSourceWhole) {
     EXPECT_NE(std::string(e.what()).find("missing.txt"), std::string::npos);
   }
   EXPECT_FALSE(engine::files::Exists(DataPath() + "/missing.txt"));
+
+  // A FIFO in the source's place is there, not missing: refused with its reason, without blocking on it.
+  const std::string fifo = DataPath() + "/pipe.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  try {
+    DESEncrypt::EncryptFile(fifo);
+    ADD_FAILURE() << "a FIFO source must fail";
+  } catch (const CipherFileNotFound&) {
+    ADD_FAILURE() << "a FIFO is no missing file";
+  } catch (const engine::FileError& e) {
+    EXPECT_NE(std::string(e.what()).find("it is a FIFO, not a regular file"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(DESEncryptTest, MemorySecurityNumbersRoundTrip) {

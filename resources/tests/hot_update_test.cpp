@@ -3,6 +3,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -520,9 +521,11 @@ TEST_F(HotUpdateTest, AnAnswerThatNeverEndsFailsAtItsKindsCapAndAsksToRetry) {
   }
 }
 
-// The lists and settings the data folder keeps are read only up to what their kind may hold: a huge file in
-// their place (6 GB, sparse) is unreadable, said so, and the step goes on as with any unreadable file.
-TEST_F(HotUpdateTest, AHugeFileInPlaceOfAListOrSettingsIsUnreadable) {
+// The lists and settings the data folder keeps are read only up to what their kind may hold, and only when
+// they are regular files: a huge file (6 GB, sparse), a FIFO (read without blocking), a folder or a link to
+// nothing in their place is unreadable, said so, and the step goes on as with any unreadable file, never as
+// with a missing one.
+TEST_F(HotUpdateTest, AnythingButAFileOfItsSizeInPlaceOfAListOrSettingsIsUnreadable) {
   autoConfirm = false;
   auto handle = [&] {
     manager->hotUpdateConfig = HotUpdateConfig{1, 0, "1.0.1", "", {{"ResUpdate.v1.0.1.json"}}};
@@ -541,17 +544,37 @@ TEST_F(HotUpdateTest, AHugeFileInPlaceOfAListOrSettingsIsUnreadable) {
       {"ResUpdate.v1.0.1.json", handle, "ResUpdate.v1.0.1.json is unreadable", ContentCap::kFileList},
       {"ResLoadedInfo.json", handle, "ResLoadedInfo.json is unreadable", ContentCap::kFileList},
   };
+  const struct {
+    const char* kind;
+    std::function<void(const std::string&)> plant;
+    std::string reason;  // empty: the kind's cap
+  } plants[] = {
+      {"huge",
+       [](const std::string& p) {
+         WriteFile(p, "{}");
+         ASSERT_EQ(::truncate(p.c_str(), off_t{6} << 30), 0);
+       },
+       ""},
+      {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       "it is a FIFO, not a regular file"},
+      {"folder", [](const std::string& p) { fs::create_directories(p); }, "Is a directory"},
+      {"link to nothing", [](const std::string& p) { fs::create_symlink(p + ".gone", p); },
+       "No such file or directory"},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.file);
-    const std::string path = ResourceManager::PERSISTENT_HEADER + c.file;
-    WriteFile(path, "{}");
-    ASSERT_EQ(::truncate(path.c_str(), off_t{6} << 30), 0);
-    log.Clear();
-    c.read();
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.logged));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "it is larger than " + std::to_string(c.cap) + " bytes"));
-    manager->StopDownloads();
-    fs::remove(path);
+    for (const auto& plant : plants) {
+      SCOPED_TRACE(std::string(c.file) + ", " + plant.kind);
+      const std::string path = ResourceManager::PERSISTENT_HEADER + c.file;
+      plant.plant(path);
+      const std::string reason =
+          plant.reason.empty() ? "it is larger than " + std::to_string(c.cap) + " bytes" : plant.reason;
+      log.Clear();
+      c.read();
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.logged));
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Error, reason));
+      manager->StopDownloads();
+      fs::remove_all(path);
+    }
   }
 }
 
