@@ -95,7 +95,12 @@ void JiaWawaGameController::OnEnabled() {
   delaySound(dengshanshuoDelayTime, "Claw/sound_effect_ClawBlink.ogg");
 }
 
-void JiaWawaGameController::OnDisabled() { Subscribe(false); }
+void JiaWawaGameController::OnDisabled() {
+  Subscribe(false);
+  // A screen taken away over a game (a scene change clears it) still ends the game: the server would keep it
+  // open, and no later start would be sent.
+  if (InGame()) ReportGame();
+}
 
 void JiaWawaGameController::delaySound(float seconds, const char* sound) {
   StartRoutine([](float wait, const char* name) -> engine::Routine {
@@ -145,6 +150,7 @@ void JiaWawaGameController::GameInit() {
     NoneGameShowingDollList.push_back(ball);
   }
   phase = Phase::Idle;
+  startAsked = false;
   StartNoneGameDollMoving();
 }
 
@@ -186,27 +192,37 @@ engine::Routine JiaWawaGameController::NoneGameStep() {
   beltRoutines.push_back(StartRoutine(NoneGameStep()));
 }
 
-void JiaWawaGameController::GameStart() {
-  if (m_clawMove) m_clawMove->ResetClaw();
-  Show(TicketCountText.get(), false);
+bool JiaWawaGameController::GameUnderWay() const {
   auto service = JiaWawaService::gi();
-  if (!service) return;
+  return phase != Phase::Idle || (service && (service->GameOpen() || service->TicketAwaited()));
+}
+
+bool JiaWawaGameController::GameStart() {
+  auto service = JiaWawaService::gi();
+  if (!service || GameUnderWay()) return false;
   if (!m_JiaWawaView) {
     engine::console::Error("JiaWawaGameController: no screen names the machine to start");
-    return;
+    return false;
   }
+  if (m_clawMove) m_clawMove->ResetClaw();
+  Show(TicketCountText.get(), false);
   engine::Ref<JiaWawaGameController> self(this);
   const int machine = m_JiaWawaView->MachineID();
+  startAsked = true;
   service->StartGame(machine, CallBack<int, JiaWawaService::Dolls, JiaWawaService::Dolls>(
                                   [self, machine](int remain, JiaWawaService::Dolls succ, JiaWawaService::Dolls show) {
-                                    if (!self || !self->gameObject()->activeInHierarchy()) {
-                                      // The player left before the server's start came: its game ends at once,
-                                      // nothing caught, as when leaving during the start.
+                                    if (!self || !self->startAsked || !self->gameObject()->activeInHierarchy() ||
+                                        self->phase != Phase::Idle) {
+                                      // The player left (or opened the machine anew) before the server's start
+                                      // came: its game ends at once, nothing caught, as when leaving during the
+                                      // start.
                                       if (auto claw = JiaWawaService::gi()) claw->EndGame(machine, {});
                                       return;
                                     }
+                                    self->startAsked = false;
                                     self->RandomDollAndStartAnime(remain, std::move(succ), std::move(show));
                                   }));
+  return true;
 }
 
 void JiaWawaGameController::RandomDollAndStartAnime(int, JiaWawaService::Dolls succList, JiaWawaService::Dolls showList) {
@@ -416,8 +432,7 @@ void JiaWawaGameController::AfterSuccessClawUpTimeline() {
   delaySound(zhuaquchenggongDelayTime, "sound_effect_Result.ogg");
 }
 
-void JiaWawaGameController::GameEnd() {
-  if (!InGame()) return;
+void JiaWawaGameController::ReportGame() {
   Stop(countDownBGMId);
   countDownBGMId = -1;
   inGame = biaomianInGame = false;
@@ -435,6 +450,11 @@ void JiaWawaGameController::GameEnd() {
                        if (self) self->PopUpPtgameelementsGet(std::move(awards));
                      }));
   }
+}
+
+void JiaWawaGameController::GameEnd() {
+  if (!InGame()) return;
+  ReportGame();
   Show(CountDownText.get(), false);
   if (GameEndTimeLine) GameEndTimeLine->Play();
   if (m_clawMove) m_clawMove->ResetClaw();

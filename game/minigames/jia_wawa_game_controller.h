@@ -95,9 +95,13 @@ class JiaWawaGameController : public engine::Component {
   bool CatchButtonLock = false;
 
   bool InGame() const { return inGame || biaomianInGame; }
+  // One game at a time: a ticket or a start awaited, the server's game open, or this game not yet back to
+  // the idle parade (its end timeline still playing). The coin slot and the ticket's purchase do nothing then.
+  bool GameUnderWay() const;
 
   void GameInit();
-  void GameStart();
+  // Asks the server for a game; false, sending nothing, while one is under way.
+  bool GameStart();
   void OnCatchButtonClick();
   // Acts only while a game runs: the report goes out once.
   void GameEnd();
@@ -123,7 +127,10 @@ class JiaWawaGameController : public engine::Component {
   enum class Phase { Idle, Starting, Playing, Ending };
   Phase phase = Phase::Idle;
   bool clawDown = false;  // the claw is on its way down or back up
+  bool startAsked = false;  // a start sent from this machine as opened: its answer starts the game here
   bool countDownBgPlayed = false;
+  // The game's catches so far to the server, once: the game is over from here on.
+  void ReportGame();
   int countDownBGMId = -1, clawmovesoundID1 = -1, clawmovesoundID2 = -1;
   bool looping = false;
   engine::RoutineHandle motor;

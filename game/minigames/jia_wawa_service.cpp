@@ -14,21 +14,25 @@
 namespace varel::game {
 
 void JiaWawaService::InitializeData() {
-  requests_.Clear();  // a start left unanswered by the last session's end
+  requests_.Clear();  // a game or a request left open by the last session's end
   AddStoreUpdListener();
 }
 
 void JiaWawaService::StartGame(int MachineID, CallBack<int, Dolls, Dolls> callBack) {
   auto network = NetworkManager::gi();
-  if (!network || !requests_.Enter("start")) return;
+  if (!network || !requests_.Enter(kGame)) return;
+  requests_.Enter(kStart);
+  // A start refused opens no game: nothing to end.
+  auto noGame = requests_.Answered(kGame, [] {});
   c2l_grab_doll_start req;
   req.set_machine_id(MachineID);
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_GRAB_DOLL_START, req, LOGIC_MSG_L2C_GRAB_DOLL_START,
-      NetworkManager::Handler(requests_.Answered("start", [callBack](TcpClientEventArgs e) {
+      NetworkManager::Handler(requests_.Answered(kStart, [callBack, noGame](TcpClientEventArgs e) {
         l2c_grab_doll_start reply;
         if (e.hasErrors || !reply.ParseFromString(e.msg)) {
           engine::console::Error("夹娃娃开始回调错误");
+          noGame();
           return;
         }
         if (!callBack) return;
@@ -41,7 +45,7 @@ void JiaWawaService::StartGame(int MachineID, CallBack<int, Dolls, Dolls> callBa
 
 void JiaWawaService::EndGame(int MachineID, const Dolls& my_catches, CallBack<std::vector<PTGameElement>> callBack) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  if (!network || !GameOpen() || requests_.Awaited(kStart) || !requests_.Enter(kEnd)) return;
   c2l_grab_doll_result req;
   req.set_machine_id(MachineID);
   for (const auto& doll : my_catches) {
@@ -51,25 +55,26 @@ void JiaWawaService::EndGame(int MachineID, const Dolls& my_catches, CallBack<st
                          "type " + std::to_string(doll->type()) + " itemid:" + std::to_string(doll->id()) +
                          " count: " + std::to_string(doll->count()));
   }
-  network->SendPktWithCallback(LOGIC_MSG_C2L_GRAB_DOLL_RESULT, req, LOGIC_MSG_L2C_GRAB_DOLL_RESULT,
-                               NetworkManager::Handler([callBack](TcpClientEventArgs e) {
-                                 l2c_grab_doll_result reply;
-                                 if (e.hasErrors || !reply.ParseFromString(e.msg)) {
-                                   engine::console::Error("夹娃娃游戏结束回调错误");
-                                   return;
-                                 }
-                                 if (callBack)
-                                   callBack(std::vector<PTGameElement>(reply.awards().begin(), reply.awards().end()));
-                               }));
+  // The end's answer, accepted or refused, closes the game: a new one may start.
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_GRAB_DOLL_RESULT, req, LOGIC_MSG_L2C_GRAB_DOLL_RESULT,
+      NetworkManager::Handler(requests_.Answered(kGame, requests_.Answered(kEnd, [callBack](TcpClientEventArgs e) {
+        l2c_grab_doll_result reply;
+        if (e.hasErrors || !reply.ParseFromString(e.msg)) {
+          engine::console::Error("夹娃娃游戏结束回调错误");
+          return;
+        }
+        if (callBack) callBack(std::vector<PTGameElement>(reply.awards().begin(), reply.awards().end()));
+      }))));
 }
 
 void JiaWawaService::BuyJiaWawaTicket(CallBack<std::vector<PTGameElement>> callBack, CallBack<> DoAfterBuySuccess) {
   auto network = NetworkManager::gi();
-  if (!network || !requests_.Enter("ticket")) return;
+  if (!network || !requests_.Enter(kTicket)) return;
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_BUY_GRAB_DOLL_TICKET, c2l_buy_grab_doll_ticket(), LOGIC_MSG_L2C_BUY_GRAB_DOLL_TICKET,
       NetworkManager::Handler(
-          requests_.Answered("ticket", [callBack, DoAfterBuySuccess](TcpClientEventArgs e) {
+          requests_.Answered(kTicket, [callBack, DoAfterBuySuccess](TcpClientEventArgs e) {
             l2c_buy_grab_doll_ticket reply;
             if (e.hasErrors || !reply.ParseFromString(e.msg)) {
               engine::console::Error("购买夹娃娃门票回调错误");

@@ -30,11 +30,17 @@ class JiaWawaService : public BaseService<JiaWawaService> {
   void InitializeData();
   // Doll-store pushes reach the store through the mall's routing; nothing is registered here.
   void AddStoreUpdListener() {}
-  // `callBack` gets (remain_time, catchable dolls, shown-only dolls). An error answer is logged only. Asked
-  // again while a start waits for its answer (the coin tapped twice), it sends nothing: one coin, one game.
+  // `callBack` gets (remain_time, catchable dolls, shown-only dolls). An error answer is logged only. One game
+  // at a time: while a game is open (its start sent, its end not yet answered) it sends nothing, so a second
+  // coin spends no second ticket.
   void StartGame(int MachineID, CallBack<int, Dolls, Dolls> callBack);
-  // Every caught doll in catch order, repeats included, each record as the start reply gave it.
+  // Every caught doll in catch order, repeats included, each record as the start reply gave it. Sent once a
+  // game, and only for a game whose start the server accepted: the server refuses any other.
   void EndGame(int MachineID, const Dolls& my_catches, CallBack<std::vector<PTGameElement>> callBack = {});
+  // The server's game is open: its start sent and its end not answered.
+  bool GameOpen() const { return requests_.Awaited(kGame); }
+  // A ticket purchase awaits its answer (its success starts a game).
+  bool TicketAwaited() const { return requests_.Awaited(kTicket); }
   // `callBack` gets the awards, then `DoAfterBuySuccess` runs.
   void BuyJiaWawaTicket(CallBack<std::vector<PTGameElement>> callBack, CallBack<> DoAfterBuySuccess);
   // Asks for store 2; the reply replaces the goods and the expiry and raises "DOLL_STORE_REFRESHED".
@@ -42,7 +48,11 @@ class JiaWawaService : public BaseService<JiaWawaService> {
   void DollStoreBuy(int dollgoodID, int count);
 
  private:
-  ClaimGate requests_;  // a start, a ticket purchase, a store purchase: once until its answer
+  static constexpr const char* kGame = "game";  // from a start's sending to its end's answer
+  static constexpr const char* kStart = "start";
+  static constexpr const char* kEnd = "end";
+  static constexpr const char* kTicket = "ticket";
+  ClaimGate requests_;  // a game, its start and end, a ticket purchase, a store purchase: once until answered
 };
 
 }  // namespace varel::game

@@ -149,7 +149,11 @@ void JiaWawaView::refreshTicketCount(std::shared_ptr<Materials>, std::shared_ptr
   if (now->id == ExchangeTID && ExchangeTkText) ExchangeTkText->text(std::to_string(now->amount));
 }
 
+bool JiaWawaView::GameUnderWay() const { return m_JiaWawaGameController && m_JiaWawaGameController->GameUnderWay(); }
+
 void JiaWawaView::OnTouBiKowClick() {
+  // The coin slot shows through the coin and end timelines: a coin then would start a second game.
+  if (GameUnderWay()) return;
   if (Owned(TicketItemID) > 0)
     TouBi();
   else
@@ -157,8 +161,7 @@ void JiaWawaView::OnTouBiKowClick() {
 }
 
 void JiaWawaView::TouBi() {
-  if (m_JiaWawaGameController) m_JiaWawaGameController->GameStart();
-  Show(StoreEntranceButton.get(), false);
+  if (m_JiaWawaGameController && m_JiaWawaGameController->GameStart()) Show(StoreEntranceButton.get(), false);
 }
 
 void JiaWawaView::ShowConfirm(engine::GameObject* body, std::function<void()> action) {
@@ -171,7 +174,8 @@ void JiaWawaView::ShowConfirm(engine::GameObject* body, std::function<void()> ac
 void JiaWawaView::ShowBuyTicketWindow() {
   engine::Ref<JiaWawaView> self(this);
   ShowConfirm(BuyTicketText.get(), [self] {
-    if (!self) return;
+    // A window opened before a game began buys nothing during it.
+    if (!self || self->GameUnderWay()) return;
     if (InventoryService::Gold() < self->TicketPrice) {
       PopupMessageManager::ShowInfo(kNoGold);
       return;

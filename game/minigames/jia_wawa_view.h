@@ -97,6 +97,7 @@ class JiaWawaView : public View {
 
  private:
   int machineID = 0;
+  bool GameUnderWay() const;
   void ShowConfirm(engine::GameObject* body, std::function<void()> action);
   static int64_t Now();
   static int Owned(int itemId);

@@ -10,6 +10,7 @@
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
 #include "core/utils/time_text.h"
+#include "engine/anim/timeline.h"
 #include "engine/object/transform.h"
 #include "resources/resource_manager.h"
 #include "engine/ui/canvas.h"
@@ -111,6 +112,28 @@ class ClawScreenTest : public varel::testing::GameTest {
     }
     return out;
   }
+  // The coin and end timelines the template plays: the game is starting, then ending, while they run.
+  void GiveTimelines() {
+    auto controller = view->m_JiaWawaGameController;
+    engine::GameObject* machine = controller->gameObject();
+    machine->SetActive(false);  // the controller takes up its timelines' stops when enabled
+    auto timeline = [machine](const char* name, const char* asset) {
+      auto* obj = engine::GameObject::Create(name, true);
+      obj->transform()->SetParent(machine->transform(), false);
+      auto* player = obj->AddComponent<engine::TimelinePlayer>();
+      player->playOnAwake(false);
+      player->asset(engine::TimelineAsset::FromJson(asset));
+      return player;
+    };
+    controller->ToubiTimeline = timeline("Coin", R"({"duration": 1.2})");
+    controller->GameEndTimeLine = timeline("GameEnd", R"({"duration": 1.5})");
+    machine->SetActive(true);
+  }
+  void Answer(int id, const google::protobuf::Message& reply) {
+    net->Receive(id, reply.SerializeAsString());
+    driver.Step();
+  }
+  static int Sent(int id) { return varel::testing::HeldCount(id); }
   int64_t now = 1'700'000'000;
   engine::Ref<NetworkManager> net;
   engine::Ref<JiaWawaView> view;
@@ -226,6 +249,95 @@ TEST_F(ClawScreenTest, TheCoinSlotBuysATicketWithExactlyEnoughGoldAndLeavingMidG
   EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_GRAB_DOLL_RESULT), 1);
 }
 
+// One game at a time. While a ticket or a start is awaited, and through the coin timeline, the game and
+// the end timeline, the coin slot (a ticket held or not) and a buy window left open start nothing and buy
+// nothing; once the end timeline has stopped, the next coin starts a game.
+TEST_F(ClawScreenTest, NoCoinNorTicketStartsASecondGameUntilTheFirstIsBackToItsParade) {
+  GiveTimelines();
+  view->SetMachineID(3);
+  InventoryService::Gold(50);
+  auto controller = view->m_JiaWawaGameController;
+  auto nothingMore = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const int starts = Sent(LOGIC_MSG_C2L_GRAB_DOLL_START), tickets = Sent(LOGIC_MSG_C2L_BUY_GRAB_DOLL_TICKET);
+    for (int owned : {1, 0}) {  // a ticket held goes straight in; none opens the buy window
+      InventoryService::MaterialInventory[108201] = owned;
+      view->ComfirmWindowCancel();
+      view->OnTouBiKowClick();
+      EXPECT_FALSE(view->ComfirmObj->activeSelf()) << owned << " ticket(s): no buy window";
+    }
+    view->ShowBuyTicketWindow();  // opened before, confirmed now
+    view->ComfirmWindowComfirm();
+    EXPECT_EQ(Sent(LOGIC_MSG_C2L_GRAB_DOLL_START), starts);
+    EXPECT_EQ(Sent(LOGIC_MSG_C2L_BUY_GRAB_DOLL_TICKET), tickets);
+    InventoryService::MaterialInventory[108201] = 0;
+  };
+  view->OnTouBiKowClick();
+  view->ComfirmWindowComfirm();
+  ASSERT_EQ(Sent(LOGIC_MSG_C2L_BUY_GRAB_DOLL_TICKET), 1);
+  nothingMore("a ticket being bought");
+  Answer(LOGIC_MSG_L2C_BUY_GRAB_DOLL_TICKET, l2c_buy_grab_doll_ticket());
+  ASSERT_EQ(Sent(LOGIC_MSG_C2L_GRAB_DOLL_START), 1) << "the ticket bought goes in";
+  nothingMore("the start awaited");
+  Answer(LOGIC_MSG_L2C_GRAB_DOLL_START, l2c_grab_doll_start());
+  ASSERT_TRUE(controller->InGame());
+  ASSERT_FALSE(controller->inGame);
+  nothingMore("the coin timeline");
+  driver.StepSeconds(1.5f);
+  ASSERT_TRUE(controller->inGame);
+  nothingMore("the game");
+  for (int i = 0; i < 700 && controller->InGame(); ++i) driver.StepDelta(0.1f);
+  ASSERT_FALSE(controller->InGame()) << "the time is up";
+  ASSERT_EQ(Sent(LOGIC_MSG_C2L_GRAB_DOLL_RESULT), 1);
+  nothingMore("the end timeline, the end awaited");
+  Answer(LOGIC_MSG_L2C_GRAB_DOLL_RESULT, l2c_grab_doll_result());
+  nothingMore("the end timeline, the end answered");
+  driver.StepSeconds(1.6f);
+  InventoryService::MaterialInventory[108201] = 1;
+  view->OnTouBiKowClick();
+  EXPECT_EQ(Sent(LOGIC_MSG_C2L_GRAB_DOLL_START), 2) << "back to the parade: a new game";
+  EXPECT_EQ(Sent(LOGIC_MSG_C2L_BUY_GRAB_DOLL_TICKET), 1);
+  EXPECT_EQ(Sent(LOGIC_MSG_C2L_GRAB_DOLL_RESULT), 1);
+}
+
+// A coin tapped during a game, then the game left: one report, and no late start answer ends another.
+TEST_F(ClawScreenTest, LeavingAGameWithACoinTappedInItReportsItOnce) {
+  view->SetMachineID(3);
+  InventoryService::MaterialInventory[108201] = 1;
+  view->OnTouBiKowClick();
+  Answer(LOGIC_MSG_L2C_GRAB_DOLL_START, l2c_grab_doll_start());
+  auto controller = view->m_JiaWawaGameController;
+  ASSERT_TRUE(controller->inGame);
+  InventoryService::MaterialInventory[108201] = 1;  // a second ticket held
+  view->OnTouBiKowClick();
+  view->QuitJiaWawa();
+  view->ComfirmWindowComfirm();
+  ASSERT_FALSE(view->gameObject()->activeInHierarchy());
+  Answer(LOGIC_MSG_L2C_GRAB_DOLL_START, l2c_grab_doll_start());
+  controller->GameEnd();
+  EXPECT_EQ(Sent(LOGIC_MSG_C2L_GRAB_DOLL_START), 1);
+  EXPECT_EQ(Sent(LOGIC_MSG_C2L_GRAB_DOLL_RESULT), 1);
+}
+
+// The screen taken away over a game (a scene change clears it, not the player's Back): the game still ends
+// once, or the server would keep it open and the machine take no coin again.
+TEST_F(ClawScreenTest, AScreenTakenAwayOverAGameEndsItOnce) {
+  view->SetMachineID(3);
+  InventoryService::MaterialInventory[108201] = 1;
+  view->OnTouBiKowClick();
+  Answer(LOGIC_MSG_L2C_GRAB_DOLL_START, l2c_grab_doll_start());
+  ASSERT_TRUE(view->m_JiaWawaGameController->InGame());
+  view->gameObject()->SetActive(false);
+  EXPECT_EQ(Sent(LOGIC_MSG_C2L_GRAB_DOLL_RESULT), 1);
+  view->gameObject()->SetActive(true);
+  EXPECT_EQ(Sent(LOGIC_MSG_C2L_GRAB_DOLL_RESULT), 1) << "shown again: nothing more to end";
+  Answer(LOGIC_MSG_L2C_GRAB_DOLL_RESULT, l2c_grab_doll_result());
+  view->SetMachineID(3);
+  InventoryService::MaterialInventory[108201] = 1;
+  view->OnTouBiKowClick();
+  EXPECT_EQ(Sent(LOGIC_MSG_C2L_GRAB_DOLL_START), 2) << "the end answered: a new game";
+}
+
 // The player leaves while a request of the coin slot is still out: nothing starts on the closed screen.
 TEST_F(ClawScreenTest, AnswersThatComeAfterThePlayerLeftStartNoGame) {
   view->SetMachineID(3);
@@ -247,11 +359,29 @@ TEST_F(ClawScreenTest, AnswersThatComeAfterThePlayerLeftStartNoGame) {
   net->Receive(LOGIC_MSG_L2C_GRAB_DOLL_START, l2c_grab_doll_start().SerializeAsString());
   driver.Step();
   EXPECT_FALSE(view->m_JiaWawaGameController->InGame());
+  ASSERT_EQ(Sent(LOGIC_MSG_C2L_GRAB_DOLL_RESULT), 1) << "the server's game is ended, once";
   c2l_grab_doll_result result;
-  ASSERT_TRUE(result.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_GRAB_DOLL_RESULT)))
-      << "the server's game is ended";
+  ASSERT_TRUE(result.ParseFromString(varel::testing::LastHeld(LOGIC_MSG_C2L_GRAB_DOLL_RESULT)));
   EXPECT_EQ(result.machine_id(), 3);
   EXPECT_EQ(result.grabbed_doll_id_size(), 0);
+  Answer(LOGIC_MSG_L2C_GRAB_DOLL_RESULT, l2c_grab_doll_result());
+
+  // Left, and the machine opened anew before the answer: the start was the visit left, and ends as it did.
+  view->gameObject()->SetActive(true);
+  view->SetMachineID(3);
+  view->OnTouBiKowClick();
+  ASSERT_EQ(Sent(LOGIC_MSG_C2L_GRAB_DOLL_START), 2);
+  view->QuitJiaWawa();
+  view->gameObject()->SetActive(true);
+  view->SetMachineID(3);
+  Answer(LOGIC_MSG_L2C_GRAB_DOLL_START, l2c_grab_doll_start());
+  EXPECT_FALSE(view->m_JiaWawaGameController->InGame());
+  EXPECT_EQ(Sent(LOGIC_MSG_C2L_GRAB_DOLL_RESULT), 2);
+  view->OnTouBiKowClick();
+  EXPECT_EQ(Sent(LOGIC_MSG_C2L_GRAB_DOLL_START), 2) << "the end awaited";
+  Answer(LOGIC_MSG_L2C_GRAB_DOLL_RESULT, l2c_grab_doll_result());
+  view->OnTouBiKowClick();
+  EXPECT_EQ(Sent(LOGIC_MSG_C2L_GRAB_DOLL_START), 3) << "the end answered: the next coin starts a game";
 }
 
 TEST_F(ClawScreenTest, TheScreenTemplateBindsTheMachineTheStoreAndTheConfirmWindow) {

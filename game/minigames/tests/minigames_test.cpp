@@ -95,6 +95,8 @@ TEST_F(MiniGamesTest, AClawGameReportsTheCaughtDollsAsReceivedUnknownFieldsAndAl
   EXPECT_EQ(awards, (std::vector<int>{0})) << "called back with the reply's awards, none";
 
   // A game with no catch sends the machine alone.
+  claw->StartGame(3, {});
+  Push(LOGIC_MSG_L2C_GRAB_DOLL_START, l2c_grab_doll_start());
   claw->EndGame(3, {});
   EXPECT_EQ(varel::testing::LastHeld(LOGIC_MSG_C2L_GRAB_DOLL_RESULT), std::string("\x10\x03", 2));
 }
@@ -117,24 +119,40 @@ TEST_F(MiniGamesTest, ClawErrorsAreLoggedAndGoNoFurther) {
   EXPECT_EQ(bought, 1) << "without an awards callback the coin still goes in";
 }
 
-// The coin tapped again while the start waits: one game, one request; an answer of either kind frees it.
-TEST_F(MiniGamesTest, AClawStartIsAskedOnceWhileItWaits) {
+// One claw game at a time, from its start's sending to its end's answer: asked again meanwhile, the start
+// sends nothing; the end goes once, and only for a game whose start the server accepted (it refuses any
+// other); a refusal of either leaves no game open.
+TEST_F(MiniGamesTest, AClawGameIsOneAtATimeFromItsStartToItsEndsAnswer) {
   JiaWawaService::Create();
   auto claw = JiaWawaService::gi();
-  const int before = varel::testing::HeldCount(LOGIC_MSG_C2L_GRAB_DOLL_START);
   int started = 0;
   auto start = CallBack<int, JiaWawaService::Dolls, JiaWawaService::Dolls>(
       [&](int, JiaWawaService::Dolls, JiaWawaService::Dolls) { ++started; });
-  claw->StartGame(1, start);
-  claw->StartGame(1, start);
-  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_GRAB_DOLL_START), before + 1);
+  auto sent = [](int id) { return varel::testing::HeldCount(id); };
+  auto both = [&](int starts, int ends, const char* when) {
+    claw->StartGame(1, start);
+    claw->EndGame(1, {});
+    claw->EndGame(1, {});
+    EXPECT_EQ(sent(LOGIC_MSG_C2L_GRAB_DOLL_START), starts) << when;
+    EXPECT_EQ(sent(LOGIC_MSG_C2L_GRAB_DOLL_RESULT), ends) << when;
+  };
+  both(1, 0, "no game yet: the start goes, the end has nothing to end");
+  both(1, 0, "the start awaited");
   Error(LOGIC_MSG_C2L_GRAB_DOLL_START);
-  claw->StartGame(1, start);
-  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_GRAB_DOLL_START), before + 2);
+  EXPECT_FALSE(claw->GameOpen()) << "a start refused opens no game";
+  both(2, 0, "after the refusal, a start again");
   Push(LOGIC_MSG_L2C_GRAB_DOLL_START, l2c_grab_doll_start());
-  claw->StartGame(1, start);
-  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_GRAB_DOLL_START), before + 3);
   EXPECT_EQ(started, 1);
+  both(2, 1, "the game under way: no second start, one end");
+  both(2, 1, "the end awaited");
+  Push(LOGIC_MSG_L2C_GRAB_DOLL_RESULT, l2c_grab_doll_result());
+  EXPECT_FALSE(claw->GameOpen());
+  both(3, 1, "the end answered: a new game, and nothing of the last one to end");
+  Push(LOGIC_MSG_L2C_GRAB_DOLL_START, l2c_grab_doll_start());
+  claw->EndGame(1, {});
+  Error(LOGIC_MSG_C2L_GRAB_DOLL_RESULT);
+  EXPECT_FALSE(claw->GameOpen()) << "an end refused closes the game too";
+  both(4, 2, "after the refused end, a new game");
 }
 
 // The claw's ticket and store purchases, like its start, go once until their answer or refusal.
