@@ -522,20 +522,23 @@ bool AccountStore::SetPlayer(const std::string& name, const std::string& player)
   std::lock_guard lock(mutex_);
   auto it = accounts_.find(name);
   if (it == accounts_.end()) return false;
-  Keep(it->second, kept);  // the state it holds already is set too
+  static_cast<void>(Keep({{&it->second, kept}}));  // the state it holds already is set too
   return true;
 }
 
-bool AccountStore::Keep(Account& account, std::string player) {
-  std::string before = std::exchange(account.player, std::move(player));
-  if (before == account.player) return false;
+bool AccountStore::Keep(std::vector<std::pair<Account*, std::string>> changes) {
+  std::vector<std::pair<Account*, std::string>> before;
+  for (auto& [account, player] : changes)
+    if (account->player != player) before.emplace_back(account, std::exchange(account->player, std::move(player)));
+  if (before.empty()) return false;
   try {
     Save();
   } catch (...) {
-    account.player = std::move(before);
+    // The file was not replaced: each goes back to what it still holds.
+    for (auto& [account, was] : before) account->player = std::move(was);
     throw;
   }
-  Journaled(account, before);
+  for (const auto& [account, was] : before) Journaled(*account, was);
   return true;
 }
 
@@ -556,11 +559,40 @@ Kept AccountStore::UpdateAmong(uint32_t id, const std::function<bool(json& playe
     }
   };
   if (!change(player, others)) return Kept::Unchanged;
+  std::vector<std::pair<Account*, std::string>> changes;
   try {
-    return Keep(it->second, CheckedPlayerState(player, it->first)) ? Kept::Changed : Kept::Unchanged;
+    changes.emplace_back(&it->second, CheckedPlayerState(player, it->first));
   } catch (const AccountFileError& e) {
     engine::console::Error("logicStandIn: " + std::string(e.what()));
     return Kept::Lost;
+  }
+  return Saved(std::move(changes));
+}
+
+Kept AccountStore::UpdateEach(const std::vector<uint32_t>& ids, const std::function<bool(uint32_t id, json& player)>& change) {
+  std::lock_guard lock(mutex_);
+  std::vector<std::pair<Account*, std::string>> changes;
+  for (uint32_t id : ids) {
+    auto it = std::find_if(accounts_.begin(), accounts_.end(), [&](const auto& a) { return a.second.id == id; });
+    if (it == accounts_.end() || std::any_of(changes.begin(), changes.end(), [&](const auto& c) { return c.first == &it->second; }))
+      continue;
+    json player = it->second.player.empty() ? json::object() : json::parse(it->second.player);
+    if (!change(id, player)) continue;
+    try {
+      changes.emplace_back(&it->second, CheckedPlayerState(player, it->first));
+    } catch (const AccountFileError& e) {
+      engine::console::Error("logicStandIn: " + std::string(e.what()));
+      return Kept::Lost;
+    }
+  }
+  return Saved(std::move(changes));
+}
+
+Kept AccountStore::Saved(std::vector<std::pair<Account*, std::string>> changes) {
+  try {
+    return Keep(std::move(changes)) ? Kept::Changed : Kept::Unchanged;
+  } catch (const AccountWriteError&) {
+    return Kept::Lost;  // said by Save
   }
 }
 
@@ -612,20 +644,25 @@ size_t AccountStore::Size() const {
 // costs the accounts already kept, and the verifiers are never readable by others.
 void AccountStore::Save() {
   if (path_.empty()) return;
-  if (lost_) throw AccountFileError(lostWhy_ + ": this one writes no more to it");
+  const auto refused = [this](const std::string& why) {
+    lostWrites_.Failed(why);
+    return AccountWriteError(why);
+  };
+  // One reason for the stop and every write refused after it: said once, the refusals counted.
+  const auto stopped = [this] { return lostWhy_ + ": this one writes no more to it and stops"; };
+  if (lost_) throw refused(stopped());
   try {
     lock_.Check(what_, [this] { return ChangedWhy(); });
   } catch (const AccountFileError& e) {
     // Two stand-ins writing one file would each drop the other's accounts: this one stops.
     lostWhy_ = e.what();
     lost_ = true;
-    engine::console::Error("stand-in: " + lostWhy_ + ": this one writes no more to it and stops");
-    throw;
+    throw refused(stopped());
   }
   // The rename would take this name from the file and leave the other name the old accounts.
   struct stat st {};
   if (::lstat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1)
-    throw AccountFileError("cannot write " + what_ + ": " + engine::platform_files::kSecondName);
+    throw refused("cannot write " + what_ + ": " + engine::platform_files::kSecondName);
   json list = json::array();
   for (const auto& [name, a] : accounts_) {
     json entry = {{"name", a.name},
@@ -641,8 +678,9 @@ void AccountStore::Save() {
   try {
     engine::platform_files::WriteAtomic(path_, text, 0600);
   } catch (const engine::PlatformError& e) {
-    throw AccountFileError(e.what());
+    throw refused(e.what());
   }
+  lostWrites_.Written(what_);
   // Renamed into place: the file is a new one at each write.
   onFile_ = {true, 0, 0, Digest(text)};
   if (::lstat(path_.c_str(), &st) == 0) {
@@ -667,6 +705,39 @@ std::string AccountStore::ChangedWhy() const {
   const std::optional<std::string> text = engine::platform_files::ReadAll(path_, &why, kMaxAccountsFileBytes);
   if (!text) return "cannot be read (" + why + ")";
   return Digest(*text) == onFile_.digest ? "" : "was rewritten by another writer";
+}
+
+void AccountStore::LostWrites::Failed(const std::string& why) {
+  ++failed_;
+  const std::string kind = LogKind(why);
+  if (kind == kind_) {
+    ++held_;
+    return;
+  }
+  std::string line = "stand-in: " + why + " (said once: the writes refused for it are counted";
+  if (held_) line += "; " + std::to_string(held_) + " more refused for the reason said before";
+  engine::console::Error(line + ")");
+  kind_ = kind;
+  held_ = 0;
+}
+
+void AccountStore::LostWrites::Written(const std::string& what) {
+  if (failed_)
+    engine::console::Log("stand-in: " + what + " is written again; " + std::to_string(failed_) +
+                         " writes before this one were refused");
+  *this = {};
+}
+
+void AccountStore::LostWrites::Ended(const std::string& what) {
+  if (held_)
+    engine::console::Warning("stand-in: " + std::to_string(held_) + " more writes of " + what +
+                             " were refused for the reason said last");
+  *this = {};
+}
+
+AccountStore::~AccountStore() {
+  std::lock_guard lock(mutex_);
+  lostWrites_.Ended(what_);
 }
 
 std::string AccountStore::LostWhy() const { return lost_ ? lostWhy_ : std::string(); }

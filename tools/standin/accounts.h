@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net/srp6.h"
@@ -22,6 +23,12 @@ namespace varel::standin {
 class AccountFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+// A write of the accounts file refused or failed. The store has said it already (once for a run of them, see
+// AccountStore::LostWrites): whoever catches it answers the refusal without logging it again.
+class AccountWriteError : public AccountFileError {
+ public:
+  using AccountFileError::AccountFileError;
 };
 
 // What the store keeps of one player's state, and reads of its file: deeper or larger is refused (a state
@@ -43,7 +50,8 @@ enum class [[nodiscard]] Kept {
   Changed,    // kept on file (or in memory, for a store without a file)
   Unchanged,  // no such account, or `change` changed nothing (or said so: what it did is dropped)
   Lost,       // not kept (the file another stand-in's, a write refused or failed, a state the store does not
-              // keep): the change is undone and said as an error; its request is answered with l2c_error alone
+              // keep): the change is undone and said as an error (a run of refused writes once); its request is
+              // answered with l2c_error alone
 };
 
 // Each account's player state but the one an update changes, visited one by one (read only).
@@ -155,10 +163,13 @@ class AccountStore {
   // account twice, holds an id out of range or a player's state deeper or larger than the store keeps, throws
   // AccountFileError with its reason and is left untouched.
   explicit AccountStore(std::string path = "");
+  // Says how many writes were refused since the last line, if any were.
+  ~AccountStore();
 
   // The account logged on to by `name`; the stand-in's own players are never found here.
   std::optional<Account> Find(const std::string& name) const;
   // False when the name is taken: an account's, or one that composes as it (Composed, tools/standin/log_text.h).
+  // AccountWriteError when the file cannot be written: the account is not added.
   bool Add(const std::string& name, const game::BigInt& salt, const game::BigInt& verifier);
   size_t Size() const;
   // Adds one of the stand-in's own players with its fixed id and starting state and keeps it on file; false
@@ -181,6 +192,10 @@ class AccountStore {
   // Update with the other accounts in view under the same lock, for a decision that spans accounts (what one
   // account was paid for pays no other): `others` visits their player states.
   Kept UpdateAmong(uint32_t id, const std::function<bool(nlohmann::json& player, const OtherPlayers& others)>& change);
+  // A change of several accounts (a friendship's two sides) in one write: `change` gets each account of `ids`
+  // in turn (an id with no account is passed over) and returns whether it changed it. All of them are kept
+  // on file, or none: a write that fails leaves every one as it was, in memory and on file (Lost).
+  Kept UpdateEach(const std::vector<uint32_t>& ids, const std::function<bool(uint32_t id, nlohmann::json& player)>& change);
   // The journal the changes are recorded in (null: none); it must outlive the store's use.
   void SetJournal(Journal* journal) { journal_ = journal; }
   // The file the store keeps its accounts in, its links resolved ("" in memory).
@@ -195,9 +210,22 @@ class AccountStore {
  private:
   // Reads the file into the store; a missing one leaves it empty.
   void Load();
-  // Refused (AccountFileError) once the lock is lost, or while the file has a second name: a write not made is
-  // not acknowledged.
+  // Refused (AccountWriteError, said through lostWrites_) once the lock is lost, or while the file has a
+  // second name: a write not made is not acknowledged.
   void Save();
+  // The writes that failed, said as the refusal log says refusals: the first of a run with its reason, its
+  // repeats for the same reason (its numbers and quoted texts aside) counted into the next line: one with
+  // another reason, the one that says the file is written again, or the store's end.
+  class LostWrites {
+   public:
+    void Failed(const std::string& why);
+    void Written(const std::string& what);
+    void Ended(const std::string& what);
+
+   private:
+    std::string kind_;  // of the run under way; empty: none
+    uint64_t failed_ = 0, held_ = 0;
+  };
   // The accounts file as this store last read or wrote it: a lock found gone is taken back only over that file.
   struct OnFile {
     bool there = false;
@@ -206,14 +234,18 @@ class AccountStore {
   };
   // Why the file is no longer `onFile_` (removed, written by another, ...); empty when it still is.
   std::string ChangedWhy() const;
-  // `player` as the account's state, kept on file and journaled; false when it is the state already. Undone
-  // when the file cannot be written (AccountFileError). Under the store's lock.
-  bool Keep(Account& account, std::string player);
+  // Each account's state replaced by its new one, all kept on file in one write and journaled; false when
+  // each is its state already. Undone, every one, when the file cannot be written (AccountWriteError). Under
+  // the store's lock.
+  bool Keep(std::vector<std::pair<Account*, std::string>> changes);
+  // Keep's outcome as an update's: Lost when the write failed (Save has said why).
+  Kept Saved(std::vector<std::pair<Account*, std::string>> changes);
   void Journaled(const Account& account, const std::string& before) const;
   Journal* journal_ = nullptr;
   std::string path_, what_;
   FileLock lock_;
   OnFile onFile_;
+  LostWrites lostWrites_;
   std::string lostWhy_;  // set once, before lost_
   mutable std::atomic<bool> lost_{false};
   mutable std::mutex mutex_;

@@ -1,17 +1,21 @@
 // The logic stand-in's fishing: each account starts at level 3 with 350 experience, rod 220001, bait 230001
-// and no companion, and one record (fish 101001, two caught, 20 to 35 cm). The state comes after 58701 and
-// after every tool change (58706); a start names the first fish of its space; a catch answers with its
-// length (42, or 60 for a critical hook), 10 or 20 fishing experience and 50 gold, pushing the fish's record
-// first, the account's gold (kept in its player state) with the answer, and the new experience after; a lost
-// fish (result 0) gets nothing. A start naming a random stage (random_info) begins its random fishing, or
-// goes on with the one under way; its outcome (58719) ends it and is pushed back as 58720: a loss pays
-// nothing, a win pays the stage's RandomStageData Coin and withdraws the offer, which must be the account's.
-// An outcome of no random fishing under way is refused with l2c_error and pays nothing. The activity (58730)
-// is in its first of three rounds with an hour left, one counted task and one timed task. A start or a catch
-// at a space the FishingSpace table does not hold is refused, and tools no table holds, or a companion the
-// account does not hold, are not taken up. A catch is paid once, for the start under way and at its space:
-// one with no start, a second for one start and one at another space are refused (a lost fish spends its
-// start too).
+// and no companion, and one record (fish 101001, two caught, 20 to 35 cm). The level, experience, tools and
+// records are the account's, kept in its player state ("fishing": "info", the l2c_fish_info, and "records",
+// the fishes' records), so that they outlast the stand-in; an account without them is at the first state. The
+// state comes after 58701 and after every tool change (58706); a start names the first fish of its space; a
+// catch answers with its length (42, or 60 for a critical hook), 10 or 20 fishing experience and 50 gold,
+// pushing the fish's record first, the account's gold with the answer, and the new experience after, all of
+// it kept in one change of the account; a lost fish (result 0) gets nothing. A start naming a random stage
+// (random_info) begins its random fishing, or goes on with the one under way; its outcome (58719) ends it and
+// is pushed back as 58720: a loss pays nothing, a win pays the stage's RandomStageData Coin and withdraws the
+// offer, which must be the account's. An outcome of no random fishing under way is refused with l2c_error and
+// pays nothing. The start under way and the random fishing under way belong to one run of the server and stay
+// in memory. The activity (58730) is in its first of three rounds with an hour left, one counted task and one
+// timed task. A start or a catch at a space the FishingSpace table does not hold is refused, and tools no
+// table holds, or a companion the account does not hold, are not taken up. A catch is paid once, for the
+// start under way and at its space: one with no start, a second for one start and one at another space are
+// refused (a lost fish spends its start too). A catch or a tool change the store does not keep is answered
+// with l2c_error alone.
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -22,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "proto/logic.pb.h"
+#include "proto/message_util.h"
 #include "tools/standin/player_state.h"
 #include "tools/standin/purse.h"
 #include "tools/standin/sample_tables.h"
@@ -49,6 +54,43 @@ l2c_fish_info FirstState() {
   return state;
 }
 
+l2c_fish_record FirstRecords() {
+  l2c_fish_record records;
+  FishRecordData* record = records.add_records();
+  record->set_fish_id(101001);
+  record->set_amount(2);
+  record->set_min_size(20);
+  record->set_max_size(35);
+  return records;
+}
+
+// The account's fishing as its player state keeps it; what it does not hold (or holds in no form of the
+// messages) is the first state's.
+struct Fishing {
+  l2c_fish_info info = FirstState();
+  l2c_fish_record records = FirstRecords();
+};
+
+Fishing FishingOf(const nlohmann::json& player) {
+  Fishing fishing;
+  const auto kept = player.find("fishing");
+  if (kept == player.end() || !kept->is_object()) return fishing;
+  if (const auto info = kept->find("info"); info != kept->end()) {
+    l2c_fish_info read;
+    if (state::ReadMessage(*info, read)) fishing.info = std::move(read);
+  }
+  if (const auto records = kept->find("records"); records != kept->end()) {
+    l2c_fish_record read;
+    if (state::ReadMessage(nlohmann::json::object({{"records", *records}}), read)) fishing.records = std::move(read);
+  }
+  return fishing;
+}
+
+void KeepFishing(nlohmann::json& player, const Fishing& fishing) {
+  player["fishing"] = {{"info", state::WriteMessage(fishing.info, true)},
+                       {"records", state::WriteMessage(fishing.records).value("records", nlohmann::json::array())}};
+}
+
 PTGameElement* Reward(google::protobuf::RepeatedPtrField<PTGameElement>* list, GameElementType type, int id, int count) {
   PTGameElement* reward = list->Add();
   reward->set_etype(type);
@@ -63,41 +105,15 @@ bool KnownSpace(int space) { return tables::Row("FishingSpace", space) != nullpt
 
 bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope, uint32_t accountId) {
   std::lock_guard lock(fishingMutex_);
-  FishingAccount& kept = fishing_[accountId];
-  struct {
-    l2c_fish_info state;
-    l2c_fish_record records;
-    int& lastFish;
-    int& castAt;
-    int& randomCatches;
-  } account{{}, {}, kept.lastFish, kept.castAt, kept.randomCatches};
-  if (!kept.started) {
-    account.state = FirstState();
-    FishRecordData* record = account.records.add_records();
-    record->set_fish_id(101001);
-    record->set_amount(2);
-    record->set_min_size(20);
-    record->set_max_size(35);
-    kept.started = true;
-  } else {
-    account.state.ParseFromString(kept.state);
-    account.records.ParseFromString(kept.records);
-  }
-  // Whatever the answer, the account keeps what it changed.
-  struct Keep {
-    FishingAccount& to;
-    decltype(account)& from;
-    ~Keep() {
-      to.state = from.state.SerializeAsString();
-      to.records = from.records.SerializeAsString();
-    }
-  } keep{kept, account};
+  // What belongs to this run alone: the start and the random fishing under way.
+  FishingAccount& run = fishing_[accountId];
   switch (envelope.id) {
     case LOGIC_MSG_C2L_FISH_INFO: {
-      account.records.set_total_page(1);
-      account.records.set_page_num(1);
-      Answer(connection, envelope, {{LOGIC_MSG_L2C_FISH_INFO, account.state.SerializeAsString()}});
-      connection.Send(LOGIC_MSG_L2C_FISH_RECORD, account.records.SerializeAsString());
+      Fishing fishing = FishingOf(accounts_.PlayerOf(accountId));
+      fishing.records.set_total_page(1);
+      fishing.records.set_page_num(1);
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_FISH_INFO, fishing.info.SerializeAsString()}});
+      connection.Send(LOGIC_MSG_L2C_FISH_RECORD, fishing.records.SerializeAsString());
       return true;
     }
     case LOGIC_MSG_C2L_UPD_FISHING_EQUIPMENTS: {
@@ -107,18 +123,27 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
       // goes back as it was.
       const auto& tools = request.fishing_equipments();
       const int companion = tools.character_id();
-      bool holdsCompanion = companion == 0;
-      if (!holdsCompanion) {
-        nlohmann::json player = accounts_.PlayerOf(accountId);
-        holdsCompanion = state::CharacterEntry(player, companion) != nullptr;
-      }
-      if ((tools.fishing_rod() != 0 && !tables::Row("FishingRod", tools.fishing_rod())) ||
-          (tools.bait() != 0 && !tables::Row("FishingBait", tools.bait())) || !holdsCompanion)
+      bool taken = false;
+      l2c_fish_info state = FirstState();
+      const Kept kept = accounts_.Update(accountId, [&](nlohmann::json& player) {
+        Fishing fishing = FishingOf(player);
+        state = fishing.info;
+        if ((tools.fishing_rod() != 0 && !tables::Row("FishingRod", tools.fishing_rod())) ||
+            (tools.bait() != 0 && !tables::Row("FishingBait", tools.bait())) ||
+            (companion != 0 && !state::CharacterEntry(player, companion)))
+          return false;
+        taken = true;
+        if (game::SameMessage(fishing.info.fishing_equipments(), tools)) return false;
+        *fishing.info.mutable_fishing_equipments() = tools;
+        state = fishing.info;
+        KeepFishing(player, fishing);
+        return true;
+      });
+      if (kept == Kept::Lost) return AnswerKept(connection, envelope, kept, {});
+      if (!taken)
         Warned(connection, "fishing tools (rod " + std::to_string(tools.fishing_rod()) + ", bait " +
                                std::to_string(tools.bait()) + ", companion " + std::to_string(companion) + ") refused");
-      else
-        *account.state.mutable_fishing_equipments() = tools;
-      connection.Send(LOGIC_MSG_L2C_FISH_INFO, account.state.SerializeAsString());
+      connection.Send(LOGIC_MSG_L2C_FISH_INFO, state.SerializeAsString());
       return true;
     }
     case LOGIC_MSG_C2L_START_FISHING: {
@@ -131,18 +156,17 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
         Answer(connection, envelope, {{LOGIC_MSG_L2C_START_FISHING, reply.SerializeAsString()}});
         return true;
       }
-      account.lastFish = FishOf(request.fishing_space());
-      account.castAt = request.fishing_space();
+      run.lastFish = FishOf(request.fishing_space());
+      run.castAt = request.fishing_space();
       if (const RandomStageIndex& index = request.random_info(); index.stage_id() != 0) {
         // The first start of a random stage, or of another one, begins its game; the others go on with it.
-        if (request.is_random_init() || index.stage_id() != kept.randomStage ||
-            index.create_time() != kept.randomCreated)
-          account.randomCatches = 0;
-        kept.randomStage = index.stage_id();
-        kept.randomCreated = index.create_time();
+        if (request.is_random_init() || index.stage_id() != run.randomStage || index.create_time() != run.randomCreated)
+          run.randomCatches = 0;
+        run.randomStage = index.stage_id();
+        run.randomCreated = index.create_time();
       }
       reply.set_result(true);
-      reply.set_fish_id(account.lastFish);
+      reply.set_fish_id(run.lastFish);
       if (request.has_random_info()) reply.set_remain_secs(600);
       Answer(connection, envelope, {{LOGIC_MSG_L2C_START_FISHING, reply.SerializeAsString()}});
       return true;
@@ -151,7 +175,7 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
       c2l_fishing_success request;
       if (!request.ParseFromString(envelope.msg)) return false;
       // The start is spent by its one report, whatever it says, unless the catch it pays is not kept.
-      const int castAt = std::exchange(account.castAt, 0);
+      const int castAt = std::exchange(run.castAt, 0);
       // A lost fish is reported without waiting for anything.
       if (request.result() < 1) return false;
       if (!KnownSpace(request.fishing_space()) || request.result() > 2) {
@@ -165,23 +189,10 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
                            (castAt ? ", started at space " + std::to_string(castAt) : ", with no start under way") +
                            ", refused");
       }
-      const int fish = account.lastFish;
+      const int fish = run.lastFish;
       const int length = request.result() == 2 ? 60 : 42;
       const int exp = request.result() == 2 ? 20 : 10;
-      // The catch as it would be, taken up only once its gold is kept.
-      l2c_fish_record records = account.records;
-      FishRecordData* record = nullptr;
-      for (auto& entry : *records.mutable_records())
-        if (entry.fish_id() == fish) record = &entry;
-      if (!record) {
-        record = records.add_records();
-        record->set_fish_id(fish);
-        record->set_min_size(length);
-      }
-      record->set_amount(record->amount() + 1);
-      record->set_min_size(std::min(record->min_size(), length));
-      record->set_max_size(std::max(record->max_size(), length));
-      const int randomCatches = account.randomCatches + (request.has_random_info() ? 1 : 0);
+      const int randomCatches = run.randomCatches + (request.has_random_info() ? 1 : 0);
       l2c_fishing_success reply;
       reply.set_fishing_space(request.fishing_space());
       reply.set_fish_id(fish);
@@ -189,25 +200,43 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
       Reward(reply.mutable_rewards(), GAME_ELE_T_FISHING_EXP, 0, exp);
       Reward(reply.mutable_rewards(), GAME_ELE_T_COIN, 0, kCatchGold);
       reply.set_process(randomCatches);
-      l2c_fish_record_upd upd;
-      *upd.mutable_records() = *record;
-      FrameServer::Replies replies{{LOGIC_MSG_L2C_FISH_RECORD_UPD, upd.SerializeAsString(), true}};
+      // The fish's record, the experience and the gold, kept in one change.
+      FrameServer::Replies replies;
+      std::string state;
       const std::string name = NameOf(accountId);
       const Kept paid = accounts_.Update(accountId, [&](nlohmann::json& player) {
+        Fishing fishing = FishingOf(player);
+        FishRecordData* record = nullptr;
+        for (auto& entry : *fishing.records.mutable_records())
+          if (entry.fish_id() == fish) record = &entry;
+        if (!record) {
+          record = fishing.records.add_records();
+          record->set_fish_id(fish);
+          record->set_min_size(length);
+        }
+        record->set_amount(record->amount() + 1);
+        record->set_min_size(std::min(record->min_size(), length));
+        record->set_max_size(std::max(record->max_size(), length));
+        const int64_t raised = static_cast<int64_t>(fishing.info.fishing_exp()) + exp;
+        fishing.info.set_fishing_exp(static_cast<int>(std::min<int64_t>(raised, std::numeric_limits<int32_t>::max())));
         state::Purse purse(player, name);
         if (!purse.Give({GAME_ELE_T_COIN, 0, kCatchGold})) return false;
+        KeepFishing(player, fishing);
+        l2c_fish_record_upd upd;
+        *upd.mutable_records() = *record;
+        replies = {{LOGIC_MSG_L2C_FISH_RECORD_UPD, upd.SerializeAsString(), true}};
         AddPushes(replies, purse.TakePushes());
+        state = fishing.info.SerializeAsString();
         return true;
       });
-      if (paid == Kept::Lost) {
-        account.castAt = castAt;  // the start stays under way, its catch not taken up
-        return AnswerKept(connection, envelope, paid, {});
+      if (paid != Kept::Changed) {
+        run.castAt = castAt;  // the start stays under way, its catch not taken up
+        if (paid == Kept::Lost) return AnswerKept(connection, envelope, paid, {});
+        return Refused(connection, envelope, "a catch at space " + std::to_string(castAt) + " that cannot be paid, refused");
       }
-      account.records = std::move(records);
-      account.randomCatches = randomCatches;
-      account.state.set_fishing_exp(account.state.fishing_exp() + exp);
+      run.randomCatches = randomCatches;
       replies.emplace_back(LOGIC_MSG_L2C_FISHING_SUCCESS, reply.SerializeAsString());
-      replies.emplace_back(LOGIC_MSG_L2C_FISH_INFO, account.state.SerializeAsString(), true);
+      replies.emplace_back(LOGIC_MSG_L2C_FISH_INFO, state, true);
       return AnswerKept(connection, envelope, paid, std::move(replies));
     }
     case LOGIC_MSG_C2L_RANDOM_FISHING_RESULT: {
@@ -217,8 +246,8 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
       const std::string named = "a random fishing " + std::string(request.result() ? "win" : "loss") +
                                 " of stage " + std::to_string(index.stage_id()) + " created at " +
                                 std::to_string(index.create_time());
-      if (kept.randomStage == 0 || index.stage_id() != kept.randomStage ||
-          index.create_time() != kept.randomCreated)
+      if (run.randomStage == 0 || index.stage_id() != run.randomStage ||
+          index.create_time() != run.randomCreated)
         return Refused(connection, envelope, named + " with no random fishing of it under way, refused");
       l2c_random_fishing_result outcome;
       FrameServer::Replies pushes;
@@ -253,9 +282,9 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
         if (!fault.empty()) return Refused(connection, envelope, named + ", " + fault + ", refused");
         if (written == Kept::Lost) return AnswerKept(connection, envelope, written, {});
       }
-      kept.randomStage = 0;
-      kept.randomCreated = 0;
-      account.randomCatches = 0;
+      run.randomStage = 0;
+      run.randomCreated = 0;
+      run.randomCatches = 0;
       outcome.set_result(request.result());
       for (auto& push : pushes) connection.Send(push.id, std::move(push.body));
       connection.Send(LOGIC_MSG_L2C_RANDOM_FISHING_RESULT, outcome.SerializeAsString());

@@ -7,7 +7,8 @@
 // badge not owned 43; a badge change to one not owned gets the failure. Accepting an application pushes the new friendship
 // to the one who accepted. The lists go in pages of four. Titles, badges and packages keep the default
 // answers; a test's own entries answer first. Each account's book is kept in its player state ("friends")
-// and so survives a restart; a like lasts its day. The stand-in's own players start from the fixtures'
+// and so survives a restart, the books a change touches (both sides of a friendship) in one write of the
+// accounts file, all or none; a like lasts its day. The stand-in's own players start from the fixtures'
 // search answer for their id (profile, level, likes), become accounts of their own the first time a request
 // names them, and take an application at once.
 #include <nlohmann/json.hpp>
@@ -82,16 +83,6 @@ struct LogicServer::FriendBooks {
     }
     return books.emplace(id, std::move(book)).first->second;
   }
-  // Writes the book of `id` into its account (one with no account is kept in memory only); the caller holds
-  // the lock.
-  Kept Keep(uint32_t id, AccountStore& accounts) {
-    const auto kept = ToJson(Of(id, accounts));
-    return accounts.Update(id, [&](nlohmann::json& player) {
-      if (player.value("friends", nlohmann::json()) == kept) return false;
-      player["friends"] = kept;
-      return true;
-    });
-  }
   // The books of a change that spans accounts (a friendship has two sides), kept all or none.
   class Change {
    public:
@@ -102,29 +93,23 @@ struct LogicServer::FriendBooks {
       before_.emplace(id, book);
       return book;
     }
-    // Writes the books touched; when one cannot be kept, each goes back as it was, in memory and on file, and
-    // the change is Lost.
+    // Writes the books touched into their accounts in one write (one with no account is kept in memory
+    // only); when it cannot be kept, neither side is on file and each book goes back as it was: Lost.
     Kept Keep() {
-      Kept result = Kept::Unchanged;
-      std::vector<uint32_t> written;
-      for (const auto& touched : before_) {
-        const Kept kept = all_.Keep(touched.first, accounts_);
-        if (kept == Kept::Lost) return Undo(written);
-        if (kept == Kept::Changed) {
-          result = Kept::Changed;
-          written.push_back(touched.first);
-        }
-      }
-      return result;
+      std::vector<uint32_t> ids;
+      for (const auto& touched : before_) ids.push_back(touched.first);
+      const Kept kept = accounts_.UpdateEach(ids, [&](uint32_t id, nlohmann::json& player) {
+        const auto book = ToJson(all_.books.at(id));
+        if (player.value("friends", nlohmann::json()) == book) return false;
+        player["friends"] = book;
+        return true;
+      });
+      if (kept == Kept::Lost)
+        for (const auto& [id, book] : before_) all_.books[id] = book;
+      return kept;
     }
 
    private:
-    Kept Undo(const std::vector<uint32_t>& written) {
-      for (const auto& [id, book] : before_) all_.books[id] = book;
-      // An undo the store cannot write either is its error, logged there.
-      for (uint32_t id : written) static_cast<void>(all_.Keep(id, accounts_));
-      return Kept::Lost;
-    }
     FriendBooks& all_;
     AccountStore& accounts_;
     std::map<uint32_t, Book> before_;
@@ -243,6 +228,8 @@ void LogicServer::EnsureResident(uint32_t id) {
     const nlohmann::json player = {{"friends", FriendBooks::ToJson(book)}, {"initialize", {{"level", data.level()}}}};
     try {
       accounts_.AddResident(id, data.name(), player.dump());
+    } catch (const AccountWriteError&) {
+      // Said by the store.
     } catch (const AccountFileError& e) {
       engine::console::Error("logicStandIn: " + std::string(e.what()));
     }

@@ -177,8 +177,8 @@ void AuthServer::OnMessage(Connection& connection, const Envelope& envelope) {
           LogRefusal(connection, "registration secret",
                      "registration refused: " + LogText(e.what(), kLogLineBytes));
           rep.set_result(AOR_PASS_WRONG_LENGTH);
-        } catch (const AccountFileError& e) {
-          engine::console::Error("authStandIn: " + std::string(e.what()));
+        } catch (const AccountWriteError&) {
+          // Said by the store, once for a run of refused writes.
           rep.set_result(AOR_DB_INTERNAL_ERROR);
         }
       }

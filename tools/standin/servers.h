@@ -245,8 +245,8 @@ class LogicServer : public FrameServer {
   // The exploration tasks kept in each account as the server would (explore_answers.cpp); false for another
   // request.
   bool AnswerExploration(Connection& connection, const Envelope& envelope, uint32_t accountId);
-  // Each account's fishing state, level, tools and records, kept as the server would (fishing_answers.cpp);
-  // false for another request or a lost fish's report, which gets nothing.
+  // Each account's fishing state, level, tools and records, kept in the account as the server would
+  // (fishing_answers.cpp); false for another request or a lost fish's report, which gets nothing.
   bool AnswerFishing(Connection& connection, const Envelope& envelope, uint32_t accountId);
   // A tutorial step reported (guide_answers.cpp): kept in the account's "guide"; false when it does not parse.
   bool AnswerGuideSection(Connection& connection, const Envelope& envelope, uint32_t accountId);
@@ -314,10 +314,10 @@ class LogicServer : public FrameServer {
   AccountStore& accounts_;
   SessionStore& sessions_;
   mutable std::mutex verifyMutex_;
+  // What of an account's fishing belongs to this run alone: the start and the random fishing under way. The
+  // level, experience, tools and records are the account's player state ("fishing", fishing_answers.cpp).
   struct FishingAccount {
-    bool started = false;
-    std::string state, records;  // l2c_fish_info and l2c_fish_record, serialised
-    int lastFish = 0;
+    int lastFish = 0;  // the fish of the start under way
     int castAt = 0;  // the space of the start under way, 0 for none: one catch spends it
     int randomCatches = 0;
     // The random fishing stage under way (its offer's id and creation time; 0: none): its one result ends it.

@@ -78,6 +78,18 @@ void AccountOnFile::Open(const std::string& player) {
   c = Connect();
 }
 
+void AccountOnFile::Restart() {
+  c.reset();
+  s->Stop();
+  s.reset();
+  s = std::make_unique<StandIn>(file);
+  s->SetDevelopment(development);
+  s->Start();
+  for (const Account& account : s->accounts.All())
+    if (!account.resident) s->sessions.Put(account.id, {account.name, kSessionKey});
+  c = Connect();
+}
+
 void AccountOnFile::Close() {
   c.reset();
   if (s) s->Stop();

@@ -1,7 +1,8 @@
 #pragma once
 // What the stand-in's loopback tests share: the client's SRP-6 group, a folder of the test's own, the logic
 // logon and a request's whole answer over a raw connection, a stand-in on an accounts file with kim's account
-// logged on, whose file another stand-in can take, and the fights' and outfits' requests their tables send.
+// logged on, whose file another stand-in can take or a second run start on, and the fights' and outfits'
+// requests their tables send.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -71,6 +72,9 @@ class AccountOnFile : public ClientGroupTest {
 
   // A new stand-in on a new accounts file with kim logged on, her state `player` (empty: none of her own yet).
   void Open(const std::string& player = "");
+  // The stand-in ended and a new one started on the same accounts file, as a second run: each account's
+  // session put again and kim logged on anew.
+  void Restart();
   // The connection, the stand-in and the other stand-in's store ended.
   void Close();
   // An account of `name` (password "pw") with a session to log on over; its id.

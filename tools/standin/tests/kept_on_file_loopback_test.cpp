@@ -1,0 +1,388 @@
+// What the stand-in answers is what its accounts file holds: fishing's progress outlasts the stand-in, a change
+// of two accounts (a friendship's two sides) is one write that keeps both sides or neither, and a run of writes
+// the file refuses is said once with its reason, the rest counted. The accounts file is checked after each.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "net/srp6.h"
+#include "proto/auth.pb.h"
+#include "proto/logic.pb.h"
+#include "tools/standin/tests/account_on_file.h"
+
+namespace varel::standin::kept_on_file {
+
+using nlohmann::json;
+using game::SRP6;
+using namespace loopback;
+namespace fs = std::filesystem;
+
+// The stand-in's own player of the fixtures (the friend search's answer for her id).
+constexpr uint32_t kResident = 20001;
+
+class KeptOnFile : public AccountOnFile {
+ protected:
+  // The player's state of the account `name` as the accounts file holds it; null when it holds no such account.
+  json OnFile(const std::string& name) const {
+    const json doc = json::parse(File());
+    for (const json& account : doc.at("accounts"))
+      if (account.at("name") == name) return account.value("player", json::object());
+    return nullptr;
+  }
+  json OnFile(uint32_t id) const {
+    const json doc = json::parse(File());
+    for (const json& account : doc.at("accounts"))
+      if (account.at("id") == id) return account.value("player", json::object());
+    return nullptr;
+  }
+  // What the stand-in holds of account `id`.
+  std::string Held(uint32_t id) const { return s->accounts.FindById(id)->player; }
+  // A folder in the place of the temp file that the next write of the accounts file would make: the write fails
+  // as it does on a full disk, the file left as it was.
+  std::string TempPlace() const { return file + ".tmp" + std::to_string(::getpid()); }
+};
+
+std::vector<int> Ids(const std::vector<game::Envelope>& frames) {
+  std::vector<int> ids;
+  for (const auto& f : frames) ids.push_back(f.id);
+  return ids;
+}
+
+// The last message's id; 0 when nothing came.
+int LastId(const std::vector<game::Envelope>& frames) { return frames.empty() ? 0 : frames.back().id; }
+
+template <class M>
+M Parsed(const std::vector<game::Envelope>& frames, int id) {
+  M m;
+  for (const auto& f : frames)
+    if (f.id == id) {
+      EXPECT_TRUE(m.ParseFromString(f.msg));
+    }
+  return m;
+}
+
+// The ids of the ties in `book`'s list `list` ("friends" or "applies") of a player's state.
+std::vector<uint32_t> Ties(const json& player, const char* list) {
+  std::vector<uint32_t> ids;
+  if (player.is_object() && player.contains("friends"))
+    for (const json& tie : player["friends"].value(list, json::array())) ids.push_back(tie.at("with").get<uint32_t>());
+  return ids;
+}
+
+// Each row: kim's state, what she asks, and the fishing she then holds, first from this stand-in and then from
+// a second one started on the same file. An account on file from before fishing was kept starts at the first
+// state: level 3, 350 experience, rod 220001 and bait 230001 without a companion, two of fish 101001 of 20 to 35
+// cm.
+TEST_F(KeptOnFile, FishingProgressIsTheAccountsAndOutlastsTheStandIn) {
+  struct Row {
+    std::string what;
+    std::string player;
+    std::vector<std::pair<int, std::string>> asked;
+    int exp;
+    int bait;
+    int companion;
+    int caught;  // of fish 101001
+    int longest;
+  };
+  c2l_start_fishing cast;
+  cast.set_fishing_space(1);
+  c2l_fishing_success critical;
+  critical.set_fishing_space(1);
+  critical.set_result(2);
+  c2l_upd_fishing_equipments tools;
+  tools.mutable_fishing_equipments()->set_fishing_rod(220001);
+  tools.mutable_fishing_equipments()->set_bait(230002);
+  tools.mutable_fishing_equipments()->set_character_id(2);
+  const std::pair<int, std::string> start{LOGIC_MSG_C2L_START_FISHING, cast.SerializeAsString()},
+      caught{LOGIC_MSG_C2L_FISHING_SUCCESS, critical.SerializeAsString()},
+      changed{LOGIC_MSG_C2L_UPD_FISHING_EQUIPMENTS, tools.SerializeAsString()};
+  const std::string roster = R"({"initialize": {"money": "0"}, "characters": [{"id": 1}, {"id": 2}]})";
+  const Row rows[] = {
+      {"an account from before fishing was kept", roster, {}, 350, 230001, 0, 2, 35},
+      // A critical hook: 60 cm and 20 experience.
+      {"a catch", roster, {start, caught}, 370, 230001, 0, 3, 60},
+      {"a tool change, companion 2 taken along", roster, {changed}, 350, 230002, 2, 2, 35},
+      {"two catches and a tool change between", roster, {start, caught, changed, start, caught}, 390, 230002, 2, 4, 60},
+      {"a catch and a start left under way", roster, {start, caught, start}, 370, 230001, 0, 3, 60},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Open(row.player);
+    if (HasFatalFailure()) return;
+    for (const auto& [request, body] : row.asked) {
+      const auto got = Ask(request, body);
+      ASSERT_FALSE(got.empty()) << request;
+      ASSERT_NE(LastId(got), LOGIC_MSG_L2C_ERROR) << request;
+    }
+    const json fishing = OnFile("kim").value("fishing", json());
+    if (row.asked.empty()) {
+      EXPECT_TRUE(fishing.is_null()) << "the first state written without a change: " << fishing;
+    } else {
+      ASSERT_TRUE(fishing.is_object()) << "nothing of fishing on file";
+      EXPECT_EQ(fishing.at("info").value("fishingExp", 0), row.exp) << fishing;
+      EXPECT_EQ(fishing.at("info").at("fishingEquipments").value("bait", 0), row.bait) << fishing;
+    }
+    for (const bool restarted : {false, true}) {
+      SCOPED_TRACE(restarted ? "from a second stand-in on the file" : "from the stand-in that answered");
+      if (restarted) Restart();
+      const auto got = Ask(LOGIC_MSG_C2L_FISH_INFO, "");
+      ASSERT_EQ(Ids(got), (std::vector<int>{LOGIC_MSG_L2C_FISH_INFO, LOGIC_MSG_L2C_FISH_RECORD}));
+      const auto info = Parsed<l2c_fish_info>(got, LOGIC_MSG_L2C_FISH_INFO);
+      EXPECT_EQ(info.fishing_level(), 3);
+      EXPECT_EQ(info.fishing_exp(), row.exp);
+      EXPECT_EQ(info.fishing_equipments().fishing_rod(), 220001);
+      EXPECT_EQ(info.fishing_equipments().bait(), row.bait);
+      EXPECT_EQ(info.fishing_equipments().character_id(), row.companion);
+      const auto records = Parsed<l2c_fish_record>(got, LOGIC_MSG_L2C_FISH_RECORD);
+      ASSERT_EQ(records.records_size(), 1);
+      EXPECT_EQ(records.records(0).fish_id(), 101001);
+      EXPECT_EQ(records.records(0).amount(), row.caught);
+      EXPECT_EQ(records.records(0).min_size(), 20);
+      EXPECT_EQ(records.records(0).max_size(), row.longest);
+    }
+    // What belongs to one run is not kept: a start left under way by the first stand-in is none of the second's.
+    EXPECT_EQ(Ids(Ask(caught.first, caught.second)), std::vector<int>{LOGIC_MSG_L2C_ERROR}) << "a catch with no start";
+  }
+}
+
+// Each row: a change of kim's and another account's books, made while the accounts file refuses it (or the
+// other side cannot be kept), then again once it can. Refused, it gets l2c_error alone, and neither side is on
+// file or in the stand-in's memory; kept, both sides are on file.
+TEST_F(KeptOnFile, AChangeOfTwoAccountsIsOneWriteOfBothSidesOrOfNeither) {
+  uint32_t bea = 0;
+  const auto friends = [&] {
+    s->logic.ApplyForFriend(bea, id);
+    c2l_friend_opt_apply agree;
+    agree.set_account_id(bea);
+    agree.set_type(ENM_FRIEND_APPLY_OPT_AGREE);
+    const auto got = Ask(LOGIC_MSG_C2L_FRIEND_OPT_APPLY, agree);
+    ASSERT_FALSE(got.empty());
+    ASSERT_NE(LastId(got), LOGIC_MSG_L2C_ERROR);
+  };
+  // The write refused as a full disk refuses it.
+  const auto folderInTheTempsPlace = [&] { fs::create_directory(TempPlace()); };
+  const auto tempsPlaceFree = [&] { fs::remove(TempPlace()); };
+  struct Row {
+    std::string what;
+    std::function<void()> before;  // what made the accounts' books as they are
+    std::function<void()> refuse, allow;
+    std::function<uint32_t()> other;  // whose is the second side
+    int request;
+    std::function<std::string()> body;
+    std::function<void(const json& kim, const json& other)> kept;  // both sides on file
+  };
+  const auto agreed = [&] {
+    c2l_friend_opt_apply m;
+    m.set_account_id(bea);
+    m.set_type(ENM_FRIEND_APPLY_OPT_AGREE);
+    return m.SerializeAsString();
+  };
+  const auto befriended = [&](const json& kim, const json& other) {
+    EXPECT_EQ(Ties(kim, "friends"), std::vector<uint32_t>{bea});
+    EXPECT_TRUE(Ties(kim, "applies").empty());
+    EXPECT_EQ(Ties(other, "friends"), std::vector<uint32_t>{id});
+  };
+  const Row rows[] = {
+      {"bea's application agreed, the file refusing", [&] { s->logic.ApplyForFriend(bea, id); },
+       folderInTheTempsPlace, tempsPlaceFree, [&] { return bea; }, LOGIC_MSG_C2L_FRIEND_OPT_APPLY, agreed,
+       befriended},
+      {"a friendship deleted", friends, folderInTheTempsPlace, tempsPlaceFree, [&] { return bea; },
+       LOGIC_MSG_C2L_FRIEND_DELETE,
+       [&] {
+         c2l_friend_delete m;
+         m.set_account_id(bea);
+         return m.SerializeAsString();
+       },
+       [&](const json& kim, const json& other) {
+         EXPECT_TRUE(Ties(kim, "friends").empty());
+         EXPECT_TRUE(Ties(other, "friends").empty());
+       }},
+      {"a friend liked", friends, folderInTheTempsPlace, tempsPlaceFree, [&] { return bea; },
+       LOGIC_MSG_C2L_FRIEND_THUMB,
+       [&] {
+         c2l_friend_thumb m;
+         m.set_account_id(bea);
+         return m.SerializeAsString();
+       },
+       [&](const json& kim, const json& other) {
+         EXPECT_NE(kim.at("friends").at("friends").at(0).value("likedOn", 0), 0) << kim;
+         EXPECT_EQ(other.at("friends").value("thumbs", 0), 1) << other;
+       }},
+      {"the stand-in's own player befriended at once",
+       [&] {
+         c2l_friend_find find;  // her account made
+         find.set_account_id(kResident);
+         ASSERT_EQ(LastId(Ask(LOGIC_MSG_C2L_FRIEND_FIND, find)), LOGIC_MSG_L2C_FRIEND_FIND);
+       },
+       folderInTheTempsPlace, tempsPlaceFree, [] { return kResident; }, LOGIC_MSG_C2L_FRIEND_ADD,
+       [] {
+         c2l_friend_add m;
+         m.set_account_id(kResident);
+         return m.SerializeAsString();
+       },
+       [&](const json& kim, const json& other) {
+         EXPECT_EQ(Ties(kim, "friends"), std::vector<uint32_t>{kResident});
+         EXPECT_EQ(Ties(other, "friends"), std::vector<uint32_t>{id});
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Open();
+    if (HasFatalFailure()) return;
+    bea = Register("bea");
+    row.before();
+    if (HasFatalFailure()) return;
+    const uint32_t other = row.other();
+    row.refuse();
+    if (HasFatalFailure()) return;
+    const std::string onDisk = File(), kims = Held(id), others = Held(other);
+    EXPECT_EQ(Ids(Ask(row.request, row.body())), std::vector<int>{LOGIC_MSG_L2C_ERROR}) << "l2c_error alone";
+    EXPECT_EQ(File(), onDisk) << "a side on file";
+    EXPECT_EQ(Held(id), kims) << "kim's side kept in memory";
+    EXPECT_EQ(Held(other), others) << "the other side kept in memory";
+    row.allow();
+    if (HasFatalFailure()) return;
+    // What the books answer is what the file holds: the change is still to be made, and made whole.
+    const auto got = Ask(row.request, row.body());
+    ASSERT_FALSE(got.empty());
+    EXPECT_NE(LastId(got), LOGIC_MSG_L2C_ERROR);
+    row.kept(OnFile("kim"), OnFile(other));
+    tempsPlaceFree();
+  }
+}
+
+// The store's one write of several accounts: each row two accounts' changes, kept both or neither, in memory
+// and on file. The second side refused (a state nested deeper than the store keeps) or the file refusing the
+// write leaves both as they were; an id with no account is passed over.
+TEST_F(KeptOnFile, TheStoreKeepsAChangeOfSeveralAccountsInOneWriteOrNone) {
+  json tooDeep = 1;
+  for (int depth = 0; depth <= kMaxStateDepth; ++depth) tooDeep = json::array({tooDeep});
+  struct Row {
+    std::string what;
+    std::function<void()> refuse, allow;
+    json second;  // what the second account is given
+    std::vector<uint32_t> ids;  // beside the two accounts
+    Kept kept;
+  };
+  const auto nothing = [] {};
+  const Row rows[] = {
+      {"both kept", nothing, nothing, "bea's", {}, Kept::Changed},
+      {"an id with no account among them", nothing, nothing, "bea's", {4242}, Kept::Changed},
+      {"the second side more than the store keeps", nothing, nothing, tooDeep, {}, Kept::Lost},
+      {"the file refusing the write", [&] { fs::create_directory(TempPlace()); }, [&] { fs::remove(TempPlace()); },
+       "bea's", {}, Kept::Lost},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    fs::remove(file);
+    std::optional<AccountStore> store(std::in_place, file);
+    ASSERT_TRUE(store->Add("kim", game::BigInt(1), game::BigInt(2)));
+    ASSERT_TRUE(store->Add("bea", game::BigInt(3), game::BigInt(4)));
+    const uint32_t kim = store->Find("kim")->id, bea = store->Find("bea")->id;
+    row.refuse();
+    const std::string onDisk = File();
+    std::vector<uint32_t> ids = {kim, bea};
+    ids.insert(ids.end(), row.ids.begin(), row.ids.end());
+    const Kept kept = store->UpdateEach(ids, [&](uint32_t whose, json& player) {
+      player["mark"] = whose == kim ? json("kim's") : row.second;
+      return true;
+    });
+    EXPECT_EQ(kept, row.kept);
+    if (kept == Kept::Lost) {
+      EXPECT_EQ(File(), onDisk) << "a side on file";
+      EXPECT_TRUE(store->FindById(kim)->player.empty()) << "kim's side kept in memory";
+      EXPECT_TRUE(store->FindById(bea)->player.empty()) << "bea's side kept in memory";
+    } else {
+      EXPECT_EQ(OnFile("kim").value("mark", ""), "kim's");
+      EXPECT_EQ(OnFile("bea").value("mark", ""), "bea's");
+    }
+    row.allow();
+    store.reset();
+    // What a second run reads is what the first held.
+    AccountStore again(file);
+    EXPECT_EQ(again.PlayerOf(kim).contains("mark"), kept != Kept::Lost);
+    EXPECT_EQ(again.PlayerOf(bea).contains("mark"), kept != Kept::Lost);
+  }
+}
+
+// Each row: what makes the accounts file refuse every write, then 30 changes of kim's profile through the logic
+// server and 10 registrations through the auth server. The run is one error line, saying why; each change gets
+// l2c_error alone and each registration AOR_DB_INTERNAL_ERROR, the file left as it was. Once the file can be
+// written again the next write says so, with the count; a stand-in that lost its file counts them as it ends.
+TEST_F(KeptOnFile, ARunOfRefusedWritesIsSaidOnceWithItsReasonAndCounted) {
+  const fs::path secondName = folder.path / "second-name.json";
+  struct Row {
+    std::string what;
+    std::function<void()> refuse;
+    std::function<void()> allow;  // none: the stand-in writes no more
+    std::string why;
+  };
+  const Row rows[] = {
+      {"a second name", [&] { fs::create_hard_link(file, secondName); }, [&] { fs::remove(secondName); },
+       "it has another name (a hard link)"},
+      {"the temp file's place taken", [&] { fs::create_directory(TempPlace()); }, [&] { fs::remove(TempPlace()); },
+       "something other than a file of ours is in its place"},
+      {"the file taken by another stand-in", [&] { TakeTheFile(); }, nullptr, "was taken by another stand-in"},
+  };
+  const auto profile = [&](int n) {
+    c2l_friend_personal_data_modify m;
+    m.set_signature("signature " + std::to_string(n));
+    return Ask(LOGIC_MSG_C2L_FRIEND_PERSONAL_DATA_MODIFY, m);
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Open();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(LastId(profile(0)), LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_MODIFY);
+    engine::LogCapture log;
+    row.refuse();
+    const std::string onDisk = File();
+    for (int n = 1; n <= 30; ++n) ASSERT_EQ(Ids(profile(n)), std::vector<int>{LOGIC_MSG_L2C_ERROR}) << n;
+    RawClient auth(s->auth.Port());
+    for (int n = 0; n < 10; ++n) {
+      const auto reg = SRP6::Register(SRP6::Group(), "pw");
+      c2a_register_req req;
+      req.set_username("new" + std::to_string(n));
+      req.set_s(reg.saltText);
+      req.set_v(reg.verifierText);
+      auth.SendMessage(AUTH_MSG_C2A_REGISTER_REQ, req);
+      EXPECT_EQ(auth.ExpectMessage<a2c_register_rep>(AUTH_MSG_A2C_REGISTER_REP).result(), AOR_DB_INTERNAL_ERROR);
+    }
+    EXPECT_EQ(File(), onDisk);
+    const auto said = [&](engine::LogLevel level) {
+      std::vector<std::string> lines;
+      for (const auto& entry : log.Entries())
+        if (entry.level == level && entry.text.find(file) != std::string::npos) lines.push_back(entry.text);
+      return lines;
+    };
+    const auto errors = said(engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find(row.why), std::string::npos) << errors[0];
+    if (row.allow) {
+      row.allow();
+      EXPECT_EQ(LastId(profile(31)), LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_MODIFY);
+      EXPECT_NE(File(), onDisk);
+      const auto written = said(engine::LogLevel::Info);
+      ASSERT_EQ(written.size(), 1u) << ::testing::PrintToString(written);
+      EXPECT_NE(written[0].find("is written again; 40 writes before this one were refused"), std::string::npos)
+          << written[0];
+    } else {
+      EXPECT_TRUE(s->accounts.Lost());
+      Close();
+      const auto counted = said(engine::LogLevel::Warning);
+      ASSERT_EQ(counted.size(), 1u) << ::testing::PrintToString(counted);
+      EXPECT_NE(counted[0].find("39 more writes of"), std::string::npos) << counted[0];
+      EXPECT_EQ(File(), onDisk) << "written after the stop";
+    }
+    EXPECT_EQ(said(engine::LogLevel::Error).size(), 1u);
+  }
+}
+
+}  // namespace varel::standin::kept_on_file
