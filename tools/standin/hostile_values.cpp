@@ -7,11 +7,13 @@
 #include <atomic>
 #include <cctype>
 #include <charconv>
+#include <functional>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 #include <stdexcept>
 
 #include "proto/logic.pb.h"
@@ -86,6 +88,41 @@ std::optional<int64_t> PastTheTop(FieldKind kind) {
 
 enum class Extreme { Max, Min, MinusOne, Zero, PastTop };
 
+struct ExtremeName {
+  Extreme extreme;
+  const char* name;
+};
+constexpr ExtremeName kExtremeNames[] = {
+    {Extreme::Max, "max"}, {Extreme::Min, "min"}, {Extreme::MinusOne, "-1"}, {Extreme::Zero, "0"}, {Extreme::PastTop, "top"},
+};
+
+bool AnInteger(const pb::FieldDescriptor* f) {
+  switch (f->cpp_type()) {
+    case pb::FieldDescriptor::CPPTYPE_INT32:
+    case pb::FieldDescriptor::CPPTYPE_INT64:
+    case pb::FieldDescriptor::CPPTYPE_UINT32:
+    case pb::FieldDescriptor::CPPTYPE_UINT64:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether a message of the logic server's schema, a nested record's included, has an integer field of this name.
+bool AnIntegerFieldNamed(std::string_view name) {
+  std::function<bool(const pb::Descriptor*)> has = [&](const pb::Descriptor* type) {
+    for (int i = 0; i < type->field_count(); ++i)
+      if (type->field(i)->name() == name && AnInteger(type->field(i))) return true;
+    for (int i = 0; i < type->nested_type_count(); ++i)
+      if (has(type->nested_type(i))) return true;
+    return false;
+  };
+  const pb::FileDescriptor* schema = l2c_upd_player::descriptor()->file();
+  for (int i = 0; i < schema->message_type_count(); ++i)
+    if (has(schema->message_type(i))) return true;
+  return false;
+}
+
 }  // namespace
 
 const std::vector<FieldKind>& AllFieldKinds() {
@@ -124,6 +161,8 @@ std::optional<FieldKind> KindOfField(std::string_view fieldName) {
 
 struct HostileValues::State {
   std::vector<FieldKind> kinds;
+  std::set<std::string, std::less<>> fields;  // named, beside the kinds
+  std::optional<Extreme> fixed;               // every field taken at this extreme, else one drawn
   double chance;
   std::mutex mutex;
   std::mt19937_64 rng;
@@ -143,16 +182,22 @@ struct HostileValues::State {
     return it->second;
   }
 
-  // The extreme for the next field of `kind`, or none when it is passed over.
-  std::optional<std::pair<Extreme, int64_t>> Draw(FieldKind kind) {
-    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) return std::nullopt;
+  // The extreme for the next field of `kind` (if it has one) and this name, or none when it is passed over.
+  std::optional<std::pair<Extreme, int64_t>> Draw(std::optional<FieldKind> kind, std::string_view name) {
+    const bool ofAKind = kind && std::find(kinds.begin(), kinds.end(), *kind) != kinds.end();
+    if (!ofAKind && !fields.contains(name)) return std::nullopt;
     std::lock_guard lock(mutex);
     if (chance < 1 && std::uniform_real_distribution<double>(0, 1)(rng) >= chance) return std::nullopt;
-    auto [it, added] = tops.try_emplace(kind);
-    if (added) it->second = PastTheTop(kind);
-    const int choices = it->second ? 5 : 4;
+    std::optional<int64_t> top;
+    if (kind) {
+      auto [it, added] = tops.try_emplace(*kind);
+      if (added) it->second = PastTheTop(*kind);
+      top = it->second;
+    }
+    if (fixed) return std::pair(*fixed, top.value_or(0));
+    const int choices = top ? 5 : 4;
     const auto pick = static_cast<Extreme>(std::uniform_int_distribution<int>(0, choices - 1)(rng));
-    return std::pair(pick, it->second.value_or(0));
+    return std::pair(pick, top.value_or(0));
   }
 
   // The field's value for the extreme, in the field's own type: a signed type's bounds, an unsigned one's
@@ -175,11 +220,11 @@ struct HostileValues::State {
     return 0;
   }
 
-  void Field(pb::Message& m, const pb::FieldDescriptor* f, FieldKind kind) {
+  void Field(pb::Message& m, const pb::FieldDescriptor* f, std::optional<FieldKind> kind) {
     const pb::Reflection* r = m.GetReflection();
     const int n = f->is_repeated() ? r->FieldSize(m, f) : 1;
     for (int i = 0; i < n; ++i) {
-      auto drawn = Draw(kind);
+      auto drawn = Draw(kind, f->name());
       if (!drawn) continue;
       const auto [e, top] = *drawn;
       switch (f->cpp_type()) {
@@ -229,18 +274,10 @@ struct HostileValues::State {
         continue;
       }
       // Only integers are numbers here: enums, flags, floats and texts stay.
-      switch (f->cpp_type()) {
-        case pb::FieldDescriptor::CPPTYPE_INT32:
-        case pb::FieldDescriptor::CPPTYPE_INT64:
-        case pb::FieldDescriptor::CPPTYPE_UINT32:
-        case pb::FieldDescriptor::CPPTYPE_UINT64:
-          break;
-        default:
-          continue;
-      }
+      if (!AnInteger(f)) continue;
       // Setting a member of a oneof would drop the member that was sent.
       if (f->containing_oneof() && !r->HasField(m, f)) continue;
-      if (auto kind = KindOfField(f->name())) Field(m, f, *kind);
+      Field(m, f, KindOfField(f->name()));
     }
   }
 };
@@ -261,6 +298,7 @@ std::string HostileValues::KindsHelp() {
 }
 
 std::unique_ptr<HostileValues> HostileValues::Parse(const std::string& spec) {
+  if (const size_t equals = spec.find('='); equals != std::string::npos) return ParseFixed(spec, equals);
   const size_t colon = spec.find(':');
   const std::string name = spec.substr(0, colon);
   uint64_t seed = 1;
@@ -275,6 +313,42 @@ std::unique_ptr<HostileValues> HostileValues::Parse(const std::string& spec) {
   for (const auto& k : kKindNames)
     if (name == k.name) return std::make_unique<HostileValues>(std::vector{k.kind}, seed);
   throw std::invalid_argument("--hostile-values names no kind \"" + name + "\" (the kinds: " + KindsHelp() + ")");
+}
+
+std::unique_ptr<HostileValues> HostileValues::ParseFixed(const std::string& spec, size_t equals) {
+  const std::string value = spec.substr(equals + 1);
+  const ExtremeName* extreme = nullptr;
+  for (const auto& e : kExtremeNames)
+    if (value == e.name) extreme = &e;
+  if (!extreme)
+    throw std::invalid_argument("--hostile-values " + spec + " sets no value of max, min, -1, 0 or top");
+  std::vector<FieldKind> kinds;
+  std::set<std::string, std::less<>> fields;
+  const std::string names = spec.substr(0, equals);
+  for (size_t at = 0; at <= names.size();) {
+    const size_t comma = std::min(names.find(',', at), names.size());
+    const std::string name = names.substr(at, comma - at);
+    at = comma + 1;
+    std::optional<FieldKind> kind;
+    for (const auto& k : kKindNames)
+      if (name == k.name) kind = k.kind;
+    if (!kind && !AnIntegerFieldNamed(name))
+      throw std::invalid_argument("--hostile-values " + spec + " names neither a kind nor an integer field of the logic "
+                                  "server's messages: \"" + name + "\" (the kinds: " + KindsHelp() + ")");
+    if (extreme->extreme == Extreme::PastTop) {
+      const auto own = kind ? kind : KindOfField(name);
+      if (!own || !PastTheTop(*own))
+        throw std::invalid_argument("--hostile-values " + spec + ": \"" + name + "\" counts in no table, it has no top");
+    }
+    if (kind)
+      kinds.push_back(*kind);
+    else
+      fields.insert(name);
+  }
+  auto hostile = std::make_unique<HostileValues>(std::move(kinds), 1);
+  hostile->s_->fields = std::move(fields);
+  hostile->s_->fixed = extreme->extreme;
+  return hostile;
 }
 
 std::string HostileValues::Rewrite(int id, const std::string& body) {

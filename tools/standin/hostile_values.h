@@ -4,8 +4,8 @@
 // -1, 0 and, where a table says it, the table's top + 1 wherever it reads them.
 //
 // A field's kind is told by its name alone (KindOfField: level, stars, stage ids, ...); only integer fields
-// have one. Left as the stand-in sent them, so that the client gets into the game at all and every walk does
-// not stop at the door: the auth server's messages, the envelopes (ids, op ids, part indices), l2c_error, the
+// have one. A field may be chosen by its own name too, at one extreme (Parse). Left as the stand-in sent them,
+// so that the client gets into the game at all and every walk does not stop at the door: the auth server's messages, the envelopes (ids, op ids, part indices), l2c_error, the
 // logic logon's messages (its ask, its reply, l2c_ready, the character's creation), the login roster's entry of
 // the player (character 1), a paged answer's numbering, verdicts (results, return codes) and type fields,
 // which have no kind.
@@ -33,8 +33,10 @@ class HostileValues {
   ~HostileValues();
 
   // "KIND[:SEED]": a kind's name (every field of it rewritten), "all" (every kind's) or "random" (a field of
-  // any kind at a chance in four). The seed draws the values (default 1). Throws std::invalid_argument naming
-  // what is wrong and the kinds.
+  // any kind at a chance in four). The seed draws the values (default 1). Or "NAME[,NAME...]=VALUE": every field
+  // of those kinds, or of those names (an integer field's, in the schema's spelling: "vitality"), at one
+  // extreme, max, min, -1, 0 or top (the table's top + 1, for a kind that has one). Throws
+  // std::invalid_argument naming what is wrong and the kinds.
   static std::unique_ptr<HostileValues> Parse(const std::string& spec);
   // The text --help gives the flag's KIND.
   static std::string KindsHelp();
@@ -47,6 +49,8 @@ class HostileValues {
   uint64_t Rewritten() const;
 
  private:
+  static std::unique_ptr<HostileValues> ParseFixed(const std::string& spec, size_t equals);
+
   struct State;
   std::unique_ptr<State> s_;
 };

@@ -27,7 +27,7 @@ constexpr const char* kUsage =
     "usage: varel-standin [--auth-port N] [--logic-port N] [--accounts FILE] [--settings FILE]\n"
     "                     [--fixtures DIR] [--seconds N] [--no-character]\n"
     "                     [--avatar-host HOST:PORT/PATH] [--web-api] [--web-api-port N]\n"
-    "                     [--journal FILE] [--development] [--hostile-values KIND[:SEED]]\n"
+    "                     [--journal FILE] [--development] [--hostile-values SPEC]\n"
     "  --auth-port, --logic-port  ports on 127.0.0.1 (default 0: any free port)\n"
     "  --accounts FILE            keep the accounts in FILE (default: in memory)\n"
     "  --settings FILE            the client's game settings asset, for the SRP-6 group and the\n"
@@ -45,11 +45,14 @@ constexpr const char* kUsage =
     "  --development              open the development doors: the name-only logon, binding without a\n"
     "                             logon, the recharge's test mode (delivery without a payment) and a\n"
     "                             clock running ahead for exploration (a started task finishes at once)\n"
-    "  --hostile-values KIND[:SEED]  a test peer: the logic server's answers and pushes carry extreme\n"
-    "                             numbers (INT_MAX, INT_MIN, -1, 0, a table's top + 1, drawn under SEED,\n"
-    "                             default 1) in every field of KIND, told by the field's name: levels,\n"
-    "                             stars, stages, indices, experiences, favours, counts, currencies, times,\n"
-    "                             ids; all (every kind) or random (a field of any kind at a chance in four).\n"
+    "  --hostile-values SPEC      a test peer: the logic server's answers and pushes carry extreme\n"
+    "                             numbers. KIND[:SEED]: INT_MAX, INT_MIN, -1, 0, a table's top + 1,\n"
+    "                             drawn under SEED (default 1), in every field of KIND, told by the\n"
+    "                             field's name: levels, stars, stages, indices, experiences, favours,\n"
+    "                             counts, currencies, times, ids; all (every kind) or random (a field of\n"
+    "                             any kind at a chance in four).\n"
+    "                             NAME[,NAME...]=max|min|-1|0|top: every field of those kinds or of\n"
+    "                             those names (an integer field's: vitality) at that one extreme.\n"
     "                             The logon's messages, l2c_error and the envelopes are left alone\n";
 
 volatile std::sig_atomic_t g_stop = 0;

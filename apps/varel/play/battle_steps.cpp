@@ -7,6 +7,7 @@
 
 #include "apps/varel/play/walk.h"
 #include "account/account_data_service.h"
+#include "config/level_walk.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/controls/toggle.h"
@@ -193,7 +194,7 @@ Step NextLevelOpen(std::function<int()> open, std::shared_ptr<int> fought) {
   return Poll(
       "the next level open",
       [open = std::move(open), fought] {
-        if (open() == *fought + 1) return Outcome::Done();
+        if (open() == game::level_walk::Plus(*fought, 1)) return Outcome::Done();
         return Outcome::Pending(fmt::format("level {} is open after {}", open(), *fought));
       },
       60);

@@ -73,6 +73,10 @@ uint64_t ColourOf(const engine::Color& c) {
 
 enum What : uint64_t { kActive, kPlace, kColour, kText, kSprite, kPressable, kOn, kAlpha, kSound, kTyped };
 
+uint64_t KeyOf(const GameObject* go, What what) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(go->GetInstanceID())) << 4) | what;
+}
+
 Look LookNow() {
   Look look;
   engine::FindComponentsInScenes(true, [&look](const engine::Component* c) {
@@ -80,7 +84,7 @@ Look LookNow() {
     if (!go) return false;
     const bool shown = go->activeInHierarchy();
     auto put = [&](What what, uint64_t value) {
-      uint64_t& slot = look[(static_cast<uint64_t>(static_cast<uint32_t>(go->GetInstanceID())) << 4) | what];
+      uint64_t& slot = look[KeyOf(go, what)];
       slot = Mix(slot, value);
     };
     if (auto* t = dynamic_cast<const engine::Transform*>(c)) {
@@ -129,6 +133,12 @@ bool Changed(const Look& earlier, const Look& before, const Look& after) {
   for (const auto& [key, value] : before)
     if (after.find(key) == after.end() && !restless(key)) return true;
   return false;
+}
+
+// Whether the look saw the object shown.
+bool ShownIn(const Look& look, const GameObject* go) {
+  auto it = look.find(KeyOf(go, kActive));
+  return it != look.end() && it->second == Mix(0, 1);
 }
 
 // ---- what a finger reaches
@@ -208,6 +218,19 @@ bool ScreenMovesOnItsOwn(GameObject* go, const Look& earlier, const Look& before
     return false;
   };
   return differs(earlier, before) || differs(before, earlier);
+}
+
+// What a tap opened on the control's screen: each object shown now that neither look before the touch saw
+// shown, under a parent shown before it (a panel, not its insides).
+std::vector<engine::Ref<GameObject>> OpenedSince(GameObject* control, const Look& earlier, const Look& before) {
+  std::vector<engine::Ref<GameObject>> opened;
+  for (engine::Transform* t : ScreenOf(control)->GetComponentsInChildren<engine::Transform>(true)) {
+    GameObject* go = t->gameObject();
+    if (go->activeInHierarchy() && !ShownIn(before, go) && !ShownIn(earlier, go) && t->parent() &&
+        ShownIn(before, t->parent()->gameObject()))
+      opened.emplace_back(go);
+  }
+  return opened;
 }
 
 struct Reachable {
@@ -317,9 +340,9 @@ struct Explorer::State {
   int64_t step = 0, steps = 0;
   int faults = 0;
 
-  // The step under way.
+  // The step under way; `tapped`: the control its finger taps, when it taps one (a point's too).
   Action action = Action::TapControl;
-  engine::Ref<GameObject> target;
+  engine::Ref<GameObject> target, tapped;
   bool targetIsControl = false;
   std::string targetPath, typed;
   Vector2 point, offset;
@@ -328,6 +351,22 @@ struct Explorer::State {
   Look earlier, before;
   size_t requestsBefore = 0;
   size_t popupsBefore = 0;  // in the popup queue: a tap's tip may wait there behind another to show
+
+  // What each control's last tap that opened anything opened, by the control's instance: tapped again while
+  // all of it is still shown, it is meant to change nothing, as a tab already chosen is.
+  std::unordered_map<int32_t, std::vector<engine::Ref<GameObject>>> opened;
+  void NoteWhatItOpened() {
+    GameObject* control = tapped.get();
+    if (!control || !engine::IsAlive(control)) return;
+    auto now = OpenedSince(control, earlier, before);
+    if (!now.empty()) opened[control->GetInstanceID()] = std::move(now);
+  }
+  bool OpensWhatIsShown(GameObject* control) const {
+    auto it = opened.find(control->GetInstanceID());
+    return it != opened.end() && !it->second.empty() &&
+           std::all_of(it->second.begin(), it->second.end(),
+                       [](const engine::Ref<GameObject>& go) { return go && go->activeInHierarchy(); });
+  }
 
   float homeSince = 0;
   std::optional<float> blankSince;
@@ -426,7 +465,7 @@ struct Explorer::State {
     Explorer::step_ = step;
     frames = taps = 0;
     since = engine::Time::unscaledTime();
-    target = nullptr;
+    target = tapped = nullptr;
     targetPath.clear();
     const std::vector<Reachable> reachable = ReachableNow();
     if (reachable.empty() && !AnythingHit()) {
@@ -457,7 +496,7 @@ struct Explorer::State {
       case Action::TapControl:
       case Action::DoubleTap: {
         const Reachable& r = reachable[Roll(reachable.size())];
-        target = r.go;
+        target = tapped = r.go;
         targetIsControl = r.control;
         targetPath = engine::HierarchyPath(r.go);
         Say(fmt::format("{} {} ({} in reach)", NameOf(action), targetPath, reachable.size()));
@@ -475,6 +514,7 @@ struct Explorer::State {
       }
       case Action::TapPoint:
         point = Vector2{static_cast<float>(Roll(static_cast<uint64_t>(w))), static_cast<float>(Roll(static_cast<uint64_t>(h)))};
+        tapped = engine::ExecuteEvents::GetEventHandler<engine::IPointerClickHandler>(engine::TopmostHit(point).gameObject.get());
         Say(fmt::format("tap the point ({:.0f}, {:.0f})", point.x, point.y));
         break;
       case Action::Drag:
@@ -593,10 +633,10 @@ struct Explorer::State {
           GameObject* go = target.get();
           if (!go || !engine::IsAlive(go)) {
             // Gone without a trace in the looks is still gone.
-          } else if (ATabOfABar(go) || SelectedTab(go) || ChosenAlready(go) || UnderTheTutorial(go) ||
-                     ATipIsUp() || ScreenMovesOnItsOwn(go, earlier, before)) {
-            Say("no change seen, which proves nothing here (a tab of a bar, a choice made already, the tutorial's "
-                "overlay, a tip up already, or a screen that moves on its own)");
+          } else if (ATabOfABar(go) || SelectedTab(go) || ChosenAlready(go) || OpensWhatIsShown(go) ||
+                     UnderTheTutorial(go) || ATipIsUp() || ScreenMovesOnItsOwn(go, earlier, before)) {
+            Say("no change seen, which proves nothing here (a tab of a bar, a choice made already, what it opens "
+                "shown already, the tutorial's overlay, a tip up already, or a screen that moves on its own)");
           } else {
             Fault(fmt::format("tapping {} changed nothing a player could see (on {}{})", targetPath, ScreensShown(),
                               PopupQueue()));
@@ -606,7 +646,10 @@ struct Explorer::State {
         return;
       }
       case Phase::Settle:
-        if (++frames >= 3) phase = Phase::Next;
+        if (++frames >= 3) {
+          NoteWhatItOpened();
+          phase = Phase::Next;
+        }
         return;
       case Phase::Home:
         Home();

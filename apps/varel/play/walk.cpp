@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -20,6 +21,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "config/item_equip_db.h"
+#include "config/level_walk.h"
 #include "frame/items/resource_type.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/view.h"
@@ -528,14 +530,18 @@ Step LeaveTheCharacterScreen() {
 int NumberAt(const std::string& path) {
   const std::string shown = TextAt(path);
   const bool digits = !shown.empty() && std::all_of(shown.begin(), shown.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
-  return digits ? std::stoi(shown) : -1;
+  if (!digits) return -1;
+  // A count past the int's range reads as the client holds it, at the top.
+  int64_t value = 0;
+  const std::errc error = std::from_chars(shown.data(), shown.data() + shown.size(), value).ec;
+  return error == std::errc::result_out_of_range ? std::numeric_limits<int>::max() : game::level_walk::ToInt(value);
 }
 
 Step ChooseItems(std::string what, const std::string& cell, std::function<int()> stock, std::function<int()> count) {
   auto chosen = std::make_shared<int>(0);
   return Play(std::move(what), [cell, stock, count, chosen](Hand& hand) {
     const int left = NumberAt(cell + "/Count");
-    if (left != stock() - *chosen) return Outcome::Pending("the item's count shows " + std::to_string(left));
+    if (left != int64_t{stock()} - *chosen) return Outcome::Pending("the item's count shows " + std::to_string(left));
     if (*chosen == count()) return Outcome::Done();
     engine::GameObject* item = Shown(cell);
     if (!item) return Outcome::Pending("the item is not shown");

@@ -108,7 +108,7 @@ Walk Character() {
                   [g] { return TipShowsSkill(NormalAttackAt(g->level), NormalAttackAt(g->next)); })});
   s.push_back(WaitFor("the panel a level up with the items spent", [g] {
     return TextAt(kLevelUp + "OriginLevel") == std::to_string(g->next) &&
-           NumberAt(kItem + "Count") == g->stock - g->items;
+           NumberAt(kItem + "Count") == int64_t{g->stock} - g->items;
   }));
   // The tip pages by itself and fades; a tap skips it.
   s.push_back(Play("the skill-level tip gone", [](Hand& hand) {

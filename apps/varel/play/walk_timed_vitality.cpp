@@ -8,6 +8,7 @@
 #include <string>
 
 #include "apps/varel/play/walks.h"
+#include "config/level_walk.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/controls/button.h"
 #include "game/notices/daily_vitality_service.h"
@@ -50,8 +51,9 @@ Walk TimedVitality() {
         return std::nullopt;
       }));
       collect.push_back(Tap("DailyVitalityView:Receive"));
+      // Held to the int's range as the client holds a count: a vitality at its top stays there.
       collect.push_back(WaitFor(fmt::format("the account's vitality up by {}", kPeriodVitality), [before] {
-        return *before >= 0 && Vitality() == *before + kPeriodVitality;
+        return *before >= 0 && Vitality() == game::level_walk::Plus(*before, kPeriodVitality);
       }));
       ThenIf(open, [] { return Collectable() > 0; }, std::move(collect));
     }

@@ -7,7 +7,8 @@
 # more than MAX_ERRORS "[error]" lines of the client (default 300: a failed walk logs some), or a peak resident
 # size of any process of the run over MAX_RSS_KB (default 5 GiB; a plain play-through under the sanitizers
 # peaks at about 2.3 GiB).
-# usage: [STATE_ROOT=DIR] [RUN_SECONDS=S] hostile_values.sh BUILD_DIR ASSETS_DIR SPEC[@K/N]...
+# A SPEC@K/N plays a part of the walks, a SPEC@WALK,WALK... the walks it names.
+# usage: [STATE_ROOT=DIR] [RUN_SECONDS=S] hostile_values.sh BUILD_DIR ASSETS_DIR SPEC[@K/N|@WALK,...]...
 set -u
 build=$1
 assets=$2
@@ -62,7 +63,9 @@ check() {
     grep -h ' failed: ' "$state/play.out" | sed 's/^/  /'
     return 0
   fi
-  echo "hostile: $spec FAILED (replay: HOSTILE_VALUES=$spec apps/varel/play_against_standins.sh):"
+  local replay="HOSTILE_VALUES=${spec%@*} apps/varel/play_against_standins.sh BUILD_DIR ASSETS_DIR STATE_DIR"
+  [ ${#walks[@]} -gt 0 ] && replay+=" --walks $(IFS=,; echo "${walks[*]}")"
+  echo "hostile: $spec FAILED (replay: $replay):"
   for p in "${problems[@]}"; do echo "  $p"; done
   echo "  the client's most frequent [error] lines:"
   cat "$state/play.out" "$state/play.err" | grep '\[error\]' | sort | uniq -c | sort -rn | head -n 10 | sed 's/^/    /'
@@ -76,20 +79,36 @@ mapfile -t all_walks < <(grep -o '"walk": "[^"]*"' "$here/play/server_facts.json
 failed=()
 for arg in "$@"; do
   # SPEC@K/N plays the K-th of N parts of the walk list (every N-th walk from the K-th), so N shards of one
-  # seed play every walk once between them.
+  # seed play every walk once between them; SPEC@WALK,... the walks named, in the play-through's order.
   spec=${arg%@*}
   walks=()
   if [ "$arg" != "$spec" ]; then
     part=${arg##*@}
-    k=${part%/*} n=${part#*/}
-    if ! [[ "$k" =~ ^[0-9]+$ && "$n" =~ ^[0-9]+$ ]] || [ "$k" -lt 1 ] || [ "$k" -gt "$n" ]; then
-      echo "FAIL: $arg: a part is K/N with 1 <= K <= N" >&2
-      failed+=("$arg")
-      continue
+    if [[ "$part" == */* ]]; then
+      k=${part%/*} n=${part#*/}
+      if ! [[ "$k" =~ ^[0-9]+$ && "$n" =~ ^[0-9]+$ ]] || [ "$k" -lt 1 ] || [ "$k" -gt "$n" ]; then
+        echo "FAIL: $arg: a part is K/N with 1 <= K <= N" >&2
+        failed+=("$arg")
+        continue
+      fi
+      for i in "${!all_walks[@]}"; do
+        [ $((i % n)) -eq $((k - 1)) ] && walks+=("${all_walks[$i]}")
+      done
+    else
+      IFS=, read -ra named <<<"$part"
+      unknown=()
+      for w in "${named[@]}"; do
+        [[ " ${all_walks[*]} " == *" $w "* ]] || unknown+=("$w")
+      done
+      if [ ${#named[@]} -eq 0 ] || [ ${#unknown[@]} -gt 0 ]; then
+        echo "FAIL: $arg: no walk ${unknown[*]:-named} (the walks: ${all_walks[*]})" >&2
+        failed+=("$arg")
+        continue
+      fi
+      for w in "${all_walks[@]}"; do
+        [[ ",$part," == *",$w,"* ]] && walks+=("$w")
+      done
     fi
-    for i in "${!all_walks[@]}"; do
-      [ $((i % n)) -eq $((k - 1)) ] && walks+=("${all_walks[$i]}")
-    done
   fi
   state="$root/${arg//[^A-Za-z0-9]/-}"
   mkdir -p "$state"

@@ -51,7 +51,12 @@ TEST(HostileValues, ParsesItsFlagOrSaysWhatIsWrong) {
   EXPECT_NE(HostileValues::Parse("levels"), nullptr);
   EXPECT_NE(HostileValues::Parse("random:7"), nullptr);
   EXPECT_NE(HostileValues::Parse("all:18446744073709551615"), nullptr);
-  for (const char* bad : {"", "level", "levels:", "levels:-1", "levels:1x", "levels:99999999999999999999"})
+  for (const char* good : {"vitality,diamond=max", "currencies=min", "levels=top", "counts,vit_num=-1", "stars=0"})
+    EXPECT_NE(HostileValues::Parse(good), nullptr) << good;
+  for (const char* bad : {"", "level", "levels:", "levels:-1", "levels:1x", "levels:99999999999999999999",
+                          // a value of no extreme, no name, a name of no integer field, a top where none is
+                          "vitality=", "vitality=huge", "vitality=max:3", "=max", "vitality,=max", "vitalty=max",
+                          "name=max", "diamond=top", "ids=top"})
     EXPECT_THROW(HostileValues::Parse(bad), std::invalid_argument) << bad;
 }
 
@@ -126,6 +131,47 @@ TEST(HostileValues, SetsEveryFieldOfTheKindToItsExtremes) {
     paid.insert(got.money());
   }
   EXPECT_EQ(paid, (std::set<int64_t>{INT64_MAX, INT64_MIN, -1, 0}));
+}
+
+// A value set by name: every field of those names or kinds at that extreme in every message, the fields of other
+// names as they were, whatever the kind they share.
+TEST(HostileValues, SetsTheFieldsItNamesToOneExtreme) {
+  auto counts = HostileValues::Parse("vitality,diamond=max");
+  l2c_upd_player player;
+  player.set_money(100);
+  player.set_vitality(40);
+  player.set_diamond(60);
+  player.set_free_diamond(5);
+  l2c_ontime_vit_init offer;
+  offer.set_vit_num(30);
+  for (int i = 0; i < 10; ++i) {
+    l2c_upd_player got;
+    ASSERT_TRUE(got.ParseFromString(counts->Rewrite(LOGIC_MSG_L2C_UPD_PLAYER, player.SerializeAsString())));
+    EXPECT_EQ(got.vitality(), INT32_MAX);
+    EXPECT_EQ(got.diamond(), INT32_MAX);
+    EXPECT_EQ(got.free_diamond(), 5);
+    EXPECT_EQ(got.money(), 100);
+    l2c_ontime_vit_init offered;
+    ASSERT_TRUE(offered.ParseFromString(counts->Rewrite(LOGIC_MSG_L2C_ONTIME_VIT_INIT, offer.SerializeAsString())));
+    EXPECT_EQ(offered.vit_num(), 30) << "the period's vitality is a currency of another name";
+  }
+  EXPECT_EQ(counts->Rewritten(), 20u);
+
+  // A kind named so: every field of it, in its own type; a kind's top is its table's.
+  auto lowest = HostileValues::Parse("currencies=min");
+  l2c_upd_player got;
+  ASSERT_TRUE(got.ParseFromString(lowest->Rewrite(LOGIC_MSG_L2C_UPD_PLAYER, player.SerializeAsString())));
+  EXPECT_EQ(got.money(), INT64_MIN);
+  EXPECT_EQ(got.vitality(), INT32_MIN);
+  EXPECT_EQ(got.free_diamond(), INT32_MIN);
+  auto top = HostileValues::Parse("levels=top");
+  l2c_upd_character character;
+  character.set_id(1);
+  character.set_level(3);
+  l2c_upd_character levelled;
+  ASSERT_TRUE(levelled.ParseFromString(top->Rewrite(LOGIC_MSG_L2C_UPD_CHARACTER, character.SerializeAsString())));
+  EXPECT_EQ(levelled.level(), LevelsPastTheTop());
+  EXPECT_EQ(levelled.id(), 1);
 }
 
 // What the client needs to be in the game at all goes out as it was: the logon's messages, the error naming its
