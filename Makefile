@@ -48,11 +48,13 @@ play: build
 	"$(ROOT)/apps/varel/play_against_standins.sh" "$(ROOT)/build/run" "$(ROOT)/assets" "$(STATE)" $(PLAY_ARGS)
 
 # The play-through's other variants, each on state folders of its own: every walk alone on a new account,
-# the whole list at --speed 1 and at --speed 20 (VARIANTS="alone slow fast" picks some).
+# the whole list at --speed 1 and at --speed 20, and the whole list in an order shuffled by a seed
+# (VARIANTS="alone slow fast shuffled" picks some). The shuffle's seed is printed; SEED=N replays it.
 VARIANTS ?=
+SEED ?=
 play-variants: build
 	cmake --build "$(ROOT)/build/run" -j $(JOBS) --target content_host varel-standin
-	"$(ROOT)/apps/varel/play_variants.sh" "$(ROOT)/build/run" "$(ROOT)/assets" $(VARIANTS)
+	SEED="$(SEED)" "$(ROOT)/apps/varel/play_variants.sh" "$(ROOT)/build/run" "$(ROOT)/assets" $(VARIANTS)
 
 # The explorer (--explore): random touches from the home screen, SECONDS of wall-clock time for each of SEEDS, each
 # seed on a new account in a state folder of its own under build/run/explore (FROM=DIR: on a copy of the account

@@ -348,6 +348,23 @@ TEST_F(MainPlayerStatsTest, NameAndAvatarFollowAtOnceTheFrameOnlyOnceStored) {
   EXPECT_EQ(stats->NameText->text(), "new name");
 }
 
+// The home screen stays enabled under the mailbox: what a mail pays shows when the player is back on it.
+TEST_F(MainPlayerStatsTest, GoldAndDiamondsFollowTheInventoryWhileShown) {
+  InventoryService::gi()->Gold(10);
+  InventoryService::gi()->Diamond(20);
+  stats->InitPlayerInfo();
+  InventoryService::gi()->Diamond(120);
+  InventoryService::gi()->Gold(1010);
+  EXPECT_EQ(stats->crystalText->text(), "120");
+  EXPECT_EQ(stats->goldText->text(), "1010");
+
+  panel->SetActive(false);
+  InventoryService::gi()->Diamond(std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(stats->crystalText->text(), "120") << "hidden: not listening";
+  panel->SetActive(true);
+  EXPECT_EQ(stats->crystalText->text(), "2147483647") << "shown again: the count as it is now";
+}
+
 TEST_F(MainPlayerStatsTest, ButtonsOfferGoldVitalityAndTheTopUpScreen) {
   MainThreadDispatcher::Create(true);
   auto network = NetworkManager::Create(true);

@@ -29,7 +29,7 @@ const char* const kUsage =
     "  --new-name NAME      the name a new character gets with --auto-login (default: Varel)\n"
     "  --play-through       with --auto-login: from the home screen, play each feature through its screens,\n"
     "                       one line each (\"play: <name> ok\" or \"... failed: <why>\"); exit 0 when all are ok\n"
-    "  --walks A,B,...      with --play-through: only the walks of these names, in the play-through's order\n"
+    "  --walks A,B,...      with --play-through: only the walks of these names, each once, in the order named\n"
     "  --explore SEED       with --auto-login: from the home screen, random touches picked by SEED (a whole\n"
     "                       number), one line a step and one naming the seed and step for each fault found;\n"
     "                       exit 0 when none was found\n"
@@ -122,6 +122,8 @@ std::optional<std::string> ParseFlags(int argc, const char* const* argv, Options
         const size_t comma = value.find(',', from);
         std::string_view walk = value.substr(from, comma == std::string_view::npos ? comma : comma - from);
         if (walk.empty()) return fmt::format("--walks needs names parted by commas, not '{}'", value);
+        if (std::find(out.walks.begin(), out.walks.end(), walk) != out.walks.end())
+          return fmt::format("--walks names '{}' twice", walk);
         out.walks.emplace_back(walk);
         if (comma == std::string_view::npos) break;
         from = comma + 1;

@@ -41,7 +41,7 @@ struct Options {
   std::string newName = "Varel";
   // With autoLogin: plays the features through their screens from the home screen (apps/varel/play).
   bool playThrough = false;
-  // With playThrough: only the walks of these names (all when empty).
+  // With playThrough: only the walks of these names, each once, in this order (all when empty).
   std::vector<std::string> walks;
   // With autoLogin: roams the screens from the home screen with random touches picked by this seed
   // (apps/varel/play/explore.h).

@@ -32,6 +32,16 @@ void SetSprite(engine::Image* image, engine::Sprite* sprite) {
 
 }  // namespace
 
+void MainPlayerStatsInit::RefreshGold() {
+  auto inventory = InventoryService::gi();
+  SetText(goldText.get(), std::to_string(inventory ? inventory->Gold() : 0));
+}
+
+void MainPlayerStatsInit::RefreshDiamond() {
+  auto inventory = InventoryService::gi();
+  SetText(crystalText.get(), std::to_string(inventory ? inventory->Diamond() : 0));
+}
+
 void MainPlayerStatsInit::InitPlayerInfo() {
   auto characters = CharacterService::gi();
   int level = characters ? characters->GetLevelById(kPlayer) : 1;
@@ -41,9 +51,8 @@ void MainPlayerStatsInit::InitPlayerInfo() {
   auto row = levels ? levels->GetDataById(level) : nullptr;
   // A level without a row has no figures.
   SetText(EXPText.get(), row ? std::to_string(total) + "/" + std::to_string(row->RoleExp) : std::string());
-  auto inventory = InventoryService::gi();
-  SetText(goldText.get(), std::to_string(inventory ? inventory->Gold() : 0));
-  SetText(crystalText.get(), std::to_string(inventory ? inventory->Diamond() : 0));
+  RefreshGold();
+  RefreshDiamond();
   RefreshName();
   auto settings = SettingService::gi();
   SetSprite(Avatar.get(), SpriteLoader::loadHeadImagePic(settings ? settings->GetCurHeadImageID() : 0));
@@ -72,7 +81,13 @@ void MainPlayerStatsInit::GetMoreVitality() {
 
 void MainPlayerStatsInit::GetMoreDiamond() { ViewMgr::ShowView("PurchaseView"); }
 
+// The home screen stays enabled under the screens opened over it (the mailbox, the purchase screen): gold and
+// diamonds paid there must show when the player is back, not at the next showing of the home screen.
 void MainPlayerStatsInit::OnEnabled() {
+  RefreshGold();
+  RefreshDiamond();
+  Messenger::AddEventListener(Notif::GOLD_UPDATE, this, CallBack<>(ENGINE_BIND(this, MainPlayerStatsInit::RefreshGold)));
+  Messenger::AddEventListener(Notif::DIAMOND_UPDATE, this, CallBack<>(ENGINE_BIND(this, MainPlayerStatsInit::RefreshDiamond)));
   Messenger::AddEventListener(Notif::NAME_CHANGED, this, CallBack<>(ENGINE_BIND(this, MainPlayerStatsInit::RefreshName)));
   Messenger::AddEventListener(Notif::SETTING_AVATAR_SELECT, this, CallBack<int>(ENGINE_BIND(this, MainPlayerStatsInit::RefreshAvatar)));
   Messenger::AddEventListener(Notif::SETTING_AVATAR_FRAME_SELECT, this,
@@ -80,6 +95,8 @@ void MainPlayerStatsInit::OnEnabled() {
 }
 
 void MainPlayerStatsInit::OnDisabled() {
+  Messenger::RemoveEventListener(Notif::GOLD_UPDATE, CallBack<>(ENGINE_BIND(this, MainPlayerStatsInit::RefreshGold)));
+  Messenger::RemoveEventListener(Notif::DIAMOND_UPDATE, CallBack<>(ENGINE_BIND(this, MainPlayerStatsInit::RefreshDiamond)));
   Messenger::RemoveEventListener(Notif::NAME_CHANGED, CallBack<>(ENGINE_BIND(this, MainPlayerStatsInit::RefreshName)));
   Messenger::RemoveEventListener(Notif::SETTING_AVATAR_SELECT, CallBack<int>(ENGINE_BIND(this, MainPlayerStatsInit::RefreshAvatar)));
   Messenger::RemoveEventListener(Notif::SETTING_AVATAR_FRAME_SELECT,

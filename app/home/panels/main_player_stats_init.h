@@ -25,6 +25,9 @@ class MainPlayerStatsInit : public engine::Component {
   // Shows the stored frame: a frame picked but not yet stored doesn't show.
   void RefreshHeadFrame(int id);
   void RefreshName();
+  // Gold and diamonds as the inventory holds them; followed while the panel is enabled.
+  void RefreshGold();
+  void RefreshDiamond();
 
   // The buttons.
   void GetMoreGold();

@@ -45,12 +45,22 @@ PlayThrough::PlayThrough(bool on, const std::vector<std::string>& only,
       engine::Phase::SceneLoads, [this] { FrameEnded(); }, std::numeric_limits<int>::max());
   walks_ = play::Walks();
   if (only.empty()) return;
-  for (const std::string& name : only)
-    if (std::none_of(walks_.begin(), walks_.end(), [&](const play::Walk& w) { return w.name == name; })) {
-      unknown_ = name;
-      return;
+  // In the order named: a shuffled list plays each walk after others than the registry's neighbours.
+  std::vector<play::Walk> named;
+  for (const std::string& name : only) {
+    auto walk = std::find_if(walks_.begin(), walks_.end(), [&](const play::Walk& w) { return w.name == name; });
+    if (walk == walks_.end()) {
+      if (std::none_of(named.begin(), named.end(), [&](const play::Walk& w) { return w.name == name; })) {
+        unknown_ = name;
+        walks_.clear();
+        return;
+      }
+      continue;  // named twice: played once
     }
-  std::erase_if(walks_, [&](const play::Walk& w) { return std::find(only.begin(), only.end(), w.name) == only.end(); });
+    named.push_back(std::move(*walk));
+    walks_.erase(walk);
+  }
+  walks_ = std::move(named);
 }
 
 PlayThrough::~PlayThrough() {

@@ -17,7 +17,8 @@ namespace varel::client {
 
 class PlayThrough {
  public:
-  // `on` off: Step is done at once and Finish returns 0. `only` names the walks to play (all when empty).
+  // `on` off: Step is done at once and Finish returns 0. `only` names the walks to play, in the order to
+  // play them (all, in the registry's order, when empty).
   PlayThrough(bool on, const std::vector<std::string>& only, std::function<void(const std::string&)> print);
   ~PlayThrough();
   PlayThrough(const PlayThrough&) = delete;

@@ -144,13 +144,14 @@ Walk Recharge() {
   }));
   // The home screen's count is read as it is shown; the gacha screen's follows the diamonds.
   auto delivered = [open] { return (*open ? kDoubled : kPlain) + kCardDiamonds; };
+  // Held to the int range as the client holds the count: a server's INT_MAX stays INT_MAX, never wraps.
+  auto after = [before, delivered] { return game::level_walk::Plus(*before, delivered()); };
   s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/gacha"));
-  s.push_back(WaitFor("the diamonds delivered more on the gacha screen", [before, delivered] {
-    return Number(TextAt("GachaView:Top/Diamond/Text")) == *before + delivered();
-  }));
+  s.push_back(WaitFor("the diamonds delivered more on the gacha screen",
+                      [after] { return Number(TextAt("GachaView:Top/Diamond/Text")) == after(); }));
   s.push_back(Tap("GachaView:Top/Back"));
   s.push_back(WaitFor("the diamonds delivered more on the home screen",
-                      [before, delivered] { return Number(TextAt(kDiamonds)) == *before + delivered(); }));
+                      [after] { return Number(TextAt(kDiamonds)) == after(); }));
   return walk;
 }
 

@@ -125,8 +125,12 @@ TEST(Flags, ThePlayThroughRunsOnlyOnTheAutomaticLogin) {
 
 TEST(Flags, TheWalksNameWhichFeaturesThePlayThroughPlays) {
   Options o;
-  EXPECT_EQ(Parse({"--auto-login", "--play-through", "--walks", "cave-stage,story-stage"}, o), "");
-  EXPECT_EQ(o.walks, (std::vector<std::string>{"cave-stage", "story-stage"}));
+  // Kept in the order named: a shuffled order is played as given.
+  EXPECT_EQ(Parse({"--auto-login", "--play-through", "--walks", "story-stage,cave-stage"}, o), "");
+  EXPECT_EQ(o.walks, (std::vector<std::string>{"story-stage", "cave-stage"}));
+  Options twice;
+  EXPECT_EQ(Parse({"--auto-login", "--play-through", "--walks", "mail,recharge,mail"}, twice),
+            "--walks names 'mail' twice");
   for (const char* bad : {"", ",", "a,", ",a", "a,,b"}) {
     Options other;
     EXPECT_NE(Parse({"--auto-login", "--play-through", "--walks", bad}, other).find("--walks needs"),
