@@ -187,7 +187,8 @@ void IndividualTowerView::Init() {
   wire(btnSelectConfirm, kTowerClickLong, [this] { OnClickSelectConfrim(); });
   wire(btnSelectCancle, kTowerCancel, [this] { OnClickSelectCancle(); });
   wire(btnSelectDrop, kTowerCancel, [this] { OnClickSelectDrop(); });
-  if (content && bgRect) constraintOffset = content->anchoredPosition() - bgRect->anchoredPosition();
+  if (bgRect) fanBgPos = bgRect->anchoredPosition();
+  if (content && bgRect) constraintOffset = content->anchoredPosition() - fanBgPos;
 }
 
 void IndividualTowerView::FindWidgets() {
@@ -723,10 +724,7 @@ void IndividualTowerView::SetScrolling(bool on) {
   if (scroll) scroll->enabled(on);
 }
 
-void IndividualTowerView::SetConstraint(bool on) {
-  if (on && !constraintOn && content && bgRect) constraintOffset = content->anchoredPosition() - bgRect->anchoredPosition();
-  constraintOn = on;
-}
+void IndividualTowerView::SetConstraint(bool on) { constraintOn = on; }
 
 void IndividualTowerView::OnLateFrame() {
   View::OnLateFrame();
@@ -738,6 +736,14 @@ void IndividualTowerView::OnLateFrame() {
 
 void IndividualTowerView::CloseCompleted() {
   View::CloseCompleted();
+  // The screen is kept for the next opening: a ladder's drop must not finish on it later (turning scrolling
+  // on under the fan), and the background, moved or scrolled to a level, goes back under the fan, which
+  // rides on the ladder layer.
+  if (ladderTween) ladderTween->Kill();
+  ladderTween = {};
+  if (bgPosEff) bgPosEff->StopEffect();
+  if (bgRect) bgRect->anchoredPosition(fanBgPos);
+  if (content) content->anchoredPosition(fanBgPos + constraintOffset);
   parts::Show(bottom, true);
   parts::Show(choose, true);
   parts::Show(restDay, true);

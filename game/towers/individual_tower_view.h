@@ -164,9 +164,11 @@ class IndividualTowerView : public View {
  private:
   std::shared_ptr<IndividualTowerViewModel> model;
   engine::TweenRef ladderTween, clothesTween;
-  // The ladder layer follows the background at the offset it had when the constraint went on.
+  // The ladder layer follows the background at the template's offset, as a parent constraint keeps its own.
   bool constraintOn = true;
   engine::Vector2 constraintOffset{0, 0};
+  // Where the background stands under the fan: the template's place, from which both ladders set out.
+  engine::Vector2 fanBgPos{0, 0};
 
   void FindWidgets();
   void FindMultiWidgets();

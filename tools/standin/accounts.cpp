@@ -559,38 +559,35 @@ Kept AccountStore::UpdateAmong(uint32_t id, const std::function<bool(json& playe
     }
   };
   if (!change(player, others)) return Kept::Unchanged;
-  std::vector<std::pair<Account*, std::string>> changes;
-  try {
-    changes.emplace_back(&it->second, CheckedPlayerState(player, it->first));
-  } catch (const AccountFileError& e) {
-    engine::console::Error("logicStandIn: " + std::string(e.what()));
-    return Kept::Lost;
-  }
+  // Moved, never copied: a state too deep to keep is refused by its check, not by copying it.
+  std::vector<std::pair<Account*, json>> changes;
+  changes.emplace_back(&it->second, std::move(player));
   return Saved(std::move(changes));
 }
 
 Kept AccountStore::UpdateEach(const std::vector<uint32_t>& ids, const std::function<bool(uint32_t id, json& player)>& change) {
   std::lock_guard lock(mutex_);
-  std::vector<std::pair<Account*, std::string>> changes;
+  std::vector<std::pair<Account*, json>> changes;
   for (uint32_t id : ids) {
     auto it = std::find_if(accounts_.begin(), accounts_.end(), [&](const auto& a) { return a.second.id == id; });
     if (it == accounts_.end() || std::any_of(changes.begin(), changes.end(), [&](const auto& c) { return c.first == &it->second; }))
       continue;
     json player = it->second.player.empty() ? json::object() : json::parse(it->second.player);
-    if (!change(id, player)) continue;
-    try {
-      changes.emplace_back(&it->second, CheckedPlayerState(player, it->first));
-    } catch (const AccountFileError& e) {
-      engine::console::Error("logicStandIn: " + std::string(e.what()));
-      return Kept::Lost;
-    }
+    if (change(id, player)) changes.emplace_back(&it->second, std::move(player));
   }
   return Saved(std::move(changes));
 }
 
-Kept AccountStore::Saved(std::vector<std::pair<Account*, std::string>> changes) {
+Kept AccountStore::Saved(std::vector<std::pair<Account*, json>> changes) {
+  std::vector<std::pair<Account*, std::string>> kept;
   try {
-    return Keep(std::move(changes)) ? Kept::Changed : Kept::Unchanged;
+    for (auto& [account, player] : changes) kept.emplace_back(account, CheckedPlayerState(player, account->name));
+  } catch (const AccountFileError& e) {
+    engine::console::Error("logicStandIn: " + std::string(e.what()));
+    return Kept::Lost;
+  }
+  try {
+    return Keep(std::move(kept)) ? Kept::Changed : Kept::Unchanged;
   } catch (const AccountWriteError&) {
     return Kept::Lost;  // said by Save
   }

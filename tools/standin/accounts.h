@@ -238,8 +238,9 @@ class AccountStore {
   // each is its state already. Undone, every one, when the file cannot be written (AccountWriteError). Under
   // the store's lock.
   bool Keep(std::vector<std::pair<Account*, std::string>> changes);
-  // Keep's outcome as an update's: Lost when the write failed (Save has said why).
-  Kept Saved(std::vector<std::pair<Account*, std::string>> changes);
+  // The new states checked and kept, as an update's outcome: Lost when one is more than the store keeps or
+  // the write failed (Save has said why).
+  Kept Saved(std::vector<std::pair<Account*, nlohmann::json>> changes);
   void Journaled(const Account& account, const std::string& before) const;
   Journal* journal_ = nullptr;
   std::string path_, what_;

@@ -161,18 +161,6 @@ Fixture::Message Encoded(const Parsed& ref, const json& body, const std::string&
   return {ref.id, message->SerializeAsString(), ref.type->full_name(), ref.push};
 }
 
-bool IsInteger(const pb::FieldDescriptor* f) {
-  switch (f->cpp_type()) {
-    case pb::FieldDescriptor::CPPTYPE_INT32:
-    case pb::FieldDescriptor::CPPTYPE_INT64:
-    case pb::FieldDescriptor::CPPTYPE_UINT32:
-    case pb::FieldDescriptor::CPPTYPE_UINT64:
-      return true;
-    default:
-      return false;
-  }
-}
-
 int64_t IntegerAt(const pb::Message& m, const pb::FieldDescriptor* f, int index) {
   const pb::Reflection* r = m.GetReflection();
   const bool rep = f->is_repeated();
@@ -453,6 +441,18 @@ std::vector<Fixture::Message> FixtureTable::RepliesFor(const Fixture& fixture, c
     out.push_back({reply.id, message->SerializeAsString(), reply.type, reply.push});
   }
   return out;
+}
+
+bool IsInteger(const pb::FieldDescriptor* f) {
+  switch (f->cpp_type()) {
+    case pb::FieldDescriptor::CPPTYPE_INT32:
+    case pb::FieldDescriptor::CPPTYPE_INT64:
+    case pb::FieldDescriptor::CPPTYPE_UINT32:
+    case pb::FieldDescriptor::CPPTYPE_UINT64:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace varel::standin

@@ -37,6 +37,7 @@
 #include "net/frame.h"
 
 namespace google::protobuf {
+class FieldDescriptor;
 class Message;
 }
 
@@ -106,5 +107,8 @@ nlohmann::json MessageJson(int id, const std::string& body, std::string* type = 
 
 // The fixtures of the source tree.
 std::string DefaultFixturesDirectory();
+
+// A field of a whole number, signed or not, of 32 or 64 bits.
+bool IsInteger(const google::protobuf::FieldDescriptor* f);
 
 }  // namespace varel::standin

@@ -96,23 +96,11 @@ constexpr ExtremeName kExtremeNames[] = {
     {Extreme::Max, "max"}, {Extreme::Min, "min"}, {Extreme::MinusOne, "-1"}, {Extreme::Zero, "0"}, {Extreme::PastTop, "top"},
 };
 
-bool AnInteger(const pb::FieldDescriptor* f) {
-  switch (f->cpp_type()) {
-    case pb::FieldDescriptor::CPPTYPE_INT32:
-    case pb::FieldDescriptor::CPPTYPE_INT64:
-    case pb::FieldDescriptor::CPPTYPE_UINT32:
-    case pb::FieldDescriptor::CPPTYPE_UINT64:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Whether a message of the logic server's schema, a nested record's included, has an integer field of this name.
 bool AnIntegerFieldNamed(std::string_view name) {
   std::function<bool(const pb::Descriptor*)> has = [&](const pb::Descriptor* type) {
     for (int i = 0; i < type->field_count(); ++i)
-      if (type->field(i)->name() == name && AnInteger(type->field(i))) return true;
+      if (type->field(i)->name() == name && IsInteger(type->field(i))) return true;
     for (int i = 0; i < type->nested_type_count(); ++i)
       if (has(type->nested_type(i))) return true;
     return false;
@@ -274,7 +262,7 @@ struct HostileValues::State {
         continue;
       }
       // Only integers are numbers here: enums, flags, floats and texts stay.
-      if (!AnInteger(f)) continue;
+      if (!IsInteger(f)) continue;
       // Setting a member of a oneof would drop the member that was sent.
       if (f->containing_oneof() && !r->HasField(m, f)) continue;
       Field(m, f, KindOfField(f->name()));

@@ -1,6 +1,7 @@
-// wardrobe: the player's own character's story set in the wardrobe, its hair changed to the other owned one
-// from the hair list, saved by the way out (the character screen, then home), the stand-in's character record
-// wearing it and the home screen's character dressed in it.
+// wardrobe: the player's own character's story set in the wardrobe (its mode switch tapped when the wardrobe
+// opens on the battle set), its hair changed to the other owned one from the hair list, saved by the way out
+// (the character screen, then home), the stand-in's character record wearing it and the home screen's
+// character dressed in it.
 #include <memory>
 
 #include "app/home/main_view.h"
@@ -14,6 +15,7 @@
 #include "game/items/item_btn.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_equipping.h"
+#include "game/wardrobe/clothing_view.h"
 
 namespace varel::client::play {
 
@@ -36,12 +38,20 @@ Walk Wardrobe() {
   Walk walk{"wardrobe", {}};
   auto& s = walk.steps;
   s.push_back(Tap("MainView:Canvas/Panel/UI/BottomRightBtns/clothing"));
-  s.push_back(WaitFor("the wardrobe on the player's character", [wanted] {
+  // The wardrobe opened from home keeps the set it was left in: from the battle set its mode switch leads over.
+  s.push_back(Play("the wardrobe's story set on the player's character", [wanted](Hand& hand) {
     auto equipping = game::ClothEquipping::gi();
     if (!Shown("ClothingView:ListBar/Overview/Part1") || !equipping || equipping->currentEditingRoleID != kRole)
-      return false;
+      return Outcome::Pending("the wardrobe is not shown on the player's character");
+    engine::GameObject* shown = game::ViewMgr::GetShownView("ClothingView");
+    auto* view = shown ? shown->GetComponent<game::ClothingView>() : nullptr;
+    if (!view) return Outcome::Pending("the wardrobe is not shown");
+    if (view->isBattleModeState) {
+      engine::GameObject* mode = Shown("ClothingView:ModeSwitch");
+      return mode ? KeepGoing(hand.Tap(mode)) : Outcome::Pending("the wardrobe's mode switch is not shown");
+    }
     *wanted = WornHair() == kHairs[0] ? kHairs[1] : kHairs[0];
-    return true;
+    return Outcome::Done();
   }));
   s.push_back(Tap("ClothingView:ListBar/Overview/Part1"));
   s.push_back(TapAt("the other hair in the list", [wanted]() -> engine::GameObject* {

@@ -722,6 +722,69 @@ TEST_P(TowerTouchTest, TheEnteredLaddersOpenLevelTakesAFingerWhollyOnScreen) {
   EXPECT_TRUE(WhollyOnScreen(open->btnNor.get()));
 }
 
+// The screen is kept when closed: a ladder entered and scrolled, from the fan or straight, or a character's
+// ladder still dropping in, must not leave the next opening's fan anywhere but where it first opened.
+TEST_P(TowerTouchTest, TheFanOpensWhereItFirstDidAfterEitherLadder) {
+  Role(2, 7, true);
+  multi->StageBuffInfoDict.erase(3);  // no wish waiting
+  auto openFan = [&]() -> gu::IndividualTowerView* {
+    auto* screen = Screen();
+    if (screen) driver.StepUntil([&] { return screen->chooseGroup->blocksRaycasts(); }, 30);
+    return screen;
+  };
+  auto centres = [](gu::IndividualTowerView* screen) {
+    engine::Canvas::ForceUpdateCanvases();
+    std::vector<engine::Vector2> out;
+    out.push_back(
+        engine::RectTransformUtil::GetScreenRect(screen->multiEntryBtn->gameObject()->rectTransform())
+            .center());
+    for (auto& [k, button] : screen->roleChooseBtn)
+      out.push_back(
+          engine::RectTransformUtil::GetScreenRect(button.btn->gameObject()->rectTransform()).center());
+    return out;
+  };
+  auto* screen = openFan();
+  ASSERT_NE(screen, nullptr);
+  const std::vector<engine::Vector2> first = centres(screen);
+  g::ViewMgr::CloseView(screen->gameObject());
+
+  struct Way {
+    const char* what;
+    std::function<void(gu::IndividualTowerView*)> enter;
+    int frames;  // before the screen closes
+  };
+  for (const Way& way : {Way{"the fan's multi tower", [](auto* s) { s->EnterMultiTower(); }, 30},
+                         Way{"the multi tower straight", [](auto* s) { s->SwitchToCurMultiLevel(); }, 30},
+                         Way{"the fan's character 2", [](auto* s) { s->OnClickRole(2); }, 30},
+                         Way{"character 2 straight", [](auto* s) { s->SwitchToLevels(2); }, 30},
+                         Way{"character 3 still dropping in",
+                             [](auto* s) {
+                               s->SwitchToLevels(2);
+                               s->OnFocusRole(3);
+                             },
+                             5}}) {
+    screen = Screen();
+    ASSERT_NE(screen, nullptr) << way.what;
+    way.enter(screen);
+    driver.Step(way.frames);  // the scroll view brings the ladder within its bounds
+    g::ViewMgr::CloseView(screen->gameObject());
+    driver.Step(30);
+    screen = openFan();
+    ASSERT_NE(screen, nullptr) << way.what;
+    ASSERT_TRUE(screen->chooseGroup->blocksRaycasts()) << way.what << ": the fan is still opening";
+    EXPECT_FALSE(screen->scroll->enabled()) << way.what << ": the fan scrolls";
+    const std::vector<engine::Vector2> again = centres(screen);
+    for (size_t i = 0; i < first.size(); ++i) {
+      EXPECT_NEAR(again[i].x, first[i].x, 0.5f) << way.what << ", button " << i;
+      EXPECT_NEAR(again[i].y, first[i].y, 0.5f) << way.what << ", button " << i;
+    }
+    EXPECT_EQ(Miss(screen->multiEntryBtn.get()), "") << way.what;
+    for (auto& [k, button] : screen->roleChooseBtn)
+      EXPECT_EQ(Miss(button.btn.get()), "") << way.what << ", role " << k;
+    g::ViewMgr::CloseView(screen->gameObject());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Resolutions, TowerTouchTest,
                          ::testing::Values(std::pair{1080, 1920}, std::pair{450, 800}),
                          [](const auto& info) {
