@@ -62,6 +62,15 @@ function(varel_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
+# g++ 12 gives a coroutine's resume and destroy functions local symbols in the COMDAT group of its ramp, and at
+# -O2 the ramp's straight-line vectoriser stores them through a constant in .rodata.cst8, outside the group.
+# When a template or inline coroutine (TaskCompletionSource's task, WhenAll) is in two objects, the linker keeps
+# one group and the other object's constant then points into the one it discarded: "relocation refers to a
+# symbol in a discarded section ... (.destroy)". Loop vectorisation stays; the Debug builds never run it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-fno-tree-slp-vectorize>")
+endif()
+
 # Libraries and test executables compile in unity batches (a new .cpp joins one by itself). A file whose
 # file-local names clash with another file of its batch ("redefinition of ... {anonymous}::...", "reference to
 # ... is ambiguous") is listed in UNITY_SKIP of its directory's varel_library or varel_tests call and compiles
