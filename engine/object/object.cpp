@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "engine/object/lifecycle.h"
 
@@ -11,6 +12,7 @@ namespace engine {
 
 namespace detail {
 std::vector<Slot> g_slots(1);  // slot 0 is the null handle
+bool g_freeingAll = false;
 
 void ThrowDead(const char* typeName, bool wasNull) {
   int status = 0;
@@ -68,20 +70,28 @@ void ObjectTable::FreePending() {
 
 void ObjectTable::FreeAll() {
   auto& slots = detail::g_slots;
-  freeSlots.clear();
-  pendingFree.clear();
-  for (uint32_t i = 1; i < slots.size(); ++i) {
-    if (slots[i].object) {
-      Object* obj = slots[i].object;
-      slots[i].object = nullptr;
-      delete obj;
-    }
+  // Every handle reads null, IsAlive answers false and every destroy does nothing before the first object
+  // goes: a destructor that reaches another object, by handle or through a component's object, finds it
+  // gone whichever slot either has.
+  detail::g_freeingAll = true;
+  const size_t held = slots.size();
+  for (size_t i = 1; i < held; ++i) {
     ++slots[i].generation;
     slots[i].pendingFree = false;
-    freeSlots.push_back(i);
   }
+  freeSlots.clear();
+  pendingFree.clear();
+  // By index: an object a destructor makes takes a new slot at the end (none is free), and goes too.
+  for (size_t i = 1; i < slots.size(); ++i) {
+    Object* obj = std::exchange(slots[i].object, nullptr);
+    if (i >= held) ++slots[i].generation;
+    slots[i].pendingFree = false;
+    delete obj;
+  }
+  detail::g_freeingAll = false;
   // Lowest slots first, so that a fresh run hands out slots in a stable order.
-  std::reverse(freeSlots.begin(), freeSlots.end());
+  for (size_t i = slots.size() - 1; i >= 1; --i) freeSlots.push_back(static_cast<uint32_t>(i));
+  pendingFree.clear();
 }
 
 size_t ObjectTable::LiveCount() const {

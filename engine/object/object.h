@@ -1,7 +1,8 @@
 #pragma once
 // Engine objects live in a slot table owned by the engine; code keeps Ref<T> handles (slot and generation)
 // that read null once the object is destroyed. Memory is freed only in the end-of-frame phase, so a raw
-// pointer obtained this frame never dangles within the frame.
+// pointer obtained this frame never dangles within the frame. At an engine reset every handle reads null,
+// and every IsAlive answers false, before the first object is freed.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -29,6 +30,8 @@ struct Slot {
   bool pendingFree = false;
 };
 extern std::vector<Slot> g_slots;
+// While an engine reset frees every object: a destructor's raw pointer may point at one freed already.
+extern bool g_freeingAll;
 [[noreturn]] void ThrowDead(const char* typeName, bool wasNull);
 }  // namespace detail
 
@@ -132,8 +135,9 @@ class Ref {
   ObjectLink link_{};
 };
 
-// The engine's null test for raw pointers and handles alike.
-inline bool IsAlive(const Object* obj) noexcept { return obj && obj->alive(); }
+// The engine's null test for raw pointers and handles alike. At an engine reset it reads nothing through the
+// pointer, which may be freed already.
+inline bool IsAlive(const Object* obj) noexcept { return obj && !detail::g_freeingAll && obj->alive(); }
 template <class T>
 bool IsAlive(const Ref<T>& ref) noexcept {
   return static_cast<bool>(ref);

@@ -8,6 +8,7 @@
 #include "engine/loop/loop.h"
 #include "engine/loop/time.h"
 #include "engine/object/game_object.h"
+#include "engine/runtime/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_registry.h"
 #include "tests/support/engine_fixture.h"
@@ -103,6 +104,82 @@ TEST_F(TeardownTest, AResetHandlerRunsBeforeTheObjectsGoOrAfterAsItAsks) {
   armed = false;
   InstallEngineHooks();
   EXPECT_EQ(Take(), (Calls{"before:alive", "after:gone"}));
+}
+
+// Reaches another component from its destructor, as a component whose C++ helper tidies up after itself does
+// when the engine's stop frees it.
+class Reaching : public Component {
+ public:
+  ~Reaching() override {
+    g_teardownCalls.push_back(other || IsAlive(otherRaw) ? "reacher saw it alive" : "reacher saw it gone");
+    if (reach) reach(*this);
+  }
+  Ref<Hooked> other;
+  Hooked* otherRaw = nullptr;  // kept raw, tested with IsAlive only
+  std::function<void(Reaching&)> reach;
+};
+
+class Note : public Object {};
+
+// The stop frees every object without hooks, whichever slots the reacher, the other component and the other's
+// object hold: all three read gone from the first destructor on, a destroy does nothing, and an object made
+// meanwhile goes too.
+TEST_F(TeardownTest, TheStopFreesEveryObjectWhateverItsDestructorsReach) {
+  enum Order { kObjectBeforeComponentAfter, kBothBefore, kBothAfter };
+  const char* orderNames[] = {"the other's object before the reacher, its component after", "both before",
+                              "both after"};
+  static Ref<Object> made;
+  struct Action {
+    const char* what;
+    std::function<void(Reaching&)> reach;
+    bool makes = false;
+  };
+  const Action actions[] = {
+      {"destroys the other's object",
+       [](Reaching& r) {
+         if (r.other) Object::Destroy(r.other->gameObject());
+       }},
+      {"destroys the other's object at once",
+       [](Reaching& r) {
+         if (r.other) Object::DestroyImmediate(r.other->gameObject());
+       }},
+      {"makes an object", [](Reaching&) { made = Ref<Object>(Object::New<Note>()); }, true},
+  };
+  for (int order : {kObjectBeforeComponentAfter, kBothBefore, kBothAfter}) {
+    for (const Action& action : actions) {
+      SCOPED_TRACE(std::string(orderNames[order]) + ", " + action.what);
+      ResetEngineForCase();
+      made.reset();
+      // Slots go out in the order of making after a reset.
+      Hooked* other = nullptr;
+      Reaching* reacher = nullptr;
+      if (order == kBothAfter) reacher = Make("reacher")->AddComponent<Reaching>();
+      GameObject* otherObject = Make("other");
+      if (order == kBothBefore) other = otherObject->AddComponent<Hooked>();
+      if (order != kBothAfter) reacher = Make("reacher")->AddComponent<Reaching>();
+      if (!other) other = otherObject->AddComponent<Hooked>();
+      const uint32_t otherObjectSlot = otherObject->link().slot, otherSlot = other->link().slot;
+      const uint32_t reacherSlot = reacher->link().slot;
+      ASSERT_EQ(otherObjectSlot < reacherSlot, order != kBothAfter);
+      ASSERT_EQ(otherSlot < reacherSlot, order == kBothBefore);
+      reacher->other = other;
+      reacher->otherRaw = other;
+      reacher->reach = action.reach;
+      driver.Step();
+      Take();
+
+      StopEngine();
+      InstallEngineHooks();
+      EXPECT_EQ(Take(), Calls{"reacher saw it gone"}) << "no hook runs at the stop";
+      EXPECT_EQ(made.assigned(), action.makes);
+      EXPECT_FALSE(made) << "an object made at the stop goes with the rest";
+      // The next run starts clean: nothing left queued, no object left over.
+      driver.Step();
+      ExpectSoundHierarchy();
+      EXPECT_EQ(GameObject::Find("other"), nullptr);
+      EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    }
+  }
 }
 
 TEST_F(TeardownTest, ChildMovedOutOfADyingSubtreeSurvivesWhereItWasMoved) {

@@ -524,7 +524,9 @@ GachaProgress::~GachaProgress() {
   Listen(false);
   queue.clear();
   ReleaseHold();
-  if (effectController) engine::Object::Destroy(effectController->gameObject());
+  // By its own handle, never through the controller's object pointer: at the engine's stop either may be
+  // freed already.
+  engine::Object::Destroy(effectScene.get());
 }
 
 void GachaProgress::HoldPopups() {
@@ -555,16 +557,18 @@ void GachaProgress::ReleaseHold() {
 
 void GachaProgress::LoadAniEffect() {
   if (!effectController) {
-    engine::GameObject* scene = nullptr;
-    if (effectPrefab) {
+    // A scene whose controller alone went is taken up again, so only one is ever made.
+    engine::GameObject* scene = effectScene.get();
+    if (!scene && effectPrefab) {
       scene = engine::Instantiate(effectPrefab.get());
-    } else {
+    } else if (!scene) {
       scene = engine::GameObject::Create("GachaEffect");
       scene->SetActive(false);
     }
     auto* controller = scene->GetComponent<GachaEffectController>();
     if (!controller) controller = scene->AddComponent<GachaEffectController>();
     effectController = engine::Ref<GachaEffectController>(controller);
+    effectScene = engine::Ref<engine::GameObject>(scene);
     controller->camera = worldCamera;
   }
   effectController->cardQueue.clear();

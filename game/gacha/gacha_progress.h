@@ -177,6 +177,9 @@ class GachaProgress {
   // The card effect scene, made from `effectPrefab` on the first presentation (a bare scene without one)
   // and kept until the presentation goes.
   engine::Ref<GachaEffectController> effectController;
+  // The scene's object, which goes with the presentation: held apart from the controller, so that it goes
+  // even when the controller went first, and reads null once it is gone.
+  engine::Ref<engine::GameObject> effectScene;
   engine::Ref<engine::GameObject> effectPrefab;
   engine::Ref<engine::Camera> worldCamera;  // the canvas's camera, for the dial's screen points
 

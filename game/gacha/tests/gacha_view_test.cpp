@@ -15,6 +15,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/render/material.h"
 #include "engine/ui/events/hit_test.h"
+#include "engine/runtime/runtime.h"
 #include "engine/ui/text.h"
 #include "frame/frame_joins.h"
 #include "frame/view/view_mgr.h"
@@ -471,6 +472,66 @@ TEST_F(GachaViewTest, ClosingTheScreenGivesBackWhatItsDrawHeld) {
   view->Btn_Gacha(1);
   EXPECT_EQ(net->sentPackets.size(), 1u) << "the draw buttons work again";
 }
+
+// The client's stop frees the screen and the effect scene of its draw in whatever order their slots fall: here
+// the scene's object in a slot freed before the screen's was made, its controller after the screen's, as slots
+// handed back by earlier screens leave them. Nothing destroyed at the stop reaches one freed already. Mid-draw,
+// or after a close (as a way home leaves the screen, its presentation ended and the scene kept).
+class GachaViewStopTest : public GachaViewTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GachaViewStopTest, StoppingTheEngineWithADrawShownFreesTheScreenAndItsEffect) {
+  const bool closed = GetParam();
+  ItemDB::gi()->Reset();  // a table is read once
+  ItemDB::Create();
+  ItemDB::gi()->Init(json{{"Item", {{{"Id", 900}, {"Parm1", 150}}, {{"Id", 101}, {"Quality", 2}}}}});
+  ItemEquipDB::Create();
+  ItemEquipDB::gi()->Init(json{{"ItemEquip", {{{"Id", 101}, {"RoleId", 1}, {"Position", 1}, {"Quality", 2}}}}});
+  engine::Ref<engine::GameObject> spare(engine::GameObject::Create("spare"));
+  Pools(1);
+  Open(1);
+  engine::Ref<GachaView> screen(view);
+  view->Btn_Gacha(1);
+  engine::Object::Destroy(spare.get());
+  driver.Step();  // its slots are free for the effect scene's object
+  l2c_lottery_cost drawn;
+  drawn.set_is_enable(true);
+  drawn.set_result(1);
+  auto* card = drawn.add_results();
+  card->mutable_items()->set_nid(101);
+  card->set_is_new(true);
+  net->Receive(LOGIC_MSG_L2C_LOTTERY_COST, drawn.SerializeAsString());
+  driver.Step();
+  ASSERT_TRUE(view->progress && view->progress->holding());
+  engine::Ref<engine::GameObject> scene = view->progress->effectScene;
+  engine::Ref<GachaEffectController> controller = view->progress->effectController;
+  ASSERT_TRUE(scene && controller);
+  ASSERT_EQ(controller->gameObject(), scene.get());
+  ASSERT_LT(scene.link().slot, screen.link().slot);
+  ASSERT_GT(controller.link().slot, screen.link().slot);
+  if (closed) {
+    ViewMgr::CloseView(view->transform());
+    driver.Step();
+    ASSERT_TRUE(scene) << "kept with the closed screen";
+  }
+
+  const size_t errors = log.Count(engine::LogLevel::Error);  // the panel's texts this table lacks
+  engine::StopEngine();
+  EXPECT_FALSE(screen);
+  EXPECT_FALSE(scene);
+  EXPECT_FALSE(controller);
+  EXPECT_FALSE(Held());
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+  // The next run starts clean.
+  engine::InstallEngineHooks();
+  driver.Step();
+  EXPECT_EQ(engine::GameObject::Find("GachaEffect(Clone)"), nullptr);
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), errors) << "nothing at the stop or after it went wrong";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GachaViewStopTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("AfterAClose") : std::string("MidDraw");
+                         });
 
 }  // namespace
 }  // namespace varel::game
