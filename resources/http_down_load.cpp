@@ -12,6 +12,7 @@
 #include "engine/assets/files.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
+#include "engine/platform/error.h"
 #include "engine/platform/files.h"
 #include "engine/reflect/register.h"
 #include "resources/game_setting.h"
@@ -122,8 +123,14 @@ void DownloadFileHandler::CompleteContent() {
 
 void DownloadFileHandler::ChangeName() {
   const std::string target = InFolder(saveFilePath, fileName);
-  // The partial file goes with the failure (Discard).
-  if (const int err = engine::platform_files::RenameOver(pathName_, target)) Fail("move into place", err);
+  // The partial file goes with the failure (Discard). A folder or such in the target's place is kept aside.
+  int err = 0;
+  try {
+    err = engine::platform_files::RenameOver(pathName_, target);
+  } catch (const engine::PlatformError& e) {
+    Fail("move into place", std::string(e.what()));
+  }
+  if (err) Fail("move into place", err);
 }
 
 double HttpDownLoad::TimeoutSeconds() {

@@ -143,21 +143,31 @@ std::string UniqueIdentifier() {
   std::error_code ec;
   const auto status = std::filesystem::symlink_status(file, ec);
   const bool present = std::filesystem::exists(status);
-  std::string why;
+  std::string why, fault;
   if (auto text = platform_files::ReadAll(file, &why, platform_files::kIdentifierFileCap)) {
     id = Trimmed(*text);
-    if (!IsIdentifier(id)) {
-      log.Error(fmt::format("device id file {} does not hold an identifier ({} characters); making a new one", file,
-                            id.size()));
-      id.clear();
-    }
+    if (!IsIdentifier(id)) fault = fmt::format("does not hold an identifier ({} characters)", id.size());
   } else if (present) {
-    log.Error(fmt::format("device id file {} is unreadable ({}); making a new identifier", file, why));
+    fault = fmt::format("is unreadable ({})", why);
+  }
+  bool keep = true;
+  if (!fault.empty()) {
+    id.clear();
+    // What it held may name an account (the overseas guest's): moved aside for recovery, never overwritten.
+    try {
+      const auto aside = platform_files::KeepAside(file);
+      log.Error(fmt::format("device id file {} {}; {}making a new identifier", file, fault,
+                            aside ? fmt::format("kept as {}, ", *aside) : std::string()));
+    } catch (const PlatformError& e) {
+      keep = false;
+      log.Error(fmt::format("device id file {} {}, and stays as it is ({}); a new identifier for this run only",
+                            file, fault, e.what()));
+    }
   }
   try {
     if (id.empty()) {
       id = NewIdentifier();
-      KeepIdentifier(file, id);
+      if (keep) KeepIdentifier(file, id);
     } else if (status.type() != std::filesystem::file_type::regular ||
                (status.permissions() & (std::filesystem::perms::group_all | std::filesystem::perms::others_all)) !=
                    std::filesystem::perms::none) {

@@ -95,12 +95,34 @@ bool EnsureFolder(const std::string& path) {
   return error.empty();
 }
 
-std::optional<std::string> KeepAside(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::string aside = path + ".corrupt";
+namespace {
+
+// Renames `path` to the first free `.corrupt` name: that name, or the error of the rename.
+std::error_code MoveAside(const std::string& path, std::string& aside) {
+  aside = path + ".corrupt";
   for (int n = 2; Present(aside); ++n) aside = fmt::format("{}.corrupt.{}", path, n);
   std::error_code moved;
-  fs::rename(path, aside, moved);
+  std::filesystem::rename(path, aside, moved);
+  return moved;
+}
+
+// What stands in `path`'s place that a rename would not replace as a file ("a directory", "a FIFO", "a link to
+// nothing (No such file or directory)", "a link to a directory", ...); empty for a regular file, a link to
+// one, or nothing at all.
+std::string NoFileThere(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+  if (!S_ISLNK(st.st_mode)) return KindOf(st.st_mode);
+  struct stat there {};
+  if (::stat(path.c_str(), &there) != 0) return fmt::format("a link to nothing ({})", std::strerror(errno));
+  return S_ISREG(there.st_mode) ? std::string() : fmt::format("a link to {}", KindOf(there.st_mode));
+}
+
+}  // namespace
+
+std::optional<std::string> KeepAside(const std::string& path) {
+  std::string aside;
+  const std::error_code moved = MoveAside(path, aside);
   if (!moved) return aside;
   if (Present(path))
     throw PlatformError(fmt::format("the unreadable {} cannot be kept aside as {}: {}", path, aside, moved.message()));
@@ -165,7 +187,21 @@ int WriteFully(int fd, const void* data, size_t size) {
   return 0;
 }
 
-int RenameOver(const std::string& from, const std::string& to) {
+int RenameOver(const std::string& from, const std::string& to, NotAFile notAFile) {
+  // A folder would refuse the rename at every start; a FIFO or a link to nothing would be replaced unsaid.
+  if (const std::string kind = NoFileThere(to); !kind.empty()) {
+    if (notAFile == NotAFile::Refuse)
+      throw PlatformError(fmt::format("cannot replace {}: it is {}, not a regular file", to, kind));
+    std::string aside;
+    if (const std::error_code moved = MoveAside(to, aside)) {
+      if (Present(to))
+        throw PlatformError(fmt::format("cannot replace {}: it is {}, not a regular file, and cannot be moved "
+                                        "aside as {}: {}",
+                                        to, kind, aside, moved.message()));
+    } else {
+      console::Warning(fmt::format("{} was {}, not a regular file: kept aside as {}", to, kind, aside));
+    }
+  }
   struct stat st {};
   const bool secondName = ::lstat(to.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1;
   if (::rename(from.c_str(), to.c_str()) != 0) return errno;
@@ -174,7 +210,7 @@ int RenameOver(const std::string& from, const std::string& to) {
   return 0;
 }
 
-void WriteAtomic(const std::string& path, const std::string& data, mode_t mode) {
+void WriteAtomic(const std::string& path, const std::string& data, mode_t mode, NotAFile notAFile) {
   namespace fs = std::filesystem;
   fs::path target(path);
   if (target.has_parent_path()) {
@@ -203,7 +239,14 @@ void WriteAtomic(const std::string& path, const std::string& data, mode_t mode) 
     ::unlink(temp.c_str());
     throw PlatformError(fmt::format("cannot close {}: {}", temp, std::strerror(err)));
   }
-  if (const int err = RenameOver(temp, path)) {
+  int err = 0;
+  try {
+    err = RenameOver(temp, path, notAFile);
+  } catch (const PlatformError&) {
+    ::unlink(temp.c_str());
+    throw;
+  }
+  if (err) {
     ::unlink(temp.c_str());
     throw PlatformError(fmt::format("cannot replace {}: {}", path, std::strerror(err)));
   }

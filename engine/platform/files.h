@@ -26,13 +26,19 @@ std::optional<std::string> ReadAll(const std::string& path, std::string* error =
 // write replaces them).
 bool Present(const std::string& path);
 
+// What a replacement does with something in the target's place that is no file (a folder, a FIFO, a device,
+// a socket, a link to nothing or to any of these): moves it aside (KeepAside), said as a warning with what it
+// was, so that the write goes on; or refuses it, for a caller that watches its file itself.
+enum class NotAFile { KeepAside, Refuse };
+
 // Writes next to the target and renames over it, so a reader sees the old file or the new one, never a part.
 // The temporary file ("<path>.tmp<pid>") is made new, never opened through a link: one left by an earlier
 // process of the same id is removed first when it is a plain file of this user, and anything else in its
-// place is refused. A link in the target's place is replaced, never followed, and so is a target of more than
-// one name (RenameOver). The folder is created when missing. Throws PlatformError when the file cannot be
-// written.
-void WriteAtomic(const std::string& path, const std::string& data, mode_t mode = 0644);
+// place is refused. A link to a regular file in the target's place is replaced, never followed, and so is a
+// target of more than one name; anything else there is kept aside or refused (RenameOver). The folder is
+// created when missing. Throws PlatformError when the file cannot be written.
+void WriteAtomic(const std::string& path, const std::string& data, mode_t mode = 0644,
+                 NotAFile notAFile = NotAFile::KeepAside);
 
 // Opens a plain file with `flags` (O_RDWR, O_CREAT, O_APPEND, O_TRUNC, ...), never through a link, without
 // blocking on a pipe put in its place, and only when the file has this one name: a hard link would carry
@@ -46,8 +52,10 @@ int WriteFully(int fd, const void* data, size_t size);
 
 // Renames `from` over `to`: 0, or the errno that stopped it. A `to` of more than one name (a hard link made
 // from outside, a backup made with `cp -al`) is replaced too: the rename only takes this name from the old
-// file, which the other name keeps as it was. Said as information, the replacement leaving one name.
-int RenameOver(const std::string& from, const std::string& to);
+// file, which the other name keeps as it was. Said as information, the replacement leaving one name. What is
+// no file in `to`'s place is first kept aside or refused (NotAFile); throws PlatformError when it is refused
+// or cannot be moved (a mount point, say).
+int RenameOver(const std::string& from, const std::string& to, NotAFile notAFile = NotAFile::KeepAside);
 
 // Moves an unreadable file out of the way of the one that replaces it, so that what it held can still be
 // recovered: to `path`.corrupt, or .corrupt.2, .corrupt.3, ... when that name is taken (an earlier copy is

@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -8,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -307,6 +310,109 @@ TEST_F(PlantedLinkTest, AFileWithASecondNameIsNeitherWrittenNorReplaced) {
   EXPECT_EQ(Read(file), "fresh");
   platform_files::WriteAtomic(file, "newer");
   EXPECT_EQ(Read(file), "newer");
+}
+
+// A folder, FIFO or link to nothing where a whole file goes (a download, a list the client keeps) would stop
+// the rename at every start, or be replaced unsaid: both writers move it aside as it is, say so once with what
+// it was, and write. A link to a regular file is only replaced (above).
+TEST_F(PlantedLinkTest, WhatIsNoFileInTheTargetsPlaceIsKeptAsideOnceAndTheWriteGoesOn) {
+  const std::string file = data.Path() + "/ResLoadedInfo.json";
+  const std::string aside = file + ".corrupt";
+  const std::string gone = data.Path() + "/gone";
+  const struct {
+    const char* kind;
+    std::function<void()> plant;
+    std::function<bool()> keptAside;
+    std::string said;
+  } plants[] = {
+      {"folder",
+       [&] {
+         fs::create_directories(file);
+         std::ofstream(file + "/inside") << "kept";
+       },
+       [&] { return Read(aside + "/inside") == "kept"; }, "was a directory, not a regular file"},
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+       [&] { return fs::is_fifo(fs::symlink_status(aside)); }, "was a FIFO, not a regular file"},
+      {"link to nothing", [&] { fs::create_symlink(gone, file); },
+       [&] { return fs::is_symlink(aside) && fs::read_symlink(aside) == gone; },
+       "was a link to nothing (No such file or directory), not a regular file"},
+      {"link to a folder", [&] { fs::create_symlink(data.Path(), file); },
+       [&] { return fs::is_symlink(aside) && fs::read_symlink(aside) == data.Path(); },
+       "was a link to a directory, not a regular file"},
+  };
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> write;
+  } writers[] = {
+      {"WriteAtomic", [&](const std::string& text) { platform_files::WriteAtomic(file, text); }},
+      {"RenameOver",
+       [&](const std::string& text) {
+         std::ofstream(file + ".part") << text;
+         ASSERT_EQ(platform_files::RenameOver(file + ".part", file), 0);
+       }},
+  };
+  for (const auto& writer : writers) {
+    for (const auto& plant : plants) {
+      SCOPED_TRACE(std::string(writer.name) + ", " + plant.kind);
+      fs::remove_all(file);
+      fs::remove_all(aside);
+      plant.plant();
+      LogCapture log;
+      writer.write("new");
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+      EXPECT_EQ(Read(file), "new");
+      EXPECT_TRUE(plant.keptAside()) << "as it was, under " << aside;
+      EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+      EXPECT_TRUE(log.Contains(LogLevel::Warning, file + " " + plant.said + ": kept aside as " + aside));
+      writer.write("newer");
+      EXPECT_EQ(Read(file), "newer");
+      EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << "said once";
+      EXPECT_FALSE(platform_files::Present(aside + ".2"));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(file + ".tmp" + std::to_string(::getpid()))));
+      ExpectTargetUntouched();
+    }
+  }
+}
+
+// A caller that watches its file itself (the stand-in's accounts file) has what is no file there refused and
+// left as it is. One that cannot be moved (a mount point) is refused with its reason: the write fails, once.
+TEST_F(PlantedLinkTest, WhatIsNoFileIsRefusedWhenAskedOrWhenItCannotBeMoved) {
+  const std::string file = data.Path() + "/accounts.json";
+  const std::string temp = file + ".tmp" + std::to_string(::getpid());
+  fs::create_directories(file);
+  const std::string refused = "cannot replace " + file + ": it is a directory, not a regular file";
+  try {
+    platform_files::WriteAtomic(file, "new", 0600, platform_files::NotAFile::Refuse);
+    ADD_FAILURE() << "written over a folder";
+  } catch (const PlatformError& e) {
+    EXPECT_EQ(std::string(e.what()), refused);
+  }
+  fs::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  std::ofstream(temp) << "new";
+  EXPECT_THROW(platform_files::RenameOver(temp, file, platform_files::NotAFile::Refuse), PlatformError);
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(file)));
+  EXPECT_FALSE(platform_files::Present(file + ".corrupt"));
+  fs::remove(temp);
+  fs::remove(file);
+
+  fs::create_directories(file);
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", file.c_str(), "tmpfs", 0, "size=16k") != 0)
+    GTEST_SKIP() << "no folder of this thread's own can be mounted here";
+  struct Unmount {
+    std::string at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{file};
+  try {
+    platform_files::WriteAtomic(file, "new");
+    ADD_FAILURE() << "written over a mount point";
+  } catch (const PlatformError& e) {
+    EXPECT_EQ(std::string(e.what()), refused + ", and cannot be moved aside as " + file +
+                                         ".corrupt: Device or resource busy");
+  }
+  EXPECT_TRUE(fs::is_directory(file));
+  EXPECT_FALSE(fs::exists(temp));
 }
 
 TEST_F(PlantedLinkTest, ReadingGivesTheReasonItCannot) {

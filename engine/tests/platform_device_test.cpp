@@ -1,7 +1,9 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +88,77 @@ TEST_F(DeviceTest, TheIdentifierFileIsOwnerOnlyAndAStrangeOneIsReplaced) {
   EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
   device::Reset();
   EXPECT_EQ(device::UniqueIdentifier(), id);
+}
+
+// The file may name an account (the overseas guest's): one that cannot be read or holds no identifier is moved
+// aside as it is before a new one is written, said in one line; the new one is kept from then on.
+TEST_F(DeviceTest, AnIdentifierFileThatCannotBeReadIsKeptAsideBeforeANewOne) {
+  namespace fs = std::filesystem;
+  const std::string old = "0123456789abcdef0123456789abcdef\n";
+  auto readFile = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  auto writeFile = [](const std::string& path, const std::string& text) { std::ofstream(path) << text; };
+  const struct {
+    const char* name;
+    bool readableByRoot;  // root reads a file of mode 000: the row means nothing there
+    std::function<void(const std::string&)> plant;
+    std::function<bool(const std::string&)> kept;  // the .corrupt holds what was there
+    std::string said;
+  } cases[] = {
+      {"mode 000", false,
+       [&](const std::string& f) {
+         writeFile(f, old);
+         ::chmod(f.c_str(), 0);
+       },
+       [&](const std::string& a) { return ::chmod(a.c_str(), 0600) == 0 && readFile(a) == old; },
+       "is unreadable (Permission denied)"},
+      {"over the cap", true, [&](const std::string& f) { writeFile(f, old + std::string(5000, ' ')); },
+       [&](const std::string& a) { return readFile(a) == old + std::string(5000, ' '); },
+       "is unreadable (it is larger than 4096 bytes)"},
+      {"empty", true, [&](const std::string& f) { writeFile(f, ""); },
+       [&](const std::string& a) { return fs::is_regular_file(a) && fs::file_size(a) == 0; },
+       "does not hold an identifier (0 characters)"},
+      {"no identifier", true, [&](const std::string& f) { writeFile(f, "guest-7f3a\n"); },
+       [&](const std::string& a) { return readFile(a) == "guest-7f3a\n"; },
+       "does not hold an identifier (10 characters)"},
+      {"a folder", true,
+       [&](const std::string& f) {
+         fs::create_directory(f);
+         writeFile(f + "/id", old);
+       },
+       [&](const std::string& a) { return readFile(a + "/id") == old; }, "is unreadable (Is a directory)"},
+      {"a FIFO", true, [&](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+       [&](const std::string& a) { return fs::is_fifo(fs::symlink_status(a)); },
+       "is unreadable (it is a FIFO, not a regular file)"},
+      {"a link to nothing", true, [&](const std::string& f) { fs::create_symlink(f + ".gone", f); },
+       [&](const std::string& a) { return fs::is_symlink(a); }, "is unreadable (No such file or directory)"},
+  };
+  for (const auto& c : cases) {
+    if (!c.readableByRoot && ::geteuid() == 0) continue;
+    SCOPED_TRACE(c.name);
+    TempDataFolder data;
+    device::Reset();
+    const std::string file = app::PersistentDataPath() + "/device_id";
+    const std::string aside = file + ".corrupt";
+    fs::create_directories(app::PersistentDataPath());
+    c.plant(file);
+    LogCapture log;
+    const std::string id = device::UniqueIdentifier();
+    EXPECT_EQ(id.size(), 32u);
+    EXPECT_TRUE(c.kept(aside)) << "the old content is in " << aside;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+    EXPECT_EQ(readFile(file), id + "\n");
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "device id file " + file + " " + c.said + "; kept as " + aside +
+                                                  ", making a new identifier"));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0u) << "said in one line";
+    device::Reset();
+    EXPECT_EQ(device::UniqueIdentifier(), id);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(aside + ".2")));
+  }
 }
 
 TEST_F(DeviceTest, ScreenDefaultsAndResolution) {

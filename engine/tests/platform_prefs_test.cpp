@@ -1,8 +1,10 @@
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -240,22 +242,38 @@ TEST_F(PrefsTest, SaveLeavesNoTempFileEvenWhenItFails) {
   ASSERT_TRUE(Prefs::Save());
   EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"prefs.json"});
 
-  // A folder in the file's place makes the rename fail.
-  fs::remove(Prefs::FilePath());
-  fs::create_directory(Prefs::FilePath());
+  // A write the disk refuses (past the process's file-size limit) fails the save.
   Prefs::SetInt("a", 2);
   {
+    std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of the process
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = 1;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
     LogCapture log;
-    EXPECT_FALSE(Prefs::Save());
+    const bool ok = Prefs::Save();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_FALSE(ok);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "preferences not saved"));
   }
   EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"prefs.json"});
 
   // The change was kept in memory and goes out once the way is clear.
-  fs::remove(Prefs::FilePath());
   ASSERT_TRUE(Prefs::Save());
   Prefs::Reload();
   EXPECT_EQ(Prefs::GetInt("a"), 2);
+
+  // A folder in the file's place no longer stops the rename: kept aside, and the save goes on.
+  fs::remove(Prefs::FilePath());
+  fs::create_directory(Prefs::FilePath());
+  Prefs::SetInt("a", 3);
+  ASSERT_TRUE(Prefs::Save());
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"prefs.json", "prefs.json.corrupt"}));
+  EXPECT_TRUE(fs::is_directory(Prefs::FilePath() + ".corrupt"));
+  Prefs::Reload();
+  EXPECT_EQ(Prefs::GetInt("a"), 3);
 }
 
 // A prefs.json with a second name (a hard link from outside the data folder, a backup made with cp -al) is

@@ -578,6 +578,44 @@ TEST_F(HotUpdateTest, AnythingButAFileOfItsSizeInPlaceOfAListOrSettingsIsUnreada
   }
 }
 
+// A folder in place of a file the update replaces by a rename (the update list and a file it names, both
+// downloads; the loaded-file list and the update config, which the client keeps) stops no start: it is kept
+// aside as it was, said once, and the update goes on to its end; the next start finds nothing left to do.
+TEST_F(HotUpdateTest, AFolderWhereTheUpdateWritesIsKeptAsideAndTheUpdateGoesOn) {
+  Serve("1.0.1", Files(3));
+  const std::string header = ResourceManager::PERSISTENT_HEADER;
+  const char* const written[] = {"ResUpdate.v1.0.1.json", "NetAssets/Config/T1.v_1.json", "ResLoadedInfo.json",
+                                 "AndroidConfig.json"};
+  for (const char* file : written) {
+    SCOPED_TRACE(file);
+    for (const char* other : written) {
+      fs::remove_all(header + other);
+      fs::remove_all(header + other + ".corrupt");
+    }
+    const std::string path = header + file;
+    WriteFile(path + "/inside", "kept");
+    log.Clear();
+    auto run = Start();
+    ASSERT_TRUE(StepUntil([&] { return run->done; }));
+    EXPECT_EQ(run->loaded, 3);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    EXPECT_EQ(ReadFile(path + ".corrupt/inside"), "kept");
+    const std::string said = path + " was a directory, not a regular file: kept aside as " + path + ".corrupt";
+    const auto entries = log.Entries();
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                            [&](const engine::LogEntry& e) { return e.text.find("kept aside") != std::string::npos; }),
+              1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, said));
+    EXPECT_FALSE(log.Contains("cannot be kept"));
+    EXPECT_FALSE(log.Contains("not written"));
+    EXPECT_EQ(ResList::Parse(ReadFile(header + "ResLoadedInfo.json")).size(), 3u);
+
+    auto again = Start();
+    ASSERT_TRUE(StepUntil([&] { return again->done; }));
+    EXPECT_EQ(again->loaded, -1);
+  }
+}
+
 // A repair (the login screen's) while the update list and another downloader's file stream in: both stop
 // before the folder goes, so nothing fails, nothing is logged as wrong, and nothing is written back.
 TEST_F(HotUpdateTest, ARepairStopsTheDownloadsUnderWayBeforeItRemovesTheirFolder) {

@@ -673,7 +673,7 @@ void AccountStore::Save() {
   }
   const std::string text = json{{"accounts", list}}.dump(2) + '\n';
   try {
-    engine::platform_files::WriteAtomic(path_, text, 0600);
+    engine::platform_files::WriteAtomic(path_, text, 0600, engine::platform_files::NotAFile::Refuse);
   } catch (const engine::PlatformError& e) {
     throw refused(e.what());
   }
