@@ -302,8 +302,12 @@ void MemoryForceService::MFLevelUp(const MemoryForceLevelUpServiceData& serviceD
     consumable->set_item_count(food.amount);
   }
   auto network = NetworkManager::gi();
+  if (!network) {  // refused at once, as a send that fails is: the panel waits for an answer
+    if (failCallBack) failCallBack("升级错误");
+    return;
+  }
   const std::string key = "up:" + std::to_string(serviceData.mfid);
-  if (!network || !requests.Enter(key)) return;
+  if (!requests.Enter(key)) return;
   network->SendPktWithCallback(LOGIC_MSG_C2L_UP_MEMORY_POWER_CG, request, LOGIC_MSG_L2C_UP_MEMORY_POWER_CG,
                                NetworkManager::Handler(requests.Answered(
                                    key, [successCallBack, failCallBack](TcpClientEventArgs args) {

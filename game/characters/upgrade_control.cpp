@@ -56,6 +56,7 @@ constexpr int kTipChooseFirstPanel = 86;
 constexpr int kTipLimitPanel = 93;
 constexpr int kDisabledLabelPanel = 71;
 constexpr int kLimitLabelPanel = 2671;
+constexpr const char* kLevelUpKey = "level-up";
 
 // A memory card's need at a level: its ratio of the level's row.
 int ScaledNeed(float ratio, const MemoryPowerLeverInfoModel& row) {
@@ -76,7 +77,10 @@ void UpgradeControlBase::StopTweens() {
   tweeners.clear();
 }
 
+bool UpgradeControlBase::SendLevelUp() { return levelUp_.Enter(kLevelUpKey); }
+
 void UpgradeControlBase::ResetProjection() {
+  levelUp_.Leave(kLevelUpKey);
   StopTweens();
   InProcessing = false;
   _totalEXPGet = 0;
@@ -424,7 +428,7 @@ void RoleUpgradeControl::Reinitialise() {
 void RoleUpgradeControl::OnRoleLevelUpBtnClicked() {
   auto service = UpgradeService::gi();
   UpgradeEXPItemControlBase* items = ItemControl();
-  if (!service || !items || !items->MyUpgradeMaterials) return;
+  if (!service || !items || !items->MyUpgradeMaterials || !SendLevelUp()) return;
   RoleLevelUpServiceData data;
   data.roleid = m_roleID;
   data.foods = items->MyUpgradeMaterials->materials;
@@ -536,7 +540,7 @@ void MemoryForceUpgradeControl::Reinitialise() {
 void MemoryForceUpgradeControl::OnRoleLevelUpBtnClicked() {
   auto service = MemoryForceService::gi();
   UpgradeEXPItemControlBase* items = ItemControl();
-  if (!service || !items || !items->MyUpgradeMaterials) return;
+  if (!service || !items || !items->MyUpgradeMaterials || !SendLevelUp()) return;
   MemoryForceLevelUpServiceData data(m_mfID, items->MyUpgradeMaterials->materials);
   engine::Ref<MemoryForceUpgradeControl> self(this);
   service->MFLevelUp(data, CallBack<>([self] {

@@ -14,6 +14,7 @@
 #include "engine/tween/tween.h"
 #include "game/workshop/exp_item_counters.h"
 #include "game/workshop/upgrade_exp_bar.h"
+#include "ui/widgets/claim_gate.h"
 
 namespace engine {
 class Animator;
@@ -84,6 +85,11 @@ class UpgradeControlBase : public engine::Component {
 
   // What the levels before `level` need together: one pass over the experience table, whatever the level.
   virtual int64_t ExpBefore(int level) const = 0;
+  // Whether Upgrade may send now (marking it sent): not while a level-up sent from the panel waits for its
+  // answer or, answered, for the panel's refresh, since until then the choice on show is the one spent.
+  // Every initialisation from the record opens it again; so does a new session, for an answer lost with
+  // the connection.
+  bool SendLevelUp();
   // Steps shared by both panels' initialisation.
   void ResetProjection();
   void InitEXPBar();
@@ -95,6 +101,7 @@ class UpgradeControlBase : public engine::Component {
   engine::Routine refreshLevelAndItems();
 
  private:
+  ClaimGate levelUp_;
   float Fraction(int exp, int need) const;
   engine::TweenRef BarTween(float to, float duration);
 };

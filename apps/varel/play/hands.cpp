@@ -136,6 +136,12 @@ std::string Deaf(GameObject* hit) {
   return fmt::format("a dead button: nothing listens to the click of {}", engine::HierarchyPath(click));
 }
 
+// Whether a click at `point` goes to `control` now.
+bool Reaches(Vector2 point, GameObject* control) {
+  GameObject* hit = engine::TopmostHit(point).gameObject.get();
+  return hit && engine::ExecuteEvents::GetEventHandler<engine::IPointerClickHandler>(hit) == control;
+}
+
 // The screen rectangle of a scroll list's viewport.
 engine::Rect ViewportRect(engine::ScrollRect* list) {
   engine::RectTransform* view = list->viewRect();
@@ -426,18 +432,23 @@ Outcome Hand::Released() {
     return Continue();
   }
   if (g.kind == Kind::Tap) {
-    if (g.toggle && g.toggle->isOn() == g.wasOn) {
-      const std::string path = engine::HierarchyPath(g.toggle->gameObject());
-      g_.reset();
-      return Outcome::Failed("the toggle " + path + " did not change");
-    }
-    if (g.button && *g.clicks == 0) {
+    const bool unchanged = g.toggle && g.toggle->isOn() == g.wasOn;
+    // A button counts its clicks; a toggle says nothing of a click that changed nothing, so one that stayed
+    // as it was missed the click when something came over the finger's point in the step (a popup took the
+    // lift) and refused it only when the point still reaches it.
+    const bool missed = (g.button && *g.clicks == 0) || (unchanged && !Reaches(g.from, g.toggle->gameObject()));
+    if (missed) {
       g_.reset();
       if (++misses_ >= kMaxMisses) {
         misses_ = 0;
         return Outcome::Failed("the click did not reach it");
       }
       return Outcome::Pending("the click did not reach it");
+    }
+    if (unchanged) {
+      const std::string path = engine::HierarchyPath(g.toggle->gameObject());
+      g_.reset();
+      return Outcome::Failed("the toggle " + path + " did not change");
     }
   }
   g_.reset();

@@ -44,7 +44,9 @@ class Hand {
   // else (another view on top, off the screen, an empty rectangle, a control not interactable); a target in
   // a scroll list outside its viewport is first brought in by dragging the list. Then the finger goes down,
   // and comes up the next frame. Done once the click has reached what listens there; failed when nothing
-  // listens (no handler, a button with no listener) or a toggle did not change.
+  // listens (no handler, a button with no listener) or a toggle the click reached did not change. A button
+  // or a toggle something came over in the step of the tap missed the click: waited on as a cover is, and
+  // failed only after three misses.
   Outcome Tap(engine::GameObject* target);
   // The finger held still on the target for `seconds` of game time, then lifted: a control that repeats
   // while held. Reached and listened to as a tap is.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -148,6 +149,72 @@ TEST_F(Hands, WhatAFingerCannotPressIsRefusedWithItsReason) {
     std::vector<Ref<GameObject>> placed;
     for (int i = 0; i < canvas->transform()->childCount(); ++i)
       placed.emplace_back(canvas->transform()->GetChild(i)->gameObject());
+    for (const Ref<GameObject>& go : placed) Object::DestroyImmediate(go.get());
+  }
+}
+
+// A popup that comes up over a control in the step of its tap takes the finger, at the press or at the lift:
+// a button and a toggle alike missed the click, are waited on while the popup covers them, and are tapped
+// once it has gone; a toggle is no fault for not changing under a finger it never had.
+TEST_F(Hands, AControlCoveredInTheStepOfItsTapIsWaitedOnNotFaulted) {
+  struct Case {
+    const char* name;
+    bool toggle;
+    int coverAfter;  // the hand's calls before the popup comes up: 1, before the press; 2, before the lift
+  };
+  for (const Case& c : {Case{"a button, at the press", false, 1}, Case{"a button, at the lift", false, 2},
+                        Case{"a tab, at the press", true, 1}, Case{"a tab, at the lift", true, 2}}) {
+    SCOPED_TRACE(c.name);
+    clicks.clear();
+    GameObject* target = nullptr;
+    Toggle* tab = nullptr;
+    if (c.toggle) {
+      GameObject* bar = At("Tabs", {540, 960}, {400, 100});
+      auto* group = bar->AddComponent<ToggleGroup>();
+      for (const char* name : {"Shown", "Other"}) {
+        GameObject* go = Rect(name, bar, {std::string(name) == "Shown" ? -100.f : 100.f, 0}, {200, 100});
+        go->AddComponent<Image>();
+        auto* toggle = go->AddComponent<Toggle>();
+        toggle->group(group);
+        toggle->isOn(std::string(name) == "Shown");
+        toggle->onValueChanged.AddListener([this, name](bool on) { clicks[name] += on; });
+        target = go;
+        tab = toggle;
+      }
+    } else {
+      target = ButtonAt("Under", {540, 960});
+    }
+    Canvas::ForceUpdateCanvases();
+    Hand fresh;
+    int calls = 0;
+    std::vector<std::string> whys;
+    Outcome covered = Run(
+        [&] {
+          Outcome now = fresh.Tap(target);
+          if (++calls == c.coverAfter) ImageAt("Popup", {540, 960}, {800, 800});
+          whys.push_back(now.why);
+          return now;
+        },
+        20);
+    EXPECT_TRUE(covered.pending()) << covered.why;
+    EXPECT_NE(std::find(whys.begin(), whys.end(), "the click did not reach it"), whys.end());
+    EXPECT_NE(covered.why.find("by Canvas/Popup"), std::string::npos) << covered.why;
+    EXPECT_EQ(clicks[target->name()], 0);
+    if (tab) {
+      EXPECT_FALSE(tab->isOn());
+    }
+
+    std::vector<Ref<GameObject>> placed;
+    for (int i = 0; i < canvas->transform()->childCount(); ++i)
+      placed.emplace_back(canvas->transform()->GetChild(i)->gameObject());
+    Object::DestroyImmediate(placed.back().get());  // the popup closed
+    Outcome tapped = Run([&] { return fresh.Tap(target); }, 20);
+    EXPECT_TRUE(tapped.done()) << tapped.why;
+    EXPECT_EQ(clicks[target->name()], 1);
+    if (tab) {
+      EXPECT_TRUE(tab->isOn());
+    }
+    placed.pop_back();
     for (const Ref<GameObject>& go : placed) Object::DestroyImmediate(go.get());
   }
 }

@@ -2,6 +2,7 @@
 // choice, and the memory card's scaled need, on a manual clock.
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +12,9 @@
 #include "config/tables/memory_power_tables.h"
 #include "config/tables/text_tables.h"
 #include "config/tables/skill_tables.h"
+#include "core/main_thread_dispatcher.h"
+#include "core/messenger.h"
+#include "core/notif.h"
 #include "engine/base/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
@@ -18,7 +22,11 @@
 #include "game/characters/memory_force_service.h"
 #include "game/characters/upgrade_control.h"
 #include "game/items/inventory_service.h"
+#include "game/workshop/upgrade_service.h"
+#include "net/network_manager.h"
+#include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/sent_frames.h"
 #include "tests/support/ui_fixture.h"
 
 namespace varel::game {
@@ -298,6 +306,137 @@ TEST_F(UpgradeControlTest, ASuccessShowsThePanelsDisplayUnlessASkillStepWasCross
   EXPECT_EQ(control->_originLevel, 1);
   driver.StepDelta(0.1f, 10);
   EXPECT_EQ(control->_originLevel, 2);
+}
+
+// Upgrade sends the choice on show once: not again while it is awaited, nor between its answer and the panel's
+// refresh (until then the choice on show is the one spent); the refresh starts the next choice from the items
+// held. A refusal refreshes at once; a new session opens a send whose answer went with the connection.
+TEST_F(UpgradeControlTest, UpgradeSendsAChoiceOnceUntilThePanelHasRefreshedAfterItsAnswer) {
+  auto net = NetworkManager::Create(true);
+  MainThreadDispatcher::Create(true);
+  UpgradeService::Create();
+  MemoryForceService::Create();
+  MemoryPowerDB::Create();
+  MemoryPowerDB::gi()->Init(json{{"MemoryPower", {{{"Id", 11}, {"RoleId", 2}, {"MaxLevel", 3}, {"CostRatio", 1}}}}});
+  MemoryPowerLeverInfoDB::Create();
+  MemoryPowerLeverInfoDB::gi()->Init(
+      json{{"MemoryPowerLeverInfo", {{{"Id", 1}, {"Exp", 100}}, {{"Id", 2}, {"Exp", 200}}, {{"Id", 3}, {"Exp", 300}}}}});
+  RoleSkillLevelUpDB::Create();
+  RoleSkillLevelUpDB::gi()->Init(json{{"RoleSkillLevelUp", {{{"Id", 1}, {"RoleId", 3}, {"RoleLevel", 2}, {"SkillId", 1}}}}});
+  auto* cards = MemoryForceService::gi().get();
+
+  // Each panel with its success display, as the screens have them.
+  auto successOf = [this](UpgradeControlBase* panel) {
+    engine::GameObject* shown = Rect("Success", panel->gameObject());
+    panel->UpgradeSuccess = shown->AddComponent<engine::CanvasGroup>();
+    shown->SetActive(false);
+  };
+  successOf(control);
+  engine::GameObject* go = Rect("MFPanel", canvas);
+  auto* mf = go->AddComponent<MemoryForceUpgradeControl>();
+  auto* mfItems = go->AddComponent<MemoryForceUpgradeEXPItemControl>();
+  mf->memoryForceUpgradeEXPItemControl = mfItems;
+  mfItems->_memoryForceUpgradeControl = mf;
+  successOf(mf);
+  driver.StepDelta(0.01f, 1);
+
+  auto itemsSent = [](const auto& request) {
+    int n = 0;
+    for (const auto& c : request.consumables()) n += c.item_count();
+    return n;
+  };
+  auto roleSent = [&](const std::string& body) {
+    c2l_character_uplevel request;
+    return request.ParseFromString(body) ? itemsSent(request) : -1;
+  };
+  auto cardSent = [&](const std::string& body) {
+    c2l_up_memory_power_cg request;
+    return request.ParseFromString(body) ? itemsSent(request) : -1;
+  };
+  l2c_character_uplevel roleRefused;
+  roleRefused.set_result(l2c_character_uplevel::CHARACTER_UPLEVEL_CONSUMABLES_DEFICIENCY);
+  l2c_up_memory_power_cg cardRefused;
+  cardRefused.set_result(l2c_up_memory_power_cg::MEMORY_POWER_CG_UPLEVEL_CONSUMABLES_DEFICIENCY);
+
+  struct Panel {
+    const char* name;
+    UpgradeControlBase* control;
+    UpgradeEXPItemControlBase* items;
+    std::function<void(int held)> open;    // the panel on its record, `held` of the first item in stock
+    std::function<void()> levelledUp;      // the server's pushes of the level and the items spent
+    int taken;                             // the first items one choice takes
+    float refresh;                         // seconds from the success to the panel's refresh
+    int request, reply;
+    std::string refused;
+    std::function<int(const std::string&)> sent;  // the items a request sent
+  };
+  const Panel panels[] = {
+      {"a character's, with the panel's display", control, items, [&](int held) { Open(2, 1, 0, 4, {held, 0, 0, 0}); },
+       [] { Role(2, 1, 100); }, 1, 3.0f, LOGIC_MSG_C2L_CHARACTER_UPLEVEL, LOGIC_MSG_L2C_CHARACTER_UPLEVEL,
+       roleRefused.SerializeAsString(), roleSent},
+      {"a character's, crossing a skill step", control, items, [&](int held) { Open(3, 1, 0, 4, {held, 0, 0, 0}); },
+       [] { Role(3, 2, 200); }, 2, 2.0f, LOGIC_MSG_C2L_CHARACTER_UPLEVEL, LOGIC_MSG_L2C_CHARACTER_UPLEVEL,
+       roleRefused.SerializeAsString(), roleSent},
+      {"a memory card's", mf, mfItems,
+       [&](int held) {
+         cards->MemoryForceDic.Set(11, std::make_shared<MemoryForce>(11, 1, 0));
+         InventoryService::MaterialInventory.Set(104001, held);
+         mf->InitMFLevelUp(11);
+       },
+       [&] { cards->MemoryForceDic.Set(11, std::make_shared<MemoryForce>(11, 1, 100)); }, 1, 3.0f,
+       LOGIC_MSG_C2L_UP_MEMORY_POWER_CG, LOGIC_MSG_L2C_UP_MEMORY_POWER_CG, cardRefused.SerializeAsString(), cardSent},
+  };
+  for (const Panel& p : panels) {
+    SCOPED_TRACE(p.name);
+    auto choose = [&](int n) {
+      for (int i = 0; i < n; ++i) p.items->OnEXPItem1Click();
+    };
+    auto chosen = [&] {
+      int n = 0;
+      for (const auto& m : p.items->MyUpgradeMaterials->materials) n += m.amount;
+      return n;
+    };
+    auto tap = [&] { p.control->OnRoleLevelUpBtnClicked(); };
+    auto sent = [&] { return varel::testing::HeldCount(p.request); };
+    const int before = sent();
+    p.open(5);
+    choose(p.taken);
+    tap();
+    tap();
+    EXPECT_EQ(sent(), before + 1) << "a second tap while it is awaited";
+    EXPECT_EQ(p.sent(varel::testing::LastHeld(p.request)), p.taken);
+
+    p.levelledUp();
+    InventoryService::MaterialInventory.Set(104001, 5 - p.taken);
+    net->Receive(p.reply, "");  // success
+    driver.StepDelta(0.01f, 1);
+    EXPECT_EQ(chosen(), p.taken) << "the spent choice is still on show";
+    tap();
+    driver.StepDelta(0.1f, static_cast<int>(p.refresh * 10) - 3);
+    tap();
+    EXPECT_EQ(sent(), before + 1) << "a tap between the answer and the refresh";
+    driver.StepDelta(0.1f, 5);
+    EXPECT_EQ(chosen(), 0) << "the refresh drops the spent choice";
+    EXPECT_EQ(p.items->tmpItem1Count, 5 - p.taken) << "and shows what is held";
+    choose(1);
+    tap();
+    EXPECT_EQ(sent(), before + 2) << "a tap after the refresh";
+    EXPECT_EQ(p.sent(varel::testing::LastHeld(p.request)), 1) << "the new choice, not the spent one";
+
+    net->Receive(p.reply, p.refused);
+    driver.StepDelta(0.01f, 1);
+    EXPECT_EQ(chosen(), 0) << "a refusal refreshes at once";
+    choose(1);
+    tap();
+    EXPECT_EQ(sent(), before + 3) << "a tap after a refusal";
+
+    // No answer comes: the connection is lost and the player logs in again.
+    Messenger::DispatchEvent(Notif::LOG_OUT);
+    tap();
+    EXPECT_EQ(sent(), before + 4) << "a tap in a new session";
+    for (int i = 0; i < 2; ++i) net->ReceiveError(p.request);
+    driver.StepDelta(0.01f, 1);
+  }
 }
 
 TEST_F(UpgradeControlTest, AMemoryCardNeedsItsRatioOfEachLevelAndStopsAtItsMaximum) {
