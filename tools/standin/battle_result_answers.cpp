@@ -175,7 +175,7 @@ json& Records(json& player, bool activity = false) {
     for (auto& [id, record] : stages.items())
       if (const StageRow* row = RowOf(std::atoi(id.c_str())); row && CardExtra(*row, false) > 0) {
         json& limit = record["combateResult"]["limit"];
-        limit = (limit.is_number_integer() ? limit.get<int>() : row->dailyLimit) + CardExtra(*row, false);
+        limit = state::Plus(limit.is_number_integer() ? limit.get<int>() : row->dailyLimit, CardExtra(*row, false));
       }
     player[carded] = true;
   }

@@ -638,7 +638,7 @@ Outcome Achievements(Claim<Replies>& c) {
     l2c_achievement_level_up reply;
     for (const auto& reward : tables::RewardGroup(tables::Number(row, "Reward")))
       Pay(reward, purse, *reply.mutable_rewards());
-    level.set_now_level(level.now_level() + 1);
+    level.set_now_level(state::Plus(level.now_level(), 1));
     reply.set_new_level(level.now_level());
     c.Paid();
     replies.emplace_back(LOGIC_MSG_L2C_ACHIEVEMENT_LEVEL_UP, reply.SerializeAsString());
@@ -678,7 +678,7 @@ Outcome Achievements(Claim<Replies>& c) {
       s->set_complete_time(state::Now());
       exp += tables::Number(row, "Exp");
     }
-    level.set_exp(static_cast<int32_t>(std::min<int64_t>(INT32_MAX, level.exp() + exp)));
+    level.set_exp(state::Plus(level.exp(), exp));
     c.Paid();
     if (all) {
       replies.emplace_back(LOGIC_MSG_L2C_ACHIEVEMENT_GET_ALL_REWARD, allReply.SerializeAsString());

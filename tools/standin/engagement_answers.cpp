@@ -413,8 +413,8 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
         pushPurse();
         const int64_t favour = tables::Number(present, "FavorNum") * request.item_cnts();
         l2c_upd_character record = state::CharacterRecord(*character);
-        const int64_t total = std::min<int64_t>(int64_t{record.favourite_exp()} + std::max<int64_t>(0, favour), INT32_MAX);
-        record.set_favourite_exp(static_cast<int32_t>(total));
+        const int total = state::Plus(record.favourite_exp(), std::max<int64_t>(0, favour));
+        record.set_favourite_exp(total);
         record.set_favourite(FavourLevel(total));
         (*character)["favourite"] = record.favourite();
         (*character)["favouriteExp"] = total;

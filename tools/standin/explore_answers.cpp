@@ -74,7 +74,7 @@ void OfferAgain(ExplorationInfo& task) {
   task.set_character_id(0);
   task.set_finsh_secs(0);
   task.set_refresh_secs(kOfferSecs);
-  task.set_refresh_time(task.refresh_time() + kOfferSecs);
+  task.set_refresh_time(state::Plus64(task.refresh_time(), kOfferSecs));
   task.clear_skill_cards();
   for (auto& child : *task.mutable_children()) {
     child.set_remain_secs(kTaskSecs);

@@ -1,7 +1,8 @@
 // The logic stand-in's fishing: each account starts at level 3 with 350 experience, rod 220001, bait 230001
 // and no companion, and one record (fish 101001, two caught, 20 to 35 cm). The level, experience, tools and
 // records are the account's, kept in its player state ("fishing": "info", the l2c_fish_info, and "records",
-// the fishes' records), so that they outlast the stand-in; an account without them is at the first state. The
+// the fishes' records), so that they outlast the stand-in; an account without them, or a value of them outside the
+// tables, is at the first state. The
 // state comes after 58701 and after every tool change (58706); a start names the first fish of its space; a
 // catch answers with its length (42, or 60 for a critical hook), 10 or 20 fishing experience and 50 gold,
 // pushing the fish's record first, the account's gold with the answer, and the new experience after, all of
@@ -64,8 +65,28 @@ l2c_fish_record FirstRecords() {
   return records;
 }
 
-// The account's fishing as its player state keeps it; what it does not hold (or holds in no form of the
-// messages) is the first state's.
+bool KnownLevel(int level) {
+  const auto rows = tables::Rows("FishingLevel");
+  return std::any_of(rows.begin(), rows.end(), [&](const nlohmann::json* row) { return tables::Number(row, "Level") == level; });
+}
+
+// The state as the tables hold it: a level of no FishingLevel row, negative experience, a rod or bait of no
+// table (0 is none, as a tool change may keep) or a companion the account does not hold is the first state's,
+// the rest kept as it is.
+void WithinTables(l2c_fish_info& info, const nlohmann::json& player) {
+  const l2c_fish_info first = FirstState();
+  if (!KnownLevel(info.fishing_level())) info.set_fishing_level(first.fishing_level());
+  if (info.fishing_exp() < 0) info.set_fishing_exp(first.fishing_exp());
+  FishingEquipments& tools = *info.mutable_fishing_equipments();
+  if (tools.fishing_rod() != 0 && !tables::Row("FishingRod", tools.fishing_rod()))
+    tools.set_fishing_rod(first.fishing_equipments().fishing_rod());
+  if (tools.bait() != 0 && !tables::Row("FishingBait", tools.bait())) tools.set_bait(first.fishing_equipments().bait());
+  if (tools.character_id() != 0 && !state::CharacterEntry(player, tools.character_id()))
+    tools.set_character_id(first.fishing_equipments().character_id());
+}
+
+// The account's fishing as its player state keeps it, within the tables; what it does not hold (or holds in
+// no form of the messages) is the first state's. Reading writes nothing.
 struct Fishing {
   l2c_fish_info info = FirstState();
   l2c_fish_record records = FirstRecords();
@@ -77,7 +98,10 @@ Fishing FishingOf(const nlohmann::json& player) {
   if (kept == player.end() || !kept->is_object()) return fishing;
   if (const auto info = kept->find("info"); info != kept->end()) {
     l2c_fish_info read;
-    if (state::ReadMessage(*info, read)) fishing.info = std::move(read);
+    if (state::ReadMessage(*info, read)) {
+      WithinTables(read, player);
+      fishing.info = std::move(read);
+    }
   }
   if (const auto records = kept->find("records"); records != kept->end()) {
     l2c_fish_record read;
@@ -214,11 +238,10 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
           record->set_fish_id(fish);
           record->set_min_size(length);
         }
-        record->set_amount(record->amount() + 1);
+        record->set_amount(state::Plus(record->amount(), 1));
         record->set_min_size(std::min(record->min_size(), length));
         record->set_max_size(std::max(record->max_size(), length));
-        const int64_t raised = static_cast<int64_t>(fishing.info.fishing_exp()) + exp;
-        fishing.info.set_fishing_exp(static_cast<int>(std::min<int64_t>(raised, std::numeric_limits<int32_t>::max())));
+        fishing.info.set_fishing_exp(state::Plus(fishing.info.fishing_exp(), exp));
         state::Purse purse(player, name);
         if (!purse.Give({GAME_ELE_T_COIN, 0, kCatchGold})) return false;
         KeepFishing(player, fishing);

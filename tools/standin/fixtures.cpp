@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
+#include "engine/platform/files.h"
 #include "proto/logic.pb.h"
 #include "tools/standin/accounts.h"
 
@@ -344,11 +344,12 @@ void FixtureTable::LoadText(const std::string& text, const std::string& name, bo
 
 namespace {
 std::string ReadFixtureFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw FixtureError(path.filename().string() + ": cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  // Bounded and never waiting: a FIFO or an endless file among the fixtures is refused, not read.
+  std::string why;
+  std::optional<std::string> text =
+      engine::platform_files::ReadAll(path.string(), &why, engine::platform_files::kSmallFileCap);
+  if (!text) throw FixtureError(path.filename().string() + ": cannot be read: " + why);
+  return std::move(*text);
 }
 }  // namespace
 

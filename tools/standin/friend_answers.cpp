@@ -1,7 +1,8 @@
 // The logic stand-in's friends, kept per account as the server would: applications, friendships (both
 // sides at once), likes and the own signature and background. A search finds every account the stand-in
 // knows; an application to oneself is refused (7), to a stranger 4, to a friend 5, to a full inbox (10) 6;
-// an answer to an application that is not there is 51; a like is 20 once a day and friend, 21 again, 23
+// an answer to an application that is not there is 51, the agree of one from oneself (which an older file may
+// hold) 7, as the application would have been, nothing written; a like is 20 once a day and friend, 21 again, 23
 // for a non-friend; a deletion of a non-friend is 11; an application answered with an option there is not,
 // 52; a profile change with a signature too long to keep 41, a background no table holds or not owned 42, a
 // badge not owned 43; a badge change to one not owned gets the failure. Accepting an application pushes the new friendship
@@ -389,6 +390,11 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
         answerType(l2c_friend_opt_apply(), ENM_APPLY_FRIEND_ERR_WRONG_OPT, LOGIC_MSG_L2C_FRIEND_OPT_APPLY);
         return true;
       }
+      if (req.type() == ENM_FRIEND_APPLY_OPT_AGREE && from == accountId) {
+        Warned(connection, "an application from the account itself agreed to, refused");
+        answerType(l2c_friend_opt_apply(), ENM_ADD_FRIEND_ERR_TARGET_WRONG, LOGIC_MSG_L2C_FRIEND_OPT_APPLY);
+        return true;
+      }
       if (!FriendBooks::In(mine.applies, from)) {
         answerType(l2c_friend_opt_apply(), ENM_APPLY_FRIEND_ERR_NO_THIS_APPLY, LOGIC_MSG_L2C_FRIEND_OPT_APPLY);
         return true;
@@ -439,7 +445,8 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
       else {
         FriendBooks::Change change(all, accounts_);
         FriendBooks::In(change.Touch(accountId).friends, req.account_id())->likedOn = state::Today();
-        ++change.Touch(req.account_id()).thumbs;
+        int& thumbs = change.Touch(req.account_id()).thumbs;
+        thumbs = state::Plus(thumbs, 1);
         kept = change.Keep();
       }
       return answerType(l2c_friend_thumb(), type, LOGIC_MSG_L2C_FRIEND_THUMB, kept);

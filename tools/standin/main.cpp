@@ -94,6 +94,10 @@ std::unique_ptr<varel::standin::WebApi> StartWebApi(const std::string& settingsF
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First, so that a signal at any point of the start ends it (no read of the start waits: the files are read
+  // bounded, a FIFO refused), the servers stopped as after a normal run.
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
   long authPort = 0, logicPort = 0, seconds = 0;
   bool noCharacter = false, webApi = false, development = false;
   std::optional<uint16_t> webApiPort;
@@ -157,8 +161,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   engine::console::SetEcho(true);
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
   try {
     varel::standin::StandIn standIn(accounts, varel::standin::GroupFromSettingsFile(settings), fixtures, journal);
     standIn.logic.noCharacter = noCharacter;
@@ -168,10 +170,13 @@ int main(int argc, char** argv) {
       standIn.logic.rewriteSent = [&hostile](int id, const std::string& body) { return hostile->Rewrite(id, body); };
     standIn.Start(static_cast<uint16_t>(authPort), static_cast<uint16_t>(logicPort));
     std::unique_ptr<varel::standin::WebApi> web;
-    if (webApi) web = StartWebApi(settings, webApiPort);
-    std::printf("auth 127.0.0.1:%u\nlogic 127.0.0.1:%u\n", standIn.auth.Port(), standIn.logic.Port());
-    if (web) std::printf("web-api 127.0.0.1:%u\n", web->Port());
-    std::fflush(stdout);
+    if (webApi && !g_stop) web = StartWebApi(settings, webApiPort);
+    // Stopped during the start: no addresses of servers that are going away.
+    if (!g_stop) {
+      std::printf("auth 127.0.0.1:%u\nlogic 127.0.0.1:%u\n", standIn.auth.Port(), standIn.logic.Port());
+      if (web) std::printf("web-api 127.0.0.1:%u\n", web->Port());
+      std::fflush(stdout);
+    }
     // A stand-in whose accounts file's lock could not be taken back writes nothing more and ends.
     for (long ticks = 0; !g_stop && !standIn.accounts.Lost() && (seconds == 0 || ticks < seconds * 10); ++ticks) {
       engine::sys::SleepFor(std::chrono::milliseconds(100));

@@ -6,6 +6,7 @@
 
 #include "engine/base/log.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/player_state.h"
 #include "tools/standin/sample_tables.h"
 #include "tools/standin/servers.h"
 
@@ -166,7 +167,7 @@ bool LogicServer::AnswerMessenger(Connection& connection, const Envelope& envelo
       if (!tap) (tap = record->add_tapinfo())->set_comment(upd.comment());
       if (!tap->tap_state()) {
         tap->set_tap_state(true);
-        tap->set_tap_num(tap->tap_num() + 1);
+        tap->set_tap_num(state::Plus(tap->tap_num(), 1));
       }
     } else if (id == LOGIC_MSG_C2L_WECHAT_NICKNAME_RENAME) {
       c2l_wechat_nickname_rename upd;

@@ -328,7 +328,7 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
         std::vector<std::pair<int, int64_t>> items;  // spent (negative) and returned
         for (const auto& [outfitId, count] : wanted) {
           const json* outfit = Outfit(player, outfitId);
-          sound = sound && outfit && Field(*outfit, "count") - 1 >= count;
+          sound = sound && outfit && int64_t{Field(*outfit, "count")} - 1 >= count;
           for (const auto& [key, sign] : {std::pair{"DecomposeCost", -1}, std::pair{"DecomposeReturn", 1}}) {
             for (const auto& e : Elements(ItemRow(outfitId), key)) {
               if (e.type == 3)
@@ -341,7 +341,7 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
         std::map<int, int64_t> net;
         for (const auto& [item, delta] : items) net[item] += delta;
         for (const auto& [item, delta] : net) sound = sound && state::CountOf(player, item) + delta >= 0;
-        sound = sound && purse.money() + gold >= 0;
+        sound = sound && state::Plus64(purse.money(), gold) >= 0;
         l2c_sublime_equipment reply;
         if (sound) {
           for (const auto& [outfitId, count] : wanted) {
@@ -352,7 +352,7 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
           for (const auto& [item, delta] : items)
             replies.emplace_back(LOGIC_MSG_L2C_UPD_ITEM, state::ItemChange(player, item, delta), true);
           if (gold != 0) {
-            purse.set_money(purse.money() + gold);
+            purse.set_money(state::Plus64(purse.money(), gold));
             state::KeepPlayerState(player, purse);
             replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, state::PlayerPush(purse, name), true);
           }

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
 #include <sstream>
+
+#include "engine/platform/files.h"
 
 namespace varel::standin {
 
@@ -215,11 +216,12 @@ std::vector<std::string> CheckPlay(const json& table, const std::vector<json>& w
 std::vector<json> ReadJournal(const std::string& path) {
   std::vector<json> entries;
   for (const std::string& file : {path + ".1", path}) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      if (file != path) continue;  // nothing moved aside yet
-      throw std::runtime_error("cannot read " + file);
-    }
+    if (file != path && !engine::platform_files::Present(file)) continue;  // nothing moved aside yet
+    // Bounded and never waiting: a FIFO or an endless file named as the journal is refused, not read.
+    std::string why;
+    const std::optional<std::string> text = engine::platform_files::ReadAll(file, &why);
+    if (!text) throw std::runtime_error("cannot read " + file + ": " + why);
+    std::istringstream in(*text);
     int number = 0;
     for (std::string line; std::getline(in, line);) {
       ++number;
@@ -230,7 +232,6 @@ std::vector<json> ReadJournal(const std::string& path) {
         throw std::runtime_error(file + ":" + std::to_string(number) + ": " + e.what());
       }
     }
-    if (in.bad()) throw std::runtime_error("cannot read " + file);
   }
   return entries;
 }

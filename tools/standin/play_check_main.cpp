@@ -4,22 +4,22 @@
 // read before JOURNAL when it is there)
 // Exit status: 0 when everything holds, 1 on a failure, 2 for files that cannot be read.
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/platform/files.h"
 #include "tools/standin/play_check.h"
 
 namespace {
 
-bool Read(const char* path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream s;
-  s << in.rdbuf();
-  text = s.str();
+// Bounded and never waiting: a FIFO or an endless file named is refused, saying why.
+bool Read(const char* path, std::string& text, std::string& why) {
+  std::optional<std::string> read = engine::platform_files::ReadAll(path, &why);
+  if (!read) return false;
+  text = std::move(*read);
   return true;
 }
 
@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
   }
   std::string table, output;
   for (auto [path, text] : {std::pair{argv[1], &table}, std::pair{argv[3], &output}})
-    if (!Read(path, *text)) {
-      std::fprintf(stderr, "varel-play-check: cannot read %s\n", path);
+    if (std::string why; !Read(path, *text, why)) {
+      std::fprintf(stderr, "varel-play-check: cannot read %s: %s\n", path, why.c_str());
       return 2;
     }
   nlohmann::json facts;

@@ -2,6 +2,7 @@
 // The account's player state as the logic stand-in's answers change it: item counts, the currencies of the
 // "initialize" block, and the pushes that announce a change.
 #include <cstdint>
+#include <limits>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
@@ -14,6 +15,21 @@ class Message;
 }
 
 namespace varel::standin::state {
+
+// `value + step` held to int64's range (the gold), and to the int's (every other count, record or amount): the
+// one way an answer adds to what the account keeps, which a file may hold at its extremes; never wrapped.
+constexpr int64_t Plus64(int64_t value, int64_t step) {
+  int64_t sum = 0;
+  if (__builtin_add_overflow(value, step, &sum))
+    return step > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+  return sum;
+}
+constexpr int Plus(int64_t value, int64_t step) {
+  const int64_t sum = Plus64(value, step);
+  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(sum);
+}
 
 // A message from the JSON the account keeps of it; false when the JSON does not fit the message.
 bool ReadMessage(const nlohmann::json& value, google::protobuf::Message& message);
@@ -41,6 +57,7 @@ l2c_initialize PlayerState(nlohmann::json& player);
 void KeepPlayerState(nlohmann::json& player, const l2c_initialize& state);
 // The account's entry of character `id` in the player's "characters"; null when it does not hold the character.
 nlohmann::json* CharacterEntry(nlohmann::json& player, int id);
+const nlohmann::json* CharacterEntry(const nlohmann::json& player, int id);
 // A kept character entry as the character's record (blank when the JSON does not fit).
 l2c_upd_character CharacterRecord(const nlohmann::json& entry);
 // The player push a server sends after a currency or vitality change.

@@ -19,8 +19,6 @@ int Field(const json& record, const char* key) {
   return record.contains(key) && record[key].is_number_integer() ? record[key].get<int>() : 0;
 }
 
-constexpr int64_t kInt32 = std::numeric_limits<int32_t>::max();
-
 }  // namespace
 
 int64_t Now() {
@@ -80,7 +78,8 @@ bool Purse::Take(const std::vector<tables::Element>& cost) {
   std::map<std::pair<int, int>, int64_t> wanted;
   for (const auto& e : cost) {
     if (e.count < 1) return false;
-    wanted[{e.type, e.type == GAME_ELE_T_ITEM ? e.id : 0}] += e.count;
+    int64_t& sum = wanted[{e.type, e.type == GAME_ELE_T_ITEM ? e.id : 0}];
+    sum = Plus64(sum, e.count);
   }
   for (const auto& [kind, count] : wanted) {
     const bool payable = kind.first == GAME_ELE_T_ITEM || kind.first == GAME_ELE_T_COIN ||
@@ -93,7 +92,7 @@ bool Purse::Take(const std::vector<tables::Element>& cost) {
   for (const auto& [kind, count] : wanted)
     if (kind.first == GAME_ELE_T_DIAMOND || kind.first == GAME_ELE_T_RECHARGE_DIAMOND ||
         kind.first == GAME_ELE_T_FREE_DIAMOND)
-      diamonds += count;
+      diamonds = Plus64(diamonds, count);
   if (diamonds > Holds(GAME_ELE_T_DIAMOND, 0)) return false;
   bool currency = false;
   l2c_initialize purse = PlayerState(player_);
@@ -133,7 +132,7 @@ bool Purse::Give(const tables::Element& e) {
     if (e.id < 1) return false;
     if (IsOutfit(e.id)) {
       json& outfit = OutfitOrNew(player_, e.id);
-      outfit["count"] = std::min<int64_t>(kInt32, Field(outfit, "count") + e.count);
+      outfit["count"] = Plus(Field(outfit, "count"), e.count);
       pushes_.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(outfit));
     } else {
       pushes_.emplace_back(LOGIC_MSG_L2C_UPD_ITEM, ItemChange(player_, e.id, e.count));
@@ -141,15 +140,12 @@ bool Purse::Give(const tables::Element& e) {
     return true;
   }
   l2c_initialize purse = PlayerState(player_);
-  auto add = [](int64_t held, int64_t more, int64_t cap) { return std::min(cap, held + more); };
   switch (e.type) {
-    case GAME_ELE_T_COIN: purse.set_money(add(purse.money(), e.count, std::numeric_limits<int64_t>::max())); break;
+    case GAME_ELE_T_COIN: purse.set_money(Plus64(purse.money(), e.count)); break;
     case GAME_ELE_T_DIAMOND:
-    case GAME_ELE_T_FREE_DIAMOND:
-      purse.set_free_diamond(static_cast<int32_t>(add(purse.free_diamond(), e.count, kInt32)));
-      break;
-    case GAME_ELE_T_RECHARGE_DIAMOND: purse.set_diamond(static_cast<int32_t>(add(purse.diamond(), e.count, kInt32))); break;
-    case GAME_ELE_T_VITALITY: purse.set_vitality(static_cast<int32_t>(add(purse.vitality(), e.count, kInt32))); break;
+    case GAME_ELE_T_FREE_DIAMOND: purse.set_free_diamond(Plus(purse.free_diamond(), e.count)); break;
+    case GAME_ELE_T_RECHARGE_DIAMOND: purse.set_diamond(Plus(purse.diamond(), e.count)); break;
+    case GAME_ELE_T_VITALITY: purse.set_vitality(Plus(purse.vitality(), e.count)); break;
     default: return false;
   }
   KeepPlayerState(player_, purse);

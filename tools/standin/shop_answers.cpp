@@ -238,7 +238,7 @@ bool LogicServer::AnswerPurchase(Connection& connection, const Envelope& envelop
           else same->count += card.ncount();
         }
         for (const auto& piece : won) purse.Give(piece);
-        open->set_draw_num(open->draw_num() + count);
+        open->set_draw_num(state::Plus(open->draw_num(), count));
         draws[std::to_string(request.pool_id())] = open->draw_num();
         player["lotteryPools"] = draws;
         changed = true;

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
+#include <utility>
 
 #include "proto/logic.pb.h"
 #include "tools/standin/player_state.h"
@@ -36,12 +37,15 @@ int64_t Saturated(int64_t value, int64_t low, int64_t high) { return std::clamp(
 
 namespace state {
 
-json* CharacterEntry(json& player, int id) {
-  if (!player.contains("characters") || !player["characters"].is_array()) return nullptr;
-  for (auto& entry : player["characters"])
+const json* CharacterEntry(const json& player, int id) {
+  const auto characters = player.find("characters");
+  if (characters == player.end() || !characters->is_array()) return nullptr;
+  for (const auto& entry : *characters)
     if (entry.is_object() && entry.value("id", 0) == id) return &entry;
   return nullptr;
 }
+
+json* CharacterEntry(json& player, int id) { return const_cast<json*>(CharacterEntry(std::as_const(player), id)); }
 
 l2c_upd_character CharacterRecord(const json& entry) {
   l2c_upd_character record;
@@ -81,7 +85,7 @@ int CountOf(const json& player, int id) {
 // Changes the count of `id` by `delta` (kept within 0..int32); the item push's body.
 std::string ItemChange(json& player, int id, int64_t delta) {
   json& entry = ItemEntry(player, id);
-  const int64_t count = Saturated(entry.value("count", int64_t{0}) + delta, 0, std::numeric_limits<int32_t>::max());
+  const int64_t count = std::max(0, Plus(entry.value("count", int64_t{0}), delta));
   entry["count"] = count;
   l2c_upd_item item;
   item.set_id(id);
@@ -269,7 +273,7 @@ std::optional<std::string> LogicServer::DeliverOrder(uint32_t accountId, const s
   std::string push;
   const Kept kept = accounts_.Update(accountId, [&](json& player) {
     l2c_initialize state = PlayerState(player);
-    state.set_diamond(static_cast<int32_t>(Saturated(state.diamond() + paid, 0, std::numeric_limits<int32_t>::max())));
+    state.set_diamond(std::max(0, state::Plus(state.diamond(), paid)));
     KeepPlayerState(player, state);
     push = PlayerPush(state, name);
     return true;
@@ -563,10 +567,9 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
           state.set_free_diamond(state.free_diamond() - fromFree);
           state.set_diamond(state.diamond() - (cost - fromFree));
           if (request.type_id() == GAME_ELE_T_VITALITY)
-            state.set_vitality(static_cast<int32_t>(
-                Saturated(int64_t{state.vitality()} + gain, 0, std::numeric_limits<int32_t>::max())));
+            state.set_vitality(std::max(0, state::Plus(state.vitality(), gain)));
           else
-            state.set_money(Saturated(state.money() + gain, 0, std::numeric_limits<int64_t>::max()));
+            state.set_money(std::max<int64_t>(0, state::Plus64(state.money(), gain)));
           KeepPlayerState(player, state);
           player["resourcePurchase"][request.type_id() == GAME_ELE_T_VITALITY ? "vitality" : "gold"]["left"] = left - 1;
           replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPush(state, name), true);

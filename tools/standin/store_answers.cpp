@@ -282,7 +282,7 @@ bool LogicServer::AnswerStore(Connection& connection, const Envelope& envelope, 
           return refuse("a refresh of store " + std::to_string(request.store_id()) + " for " + std::to_string(price) +
                         " diamonds");
         *s->mutable_goods() = drawn->goods();
-        s->set_refresh_cnts(s->refresh_cnts() + 1);
+        s->set_refresh_cnts(state::Plus(s->refresh_cnts(), 1));
         paid();
         l2c_store_refresh reply;
         reply.set_result(true);

@@ -134,9 +134,10 @@ bool LogicServer::AnswerSingleTowerFight(Connection& connection, const Envelope&
     AddCoins(*paid.mutable_reward(), coins);
     SingleStageInfo& level = *role->mutable_stage_info();
     role->set_max_stage_idx(std::max(role->max_stage_idx(), level.stage_idx()));
-    const json* next = LadderRow(role->role_id(), level.stage_idx() + 1);
+    const int nextIndex = state::Plus(level.stage_idx(), 1);
+    const json* next = LadderRow(role->role_id(), nextIndex);
     if (next) {
-      level.set_stage_idx(level.stage_idx() + 1);
+      level.set_stage_idx(nextIndex);
       level.set_stage_id(static_cast<int>(tables::Number(next, "Id")));
     } else {
       level.set_is_finish(true);  // the top stays, won

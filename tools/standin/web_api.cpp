@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -17,6 +18,7 @@
 
 #include "engine/base/log.h"
 #include "engine/crypto/crypto.h"
+#include "engine/platform/files.h"
 #include "tools/peer_server.h"
 
 namespace varel::standin {
@@ -74,10 +76,13 @@ std::string ListenerOn(uint16_t port) {
 }  // namespace
 
 WebApiSettings WebApiFromSettingsFile(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error("cannot read the game settings " + path);
+  // Bounded and never waiting, as the servers read the same file.
+  std::string why;
+  const std::optional<std::string> text =
+      engine::platform_files::ReadAll(path, &why, engine::platform_files::kSmallFileCap);
+  if (!text) throw std::runtime_error("cannot read the game settings " + path + ": " + why);
   try {
-    const nlohmann::json settings = nlohmann::json::parse(in);
+    const nlohmann::json settings = nlohmann::json::parse(*text);
     const std::string address = settings.at("openApiHostVarelOversea").get<std::string>();
     WebApiSettings out;
     out.secret = settings.at("openApiKey").get<std::string>();

@@ -5,7 +5,9 @@
 # held, names the process that holds it and serves the rest; asked for that port outright, it fails; asked for
 # port 0, it serves the web API on a free one. A journal that is no plain file in its place (a FIFO, a link) ends
 # varel-standin's start (exit 1) naming it and why, at once; a second varel-standin on an accounts file in use
-# stops at its start naming the file, and starts once the first has ended.
+# stops at its start naming the file, and starts once the first has ended. Settings it cannot read bounded (a
+# FIFO, a device, a file past the cap) end its start naming them, and SIGTERM or SIGINT at any point of its start
+# ends it.
 # usage: peer_programs.sh CONTENT_HOST VAREL_STANDIN SETTINGS_ASSET
 set -u
 host=$1
@@ -115,6 +117,57 @@ for journal in "$work/journal.fifo:it is not a plain file" "$work/journal.link:i
 done
 [ -e "$work/outside" ] && fail "the journal was written through a link"
 
+# Settings that cannot be read bounded (a FIFO, a device, a file past the cap) end the start at once naming
+# them (exit 1), and serve nothing.
+mkfifo "$work/settings.fifo"
+truncate -s 2M "$work/settings.large"
+for named in "$work/settings.fifo:it is a FIFO, not a regular file" "/dev/zero:it is a character device, not a regular file" \
+  "$work/settings.large:it is larger than 1048576 bytes"; do
+  path=${named%%:*}
+  reason=${named#*:}
+  timeout 10 "$standin" --settings "$path" --fixtures "" --seconds 5 >"$work/standin.out" 2>"$work/standin.err"
+  status=$?
+  [ "$status" -eq 1 ] || fail "varel-standin on the settings $path: exit status $status, not 1"
+  grep -qx "varel-standin: cannot read the game settings $path: $reason" "$work/standin.err" ||
+    fail "varel-standin on the settings $path said: $(cat "$work/standin.err")"
+  if grep -q '^auth ' "$work/standin.out"; then fail "varel-standin served beside the settings $path"; fi
+done
+
+# SIGTERM and SIGINT at points of the start (as the program loads, as it reads its files, as the servers open)
+# end it within seconds: killed by the signal before it handles one, or stopped with exit 0. With job control on,
+# so that the background program does not start with SIGINT ignored; the shell's word on each job kept aside.
+set -m
+exec 4>&2 2>"$work/jobs.err"
+for signal in TERM INT; do
+  for after in 0 0.1 0.2 0.25 0.3 0.35 0.5; do
+    "$standin" --accounts "$work/signalled.json" --settings "$settings" --seconds 30 >"$work/standin.out" \
+      2>"$work/standin.err" &
+    pid=$!
+    sleep "$after"
+    kill -"$signal" "$pid"
+    ended=
+    for _ in $(seq 100); do
+      if ! kill -0 "$pid" 2>/dev/null; then
+        ended=1
+        break
+      fi
+      sleep 0.1
+    done
+    if [ -z "$ended" ]; then
+      fail "varel-standin given SIG$signal $after s into its start still runs"
+      kill -KILL "$pid"
+    fi
+    wait "$pid"
+    status=$?
+    want=$((128 + $(kill -l "$signal")))
+    [ "$status" -eq 0 ] || [ "$status" -eq "$want" ] ||
+      fail "varel-standin given SIG$signal $after s into its start: exit status $status: $(cat "$work/standin.err")"
+  done
+done
+exec 2>&4 4>&-
+set +m
+grep '^FAIL: ' "$work/jobs.err" >&2
+
 accounts="$work/accounts.json"
 "$standin" --accounts "$accounts" --settings "$settings" --fixtures "" --seconds 30 >"$work/first.out" \
   2>"$work/first.err" &
@@ -143,4 +196,5 @@ if [ "$failures" -ne 0 ]; then
   exit 1
 fi
 echo "ok: content_host refuses what it cannot serve and serves the rest; varel-standin names a port's holder," \
-  "refuses a journal that is no plain file and an accounts file in use"
+  "refuses a journal that is no plain file, settings it cannot read bounded and an accounts file in use, and" \
+  "ends on a signal during its start"

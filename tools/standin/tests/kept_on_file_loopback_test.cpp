@@ -1,4 +1,5 @@
-// What the stand-in answers is what its accounts file holds: fishing's progress outlasts the stand-in, a change
+// What the stand-in answers is what its accounts file holds: fishing's progress outlasts the stand-in and is read
+// within the tables, a count at its top stays there, an application from oneself makes no friendship, a change
 // of two accounts (a friendship's two sides) is one write that keeps both sides or neither, and a run of writes
 // the file refuses is said once with its reason, the rest counted. The accounts file is checked after each.
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -150,6 +152,131 @@ TEST_F(KeptOnFile, FishingProgressIsTheAccountsAndOutlastsTheStandIn) {
     // What belongs to one run is not kept: a start left under way by the first stand-in is none of the second's.
     EXPECT_EQ(Ids(Ask(caught.first, caught.second)), std::vector<int>{LOGIC_MSG_L2C_ERROR}) << "a catch with no start";
   }
+}
+
+// Each row: kim's fishing on file with one value no table holds (or, for the companion, the account), beside
+// sound ones. The fishing answered has that value at the first state's and the rest as on file; the read writes
+// nothing, and a catch after it keeps what was answered.
+TEST_F(KeptOnFile, FishingOnFileIsReadWithinTheTables) {
+  struct Row {
+    std::string what;
+    json patch;  // over the sound state
+    int level, exp, rod, bait, companion;
+  };
+  const json sound = {{"fishingLevel", 4},
+                      {"fishingExp", 1000},
+                      {"fishingEquipments", {{"fishingRod", 220001}, {"bait", 230002}, {"characterId", 2}}}};
+  const auto tools = [](const char* key, int value) { return json{{"fishingEquipments", {{key, value}}}}; };
+  constexpr int kMax = std::numeric_limits<int32_t>::max();
+  const Row rows[] = {
+      {"a sound state", json::object(), 4, 1000, 220001, 230002, 2},
+      {"level 5, the table's top", {{"fishingLevel", 5}}, 5, 1000, 220001, 230002, 2},
+      {"level -5", {{"fishingLevel", -5}}, 3, 1000, 220001, 230002, 2},
+      {"level 0", {{"fishingLevel", 0}}, 3, 1000, 220001, 230002, 2},
+      {"level 6, past the table's top", {{"fishingLevel", 6}}, 3, 1000, 220001, 230002, 2},
+      {"level INT_MAX", {{"fishingLevel", kMax}}, 3, 1000, 220001, 230002, 2},
+      {"experience -100", {{"fishingExp", -100}}, 4, 350, 220001, 230002, 2},
+      {"rod 229999", tools("fishingRod", 229999), 4, 1000, 220001, 230002, 2},
+      {"bait 239999", tools("bait", 239999), 4, 1000, 220001, 230001, 2},
+      {"companion 999", tools("characterId", 999), 4, 1000, 220001, 230002, 0},
+      {"companion 3, not the account's", tools("characterId", 3), 4, 1000, 220001, 230002, 0},
+      // What a tool change may keep.
+      {"no rod and no bait", {{"fishingEquipments", {{"fishingRod", 0}, {"bait", 0}}}}, 4, 1000, 0, 0, 2},
+  };
+  c2l_start_fishing cast;
+  cast.set_fishing_space(1);
+  c2l_fishing_success caught;
+  caught.set_fishing_space(1);
+  caught.set_result(1);  // 10 experience
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    json info = sound;
+    info.merge_patch(row.patch);
+    const json player = {{"initialize", {{"money", "0"}}},
+                         {"characters", {{{"id", 1}}, {{"id", 2}}}},
+                         {"fishing", {{"info", info}, {"records", {{{"fishId", 101001}, {"amount", 7}, {"minSize", 20}, {"maxSize", 35}}}}}}};
+    Open(player.dump());
+    if (HasFatalFailure()) return;
+    const std::string onDisk = File();
+    const auto got = Ask(LOGIC_MSG_C2L_FISH_INFO, "");
+    ASSERT_EQ(Ids(got), (std::vector<int>{LOGIC_MSG_L2C_FISH_INFO, LOGIC_MSG_L2C_FISH_RECORD}));
+    const auto answered = Parsed<l2c_fish_info>(got, LOGIC_MSG_L2C_FISH_INFO);
+    EXPECT_EQ(answered.fishing_level(), row.level);
+    EXPECT_EQ(answered.fishing_exp(), row.exp);
+    EXPECT_EQ(answered.fishing_equipments().fishing_rod(), row.rod);
+    EXPECT_EQ(answered.fishing_equipments().bait(), row.bait);
+    EXPECT_EQ(answered.fishing_equipments().character_id(), row.companion);
+    EXPECT_EQ(Parsed<l2c_fish_record>(got, LOGIC_MSG_L2C_FISH_RECORD).records(0).amount(), 7) << "the records as on file";
+    EXPECT_EQ(File(), onDisk) << "the read wrote";
+    ASSERT_NE(LastId(Ask(LOGIC_MSG_C2L_START_FISHING, cast)), LOGIC_MSG_L2C_ERROR);
+    ASSERT_NE(LastId(Ask(LOGIC_MSG_C2L_FISHING_SUCCESS, caught)), LOGIC_MSG_L2C_ERROR);
+    const json kept = OnFile("kim").at("fishing").at("info");
+    EXPECT_EQ(kept.value("fishingLevel", 0), row.level) << kept;
+    EXPECT_EQ(kept.value("fishingExp", 0), row.exp + 10) << kept;
+    EXPECT_EQ(kept.at("fishingEquipments").value("fishingRod", 0), row.rod) << kept;
+    EXPECT_EQ(kept.at("fishingEquipments").value("bait", 0), row.bait) << kept;
+    EXPECT_EQ(kept.at("fishingEquipments").value("characterId", 0), row.companion) << kept;
+  }
+}
+
+// A catch of a fish caught INT_MAX times, with the experience at INT_MAX and the gold at int64's top: each is
+// held there, answered and kept so, never wrapped, and a second stand-in on the file reads it so.
+TEST_F(KeptOnFile, ACatchAtTheTopsOfItsCountsIsHeldThere) {
+  constexpr int kMax = std::numeric_limits<int32_t>::max();
+  const std::string mostGold = std::to_string(std::numeric_limits<int64_t>::max());
+  const json player = {
+      {"initialize", {{"money", mostGold}}},
+      {"characters", {{{"id", 1}}}},
+      {"fishing",
+       {{"info", {{"fishingLevel", 3}, {"fishingExp", kMax}, {"fishingEquipments", {{"fishingRod", 220001}, {"bait", 230001}}}}},
+        {"records", {{{"fishId", 101001}, {"amount", kMax}, {"minSize", 20}, {"maxSize", 35}}}}}}};
+  Open(player.dump());
+  if (HasFatalFailure()) return;
+  c2l_start_fishing cast;
+  cast.set_fishing_space(1);
+  c2l_fishing_success caught;
+  caught.set_fishing_space(1);
+  caught.set_result(2);
+  ASSERT_NE(LastId(Ask(LOGIC_MSG_C2L_START_FISHING, cast)), LOGIC_MSG_L2C_ERROR);
+  const auto got = Ask(LOGIC_MSG_C2L_FISHING_SUCCESS, caught);
+  ASSERT_NE(LastId(got), LOGIC_MSG_L2C_ERROR);
+  const auto record = Parsed<l2c_fish_record_upd>(got, LOGIC_MSG_L2C_FISH_RECORD_UPD).records();
+  EXPECT_EQ(record.fish_id(), 101001);
+  EXPECT_EQ(record.amount(), kMax);
+  EXPECT_EQ(record.max_size(), 60);
+  EXPECT_EQ(Parsed<l2c_fish_info>(got, LOGIC_MSG_L2C_FISH_INFO).fishing_exp(), kMax);
+  EXPECT_EQ(Parsed<l2c_upd_player>(got, LOGIC_MSG_L2C_UPD_PLAYER).money(), std::numeric_limits<int64_t>::max());
+  const json kim = OnFile("kim");
+  EXPECT_EQ(kim.at("fishing").at("records").at(0).value("amount", 0), kMax) << kim;
+  EXPECT_EQ(kim.at("fishing").at("info").value("fishingExp", 0), kMax) << kim;
+  EXPECT_EQ(kim.at("initialize").value("money", ""), mostGold) << kim;
+  Restart();
+  const auto read = Ask(LOGIC_MSG_C2L_FISH_INFO, "");
+  EXPECT_EQ(Parsed<l2c_fish_record>(read, LOGIC_MSG_L2C_FISH_RECORD).records(0).amount(), kMax);
+  EXPECT_EQ(Parsed<l2c_fish_info>(read, LOGIC_MSG_L2C_FISH_INFO).fishing_exp(), kMax);
+}
+
+// An application from kim to herself, as an older file may hold one, agreed: refused as the application would
+// have been (7), no friendship pushed, the file and the stand-in's memory as they were.
+TEST_F(KeptOnFile, AnApplicationFromOneselfAgreedIsRefused) {
+  Open();
+  if (HasFatalFailure()) return;
+  s->logic.ApplyForFriend(id, id);
+  Restart();  // the application read from the file
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(Ties(OnFile("kim"), "applies"), std::vector<uint32_t>{id});
+  const std::string onDisk = File(), held = Held(id);
+  c2l_friend_opt_apply agree;
+  agree.set_account_id(id);
+  agree.set_type(ENM_FRIEND_APPLY_OPT_AGREE);
+  const auto got = Ask(LOGIC_MSG_C2L_FRIEND_OPT_APPLY, agree);
+  ASSERT_EQ(Ids(got), std::vector<int>{LOGIC_MSG_L2C_FRIEND_OPT_APPLY}) << "a friendship pushed";
+  EXPECT_EQ(Parsed<l2c_friend_opt_apply>(got, LOGIC_MSG_L2C_FRIEND_OPT_APPLY).type(), ENM_ADD_FRIEND_ERR_TARGET_WRONG);
+  EXPECT_EQ(File(), onDisk);
+  EXPECT_EQ(Held(id), held);
+  const auto listed = Ask(LOGIC_MSG_C2L_FRIEND_INIT, "");
+  ASSERT_FALSE(listed.empty());
+  EXPECT_EQ(Parsed<l2c_friend_init>(listed, LOGIC_MSG_L2C_FRIEND_INIT).friend_data_size(), 0) << "her own friend";
 }
 
 // Each row: a change of kim's and another account's books, made while the accounts file refuses it (or the
