@@ -104,16 +104,21 @@ host_pid=
 
 mkfifo "$work/journal.fifo"
 ln -s "$work/outside" "$work/journal.link"
+# start_refused WHAT PATH LINE ARGS...: varel-standin ARGS ends its start within 10 s with status 1, saying LINE
+# (whole) and serving nothing.
+start_refused() {
+  local what=$1 path=$2 line=$3
+  shift 3
+  timeout 10 "$standin" "$@" --fixtures "" --seconds 5 >"$work/standin.out" 2>"$work/standin.err"
+  local status=$?
+  [ "$status" -eq 1 ] || fail "varel-standin on the $what $path: exit status $status, not 1"
+  grep -qx "varel-standin: $line" "$work/standin.err" ||
+    fail "varel-standin on the $what $path said: $(cat "$work/standin.err")"
+  if grep -q '^auth ' "$work/standin.out"; then fail "varel-standin served beside the $what $path"; fi
+}
 for journal in "$work/journal.fifo:it is not a plain file" "$work/journal.link:it is a link"; do
   path=${journal%%:*}
-  reason=${journal#*:}
-  timeout 10 "$standin" --journal "$path" --settings "$settings" --fixtures "" --seconds 5 \
-    >"$work/standin.out" 2>"$work/standin.err"
-  status=$?
-  [ "$status" -eq 1 ] || fail "varel-standin on the journal $path: exit status $status, not 1"
-  grep -qx "varel-standin: cannot open the journal $path: $reason" "$work/standin.err" ||
-    fail "varel-standin on the journal $path said: $(cat "$work/standin.err")"
-  if grep -q '^auth ' "$work/standin.out"; then fail "varel-standin served beside the journal $path"; fi
+  start_refused journal "$path" "cannot open the journal $path: ${journal#*:}" --journal "$path" --settings "$settings"
 done
 [ -e "$work/outside" ] && fail "the journal was written through a link"
 
@@ -124,13 +129,7 @@ truncate -s 2M "$work/settings.large"
 for named in "$work/settings.fifo:it is a FIFO, not a regular file" "/dev/zero:it is a character device, not a regular file" \
   "$work/settings.large:it is larger than 1048576 bytes"; do
   path=${named%%:*}
-  reason=${named#*:}
-  timeout 10 "$standin" --settings "$path" --fixtures "" --seconds 5 >"$work/standin.out" 2>"$work/standin.err"
-  status=$?
-  [ "$status" -eq 1 ] || fail "varel-standin on the settings $path: exit status $status, not 1"
-  grep -qx "varel-standin: cannot read the game settings $path: $reason" "$work/standin.err" ||
-    fail "varel-standin on the settings $path said: $(cat "$work/standin.err")"
-  if grep -q '^auth ' "$work/standin.out"; then fail "varel-standin served beside the settings $path"; fi
+  start_refused settings "$path" "cannot read the game settings $path: ${named#*:}" --settings "$path"
 done
 
 # SIGTERM and SIGINT at points of the start (as the program loads, as it reads its files, as the servers open)

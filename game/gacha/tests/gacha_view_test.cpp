@@ -117,6 +117,25 @@ class GachaViewTest : public varel::testing::UiScreen<testing::NetTest> {
   bool Held() const { return PopupMessageManager::showSwitch[PanelType::GaChaCouponTips]; }
   bool DialogShown() const { return view->popups->Dialog()->activeSelf(); }
 
+  // The tables of a draw of one new card (item 101), and the draw's answer.
+  static void OneCardTables() {
+    ItemDB::gi()->Reset();  // a table is read once
+    ItemDB::Create();
+    ItemDB::gi()->Init(json{{"Item", {{{"Id", 900}, {"Parm1", 150}}, {{"Id", 101}, {"Quality", 2}}}}});
+    ItemEquipDB::Create();
+    ItemEquipDB::gi()->Init(json{{"ItemEquip", {{{"Id", 101}, {"RoleId", 1}, {"Position", 1}, {"Quality", 2}}}}});
+  }
+  void AnswerOneCard() {
+    l2c_lottery_cost drawn;
+    drawn.set_is_enable(true);
+    drawn.set_result(1);
+    auto* card = drawn.add_results();
+    card->mutable_items()->set_nid(101);
+    card->set_is_new(true);
+    net->Receive(LOGIC_MSG_L2C_LOTTERY_COST, drawn.SerializeAsString());
+    driver.Step();
+  }
+
   int diamonds = 5000;
   std::shared_ptr<GachaService> gacha;
   GachaView* view = nullptr;
@@ -401,21 +420,7 @@ TEST_F(GachaViewTest, TheDrawDialogCoversTheScreenUntilItIsAnswered) {
 // A screen closed by any way (a close of all screens closes it too, at a return to login) stops ticking its
 // presentation: what the screen held ends with the close, and it opens again as new.
 TEST_F(GachaViewTest, ClosingTheScreenGivesBackWhatItsDrawHeld) {
-  ItemDB::gi()->Reset();  // a table is read once
-  ItemDB::Create();
-  ItemDB::gi()->Init(json{{"Item", {{{"Id", 900}, {"Parm1", 150}}, {{"Id", 101}, {"Quality", 2}}}}});
-  ItemEquipDB::Create();
-  ItemEquipDB::gi()->Init(json{{"ItemEquip", {{{"Id", 101}, {"RoleId", 1}, {"Position", 1}, {"Quality", 2}}}}});
-  auto answer = [this] {
-    l2c_lottery_cost drawn;
-    drawn.set_is_enable(true);
-    drawn.set_result(1);
-    auto* card = drawn.add_results();
-    card->mutable_items()->set_nid(101);
-    card->set_is_new(true);
-    net->Receive(LOGIC_MSG_L2C_LOTTERY_COST, drawn.SerializeAsString());
-    driver.Step();
-  };
+  OneCardTables();
   auto close = [this] {
     ViewMgr::CloseView(view->transform());
     ASSERT_FALSE(view->gameObject()->activeSelf());
@@ -429,7 +434,7 @@ TEST_F(GachaViewTest, ClosingTheScreenGivesBackWhatItsDrawHeld) {
 
   // The presentation under way, its cover still fading.
   view->Btn_Gacha(1);
-  answer();
+  AnswerOneCard();
   ASSERT_TRUE(view->progress && view->progress->holding());
   engine::GameObject* scene = view->progress->effectController->gameObject();
   ASSERT_TRUE(scene->activeSelf());
@@ -454,7 +459,7 @@ TEST_F(GachaViewTest, ClosingTheScreenGivesBackWhatItsDrawHeld) {
   close();
   EXPECT_FALSE(Held());
   EXPECT_TRUE(view->btnLock) << "until the answer";
-  answer();
+  AnswerOneCard();
   EXPECT_FALSE(view->btnLock);
   EXPECT_FALSE(Held());
   EXPECT_FALSE(view->progress->holding());
@@ -481,11 +486,7 @@ class GachaViewStopTest : public GachaViewTest, public ::testing::WithParamInter
 
 TEST_P(GachaViewStopTest, StoppingTheEngineWithADrawShownFreesTheScreenAndItsEffect) {
   const bool closed = GetParam();
-  ItemDB::gi()->Reset();  // a table is read once
-  ItemDB::Create();
-  ItemDB::gi()->Init(json{{"Item", {{{"Id", 900}, {"Parm1", 150}}, {{"Id", 101}, {"Quality", 2}}}}});
-  ItemEquipDB::Create();
-  ItemEquipDB::gi()->Init(json{{"ItemEquip", {{{"Id", 101}, {"RoleId", 1}, {"Position", 1}, {"Quality", 2}}}}});
+  OneCardTables();
   engine::Ref<engine::GameObject> spare(engine::GameObject::Create("spare"));
   Pools(1);
   Open(1);
@@ -493,14 +494,7 @@ TEST_P(GachaViewStopTest, StoppingTheEngineWithADrawShownFreesTheScreenAndItsEff
   view->Btn_Gacha(1);
   engine::Object::Destroy(spare.get());
   driver.Step();  // its slots are free for the effect scene's object
-  l2c_lottery_cost drawn;
-  drawn.set_is_enable(true);
-  drawn.set_result(1);
-  auto* card = drawn.add_results();
-  card->mutable_items()->set_nid(101);
-  card->set_is_new(true);
-  net->Receive(LOGIC_MSG_L2C_LOTTERY_COST, drawn.SerializeAsString());
-  driver.Step();
+  AnswerOneCard();
   ASSERT_TRUE(view->progress && view->progress->holding());
   engine::Ref<engine::GameObject> scene = view->progress->effectScene;
   engine::Ref<GachaEffectController> controller = view->progress->effectController;
