@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+#include "engine/base/saturate.h"
+
 namespace varel::game::level_walk {
 
 // The table's top level: the largest level of a row; 0 for an empty table.
@@ -36,19 +38,12 @@ int64_t NeedBefore(const Rows& rows, int level, LevelOf levelOf, NeedOf needOf) 
 }
 
 // A 64-bit amount held to the int range.
-constexpr int ToInt(int64_t value) {
-  return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
+constexpr int ToInt(int64_t value) { return engine::saturate::ToInt(value); }
 
 // `value + step` held to the int range: a server's level, star, index or count moved on, never wrapped.
-constexpr int Plus(int value, int64_t step) { return ToInt(int64_t{value} + step); }
+constexpr int Plus(int value, int64_t step) { return ToInt(engine::saturate::Add(value, step)); }
 // The same for a 64-bit number (a server's time or total), held to the int64 range.
-constexpr int64_t Plus(int64_t value, int64_t step) {
-  int64_t sum = 0;
-  if (__builtin_add_overflow(value, step, &sum))
-    return step > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-  return sum;
-}
+constexpr int64_t Plus(int64_t value, int64_t step) { return engine::saturate::Add(value, step); }
 
 // How many items bringing `each` apiece cover `need`: none when nothing is needed or an item brings nothing.
 constexpr int ItemsFor(int64_t need, int64_t each) {

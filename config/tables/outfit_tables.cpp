@@ -10,6 +10,7 @@
 #include "config/tables/text_tables.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
+#include "engine/base/math.h"
 #include "engine/base/text.h"
 
 VAREL_TABLE_INFO(ItemEquip)
@@ -98,7 +99,7 @@ int ItemEquipDB::SkillAtStage(int itemId, int stage) {
   if (!row || row->SkillId.empty()) return 0;
   AttrMap stages = string2dic(row->SkillId);
   const float* skill = stages.Find(stage);
-  return skill ? static_cast<int>(*skill) : 0;
+  return skill ? engine::mathf::TruncToInt(*skill) : 0;
 }
 
 AttrMap ItemEquipDB::SkillAttributes(int skillId) {

@@ -3,6 +3,7 @@
 #include "config/config_manager.h"
 #include "config/table_info.h"
 #include "config/tables/stage_cost.h"
+#include "engine/base/math.h"
 
 VAREL_TABLE_INFO(StageData)
 VAREL_TABLE_INFO(StageReward)
@@ -53,7 +54,7 @@ int ConstantValue(const std::string& name) {
 int CostReduction(int total, int cost) {
   // In single precision, as the tables' figures were tuned with; never below -cost.
   const float reduction = std::ceil(static_cast<float>(total) / 10000.0f * static_cast<float>(cost));
-  return -static_cast<int>(std::min(reduction, static_cast<float>(std::max(cost, 0))));
+  return -engine::mathf::TruncToInt(std::min(reduction, static_cast<float>(std::max(cost, 0))));
 }
 
 }  // namespace detail

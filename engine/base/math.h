@@ -105,6 +105,8 @@ inline float Round(float v) { return static_cast<float>(RoundHalfEven(v)); }
 inline int32_t RoundToInt(float v) { return TruncToInt(RoundHalfEven(v)); }
 inline int32_t FloorToInt(float v) { return TruncToInt(std::floor(static_cast<double>(v))); }
 inline int32_t CeilToInt(float v) { return TruncToInt(std::ceil(static_cast<double>(v))); }
+inline int64_t FloorToLong(double v) { return TruncToLong(std::floor(v)); }
+inline int64_t CeilToLong(double v) { return TruncToLong(std::ceil(v)); }
 
 }  // namespace mathf
 

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/math.h"
 #include "engine/reflect/register.h"
 
 namespace engine {
@@ -39,9 +40,10 @@ int64_t ReadSigned(const json& j, int64_t min, int64_t max) {
     double d = j.get<double>();
     // 2.0 is an integer written loosely; 2.5 is not.
     if (std::floor(d) != d) Expected("an integer", j);
-    if (d < static_cast<double>(min) || d > static_cast<double>(max))
+    // max + 1 as a double: int64's top is 2^63 there, one past what the integer holds.
+    if (d < static_cast<double>(min) || d >= static_cast<double>(max) + 1.0)
       throw ReflectError(fmt::format("{} is out of range [{}, {}]", d, min, max));
-    return static_cast<int64_t>(d);
+    return mathf::TruncToLong(d);
   }
   Expected("an integer", j);
 }
@@ -56,7 +58,8 @@ uint64_t ReadUnsigned(const json& j, uint64_t max) {
   if (j.is_number_float()) {
     double d = j.get<double>();
     if (std::floor(d) != d) Expected("an integer", j);
-    if (d < 0 || d > static_cast<double>(max)) throw ReflectError(fmt::format("{} is out of range [0, {}]", d, max));
+    if (d < 0 || d >= static_cast<double>(max) + 1.0)
+      throw ReflectError(fmt::format("{} is out of range [0, {}]", d, max));
     return static_cast<uint64_t>(d);
   }
   Expected("an integer", j);

@@ -31,6 +31,32 @@ TEST(Mathf, IntConversionsTruncateFloorCeilAndSaturate) {
   EXPECT_EQ(mathf::CeilToInt(-2.5f), -2);
   EXPECT_EQ(mathf::CeilToInt(2.1f), 3);
   EXPECT_EQ(mathf::RoundToInt(3e9f), std::numeric_limits<int32_t>::max());
+  // INT_MAX held in a float is 2^31, one past the top: the first value a plain cast gets wrong.
+  EXPECT_EQ(mathf::TruncToInt(static_cast<float>(std::numeric_limits<int32_t>::max())),
+            std::numeric_limits<int32_t>::max());
+}
+
+TEST(Mathf, LongConversionsFloorCeilAndSaturate) {
+  constexpr int64_t top = std::numeric_limits<int64_t>::max(), bottom = std::numeric_limits<int64_t>::min();
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double in;
+    int64_t trunc, floor, ceil;
+  } cases[] = {
+      {2.5, 2, 2, 3},
+      {-2.5, -2, -3, -2},
+      {1e12 + 0.5, 1000000000000, 1000000000000, 1000000000001},
+      {static_cast<double>(top), top, top, top},  // 2^63, past the top
+      {static_cast<double>(bottom), bottom, bottom, bottom},
+      {1e300, top, top, top},
+      {-inf, bottom, bottom, bottom},
+      {nan, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(mathf::TruncToLong(c.in), c.trunc) << c.in;
+    EXPECT_EQ(mathf::FloorToLong(c.in), c.floor) << c.in;
+    EXPECT_EQ(mathf::CeilToLong(c.in), c.ceil) << c.in;
+  }
 }
 
 TEST(Mathf, ScalarHelpers) {

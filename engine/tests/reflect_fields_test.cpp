@@ -137,6 +137,10 @@ TEST(ReflectFields, ReadAndWriteEachKind) {
       {"u8", "-1", "!out of range [0, 255]"},
       {"u32", "4294967295", "4294967295"},
       {"i64", "-9223372036854775808", "-9223372036854775808"},
+      // Written loosely: 2^63 is one past the top, where a cast would be undefined.
+      {"i64", "-9223372036854775808.0", "-9223372036854775808"},
+      {"i64", "9223372036854775808.0", "!out of range"},
+      {"u32", "4294967296.0", "!out of range [0, 4294967295]"},
       {"f", "0.1", "0.1"},
       {"f", "\"Infinity\"", "\"Infinity\""},
       {"f", "\"lots\"", "!expected a number"},

@@ -11,6 +11,7 @@
 #include "core/logger.h"
 #include "core/messenger.h"
 #include "core/notif.h"
+#include "engine/base/math.h"
 #include "engine/reflect/register.h"
 #include "engine/tween/tween.h"
 #include "game/battle/battle_bar.h"
@@ -37,14 +38,6 @@ int OrderConstant(const char* key) {
 int32_t OrderSaturate(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
-}
-
-int32_t OrderSaturateFloor(float v) {
-  if (std::isnan(v)) return 0;
-  const double f = std::floor(static_cast<double>(v));
-  if (f <= std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  if (f >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(f);
 }
 
 bool OrderSameFighter(const WaitRole& a, const Role* r) { return a.role() && r && a.role()->Uid() == r->Uid(); }
@@ -533,8 +526,9 @@ void ActionOrder::UpdateActionBySpeed(Role* role, int oldSpeed, int newSpeed) {
   if (!target) return;
   target->isRoleLastAction = true;
   const int32_t v = newSpeed == 0 ? 0
-                                  : OrderSaturateFloor(static_cast<float>(oldSpeed) * static_cast<float>(target->deltaAT) /
-                                                  static_cast<float>(newSpeed));
+                                  : engine::mathf::FloorToInt(static_cast<float>(oldSpeed) *
+                                                              static_cast<float>(target->deltaAT) /
+                                                              static_cast<float>(newSpeed));
   target->baseAt = target->curAt = OrderSaturate(int64_t{target->baseAt} - target->deltaAT + v);
   std::erase_if(allRoles, [&](const WaitRole::Ptr& a) {
     return a != target && !a->started && OrderPlain(*a) && OrderSameFighter(*a, role);
@@ -552,7 +546,7 @@ void ActionOrder::ResetActionsByAdjustBar(Role* role, float adjsutATPercent) {
       break;
     }
   if (!target) return;
-  const int64_t v = OrderSaturateFloor(static_cast<float>(target->deltaAT) * adjsutATPercent);
+  const int64_t v = engine::mathf::FloorToInt(static_cast<float>(target->deltaAT) * adjsutATPercent);
   const int64_t moved = int64_t{target->baseAt} + v;
   const int64_t now =
       adjsutATPercent > 0 ? std::min(moved, int64_t{head->baseAt} + target->deltaAT) : std::max(moved, int64_t{head->baseAt});

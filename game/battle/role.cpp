@@ -14,6 +14,7 @@
 #include "config/tables/outfit_tables.h"
 #include "config/tables/skill_tables.h"
 #include "core/logger.h"
+#include "engine/base/math.h"
 #include "engine/reflect/register.h"
 #include "core/utils/cells.h"
 #include "engine/sys/guid.h"
@@ -305,7 +306,7 @@ int Role::ChangeAtt(int attType, int delta, bool isBase) {
   if (attType >= UnitAtt::HpPercent && attType <= UnitAtt::SpeedPercent) {
     const int plain = attType - 23;
     const double x = static_cast<double>(static_cast<int64_t>(delta) * baseAttributes[plain]) / 10000.0;
-    const int64_t change = x > 0 ? static_cast<int64_t>(std::ceil(x)) : static_cast<int64_t>(std::floor(x));
+    const int64_t change = x > 0 ? engine::mathf::CeilToLong(x) : engine::mathf::FloorToLong(x);
     ChangeAtt(plain, saturate(change), false);
   } else if (attType == UnitAtt::Attack || attType == UnitAtt::PhysicalDef || attType == UnitAtt::MagicDef) {
     target[attType] = std::max(target[attType], 0);

@@ -8,6 +8,7 @@
 #include "config/tables/fishing_tables.h"
 #include "core/utils/cells.h"
 #include "core/utils/hash_random.h"
+#include "engine/base/math.h"
 #include "engine/base/text.h"
 
 namespace varel::game {
@@ -87,9 +88,9 @@ int RandomAFish(int fishingSpace, int bait, int accessory) {
     const int32_t* b = baitMultipliers.Find(fishId);
     const float* m = qualityMultipliers.Find(quality);
     int64_t w = weight;
-    if (b && m) w = static_cast<int64_t>(std::trunc(static_cast<double>(weight) * *b * *m));
+    if (b && m) w = engine::mathf::TruncToLong(static_cast<double>(weight) * *b * *m);
     else if (b) w = int64_t{weight} * *b;
-    else if (m) w = static_cast<int64_t>(std::trunc(*m * weight));
+    else if (m) w = engine::mathf::TruncToLong(*m * weight);
     adjusted.emplace_back(fishId, w);
     total += w + 1;
   }

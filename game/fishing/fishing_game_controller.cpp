@@ -13,6 +13,7 @@
 #include "core/ugui_tools.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
+#include "engine/base/math.h"
 #include "engine/loop/routine.h"
 #include "engine/anim/skeleton_animation.h"
 #include "engine/anim/timeline.h"
@@ -428,8 +429,8 @@ void FishingGameController::Bite(float dt) {
   } catch (const std::exception&) {
     range.clear();
   }
-  const int lo = range.empty() ? 0 : static_cast<int>(range[0] * 100);
-  const int hi = range.size() < 2 ? lo : static_cast<int>(range[1] * 100);
+  const int lo = range.empty() ? 0 : engine::mathf::TruncToInt(range[0] * 100);
+  const int hi = range.size() < 2 ? lo : engine::mathf::TruncToInt(range[1] * 100);
   // An empty or reversed range waits its lower bound.
   randomFishBiteHookTime = hi > lo ? std::uniform_int_distribution<int>(lo, hi - 1)(random) : lo;
   if (BiteHookTimer >= randomFishBiteHookTime / 100.0f) {

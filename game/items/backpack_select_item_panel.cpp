@@ -10,6 +10,7 @@
 #include "core/messenger.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
+#include "engine/base/math.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
 #include "engine/ui/canvas.h"
@@ -173,7 +174,7 @@ void BackpackSelectItemPanel::OnInputFiledValueChanged(const std::string& text) 
 void BackpackSelectItemPanel::OnValueChanged(float value) {
   // A float past the int range saturates rather than overflowing the cast.
   const float clamped = std::clamp(value, 0.0f, static_cast<float>(std::max(_max, 0)));
-  SetCount(static_cast<int>(clamped));
+  SetCount(engine::mathf::TruncToInt(clamped));
 }
 
 void BackpackSelectItemPanel::ItemSelected(std::shared_ptr<PTGameElement> element) {

@@ -10,6 +10,7 @@
 #include "engine/anim/particle_system.h"
 #include "engine/anim/timeline.h"
 #include "engine/base/log.h"
+#include "engine/base/math.h"
 #include "engine/base/random.h"
 #include "engine/loop/time.h"
 #include "engine/object/transform.h"
@@ -349,7 +350,7 @@ void JiaWawaGameController::OnFrame() {
     GameEnd();
     return;
   }
-  if (CountDownText) CountDownText->text("0:" + TwoDigits(static_cast<int>(inGameCountDown)));
+  if (CountDownText) CountDownText->text("0:" + TwoDigits(engine::mathf::TruncToInt(inGameCountDown)));
   inGameCountDown -= engine::Time::deltaTime();
 }
 

@@ -103,7 +103,7 @@ std::string AsJson(const google::protobuf::Message& message) {
 // Kept in a float so the product is rounded to single precision before the ceiling.
 int CeilProduct(float a, float b) {
   const float product = a * b;
-  return static_cast<int>(std::ceil(product));
+  return engine::mathf::CeilToInt(product);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/base/color.h"
 #include "engine/base/gradient.h"
 #include "engine/base/log.h"
+#include "engine/base/math.h"
 #include "engine/loop/time.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
@@ -57,7 +58,7 @@ float Number(const nlohmann::json& object, const char* key, float fallback) {
 int Integer(const nlohmann::json& object, const char* key, int fallback) {
   auto it = object.find(key);
   if (it == object.end() || !it->is_number()) return fallback;
-  return static_cast<int>(it->get<double>());
+  return engine::mathf::TruncToInt(it->get<double>());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "engine/base/log.h"
+#include "engine/base/math.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
 #include "engine/tween/shortcuts.h"
@@ -50,7 +51,7 @@ void ShowModel(int roleId, Live2DCapture::BGType background) {
 // ---- one entry
 
 std::string AchievementItemRender::RateText(float finishedRate) {
-  const long tenths = std::lround(std::ceil(std::max(0.f, finishedRate) / 10.f));
+  const int64_t tenths = engine::mathf::CeilToLong(std::max(0.f, finishedRate) / 10.f);
   std::string text = std::to_string(tenths / 10);
   if (tenths % 10 != 0) text += "." + std::to_string(tenths % 10);
   return text + "%";

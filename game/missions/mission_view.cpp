@@ -16,6 +16,7 @@
 #include "core/utils/helpers.h"
 #include "core/utils/time_text.h"
 #include "engine/base/log.h"
+#include "engine/base/math.h"
 #include "engine/base/text.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
@@ -101,7 +102,7 @@ std::shared_ptr<Resource> Ticket(int storeId) {
   return std::make_shared<Resource>(static_cast<ResourceType>(*type), *item);
 }
 
-int CountDown(const ActivityInfo& info) { return std::max(0, static_cast<int>(info.restTime())); }
+int CountDown(const ActivityInfo& info) { return std::max(0, engine::mathf::TruncToInt(info.restTime())); }
 
 engine::Sprite* CachedIcon(std::map<std::string, engine::Sprite*>& cache, const char* folder, const std::string& name) {
   if (auto it = cache.find(name); it != cache.end()) return it->second;

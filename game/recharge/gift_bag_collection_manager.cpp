@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "config/level_walk.h"
 #include "config/tables/recharge_tables.h"
 #include "config/tables/stage_tables.h"
 #include "config/tables/text_tables.h"
@@ -13,6 +14,7 @@
 #include "core/notif.h"
 #include "core/utils/time_text.h"
 #include "engine/base/log.h"
+#include "engine/base/math.h"
 #include "engine/loop/time.h"
 #include "engine/platform/prefs.h"
 #include "engine/scene/scene.h"
@@ -30,10 +32,6 @@ namespace varel::game {
 namespace {
 
 constexpr int kRunningClockType = 2;
-
-int64_t Saturate(int64_t v) {
-  return std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-}
 
 int64_t DeviceNow() { return static_cast<int64_t>(Utils::ConvertDateTimeInt(DateTime::Now())); }
 
@@ -90,16 +88,19 @@ void GiftBagCollectionInfo::SetInfo(const std::shared_ptr<ValuePackageModel>& ro
 int GiftBagCollectionInfo::CountTime() const {
   if (runningClock) {
     const double left = static_cast<double>(tempcountTime) - engine::Time::unscaledTime();
-    return left < 0 ? 0 : static_cast<int>(std::trunc(left));
+    return left < 0 ? 0 : engine::mathf::TruncToInt(left);
   }
   const int64_t left = tempcountTime - DeviceNow();
-  return left < 0 ? 0 : static_cast<int>(Saturate(left));
+  return left < 0 ? 0 : level_walk::ToInt(left);
 }
 
 void GiftBagCollectionInfo::SetCountTime(int64_t seconds) {
   // Saturated: a huge remain_time from the server must not wrap into the past.
-  if (runningClock) tempcountTime = Saturate(static_cast<int64_t>(std::trunc(engine::Time::unscaledTime() + static_cast<double>(seconds))));
-  else tempcountTime = Saturate(DeviceNow() + seconds);
+  if (runningClock)
+    tempcountTime = level_walk::ToInt(
+        engine::mathf::TruncToLong(engine::Time::unscaledTime() + static_cast<double>(seconds)));
+  else
+    tempcountTime = level_walk::ToInt(level_walk::Plus(DeviceNow(), seconds));
   countTime = static_cast<float>(CountTime());
 }
 

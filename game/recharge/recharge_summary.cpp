@@ -1,5 +1,6 @@
 #include "game/recharge/recharge_summary.h"
 
+#include "engine/base/math.h"
 #include "engine/base/text.h"
 #include "game/recharge/gift_bag_collection_manager.h"
 #include "game/recharge/purchase_view.h"
@@ -32,8 +33,9 @@ std::vector<std::string> RechargeLoginSummary() {
   if (auto packages = GiftBagCollectionManager::gi()) {
     packages->Refresh();
     for (const auto& info : *packages->infos)
-      lines.push_back("package " + std::to_string(info.id) + ": kind " + std::to_string(static_cast<int>(info.type)) +
-                      ", " + info.priceWhitoutFlag + ", " + std::to_string(static_cast<int>(info.countTime)) + " s left");
+      lines.push_back("package " + std::to_string(info.id) + ": kind " +
+                      std::to_string(static_cast<int>(info.type)) + ", " + info.priceWhitoutFlag + ", " +
+                      std::to_string(engine::mathf::TruncToInt(info.countTime)) + " s left");
   }
   return lines;
 }

@@ -7,15 +7,15 @@
 #include "config/tables/character_tables.h"
 #include "core/audio_manager.h"
 #include "core/extension_transform.h"
-#include "engine/base/math.h"
 #include "engine/base/log.h"
+#include "engine/base/math.h"
 #include "engine/loop/time.h"
 #include "engine/loop/waits.h"
 #include "engine/object/transform.h"
 #include "engine/render/camera.h"
 #include "engine/ui/controls/scroll_rect.h"
-#include "engine/ui/image.h"
 #include "engine/ui/controls/slider.h"
+#include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_util.h"
 #include "engine/ui/text.h"
@@ -94,7 +94,7 @@ void GameStoryWindow::ShowAccout(const StoryAccountReward& info) {
   SetLabel(account.get(), "LikeValue/LikeDegree", std::to_string(oldLevel));
   if (const int exp = LevelExp(oldLevel); exp > 0) {
     SetSlider(oldExp / exp);
-    SetLabel(account.get(), "LikeValue/LikeValue", ExpText(static_cast<int>(oldExp), exp));
+    SetLabel(account.get(), "LikeValue/LikeValue", ExpText(engine::mathf::TruncToInt(oldExp), exp));
   }
   if (curLevel == EngagementService::FAVORABILITYMAXLEVEL) {
     SetLabel(account.get(), "LikeValue/LikeValue", ExpText(0, 0));
@@ -158,7 +158,8 @@ void GameStoryWindow::ShowAccountFinal() {
   }
   const float value = std::min(curExp / static_cast<float>(exp), 1.f);
   SetSlider(value);
-  SetLabel(account.get(), "LikeValue/LikeValue", ExpText(std::min(static_cast<int>(curExp), exp), exp));
+  SetLabel(account.get(), "LikeValue/LikeValue",
+           ExpText(std::min(engine::mathf::TruncToInt(curExp), exp), exp));
 }
 
 void GameStoryWindow::StartSliderAnimation() {
@@ -179,7 +180,7 @@ void GameStoryWindow::StartSliderAnimation() {
   if (lastLevel) {
     // The floored text may never reach the new experience: the bar reaching its target ends the run too.
     if (curExp <= std::floor(value * b) || value >= target) {
-      SetLabel(account.get(), "LikeValue/LikeValue", ExpText(static_cast<int>(curExp), b));
+      SetLabel(account.get(), "LikeValue/LikeValue", ExpText(engine::mathf::TruncToInt(curExp), b));
       startSliderAnimation = false;
     }
   } else if (value >= 1) {

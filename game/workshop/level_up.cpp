@@ -63,13 +63,6 @@ float LvCoinRatio() {
   return row ? row->ValueFloat : 0.0f;
 }
 
-int64_t LvFloor64(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 9.2e18) return std::numeric_limits<int64_t>::max();
-  if (v <= -9.2e18) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(std::floor(v));
-}
-
 }  // namespace
 
 // ---- the level model
@@ -272,7 +265,7 @@ void ItemStatsControl::ChangeCostText(int64_t exp) {
     SetUpgradeBtnActive(true, "");
   else
     SetUpgradeBtnActive(false, outfit_text::TextOf(std::fabs(goldCost) < 0.0001f ? kLvNothingChosen : kLvGoldShort));
-  LvSetText(CostText, goldCost > 0 ? std::to_string(LvFloor64(goldCost)) : "0");
+  LvSetText(CostText, goldCost > 0 ? std::to_string(engine::mathf::FloorToLong(goldCost)) : "0");
 }
 
 void ItemStatsControl::SetUpgradeBtnActive(bool active, const std::string& tooltip) {
@@ -427,7 +420,8 @@ void ItemStatsControl::JumpToFullEXP() {
   const int64_t need = _EXPToLevelLimitForOneClick;
   const float ratio = LvCoinRatio();
   const double gold = std::floor(static_cast<double>(static_cast<float>(OutfitsJoins::Get().Gold())));
-  const int64_t goldExp = ratio > 0 ? LvFloor64(gold / ratio) : std::numeric_limits<int64_t>::max();
+  const int64_t goldExp =
+      ratio > 0 ? engine::mathf::FloorToLong(gold / ratio) : std::numeric_limits<int64_t>::max();
   int64_t c = std::min(need, goldExp);
   for (int k = 4; k >= 1; --k) {
     use[k] = amount[k] > 0 ? std::max<int64_t>(0, std::min(c / amount[k], count[k])) : 0;

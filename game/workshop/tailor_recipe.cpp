@@ -15,6 +15,7 @@
 #include "engine/anim/particle_system.h"
 #include "engine/anim/timeline.h"
 #include "engine/base/log.h"
+#include "engine/base/math.h"
 #include "engine/base/text.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
@@ -153,7 +154,7 @@ TailorOdds TailorRecipeControl::Odds(const EquipSyntheticModel& recipe, int tail
   odds.success += static_cast<float>(AddOnBonus(success));
   const int64_t p = std::min<int64_t>(recipe.BigSuccessRate + AddOnBonus(perfect), 10000);
   odds.perfect = static_cast<int>(p / 100);
-  odds.successWhole = static_cast<int>(std::trunc(std::min(odds.success, 10000.0f))) / 100;
+  odds.successWhole = engine::mathf::TruncToInt(std::min(odds.success, 10000.0f)) / 100;
   const int64_t s = odds.successWhole, q = odds.perfect;
   odds.normalChance = (100 - q) * s;
   odds.perfectChance = s * q;

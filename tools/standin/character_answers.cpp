@@ -20,6 +20,7 @@
 #include <string>
 
 #include "engine/base/log.h"
+#include "engine/base/math.h"
 #include "proto/logic.pb.h"
 #include "tools/standin/player_state.h"
 #include "tools/standin/purse.h"
@@ -55,7 +56,7 @@ int64_t CardTopExp(const json& card) {
   for (int level = 1; level < tables::Number(&card, "MaxLevel"); ++level) {
     const json* row = tables::Row("MemoryPowerLeverInfo", level);
     if (!row) break;
-    sum += static_cast<int64_t>(std::floor(static_cast<float>(ratio) * static_cast<float>(tables::Number(row, "Exp"))));
+    sum += engine::mathf::FloorToLong(static_cast<float>(ratio) * static_cast<float>(tables::Number(row, "Exp")));
   }
   return sum;
 }

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/math.h"
 #include "proto/logic.pb.h"
 #include "tools/standin/purse.h"
 #include "tools/standin/sample_tables.h"
@@ -132,7 +133,7 @@ float Float(const json* row, const char* key) {
 }
 float ConstantFloat(const char* id) { return Float(tables::ConstantRow(id), "ValueFloat"); }
 // Halves to the even neighbour, as the game rounds.
-int Round(float value) { return static_cast<int>(std::nearbyint(value)); }
+int Round(float value) { return engine::mathf::RoundToInt(value); }
 
 // The number after the '_' of each '|' group of a Speech row's Score: {maximum, success}.
 std::pair<int, int> Thresholds(const json* speech) {
@@ -254,7 +255,7 @@ bool LogicServer::AnswerSpeech(Connection& connection, const Envelope& envelope,
     const float rank = static_cast<float>(last.value("id", int64_t{0}) == challengeId ? last.value("star", 0) : 0);
     const float factor = rank / 100.f * ConstantFloat("SpeechBaseValueSlope") + ConstantFloat("SpeechBaseValueIntercept");
     const float standard = base + std::ceil(factor * base);
-    int score = static_cast<int>(std::ceil(Float(speech, "InitRatio") * standard));
+    int score = engine::mathf::CeilToInt(Float(speech, "InitRatio") * standard);
     int combo = 0;
     SpeechSteps steps(request.speech_id());
     for (int reported : request.options()) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/base/math.h"
 #include "proto/logic.pb.h"
 #include "tools/standin/player_state.h"
 #include "tools/standin/purse.h"
@@ -54,7 +55,7 @@ std::pair<int, int64_t> Climb(int outfitId, int stars, int64_t exp) {
   int64_t spent = 0;
   while (limit < 1 || level <= limit) {
     const float base = static_cast<float>(Number(tables::Row("EquipBaseAttribute", level), "Exp"));
-    const int64_t need = static_cast<int64_t>(std::floor(ratio * base));
+    const int64_t need = engine::mathf::FloorToLong(ratio * base);
     if (need < 1) break;
     if (level == limit) return {level, std::min(exp, spent + need)};
     if (exp < spent + need) break;
@@ -255,7 +256,7 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
                   gained += count * (*row)["Parm1"].get<int64_t>();
               }
               // The gold is the experience's price, as the level-up panel shows it.
-              gold = static_cast<int64_t>(std::floor(CoinRatio() * static_cast<double>(gained)));
+              gold = engine::mathf::FloorToLong(CoinRatio() * static_cast<double>(gained));
               grown = !wanted.empty() && state::PlayerState(player).money() >= gold;
               if (!grown) break;
               const auto [level, exp] = Climb(request.equipment_id(), Field(*outfit, "stars"),

@@ -2,9 +2,10 @@
 // The account's player state as the logic stand-in's answers change it: item counts, the currencies of the
 // "initialize" block, and the pushes that announce a change.
 #include <cstdint>
-#include <limits>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+
+#include "engine/base/saturate.h"
 
 class l2c_initialize;
 class l2c_sign_in_upd;
@@ -18,18 +19,8 @@ namespace varel::standin::state {
 
 // `value + step` held to int64's range (the gold), and to the int's (every other count, record or amount): the
 // one way an answer adds to what the account keeps, which a file may hold at its extremes; never wrapped.
-constexpr int64_t Plus64(int64_t value, int64_t step) {
-  int64_t sum = 0;
-  if (__builtin_add_overflow(value, step, &sum))
-    return step > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-  return sum;
-}
-constexpr int Plus(int64_t value, int64_t step) {
-  const int64_t sum = Plus64(value, step);
-  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  return static_cast<int>(sum);
-}
+constexpr int64_t Plus64(int64_t value, int64_t step) { return engine::saturate::Add(value, step); }
+constexpr int Plus(int64_t value, int64_t step) { return engine::saturate::ToInt(engine::saturate::Add(value, step)); }
 
 // A message from the JSON the account keeps of it; false when the JSON does not fit the message.
 bool ReadMessage(const nlohmann::json& value, google::protobuf::Message& message);

@@ -8,6 +8,7 @@
 #include "config/text_db.h"
 #include "config/texts.h"
 #include "engine/base/log.h"
+#include "engine/base/math.h"
 #include "engine/reflect/register.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
@@ -100,7 +101,7 @@ void MultiItemsSelectControl::OnMinusBtnClicked() {
 void MultiItemsSelectControl::OnValueChanged() {
   if (!SelectedSlider) return;
   const float value = SelectedSlider->value();
-  const int picked = std::isfinite(value) ? static_cast<int>(std::trunc(value)) : Lowest();
+  const int picked = std::isfinite(value) ? engine::mathf::TruncToInt(value) : Lowest();
   currentNum = std::clamp(picked, Lowest(), _max);
   if (ItemSelectedNum) ItemSelectedNum->text(std::to_string(currentNum));
   UpdateButtons();

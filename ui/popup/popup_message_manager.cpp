@@ -12,6 +12,7 @@
 #include "core/extension_transform.h"
 #include "core/messenger.h"
 #include "engine/base/log.h"
+#include "engine/base/math.h"
 #include "engine/loop/loop.h"
 #include "engine/loop/routine.h"
 #include "engine/platform/prefs.h"
@@ -128,7 +129,7 @@ bool PanelTipInfo::CanShow() const {
 
 int PanelTipInfo::Int(size_t i, int fallback) const {
   if (auto* v = Get<int>(i)) return *v;
-  if (auto* f = Get<float>(i)) return static_cast<int>(*f);
+  if (auto* f = Get<float>(i)) return engine::mathf::TruncToInt(*f);
   return fallback;
 }
 float PanelTipInfo::Float(size_t i, float fallback) const {

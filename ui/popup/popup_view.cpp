@@ -13,6 +13,7 @@
 #include "core/extension_transform.h"
 #include "core/messenger.h"
 #include "engine/base/log.h"
+#include "engine/base/math.h"
 #include "engine/base/text.h"
 #include "engine/loop/time.h"
 #include "engine/object/game_object.h"
@@ -886,7 +887,7 @@ void PopupView::InputNum(std::string value) {
 }
 
 void PopupView::SliderNum(float num) {
-  selectNum = std::clamp(static_cast<int>(num), 1, std::max(1, maxNum));
+  selectNum = std::clamp(engine::mathf::TruncToInt(num), 1, std::max(1, maxNum));
   if (curNum) curNum->text(std::to_string(selectNum));
   UpdateBuyTip();
 }

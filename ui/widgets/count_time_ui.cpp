@@ -4,8 +4,10 @@
 
 #include <fmt/format.h>
 
+#include "config/level_walk.h"
 #include "config/text_db.h"
 #include "config/texts.h"
+#include "engine/base/math.h"
 #include "engine/loop/time.h"
 #include "engine/reflect/register.h"
 #include "engine/ui/text.h"
@@ -22,8 +24,9 @@ struct Parts {
 };
 Parts Split(float time) {
   Parts p{};
-  // Toward zero; the parts of a time already past are negative (or zero), as the division gives them.
-  p.t = static_cast<int64_t>(time);
+  // Toward zero; the parts of a time already past are negative (or zero), as the division gives them. A
+  // server's time past the int64 range (a float reaches 3e38) shows as its bound.
+  p.t = engine::mathf::TruncToLong(time);
   p.D = p.t / 86400;
   p.r = p.t % 86400;
   p.H = p.r / 3600;
@@ -74,7 +77,7 @@ void CountTimeUI::SetTime(float time) {
 
 void CountTimeUI::CustomShow(float time) {
   Parts p = Split(time);
-  day = static_cast<int>(p.D);
+  day = level_walk::ToInt(p.D);
   // Never "00" minutes: under a minute left in the hour reads 01.
   int64_t minutes = p.q > 59 ? p.M : 1;
   Show(D2(p.D) + dayStr + D2(p.H) + hStr + D2(minutes) + mStr);
@@ -82,7 +85,7 @@ void CountTimeUI::CustomShow(float time) {
 
 void CountTimeUI::SingleTimeShow(float time) {
   Parts p = Split(time);
-  day = static_cast<int>(p.D);
+  day = level_walk::ToInt(p.D);
   if (p.t > 86399)
     Show(fmt::format("{}{}", p.D, dayStr));
   else if (p.r > 3599)
@@ -95,7 +98,7 @@ void CountTimeUI::SingleTimeShow(float time) {
 
 void CountTimeUI::ShowExactTime(float time) {
   Parts p = Split(time);
-  day = static_cast<int>(p.D);
+  day = level_walk::ToInt(p.D);
   if (p.t > 86399)
     Show(fmt::format("{}{}{}{}", p.D, dayStr, p.H, hStr));
   else if (p.r > 3599)
@@ -108,7 +111,7 @@ void CountTimeUI::ShowExactTime(float time) {
 
 void CountTimeUI::SimgleShow(float time) {
   Parts p = Split(time);
-  day = static_cast<int>(p.D);
+  day = level_walk::ToInt(p.D);
   if (p.t > 86399)
     Show(fmt::format("{}{}", p.D, TextById(kDayWord)));
   else if (p.t > 3599)

@@ -15,6 +15,7 @@
 #include "core/notif.h"
 #include "core/singleton.h"
 #include "engine/anim/animator.h"
+#include "engine/base/math.h"
 #include "engine/loop/loop.h"
 #include "engine/object/transform.h"
 #include "engine/platform/prefs.h"
@@ -432,7 +433,7 @@ void BattleView::RoundValueChanged(int wave) {
 }
 
 void BattleView::TimeValueChanged(float time) {
-  const int whole = time > 0 ? static_cast<int>(time) : 0;
+  const int whole = time > 0 ? engine::mathf::TruncToInt(time) : 0;
   // Told every frame; the text changes once a second.
   if (whole != shownSeconds_ || timeText.empty()) {
     char text[16];

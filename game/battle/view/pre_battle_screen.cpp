@@ -174,7 +174,7 @@ PreBattleWarning UIPreBattle::ComputeWarning(const UIPreBattleModel& model, cons
       total += ScreenRatioAt(ratio, k) * static_cast<float>(item->level) * ScreenRatioAt(quality, q - 2);
     }
   }
-  w.totalLevel = static_cast<int64_t>(std::floor(total));
+  w.totalLevel = engine::mathf::FloorToLong(total);
   const int divisor = model.ReconmendRoleNum != 0 ? model.ReconmendRoleNum : counted;
   // Nobody counted and no role number: no team to judge, so no warning.
   if (divisor == 0) return w;

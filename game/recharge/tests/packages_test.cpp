@@ -2,7 +2,10 @@
 #include <chrono>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
+#include "account/sdk_manager.h"
 #include "config/tables/recharge_tables.h"
 #include "config/tables/stage_tables.h"
 #include "config/tables/text_tables.h"
@@ -14,8 +17,8 @@
 #include "game/recharge/chapter_gift_bag_view.h"
 #include "game/recharge/gift_bag_collection_manager.h"
 #include "game/recharge/gift_bag_collection_view.h"
+#include "game/recharge/recharge_summary.h"
 #include "game/recharge/tests/recharge_test_support.h"
-#include "account/sdk_manager.h"
 #include "game/recharge/value_package_service.h"
 #include "game/recharge/value_package_view.h"
 #include "game/recharge/versions_control.h"
@@ -201,6 +204,35 @@ TEST_F(PackageTest, CountdownsFollowTheirRowsClockAndSaturate) {
   EXPECT_GT(device->CountTime(), 0);
   device->SetTimeBeyond();
   EXPECT_EQ(device->CountTime(), 0);
+}
+
+// The login summary's "s left" of a package at a server's extreme: the running clock's INT_MAX is 2^31 in the
+// float the entry keeps, shown at the int's top; a device clock's end is held to the int range's last second
+// (what is left, 447483647 s, is 447483648 in that float); a time past is no running package.
+TEST_F(PackageTest, TheLoginSummaryShowsAServersExtremeTimeAtItsBound) {
+  constexpr int top = std::numeric_limits<int32_t>::max(), bottom = std::numeric_limits<int32_t>::min();
+  struct Case {
+    int id;  // 1: device clock, 7: unscaled clock
+    int remain;
+    std::vector<std::string> left;
+  } cases[] = {
+      {7, top, {"2147483647 s left"}},
+      {1, top, {"447483648 s left"}},
+      {7, 90, {"90 s left"}},
+      {7, bottom, {}},
+      {1, bottom, {}},
+      {7, -1, {}},
+  };
+  for (const Case& c : cases) {
+    GiftBagCollectionManager::Clear();
+    registry = GiftBagCollectionManager::Create(true);
+    Merge(Push(c.id, c.remain));
+    std::vector<std::string> left;
+    for (const std::string& line : RechargeLoginSummary())
+      if (line.starts_with("package " + std::to_string(c.id) + ":"))
+        left.push_back(line.substr(line.rfind(", ") + 2));
+    EXPECT_EQ(left, c.left) << "package " << c.id << ", remain " << c.remain;
+  }
 }
 
 TEST_F(PackageTest, TheNewMarkNeedsTheWholeIdUnseenAndRunning) {

@@ -8,6 +8,7 @@
 #include "core/notif.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
+#include "engine/base/math.h"
 #include "engine/base/text.h"
 #include "engine/reflect/register.h"
 #include "game/battle/role.h"
@@ -166,7 +167,7 @@ void AttGlowBuff::UndoState() {
 void AttributeDeepen::ChangeAttribute(bool reset) {
   Role* holder = Bearer();
   if (!holder || !buffModel) return;
-  const int32_t depth = combat::CeilToInt(curDepth);
+  const int32_t depth = engine::mathf::CeilToInt(curDepth);
   for (const auto& e : AttEntries(*this, buffModel->Parm2, 2)) {
     const int32_t delta = combat::Saturate(int64_t{e[1]} * depth);
     holder->ChangeAtt(e[0], reset ? combat::Saturate(-int64_t{delta}) : delta, false);
@@ -223,7 +224,7 @@ void DamagedAttChange::ChangeAttribution(Role& role) {
   for (const AttParam& p : attParams) {
     const float x = p.percent ? static_cast<float>(p.value) / 10000 * static_cast<float>(role.GetAtt(p.attribute, false))
                               : static_cast<float>(p.value);
-    const int32_t delta = combat::SaturateFloat(std::floor(x));
+    const int32_t delta = engine::mathf::TruncToInt(std::floor(x));
     role.ChangeAtt(p.attribute, delta, false);
     records.emplace_back(p.attribute, delta);
   }

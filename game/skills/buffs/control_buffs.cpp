@@ -5,6 +5,7 @@
 
 #include "config/tables/skill_tables.h"
 #include "core/utils/hash_random.h"
+#include "engine/base/math.h"
 #include "engine/base/random.h"
 #include "engine/reflect/register.h"
 #include "game/battle/battle_unit.h"
@@ -43,7 +44,7 @@ engine::Task<void> SelfHitBuff::OnCreate() {
   if (Role* bearer = Bearer(); bearer && buffModel) {
     const int64_t cap = BuffParmInt(*this, buffModel->Parm3).value_or(0);
     const int64_t product = int64_t{bearer->GetAtt(UnitAtt::Hp, false)} * cap;
-    maxDamage = combat::SaturateFloat(std::trunc(static_cast<float>(combat::Saturate(product)) / 10000));
+    maxDamage = engine::mathf::TruncToInt(std::trunc(static_cast<float>(combat::Saturate(product)) / 10000));
   }
   return ControlFlagBuff::OnCreate();
 }

@@ -5,6 +5,7 @@
 
 #include "config/tables/skill_tables.h"
 #include "engine/base/log.h"
+#include "engine/base/math.h"
 #include "engine/base/text.h"
 #include "engine/reflect/register.h"
 #include "game/battle/role.h"
@@ -15,8 +16,8 @@ namespace varel::game {
 namespace {
 
 float Share(int32_t parm) { return static_cast<float>(parm) / 10000; }
-int32_t Floor(float v) { return combat::SaturateFloat(std::floor(v)); }
-int32_t Trunc(float v) { return combat::SaturateFloat(std::trunc(v)); }
+int32_t Floor(float v) { return engine::mathf::TruncToInt(std::floor(v)); }
+int32_t Trunc(float v) { return engine::mathf::TruncToInt(std::trunc(v)); }
 float MaxHp(const Role& r) { return static_cast<float>(r.GetAtt(UnitAtt::Hp, false)); }
 
 }  // namespace
@@ -31,7 +32,8 @@ void DamageReduce::OnAfterCreateDamageModel(Role*, Role* bearer, combat::DamageM
   auto p = BuffParmInt(*this, buffModel->Parm1);
   if (!p) return;
   const int64_t product = int64_t{m.TotalDamage()} * *p;
-  m.ChangeTotalDamage(combat::Saturate(-int64_t{combat::CeilToInt(static_cast<float>(product) / 10000)}));
+  m.ChangeTotalDamage(
+      combat::Saturate(-int64_t{engine::mathf::CeilToInt(static_cast<float>(product) / 10000)}));
   didEffect = true;
 }
 
@@ -125,7 +127,7 @@ void MagicEnhance::OnAfterCreateDamageModel(Role* attacker, Role*, combat::Damag
   didEffect = true;
   if (count == 0) return;  // nothing elemental to raise
   const int32_t d = Floor(Share(*p) * static_cast<float>(sum));
-  const int32_t per = combat::CeilToInt(static_cast<float>(d) / static_cast<float>(count));
+  const int32_t per = engine::mathf::CeilToInt(static_cast<float>(d) / static_cast<float>(count));
   for (auto& segment : *m.damages)
     for (auto& [element, amount] : segment.Damages)
       if (elemental(element)) amount = combat::Saturate(int64_t{amount} + per);
@@ -150,7 +152,8 @@ void DamageConversionBuff::OnAfterCreateDamageModel(Role*, Role* bearer, combat:
   const int32_t total = m.TotalDamage();
   if (Trunc(Share(*p1) * MaxHp(*bearer)) < total || m.Has(Invincible)) return;
   m.info |= Conversion;
-  m.ChangeTotalDamage(combat::Saturate(-int64_t{combat::CeilToInt((1 - Share(*p2)) * static_cast<float>(total))}));
+  m.ChangeTotalDamage(
+      combat::Saturate(-int64_t{engine::mathf::CeilToInt((1 - Share(*p2)) * static_cast<float>(total))}));
   didEffect = true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "config/tables/skill_tables.h"
 #include "engine/base/log.h"
+#include "engine/base/math.h"
 #include "engine/base/text.h"
 #include "engine/reflect/register.h"
 #include "game/battle/role.h"
@@ -35,8 +36,8 @@ float DotItem(const Buff& buff, const std::string& text, size_t index) {
   return BuffParmFloat(buff, items[index]).value_or(0.0f);
 }
 
-int32_t DotTrunc(float value) { return combat::SaturateFloat(std::trunc(value)); }
-int32_t DotFloor(float value) { return combat::SaturateFloat(std::floor(value)); }
+int32_t DotTrunc(float value) { return engine::mathf::TruncToInt(std::trunc(value)); }
+int32_t DotFloor(float value) { return engine::mathf::TruncToInt(std::floor(value)); }
 int32_t DotMinus(int32_t value) { return combat::Saturate(-int64_t{value}); }
 
 engine::Task<void> DotDone() { co_return; }

@@ -7,6 +7,7 @@
 #include "config/tables/text_tables.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
+#include "engine/base/math.h"
 #include "engine/base/text.h"
 #include "engine/reflect/register.h"
 #include "game/battle/battle_unit.h"
@@ -20,7 +21,7 @@ namespace varel::game {
 
 namespace {
 
-int32_t HealTrunc(float value) { return combat::SaturateFloat(std::trunc(value)); }
+int32_t HealTrunc(float value) { return engine::mathf::TruncToInt(std::trunc(value)); }
 
 float HealRatio() {
   auto constants = ConstantDB::gi();
@@ -140,7 +141,7 @@ engine::Task<void> CutHpBuff::OnCreate() {
     case 3: {
       const float share = static_cast<float>(BuffParmInt(*this, amount).value_or(0)) / 10000;
       const int base = mode == 2 ? holder->GetAtt(UnitAtt::Hp, false) : holder->CurHp();
-      cut = combat::SaturateFloat(std::floor(share * static_cast<float>(base)));
+      cut = engine::mathf::TruncToInt(std::floor(share * static_cast<float>(base)));
       break;
     }
     case 4: {
@@ -148,7 +149,7 @@ engine::Task<void> CutHpBuff::OnCreate() {
       for (const std::string& part : engine::Split(amount, '|'))
         if (auto number = BuffParmFloat(*this, part)) numbers.push_back(*number);
       if (numbers.size() >= 2) {
-        element = combat::SaturateFloat(std::floor(numbers[0]));
+        element = engine::mathf::TruncToInt(std::floor(numbers[0]));
         if (const Role* sender = senderRole.get())
           cut = SkillDamage::Damage(*sender, *holder, SkillType::NONE, element, numbers[1]);
       }

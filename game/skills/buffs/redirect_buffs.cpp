@@ -5,6 +5,7 @@
 #include "config/tables/skill_tables.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
+#include "engine/base/math.h"
 #include "engine/base/text.h"
 #include "engine/reflect/register.h"
 #include "game/battle/battle_unit.h"
@@ -12,10 +13,10 @@
 #include "game/battle/role.h"
 #include "game/battle/skill.h"
 #include "game/battle/skill_helper.h"
-#include "game/battle/wait_role.h"
 #include "game/battle/view/effects/effect.h"
 #include "game/battle/view/effects/effect_helper.h"
 #include "game/battle/view/pool_manager.h"
+#include "game/battle/wait_role.h"
 #include "game/skills/buffs/buff_battle.h"
 #include "game/skills/buffs/status_buffs.h"
 #include "game/skills/nodes/skill_init_node.h"
@@ -110,7 +111,8 @@ engine::Task<void> ReturnDamageBuff::DoReturnDamage(engine::Ref<Role> target) {
   }
   const float flat = static_cast<float>(BuffParmInt(*this, buffModel->Parm1).value_or(0));
   const float share = static_cast<float>(BuffParmInt(*this, buffModel->Parm2).value_or(0)) / 10000;
-  const int32_t damage = combat::SaturateFloat(std::floor(share * static_cast<float>(totalSufferDamage) + flat));
+  const int32_t damage =
+      engine::mathf::TruncToInt(std::floor(share * static_cast<float>(totalSufferDamage) + flat));
   if (auto& showBuffDamage = SkillsJoins::Get().showBuffDamage)
     showBuffDamage(*target, buffModel->Title, damage);
   BuffBattle::ChangeHp(holder, *target, combat::Saturate(-int64_t{damage}), 1.0f);

@@ -9,6 +9,7 @@
 #include "core/notif.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
+#include "engine/base/math.h"
 #include "engine/base/text.h"
 #include "engine/reflect/register.h"
 #include "engine/tween/tween.h"
@@ -25,7 +26,7 @@ namespace varel::game {
 namespace {
 
 float ShieldShare(int32_t parm) { return static_cast<float>(parm) / 10000; }
-int32_t ShieldFloor(float v) { return combat::SaturateFloat(std::floor(v)); }
+int32_t ShieldFloor(float v) { return engine::mathf::TruncToInt(std::floor(v)); }
 
 }  // namespace
 
@@ -61,7 +62,7 @@ int32_t AbsorbDamageShield::GetAbsorbDamageVal(const Role* sender, const BuffMod
   if (!sender) return 0;
   // Divided before it is clamped: a share of a large health stays whole.
   const int32_t share = combat::Saturate(int64_t{a} * sender->GetAtt(UnitAtt::Hp, false) / 10000);
-  return combat::SaturateFloat(
+  return engine::mathf::TruncToInt(
       std::trunc(static_cast<float>(share) + x * static_cast<float>(sender->GetAtt(UnitAtt::Attack, false))));
 }
 
@@ -167,7 +168,7 @@ void CrystalState::CheckCrystalStateHandler(Role* target) {
     if (tag == "1") m = parm->second;
   const Role* giver = senderRole.get();
   const float attack = giver ? static_cast<float>(giver->GetAtt(UnitAtt::Attack, false)) : 0.0f;
-  const int32_t damage = combat::SaturateFloat(std::trunc(m * (parm->first * attack)));
+  const int32_t damage = engine::mathf::TruncToInt(std::trunc(m * (parm->first * attack)));
   BuffBattle::ChangeHp(senderRole.get(), *target, combat::Saturate(-int64_t{damage}), 1.0f);
   Messenger::DispatchEvent(Notif::BUFF_REMOVE_CRYSTAL_STATE, buffTarget);
   if (SkillsJoins::Get().showBuffDamage && buffModel)

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/base/log.h"
+#include "engine/base/math.h"
 
 namespace varel::game::combat {
 
@@ -13,15 +14,6 @@ int32_t Saturate(int64_t value) {
   return static_cast<int32_t>(value);
 }
 
-int32_t SaturateFloat(float value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
-  if (value < -2147483648.0f) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(value);
-}
-
-int32_t CeilToInt(float value) { return SaturateFloat(std::ceil(value)); }
-
 int32_t SegmentDamage::TotalDamage() const {
   int64_t sum = 0;
   for (const Pair& pair : Damages) sum += pair.second;
@@ -30,7 +22,8 @@ int32_t SegmentDamage::TotalDamage() const {
 
 void SegmentDamage::ChangeTotalDamage(int32_t changeValue) {
   if (Damages.empty()) return;
-  const int32_t share = CeilToInt(static_cast<float>(changeValue) / static_cast<float>(Damages.size()));
+  const int32_t share =
+      engine::mathf::CeilToInt(static_cast<float>(changeValue) / static_cast<float>(Damages.size()));
   for (Pair& pair : Damages) pair.second = Saturate(std::max<int64_t>(0, int64_t(pair.second) + share));
 }
 
@@ -51,13 +44,15 @@ int32_t DamageModel::TotalAbsorbed() const {
 
 void DamageModel::ChangeTotalDamage(int32_t changeValue) {
   if (damages->empty()) return;
-  const int32_t share = CeilToInt(static_cast<float>(changeValue) / static_cast<float>(damages->size()));
+  const int32_t share =
+      engine::mathf::CeilToInt(static_cast<float>(changeValue) / static_cast<float>(damages->size()));
   for (SegmentDamage& segment : *damages) segment.ChangeTotalDamage(share);
 }
 
 void DamageModel::AddTotalDamage(int32_t element, int32_t changeValue) {
   if (damages->empty()) return;
-  const int32_t share = CeilToInt(static_cast<float>(changeValue) / static_cast<float>(damages->size()));
+  const int32_t share =
+      engine::mathf::CeilToInt(static_cast<float>(changeValue) / static_cast<float>(damages->size()));
   for (SegmentDamage& segment : *damages) segment.AddTotalDamage(element, share);
 }
 

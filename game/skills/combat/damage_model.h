@@ -17,10 +17,6 @@ enum class DamageSource : int32_t { Direct = 0, Scatter = 1 };
 
 // A 64-bit amount clamped into 32 bits.
 int32_t Saturate(int64_t value);
-// A float result clamped into 32 bits; NaN gives 0.
-int32_t SaturateFloat(float value);
-// ceil(value) clamped into 32 bits.
-int32_t CeilToInt(float value);
 
 struct SegmentDamage {
   using Pair = std::pair<int32_t, int32_t>;  // element, amount

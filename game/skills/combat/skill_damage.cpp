@@ -10,6 +10,7 @@
 #include "core/utils/cells.h"
 #include "core/utils/hash_random.h"
 #include "engine/base/log.h"
+#include "engine/base/math.h"
 #include "engine/base/text.h"
 #include "game/battle/role.h"
 #include "game/skills/combat/targeting.h"
@@ -82,7 +83,7 @@ int32_t SkillDamage::Damage(const Role& sender, const Role& target, int skillTyp
     add = 1.0f + sender.GetAddDamage(element);
     x = x * add;
   }
-  const int32_t result = combat::CeilToInt(x);
+  const int32_t result = engine::mathf::CeilToInt(x);
   if (Logger::Enable) {
     std::string line = "FloatDamage: " + Num(x) + " Damage: " + std::to_string(result) + " SenderId:" +
                        std::to_string(sender.Id) + " TargetId:" + std::to_string(target.Id) + " avoidDamage:" +
@@ -143,7 +144,8 @@ combat::DamageModel SkillDamage::BuildModel(const SkillModel& skillModel, const 
                   std::to_string(sender.GetAtt(UnitAtt::CritDamage, false)) +
                   " targetCritEndure" + std::to_string(target.GetAtt(UnitAtt::CritEndure, false)));
     for (combat::SegmentDamage& segment : *model.damages)
-      for (auto& pair : segment.Damages) pair.second = combat::CeilToInt(m * static_cast<float>(pair.second));
+      for (auto& pair : segment.Damages)
+        pair.second = engine::mathf::CeilToInt(m * static_cast<float>(pair.second));
   }
   return model;
 }

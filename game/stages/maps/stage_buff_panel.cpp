@@ -9,6 +9,7 @@
 #include "core/utils/cells.h"
 #include "core/utils/time_text.h"
 #include "engine/base/log.h"
+#include "engine/base/math.h"
 #include "engine/object/game_object.h"
 #include "engine/reflect/register.h"
 #include "engine/render/sprite.h"
@@ -86,7 +87,7 @@ void StageBuffItem::SetData(std::any value) {
       this, [counted] { return *counted; },
       [self, counted](float v) {
         *counted = v;
-        if (self && self->days) self->days->text(BuffLeft(static_cast<int64_t>(std::floor(v))));
+        if (self && self->days) self->days->text(BuffLeft(engine::mathf::FloorToLong(v)));
       },
       0.0f, static_cast<float>(left));
   tween->SetUpdate(true);  // on the device clock, whatever the game speed

@@ -1,9 +1,8 @@
 // The countdown label: its four styles, whole-second ticks on the unscaled clock, and the end action.
 #include "ui/widgets/count_time_ui.h"
-#include "ui/widgets/count_down_text.h"
 
+#include <limits>
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "engine/loop/time.h"
 #include "engine/ui/text.h"
 #include "tests/support/game_fixture.h"
+#include "ui/widgets/count_down_text.h"
 
 namespace varel::testing {
 namespace {
@@ -68,6 +68,36 @@ TEST_F(CountTimeUITest, StylesShowTheTimeInTheirUnits) {
   count->SetTime(90000);
   EXPECT_EQ(shown(), "left 1d");
   EXPECT_EQ(count->day, 1);
+}
+
+// A server's time at an extreme reaches the label as a float: shown at the int64 range's bound, never a
+// cast's undefined value (INT_MAX itself is 2^31 in a float, one past the int's top).
+TEST_F(CountTimeUITest, ATimeBeyondTheRangesShowsItsBound) {
+  constexpr int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
+  const float huge = std::numeric_limits<float>::max();
+  struct Case {
+    float seconds;
+    const char* simple;
+    const char* single;
+    int day;
+  } cases[] = {
+      {static_cast<float>(top), "24855d", "24855d", 24855},
+      {9.3e18f, "106751991167300d", "106751991167300d", top},
+      {huge, "106751991167300d", "106751991167300d", top},
+      {std::numeric_limits<float>::infinity(), "106751991167300d", "106751991167300d", top},
+      {static_cast<float>(bottom), "-14:-08", "-8s", -24855},
+      {-huge, "-30:-08", "-8s", bottom},
+      {std::numeric_limits<float>::quiet_NaN(), "00:00", "0s", 0},
+  };
+  for (const Case& c : cases) {
+    count->isShowSingleTime = false;
+    count->SetTime(c.seconds);
+    EXPECT_EQ(shown(), c.simple) << c.seconds;
+    EXPECT_EQ(count->day, c.day) << c.seconds;
+    count->isShowSingleTime = true;
+    count->SetTime(c.seconds);
+    EXPECT_EQ(shown(), c.single) << c.seconds;
+  }
 }
 
 TEST_F(CountTimeUITest, CountsDownOneSecondPerRealSecondAndEndsOnce) {
