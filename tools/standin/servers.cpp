@@ -12,11 +12,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
-#include "engine/platform/files.h"
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
 #include "tools/standin/log_text.h"
 #include "tools/standin/player_state.h"
+#include "tools/standin/web_api.h"
 
 namespace varel::standin {
 
@@ -618,13 +618,9 @@ void LogicServer::Answered(const Connection& connection, const Envelope& request
 // ---- Both
 
 game::Srp6Group GroupFromSettingsFile(const std::string& path) {
-  // Bounded and never waiting: a FIFO or an endless file named as the settings is refused, not read.
-  std::string why;
-  const std::optional<std::string> text =
-      engine::platform_files::ReadAll(path, &why, engine::platform_files::kSmallFileCap);
-  if (!text) throw std::runtime_error("cannot read the game settings " + path + ": " + why);
+  const std::string text = GameSettingsText(path);
   try {
-    const nlohmann::json settings = nlohmann::json::parse(*text);
+    const nlohmann::json settings = nlohmann::json::parse(text);
     return SRP6::MakeGroup(settings.at("srpN").get<std::string>(), settings.at("srpG").get<uint32_t>());
   } catch (const std::exception& e) {
     throw std::runtime_error("no SRP-6 group in the game settings " + path + ": " + e.what());

@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -75,14 +76,17 @@ std::string ListenerOn(uint16_t port) {
 
 }  // namespace
 
-WebApiSettings WebApiFromSettingsFile(const std::string& path) {
-  // Bounded and never waiting, as the servers read the same file.
+std::string GameSettingsText(const std::string& path) {
   std::string why;
-  const std::optional<std::string> text =
-      engine::platform_files::ReadAll(path, &why, engine::platform_files::kSmallFileCap);
+  std::optional<std::string> text = engine::platform_files::ReadAll(path, &why, engine::platform_files::kSmallFileCap);
   if (!text) throw std::runtime_error("cannot read the game settings " + path + ": " + why);
+  return std::move(*text);
+}
+
+WebApiSettings WebApiFromSettingsFile(const std::string& path) {
+  const std::string text = GameSettingsText(path);
   try {
-    const nlohmann::json settings = nlohmann::json::parse(*text);
+    const nlohmann::json settings = nlohmann::json::parse(text);
     const std::string address = settings.at("openApiHostVarelOversea").get<std::string>();
     WebApiSettings out;
     out.secret = settings.at("openApiKey").get<std::string>();

@@ -31,6 +31,9 @@ struct WebApiSettings {
   std::string secret;
 };
 WebApiSettings WebApiFromSettingsFile(const std::string& path);
+// The game settings asset's text, which the servers and the web API both read: bounded and never waiting, so a
+// FIFO, a device or a file past the small-file cap is refused. Throws std::runtime_error naming it and why.
+std::string GameSettingsText(const std::string& path);
 
 class WebApi {
  public:
