@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "config/tables/character_tables.h"
@@ -12,6 +11,7 @@
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/base/math.h"
+#include "engine/base/saturate.h"
 #include "engine/reflect/register.h"
 #include "engine/tween/tween.h"
 #include "game/battle/battle_bar.h"
@@ -33,11 +33,6 @@ int OrderConstant(const char* key) {
   auto db = ConstantDB::gi();
   auto row = db ? db->GetDataById(key) : nullptr;
   return row ? row->Value : 0;
-}
-
-int32_t OrderSaturate(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
 }
 
 bool OrderSameFighter(const WaitRole& a, const Role* r) { return a.role() && r && a.role()->Uid() == r->Uid(); }
@@ -388,9 +383,9 @@ WaitRole::Ptr ActionOrder::SetNextAction(WaitRole::Ptr nextAction, const WaitRol
   Role* fighter = baseAction->role();
   const int64_t fighterSpeed = fighter ? fighter->GetAtt(UnitAtt::Speed, false) : 0;
   const int32_t delay =
-      fighterSpeed == 0 ? 0 : OrderSaturate(int64_t{OrderConstant("ActionParm")} * st / fighterSpeed);
+      fighterSpeed == 0 ? 0 : engine::saturate::ToInt(int64_t{OrderConstant("ActionParm")} * st / fighterSpeed);
   nextAction->role(fighter);
-  nextAction->baseAt = OrderSaturate(int64_t{baseAction->baseAt} + delay);
+  nextAction->baseAt = engine::saturate::ToInt(int64_t{baseAction->baseAt} + delay);
   nextAction->deltaAT = delay;
   nextAction->curAt = nextAction->baseAt;
   nextAction->SetSkill(baseAction.get());
@@ -486,7 +481,7 @@ void ActionOrder::AddFirstOrder(Role* role) {
   auto head = Head();
   auto wr = std::make_shared<WaitRole>();
   wr->role(role);
-  wr->curAt = wr->baseAt = OrderSaturate(int64_t{head ? head->baseAt : 0} + OrderConstant("ResurrectionST"));
+  wr->curAt = wr->baseAt = engine::saturate::ToInt(int64_t{head ? head->baseAt : 0} + OrderConstant("ResurrectionST"));
   wr->SetSkill(nullptr);
   allRoles.push_back(wr);
   Tail(head);
@@ -529,7 +524,7 @@ void ActionOrder::UpdateActionBySpeed(Role* role, int oldSpeed, int newSpeed) {
                                   : engine::mathf::FloorToInt(static_cast<float>(oldSpeed) *
                                                               static_cast<float>(target->deltaAT) /
                                                               static_cast<float>(newSpeed));
-  target->baseAt = target->curAt = OrderSaturate(int64_t{target->baseAt} - target->deltaAT + v);
+  target->baseAt = target->curAt = engine::saturate::ToInt(int64_t{target->baseAt} - target->deltaAT + v);
   std::erase_if(allRoles, [&](const WaitRole::Ptr& a) {
     return a != target && !a->started && OrderPlain(*a) && OrderSameFighter(*a, role);
   });
@@ -550,7 +545,7 @@ void ActionOrder::ResetActionsByAdjustBar(Role* role, float adjsutATPercent) {
   const int64_t moved = int64_t{target->baseAt} + v;
   const int64_t now =
       adjsutATPercent > 0 ? std::min(moved, int64_t{head->baseAt} + target->deltaAT) : std::max(moved, int64_t{head->baseAt});
-  target->curAt = target->baseAt = OrderSaturate(now);
+  target->curAt = target->baseAt = engine::saturate::ToInt(now);
   target->isRoleLastAction = true;
   std::erase_if(allRoles, [&](const WaitRole::Ptr& a) {
     return a != target && !a->started && OrderPlain(*a) && OrderSameFighter(*a, role);

@@ -15,6 +15,7 @@
 #include "config/tables/skill_tables.h"
 #include "core/logger.h"
 #include "engine/base/math.h"
+#include "engine/base/saturate.h"
 #include "engine/reflect/register.h"
 #include "core/utils/cells.h"
 #include "engine/sys/guid.h"
@@ -298,16 +299,12 @@ int Role::ChangeAtt(int attType, int delta, bool isBase) {
     return 0;
   }
   auto& target = isBase ? baseAttributes : attributes;
-  auto saturate = [](int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                     std::numeric_limits<int32_t>::max()));
-  };
-  target[attType] = saturate(static_cast<int64_t>(target[attType]) + delta);
+  target[attType] = engine::saturate::ToInt(static_cast<int64_t>(target[attType]) + delta);
   if (attType >= UnitAtt::HpPercent && attType <= UnitAtt::SpeedPercent) {
     const int plain = attType - 23;
     const double x = static_cast<double>(static_cast<int64_t>(delta) * baseAttributes[plain]) / 10000.0;
     const int64_t change = x > 0 ? engine::mathf::CeilToLong(x) : engine::mathf::FloorToLong(x);
-    ChangeAtt(plain, saturate(change), false);
+    ChangeAtt(plain, engine::saturate::ToInt(change), false);
   } else if (attType == UnitAtt::Attack || attType == UnitAtt::PhysicalDef || attType == UnitAtt::MagicDef) {
     target[attType] = std::max(target[attType], 0);
   } else if (attType == UnitAtt::Hp || attType == UnitAtt::Speed) {

@@ -1,7 +1,5 @@
 #include "game/fishing/fishing_manager.h"
 
-#include <algorithm>
-#include <limits>
 #include <string>
 
 #include "config/tables/daily_stage_tables.h"
@@ -10,6 +8,7 @@
 #include "core/utils/time_text.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
+#include "engine/base/saturate.h"
 #include "engine/loop/time.h"
 #include "frame/view/view_mgr.h"
 #include "game/fishing/fishing_parts.h"
@@ -26,13 +25,6 @@ namespace {
 
 // The activity's stamps are on the device clock, as the screens that count them down read it.
 int64_t Now() { return Utils::SecondsTimeStamp(); }
-
-// The server's 64-bit seconds as the 32-bit count-down the screens show; out-of-range values clamp
-// rather than wrap into a negative or tiny time.
-int Saturate32(int64_t value) {
-  return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                              std::numeric_limits<int32_t>::max()));
-}
 
 RandomStageIndex IndexOf(const RandomStageInfo& stage) {
   RandomStageIndex index;
@@ -219,7 +211,7 @@ bool FishingManager::StartFishing(int fishingSpace, CallBack<int, int> onStart) 
         if (!reply.result()) engine::console::Error("我也不知道这个result有什么用, 先打个log好了");
         self->startFishId = reply.fish_id();
         if (reply.fish_id() == 0) engine::console::Error("返回的鱼ID为0， 错误！");
-        if (onStart) onStart(reply.fish_id(), random ? Saturate32(reply.remain_secs()) : 0);
+        if (onStart) onStart(reply.fish_id(), random ? engine::saturate::ToInt(reply.remain_secs()) : 0);
       })));
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/saturate.h"
 #include "game/battle/action_order.h"
 #include "game/battle/battle_joins.h"
 #include "game/battle/battle_manager.h"
@@ -46,14 +47,14 @@ void WireBattleHooks() {
   };
   skills.updateHp = [](Role* sender, Role& target, int delta, float animTime) {
     if (auto mgr = BattleManager::gi()) return mgr->UpdateHp(sender, &target, delta, animTime);
-    int next = combat::Saturate(int64_t{target.CurHp()} + delta);
+    int next = engine::saturate::ToInt(int64_t{target.CurHp()} + delta);
     if (target.isIntervening) next = std::max(next, 1);
     target.CurHp(next);
   };
   skills.updatePower = [](Role& target, int delta, bool pureAdd) {
     if (auto mgr = BattleManager::gi()) return mgr->UpdatePower(&target, delta, pureAdd);
     if (!target.InBattle() || target.ActiveSkillId == 0) return;
-    target.CurPower(combat::Saturate(int64_t{target.CurPower()} + delta));
+    target.CurPower(engine::saturate::ToInt(int64_t{target.CurPower()} + delta));
   };
   skills.curActionId = [] {
     auto mgr = BattleManager::gi();

@@ -1,7 +1,6 @@
 #include "game/workshop/decompose.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "config/tables/item_tables.h"
 #include "config/tables/outfit_tables.h"
@@ -12,6 +11,7 @@
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
 #include "engine/base/math.h"
+#include "engine/base/saturate.h"
 #include "engine/reflect/register.h"
 #include "engine/render/material.h"
 #include "engine/tween/shortcuts.h"
@@ -42,10 +42,6 @@ constexpr int kQualityR = 2, kQualitySR = 3;
 constexpr int kTextCount = 2417;
 constexpr const char* kNothingChosen = "尚未选择分解物品";
 constexpr const char* kRefused = "分解出现了一些意外，返回值有问题";
-
-int Saturate(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
 
 std::shared_ptr<ItemEquipModel> OutfitRowOf(int id) {
   auto outfits = ItemEquipDB::gi();
@@ -83,7 +79,7 @@ void DecomposeController::UpdateTotalSelected() {
   int64_t total = 0;
   for (const auto& [id, count] : ItemSelectedToDecompose)
     if (count > 0) total += count;
-  selected = Saturate(total);
+  selected = engine::saturate::ToInt(total);
   if (selected > 0) SetDecomposeBtnActive(true);
   InitMaxDecomposeCount();
   UpdateCost();
@@ -101,9 +97,9 @@ void DecomposeController::InitMaxDecomposeCount() {
     if (row && row->Quality == kQualityR) r += spare;
     if (row && row->Quality == kQualitySR) sr += spare;
   }
-  maxCount = Saturate(all);
-  maxRCount = Saturate(r);
-  maxSRCount = Saturate(sr);
+  maxCount = engine::saturate::ToInt(all);
+  maxRCount = engine::saturate::ToInt(r);
+  maxSRCount = engine::saturate::ToInt(sr);
 }
 
 void DecomposeController::UpdateCost() {
@@ -111,7 +107,7 @@ void DecomposeController::UpdateCost() {
   int64_t sum = 0;
   for (const auto& [id, count] : ItemSelectedToDecompose)
     if (count > 0 && items) sum += static_cast<int64_t>(items->GetCostCoin(id)) * count;
-  cost = Saturate(sum);
+  cost = engine::saturate::ToInt(sum);
   if (costText) costText->text(std::to_string(cost));
   if (OutfitsJoins::Get().Gold() < cost) SetDecomposeBtnActive(false);
 }
@@ -125,7 +121,7 @@ void DecomposeController::CalculateDecomposeResult(SpawnObtainMaterial* into) {
   }
   DecomposeResult.Clear();
   for (const auto& [material, total] : totals)
-    if (total != 0) DecomposeResult[material] = Saturate(total);
+    if (total != 0) DecomposeResult[material] = engine::saturate::ToInt(total);
   if (into) into->InitObtainMaterials(DecomposeResult);
 }
 

@@ -9,6 +9,7 @@
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
 #include "engine/base/math.h"
+#include "engine/base/saturate.h"
 #include "engine/base/text.h"
 #include "engine/reflect/register.h"
 #include "game/battle/role.h"
@@ -51,7 +52,7 @@ std::vector<std::vector<int32_t>> AttEntries(const Buff& buff, const std::string
 void HpLinkedUpAtt::CancleEff() {
   Role* holder = Bearer();
   if (holder)
-    for (const auto& [att, delta] : ChangeAtts) holder->ChangeAtt(att, combat::Saturate(-int64_t{delta}), false);
+    for (const auto& [att, delta] : ChangeAtts) holder->ChangeAtt(att, engine::saturate::ToInt(-int64_t{delta}), false);
   ChangeAtts.clear();
 }
 
@@ -64,7 +65,7 @@ void HpLinkedUpAtt::RefreshEff() {
   const int64_t lost = maxHp == 0 ? 0 : (maxHp - holder->CurHp()) * 10000 / maxHp;
   const int64_t steps = step == 0 ? 0 : lost / step;
   for (const auto& e : AttEntries(*this, buffModel->Parm2, 3)) {
-    const int32_t delta = combat::Saturate(int64_t{e[1]} * std::min<int64_t>(steps, e[2]));
+    const int32_t delta = engine::saturate::ToInt(int64_t{e[1]} * std::min<int64_t>(steps, e[2]));
     ChangeAtts.emplace_back(e[0], delta);
     holder->ChangeAtt(e[0], delta, false);
   }
@@ -99,7 +100,7 @@ void MaxHpUp::SetCurHp(int32_t deltaHp, int32_t newMaxHp) {
   Role* holder = Bearer();
   if (!holder) return;
   if (deltaHp >= 1 && IsBeneficial())
-    holder->CurHp(combat::Saturate(int64_t{holder->CurHp()} + deltaHp));
+    holder->CurHp(engine::saturate::ToInt(int64_t{holder->CurHp()} + deltaHp));
   else if (deltaHp < 0 && holder->CurHp() > newMaxHp)
     holder->CurHp(newMaxHp);
 }
@@ -110,7 +111,7 @@ engine::Task<void> MaxHpUp::OnCreate() {
   co_await Buff::OnCreate();
   if ((holder = Bearer())) {
     const int32_t after = holder->GetAtt(UnitAtt::Hp, false);
-    SetCurHp(combat::Saturate(int64_t{after} - before), after);
+    SetCurHp(engine::saturate::ToInt(int64_t{after} - before), after);
   }
 }
 
@@ -122,7 +123,7 @@ void MaxHpUp::UndoState() {
 void MaxHpUp::AfterEnd() {
   if (const Role* holder = Bearer()) {
     const int32_t after = holder->GetAtt(UnitAtt::Hp, false);
-    SetCurHp(combat::Saturate(int64_t{after} - maxBeforeEnd_), after);
+    SetCurHp(engine::saturate::ToInt(int64_t{after} - maxBeforeEnd_), after);
   }
 }
 
@@ -133,7 +134,7 @@ void AttGlowBuff::ChangeRoleAtt(Role& role, bool state) {
   const int32_t speedBefore = role.GetAtt(UnitAtt::Speed, false);
   bool speed = false;
   for (const auto& e : AttEntries(*this, buffModel->Parm2, 2)) {
-    role.ChangeAtt(e[0], state ? e[1] : combat::Saturate(-int64_t{e[1]}), false);
+    role.ChangeAtt(e[0], state ? e[1] : engine::saturate::ToInt(-int64_t{e[1]}), false);
     speed = speed || e[0] == UnitAtt::Speed || e[0] == UnitAtt::SpeedPercent;
   }
   if (speed) Messenger::DispatchEvent(Notif::UPDATE_ACTIONS_BY_SPEED, &role, speedBefore, role.GetAtt(UnitAtt::Speed, false));
@@ -169,8 +170,8 @@ void AttributeDeepen::ChangeAttribute(bool reset) {
   if (!holder || !buffModel) return;
   const int32_t depth = engine::mathf::CeilToInt(curDepth);
   for (const auto& e : AttEntries(*this, buffModel->Parm2, 2)) {
-    const int32_t delta = combat::Saturate(int64_t{e[1]} * depth);
-    holder->ChangeAtt(e[0], reset ? combat::Saturate(-int64_t{delta}) : delta, false);
+    const int32_t delta = engine::saturate::ToInt(int64_t{e[1]} * depth);
+    holder->ChangeAtt(e[0], reset ? engine::saturate::ToInt(-int64_t{delta}) : delta, false);
   }
   applied_ = !reset;
 }
@@ -234,7 +235,7 @@ void DamagedAttChange::RevertAttribution(Role& role) {
   auto it = std::find_if(deltaRecords.begin(), deltaRecords.end(), [&role](const Record& r) { return r.key == &role; });
   if (it == deltaRecords.end()) return;
   if (it->role)
-    for (const auto& [att, delta] : it->deltas) role.ChangeAtt(att, combat::Saturate(-int64_t{delta}), false);
+    for (const auto& [att, delta] : it->deltas) role.ChangeAtt(att, engine::saturate::ToInt(-int64_t{delta}), false);
   deltaRecords.erase(it);
 }
 

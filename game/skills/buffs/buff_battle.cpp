@@ -6,6 +6,7 @@
 #include "config/tables/text_tables.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
+#include "engine/base/saturate.h"
 #include "game/battle/battle_runtime_mgr.h"
 #include "game/battle/battle_unit.h"
 #include "game/battle/role.h"
@@ -18,7 +19,7 @@ namespace varel::game {
 
 void BuffBattle::ChangeHp(Role* sender, Role& target, int delta, float animTime) {
   if (auto& updateHp = SkillsJoins::Get().updateHp) return updateHp(sender, target, delta, animTime);
-  int next = combat::Saturate(int64_t{target.CurHp()} + delta);
+  int next = engine::saturate::ToInt(int64_t{target.CurHp()} + delta);
   if (target.isIntervening) next = std::max(next, 1);
   target.CurHp(next);
 }
@@ -26,7 +27,7 @@ void BuffBattle::ChangeHp(Role* sender, Role& target, int delta, float animTime)
 void BuffBattle::ChangePower(Role& target, int delta) {
   if (auto& updatePower = SkillsJoins::Get().updatePower) return updatePower(target, delta, true);
   if (!target.InBattle() || target.ActiveSkillId == 0) return;
-  target.CurPower(combat::Saturate(int64_t{target.CurPower()} + delta));
+  target.CurPower(engine::saturate::ToInt(int64_t{target.CurPower()} + delta));
 }
 
 void BuffBattle::Record(const Buff& buff, int deltaHp) {

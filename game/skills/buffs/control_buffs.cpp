@@ -7,6 +7,7 @@
 #include "core/utils/hash_random.h"
 #include "engine/base/math.h"
 #include "engine/base/random.h"
+#include "engine/base/saturate.h"
 #include "engine/reflect/register.h"
 #include "game/battle/battle_unit.h"
 #include "game/battle/battle_unit_mgr.h"
@@ -44,7 +45,7 @@ engine::Task<void> SelfHitBuff::OnCreate() {
   if (Role* bearer = Bearer(); bearer && buffModel) {
     const int64_t cap = BuffParmInt(*this, buffModel->Parm3).value_or(0);
     const int64_t product = int64_t{bearer->GetAtt(UnitAtt::Hp, false)} * cap;
-    maxDamage = engine::mathf::TruncToInt(std::trunc(static_cast<float>(combat::Saturate(product)) / 10000));
+    maxDamage = engine::mathf::TruncToInt(std::trunc(static_cast<float>(engine::saturate::ToInt(product)) / 10000));
   }
   return ControlFlagBuff::OnCreate();
 }
@@ -57,12 +58,12 @@ engine::Task<void> SelfHitBuff::OnRoundEnd(std::shared_ptr<WaitRole> curRound, s
   const int32_t hit = SkillDamage::Damage(*bearer, *bearer, SkillType::NORMAL, 0, *coefficient / 10000.0f);
   const int32_t total = std::min<int64_t>(maxDamage, int64_t{hit} + totalDamage);
   if (total == totalDamage) co_return;
-  const int32_t amount = combat::Saturate(int64_t{total} - totalDamage);
+  const int32_t amount = engine::saturate::ToInt(int64_t{total} - totalDamage);
   totalDamage = total;
   if (auto& showBuffDamage = SkillsJoins::Get().showBuffDamage)
     showBuffDamage(*bearer, buffModel->Title, amount);
-  BuffBattle::ChangeHp(senderRole.get(), *bearer, combat::Saturate(-int64_t{amount}), 1.0f);
-  BuffBattle::Record(*this, combat::Saturate(-int64_t{amount}));
+  BuffBattle::ChangeHp(senderRole.get(), *bearer, engine::saturate::ToInt(-int64_t{amount}), 1.0f);
+  BuffBattle::Record(*this, engine::saturate::ToInt(-int64_t{amount}));
 }
 
 int ConfusionBuff::Flag() const { return ControlInfo::Confusion; }

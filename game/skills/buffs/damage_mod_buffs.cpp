@@ -6,6 +6,7 @@
 #include "config/tables/skill_tables.h"
 #include "engine/base/log.h"
 #include "engine/base/math.h"
+#include "engine/base/saturate.h"
 #include "engine/base/text.h"
 #include "engine/reflect/register.h"
 #include "game/battle/role.h"
@@ -33,7 +34,7 @@ void DamageReduce::OnAfterCreateDamageModel(Role*, Role* bearer, combat::DamageM
   if (!p) return;
   const int64_t product = int64_t{m.TotalDamage()} * *p;
   m.ChangeTotalDamage(
-      combat::Saturate(-int64_t{engine::mathf::CeilToInt(static_cast<float>(product) / 10000)}));
+      engine::saturate::ToInt(-int64_t{engine::mathf::CeilToInt(static_cast<float>(product) / 10000)}));
   didEffect = true;
 }
 
@@ -43,7 +44,7 @@ void SeeThrough::OnAfterCreateDamageModel(Role* attacker, Role*, combat::DamageM
     return;
   auto p = BuffParmInt(*this, buffModel->Parm1);
   if (!p) return;
-  m.ChangeTotalDamage(combat::Saturate(-int64_t{Floor(Share(*p) * static_cast<float>(m.TotalDamage()))}));
+  m.ChangeTotalDamage(engine::saturate::ToInt(-int64_t{Floor(Share(*p) * static_cast<float>(m.TotalDamage()))}));
   didEffect = true;
 }
 
@@ -130,7 +131,7 @@ void MagicEnhance::OnAfterCreateDamageModel(Role* attacker, Role*, combat::Damag
   const int32_t per = engine::mathf::CeilToInt(static_cast<float>(d) / static_cast<float>(count));
   for (auto& segment : *m.damages)
     for (auto& [element, amount] : segment.Damages)
-      if (elemental(element)) amount = combat::Saturate(int64_t{amount} + per);
+      if (elemental(element)) amount = engine::saturate::ToInt(int64_t{amount} + per);
 }
 
 void HpLimitDamageBuff::OnAfterCreateDamageModel(Role*, Role* bearer, combat::DamageModel& m, const SkillModel*) {
@@ -141,7 +142,7 @@ void HpLimitDamageBuff::OnAfterCreateDamageModel(Role*, Role* bearer, combat::Da
   const int32_t total = m.TotalDamage();
   if (total > Trunc(Share(*p2) * MaxHp(*bearer))) return;
   const int32_t cap = Trunc(Share(*p1) * MaxHp(*bearer));
-  m.ChangeTotalDamage(combat::Saturate(int64_t{std::min(cap, total)} - total));
+  m.ChangeTotalDamage(engine::saturate::ToInt(int64_t{std::min(cap, total)} - total));
 }
 
 void DamageConversionBuff::OnAfterCreateDamageModel(Role*, Role* bearer, combat::DamageModel& m, const SkillModel*) {
@@ -153,7 +154,7 @@ void DamageConversionBuff::OnAfterCreateDamageModel(Role*, Role* bearer, combat:
   if (Trunc(Share(*p1) * MaxHp(*bearer)) < total || m.Has(Invincible)) return;
   m.info |= Conversion;
   m.ChangeTotalDamage(
-      combat::Saturate(-int64_t{engine::mathf::CeilToInt((1 - Share(*p2)) * static_cast<float>(total))}));
+      engine::saturate::ToInt(-int64_t{engine::mathf::CeilToInt((1 - Share(*p2)) * static_cast<float>(total))}));
   didEffect = true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "config/tables/skill_tables.h"
 #include "engine/base/log.h"
+#include "engine/base/saturate.h"
 #include "engine/base/text.h"
 #include "engine/reflect/register.h"
 #include "game/battle/role.h"
@@ -78,7 +79,8 @@ engine::Task<void> ChangeBuffRoundBuff::OnCreate() {
   if (!kind || !direction || !rounds) return Buff::OnCreate();
   const int64_t change = *direction == 1 ? int64_t{*rounds} : -int64_t{*rounds};
   for (Buff* b : HeldBuffs(*this))
-    if (b != this && b->buffModel->IsBeneficial == *kind) b->round = combat::Saturate(int64_t{b->round} + change);
+    if (b != this && b->buffModel->IsBeneficial == *kind)
+      b->round = engine::saturate::ToInt(int64_t{b->round} + change);
   return Buff::OnCreate();
 }
 

@@ -5,6 +5,7 @@
 #include "config/tables/skill_tables.h"
 #include "engine/base/log.h"
 #include "engine/base/math.h"
+#include "engine/base/saturate.h"
 #include "engine/base/text.h"
 #include "engine/reflect/register.h"
 #include "game/battle/role.h"
@@ -38,7 +39,7 @@ float DotItem(const Buff& buff, const std::string& text, size_t index) {
 
 int32_t DotTrunc(float value) { return engine::mathf::TruncToInt(std::trunc(value)); }
 int32_t DotFloor(float value) { return engine::mathf::TruncToInt(std::floor(value)); }
-int32_t DotMinus(int32_t value) { return combat::Saturate(-int64_t{value}); }
+int32_t DotMinus(int32_t value) { return engine::saturate::ToInt(-int64_t{value}); }
 
 engine::Task<void> DotDone() { co_return; }
 
@@ -125,7 +126,7 @@ engine::Task<void> HpOutflow::OnCreate() {
     int64_t sum = skillTotalDamage;
     for (const auto& [target, model] : played->node->beHiters)
       if (model) sum += model->TotalDamage();
-    skillTotalDamage = combat::Saturate(sum);
+    skillTotalDamage = engine::saturate::ToInt(sum);
   }
   return Buff::OnCreate();
 }
@@ -164,7 +165,7 @@ engine::Task<void> SporeInvokeBuff::OnRoundEnd(std::shared_ptr<WaitRole> curRoun
   const auto allies = SkillHelper::GetTargets(*holder, TargetType::FRIEND_ALL, "", nullptr);
   // Without an ally there is nobody to share the sum with.
   if (!allies.empty()) {
-    const int32_t heal = DotFloor(static_cast<float>(combat::Saturate(sum)) / static_cast<float>(allies.size()));
+    const int32_t heal = DotFloor(static_cast<float>(engine::saturate::ToInt(sum)) / static_cast<float>(allies.size()));
     for (Role* ally : allies) {
       if (auto& showCure = SkillsJoins::Get().showCure) showCure(*ally, heal);
       BuffBattle::ChangeHp(senderRole.get(), *ally, heal, 1.0f);

@@ -8,6 +8,7 @@
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
 #include "engine/base/math.h"
+#include "engine/base/saturate.h"
 #include "engine/base/text.h"
 #include "engine/reflect/register.h"
 #include "game/battle/battle_unit.h"
@@ -117,7 +118,7 @@ void VampireBuff::DoExcute(Role*, const combat::DamageModel* damage) {
   Role* holder = Bearer();
   if (!damage || !holder || !buffModel) return;
   const int64_t share = BuffParmInt(*this, buffModel->Parm1).value_or(0);
-  const int32_t heal = combat::Saturate(int64_t{damage->TotalDamage()} * share / 10000);
+  const int32_t heal = engine::saturate::ToInt(int64_t{damage->TotalDamage()} * share / 10000);
   if (auto& showCure = SkillsJoins::Get().showCure) showCure(*holder, heal);
   BuffBattle::ChangeHp(senderRole.get(), *holder, heal);
   BuffBattle::Record(*this, heal);
@@ -160,10 +161,10 @@ engine::Task<void> CutHpBuff::OnCreate() {
                              "\"");
   }
   if (auto& showDamage = SkillsJoins::Get().showDamage) showDamage(*holder, false, element, cut);
-  BuffBattle::ChangeHp(senderRole.get(), *holder, combat::Saturate(-int64_t{cut}));
+  BuffBattle::ChangeHp(senderRole.get(), *holder, engine::saturate::ToInt(-int64_t{cut}));
   if (!buffModel->Parm3.empty())
     if (BattleUnit* card = holder->BattleUnit.get()) card->StartShock(0.35f, 40);
-  BuffBattle::Record(*this, combat::Saturate(-int64_t{cut}));
+  BuffBattle::Record(*this, engine::saturate::ToInt(-int64_t{cut}));
   return Buff::OnCreate();
 }
 
@@ -177,8 +178,8 @@ engine::Task<void> SacrificeBuff::OnCreate() {
   if (buffModel->Title != 0 && SkillsJoins::Get().showBuffDamage)
     SkillsJoins::Get().showBuffDamage(*holder, buffModel->Title, holder->CurHp());
   const int32_t hp = holder->CurHp();
-  BuffBattle::ChangeHp(sender.get(), *holder, combat::Saturate(-int64_t{hp}), 0.1f);
-  BuffBattle::Record(*this, combat::Saturate(-int64_t{hp}));
+  BuffBattle::ChangeHp(sender.get(), *holder, engine::saturate::ToInt(-int64_t{hp}), 0.1f);
+  BuffBattle::Record(*this, engine::saturate::ToInt(-int64_t{hp}));
   co_await engine::Delay(0.1f);
   co_await BuffManager::gi().OnBeforeRoleDead(sender, holder);
   if (!holder || holder->CurHp() >= 1) co_return;

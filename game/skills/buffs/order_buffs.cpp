@@ -3,6 +3,7 @@
 #include "config/tables/skill_tables.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
+#include "engine/base/saturate.h"
 #include "engine/base/text.h"
 #include "engine/reflect/register.h"
 #include "game/battle/action_order.h"
@@ -95,7 +96,7 @@ engine::Task<void> CallAtkBuff::OnCreate() {
     LogStep(*this, "a called attack on an empty action queue");
   } else if (holder && skillId && offset && targetType) {
     const int type = *targetType;
-    const int at = combat::Saturate(int64_t{order->allRoles.front()->baseAt} + *offset);
+    const int at = engine::saturate::ToInt(int64_t{order->allRoles.front()->baseAt} + *offset);
     if (WaitRole::Ptr entry = order->InsertImmutableAction(holder, *skillId, at)) {
       entry->DoAttackAnim = false;
       const std::string param = targeting.size() >= 2 ? targeting[1] : std::string();

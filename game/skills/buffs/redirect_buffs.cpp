@@ -6,6 +6,7 @@
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
 #include "engine/base/math.h"
+#include "engine/base/saturate.h"
 #include "engine/base/text.h"
 #include "engine/reflect/register.h"
 #include "game/battle/battle_unit.h"
@@ -72,7 +73,7 @@ engine::Task<void> DamageScatterBuff::OnAfterRoleDead(engine::Ref<Role> killer, 
 void ReturnDamageBuff::OnAfterSetDamage(Role*, Role* beHurtRole, combat::DamageModel& damageModel) {
   const Role* holder = Bearer();
   if (holder && beHurtRole && beHurtRole->Uid() == holder->Uid())
-    totalSufferDamage = combat::Saturate(int64_t{totalSufferDamage} + damageModel.TotalDamage());
+    totalSufferDamage = engine::saturate::ToInt(int64_t{totalSufferDamage} + damageModel.TotalDamage());
 }
 
 engine::Task<void> ReturnDamageBuff::OnRoundEnd(std::shared_ptr<WaitRole> curRound, std::shared_ptr<Skill> skill) {
@@ -115,8 +116,8 @@ engine::Task<void> ReturnDamageBuff::DoReturnDamage(engine::Ref<Role> target) {
       engine::mathf::TruncToInt(std::floor(share * static_cast<float>(totalSufferDamage) + flat));
   if (auto& showBuffDamage = SkillsJoins::Get().showBuffDamage)
     showBuffDamage(*target, buffModel->Title, damage);
-  BuffBattle::ChangeHp(holder, *target, combat::Saturate(-int64_t{damage}), 1.0f);
-  BuffBattle::Record(*this, combat::Saturate(-int64_t{damage}));
+  BuffBattle::ChangeHp(holder, *target, engine::saturate::ToInt(-int64_t{damage}), 1.0f);
+  BuffBattle::Record(*this, engine::saturate::ToInt(-int64_t{damage}));
 }
 
 // ---- Counter-attack
@@ -138,7 +139,7 @@ void AttackBackHandler::OnAfterCreateDamageModel(Role* attacker, Role* bearer, c
     // Taken whole by the counter's guard: nothing gets through, shown as a reduction of 0.
     m.info |= Absorbed;
     m.absorbedDamages = {0};
-    m.ChangeTotalDamage(combat::Saturate(-int64_t{m.TotalDamage()}));
+    m.ChangeTotalDamage(engine::saturate::ToInt(-int64_t{m.TotalDamage()}));
   }
 }
 

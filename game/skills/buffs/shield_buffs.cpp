@@ -10,6 +10,7 @@
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
 #include "engine/base/math.h"
+#include "engine/base/saturate.h"
 #include "engine/base/text.h"
 #include "engine/reflect/register.h"
 #include "engine/tween/tween.h"
@@ -39,10 +40,10 @@ void ShieldBuff::OnAfterCreateDamageModel(Role*, Role* bearer, combat::DamageMod
   m.info |= Absorbed;
   for (combat::SegmentDamage& segment : *m.damages) {
     const int32_t before = segment.TotalDamage();
-    segment.ChangeTotalDamage(combat::Saturate(-int64_t{AbsorbDamageVal}));
+    segment.ChangeTotalDamage(engine::saturate::ToInt(-int64_t{AbsorbDamageVal}));
     const int32_t after = segment.TotalDamage();
-    AbsorbDamageVal = combat::Saturate(int64_t{AbsorbDamageVal} + after - before);
-    m.absorbedDamages.push_back(combat::Saturate(int64_t{before} - after));
+    AbsorbDamageVal = engine::saturate::ToInt(int64_t{AbsorbDamageVal} + after - before);
+    m.absorbedDamages.push_back(engine::saturate::ToInt(int64_t{before} - after));
   }
   if (AbsorbDamageVal == 0) {
     engine::Ref<ShieldBuff> self(this);
@@ -61,7 +62,7 @@ int32_t AbsorbDamageShield::GetAbsorbDamageVal(const Role* sender, const BuffMod
   const float x = buffModel.Parm2.empty() ? 0.0f : Utils::TryParseFloat(buffModel.Parm2).value_or(0.0f);
   if (!sender) return 0;
   // Divided before it is clamped: a share of a large health stays whole.
-  const int32_t share = combat::Saturate(int64_t{a} * sender->GetAtt(UnitAtt::Hp, false) / 10000);
+  const int32_t share = engine::saturate::ToInt(int64_t{a} * sender->GetAtt(UnitAtt::Hp, false) / 10000);
   return engine::mathf::TruncToInt(
       std::trunc(static_cast<float>(share) + x * static_cast<float>(sender->GetAtt(UnitAtt::Attack, false))));
 }
@@ -84,7 +85,7 @@ int32_t ShieldForTaunt::GetAbsorbDamageVal(const Role& bearer, const BuffModel& 
           sum += ShieldFloor(share * static_cast<float>(unit->GetAtt(UnitAtt::Hp, false)));
   }
   const int32_t cap = ShieldFloor(share * static_cast<float>(bearer.GetAtt(UnitAtt::Hp, false)));
-  return static_cast<int32_t>(std::min<int64_t>(combat::Saturate(sum), cap));
+  return static_cast<int32_t>(std::min<int64_t>(engine::saturate::ToInt(sum), cap));
 }
 
 engine::Task<void> ShieldForTaunt::OnCreate() {
@@ -169,11 +170,11 @@ void CrystalState::CheckCrystalStateHandler(Role* target) {
   const Role* giver = senderRole.get();
   const float attack = giver ? static_cast<float>(giver->GetAtt(UnitAtt::Attack, false)) : 0.0f;
   const int32_t damage = engine::mathf::TruncToInt(std::trunc(m * (parm->first * attack)));
-  BuffBattle::ChangeHp(senderRole.get(), *target, combat::Saturate(-int64_t{damage}), 1.0f);
+  BuffBattle::ChangeHp(senderRole.get(), *target, engine::saturate::ToInt(-int64_t{damage}), 1.0f);
   Messenger::DispatchEvent(Notif::BUFF_REMOVE_CRYSTAL_STATE, buffTarget);
   if (SkillsJoins::Get().showBuffDamage && buffModel)
     SkillsJoins::Get().showBuffDamage(*target, buffModel->Title, damage);
-  BuffBattle::Record(*this, combat::Saturate(-int64_t{damage}));
+  BuffBattle::Record(*this, engine::saturate::ToInt(-int64_t{damage}));
   Destroy();
 }
 

@@ -7,6 +7,7 @@
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "core/utils/cells.h"
+#include "engine/base/saturate.h"
 #include "game/battle/battle_joins.h"
 #include "game/battle/battle_unit_mgr.h"
 #include "game/battle/role.h"
@@ -98,8 +99,8 @@ std::map<int, int> SkillBuffManager::UpdateAttr(const BuffModel& buffModel, Role
                        buffModel.Attribute + "\"");
       continue;
     }
-    const int signedDelta = state ? *delta : combat::Saturate(-int64_t{*delta});
-    changed[*att] = combat::Saturate(int64_t{changed[*att]} + signedDelta);
+    const int signedDelta = state ? *delta : engine::saturate::ToInt(-int64_t{*delta});
+    changed[*att] = engine::saturate::ToInt(int64_t{changed[*att]} + signedDelta);
     role.ChangeAtt(*att, signedDelta, false);
   }
   if (changed.count(UnitAtt::Speed) || changed.count(UnitAtt::SpeedPercent))
@@ -194,7 +195,7 @@ engine::Task<void> SkillBuffManager::OnRoundStartTogether(std::shared_ptr<WaitRo
     if (!unit) continue;
     for (const auto& ref : BuffsOf(*unit)) {
       const BuffModel* row = ref->buffModel.get();
-      const int key = row ? combat::Saturate(int64_t{row->Type} * 1000 + row->ChildType) : 0;
+      const int key = row ? engine::saturate::ToInt(int64_t{row->Type} * 1000 + row->ChildType) : 0;
       auto& group = groups[key];
       if (group.empty()) keys.push_back(key);
       group.push_back(ref);

@@ -9,6 +9,7 @@
 #include "engine/base/log.h"
 #include "engine/anim/animator.h"
 #include "engine/base/math.h"
+#include "engine/base/saturate.h"
 #include "engine/base/text.h"
 #include "engine/object/transform_decl.h"
 #include "engine/reflect/register.h"
@@ -130,7 +131,7 @@ bool Intervene::CountIsEnough() const { return curCount < maxCount; }
 combat::DamageModel& Intervene::UpdateDamage(combat::DamageModel& damageModel) {
   curCount += 1;
   const float total = static_cast<float>(damageModel.TotalDamage());
-  damageModel.ChangeTotalDamage(combat::Saturate(-int64_t{engine::mathf::CeilToInt(noDamageRate * total)}));
+  damageModel.ChangeTotalDamage(engine::saturate::ToInt(-int64_t{engine::mathf::CeilToInt(noDamageRate * total)}));
   return damageModel;
 }
 

@@ -1,30 +1,24 @@
 #include "game/skills/combat/damage_model.h"
 
 #include <cmath>
-#include <limits>
 
 #include "engine/base/log.h"
 #include "engine/base/math.h"
+#include "engine/base/saturate.h"
 
 namespace varel::game::combat {
-
-int32_t Saturate(int64_t value) {
-  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(value);
-}
 
 int32_t SegmentDamage::TotalDamage() const {
   int64_t sum = 0;
   for (const Pair& pair : Damages) sum += pair.second;
-  return Saturate(sum);
+  return engine::saturate::ToInt(sum);
 }
 
 void SegmentDamage::ChangeTotalDamage(int32_t changeValue) {
   if (Damages.empty()) return;
   const int32_t share =
       engine::mathf::CeilToInt(static_cast<float>(changeValue) / static_cast<float>(Damages.size()));
-  for (Pair& pair : Damages) pair.second = Saturate(std::max<int64_t>(0, int64_t(pair.second) + share));
+  for (Pair& pair : Damages) pair.second = engine::saturate::ToInt(std::max<int64_t>(0, int64_t(pair.second) + share));
 }
 
 void SegmentDamage::AddTotalDamage(int32_t element, int32_t changeValue) { Damages.emplace_back(element, changeValue); }
@@ -33,13 +27,13 @@ int32_t DamageModel::TotalDamage() const {
   int64_t sum = 0;
   for (const SegmentDamage& segment : *damages)
     for (const auto& pair : segment.Damages) sum += pair.second;
-  return Saturate(sum);
+  return engine::saturate::ToInt(sum);
 }
 
 int32_t DamageModel::TotalAbsorbed() const {
   int64_t sum = 0;
   for (int32_t amount : absorbedDamages) sum += amount;
-  return Saturate(sum);
+  return engine::saturate::ToInt(sum);
 }
 
 void DamageModel::ChangeTotalDamage(int32_t changeValue) {
@@ -86,7 +80,7 @@ void DamageModel::CombineDamage(const DamageModel& other, bool add2Segment) {
         break;
       }
       segment.Damages.emplace_back(mine.Damages[j].first,
-                                   Saturate(int64_t(mine.Damages[j].second) + theirs.Damages[j].second));
+                                   engine::saturate::ToInt(int64_t(mine.Damages[j].second) + theirs.Damages[j].second));
     }
     merged->push_back(std::move(segment));
   }

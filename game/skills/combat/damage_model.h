@@ -15,8 +15,6 @@ enum class ElementType : int32_t { SPE = -1, PHYSICS = 0, LAND = 1, LIGHT = 2, T
                                    WOOD = 6, FIRE = 7 };
 enum class DamageSource : int32_t { Direct = 0, Scatter = 1 };
 
-// A 64-bit amount clamped into 32 bits.
-int32_t Saturate(int64_t value);
 
 struct SegmentDamage {
   using Pair = std::pair<int32_t, int32_t>;  // element, amount

@@ -3,6 +3,7 @@
 #include "config/tables/skill_tables.h"
 #include "config/tables/text_tables.h"
 #include "engine/base/log.h"
+#include "engine/base/saturate.h"
 #include "engine/base/text.h"
 #include "engine/loop/routine.h"
 #include "engine/tween/tween.h"
@@ -184,7 +185,7 @@ void SkillBeHitNode::CompletedHandler() {
     try {
       if (model) {
         const int32_t total = model->TotalDamage();
-        const int32_t delta = model->Has(Conversion) ? total : combat::Saturate(-static_cast<int64_t>(total));
+        const int32_t delta = model->Has(Conversion) ? total : engine::saturate::ToInt(-static_cast<int64_t>(total));
         if (mgr)
           mgr->UpdateHp(caster, unit, delta, 1.0f);
         else
