@@ -10,6 +10,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/json_int.h"
+
 namespace engine::anim_json {
 
 using nlohmann::json;
@@ -63,12 +65,9 @@ inline float Float(const json& j, const char* key, float fallback) {
 
 inline int32_t Int(const json& j, const char* key, int32_t fallback) {
   if (!j.contains(key)) return fallback;
-  const json& v = j.at(key);
-  if (!v.is_number_integer()) throw FormatError(fmt::format("\"{}\" must be an integer", key));
-  auto n = v.get<int64_t>();
-  if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max())
-    throw FormatError(fmt::format("\"{}\" is out of range", key));
-  return static_cast<int32_t>(n);
+  std::string why;
+  if (auto n = JsonToInt<int32_t>(j.at(key), &why)) return *n;
+  throw FormatError(fmt::format("\"{}\": {}", key, why));
 }
 
 inline bool Bool(const json& j, const char* key, bool fallback) {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/json_int.h"
 #include "engine/base/math.h"
 #include "engine/reflect/register.h"
 
@@ -26,43 +27,15 @@ namespace {
 }  // namespace
 
 int64_t ReadSigned(const json& j, int64_t min, int64_t max) {
-  if (j.is_number_unsigned()) {
-    uint64_t v = j.get<uint64_t>();
-    if (v > static_cast<uint64_t>(max)) throw ReflectError(fmt::format("{} is out of range [{}, {}]", v, min, max));
-    return static_cast<int64_t>(v);
-  }
-  if (j.is_number_integer()) {
-    int64_t v = j.get<int64_t>();
-    if (v < min || v > max) throw ReflectError(fmt::format("{} is out of range [{}, {}]", v, min, max));
-    return v;
-  }
-  if (j.is_number_float()) {
-    double d = j.get<double>();
-    // 2.0 is an integer written loosely; 2.5 is not.
-    if (std::floor(d) != d) Expected("an integer", j);
-    // max + 1 as a double: int64's top is 2^63 there, one past what the integer holds.
-    if (d < static_cast<double>(min) || d >= static_cast<double>(max) + 1.0)
-      throw ReflectError(fmt::format("{} is out of range [{}, {}]", d, min, max));
-    return mathf::TruncToLong(d);
-  }
-  Expected("an integer", j);
+  std::string why;
+  if (auto v = JsonSigned(j, min, max, &why)) return *v;
+  throw ReflectError(why);
 }
 
 uint64_t ReadUnsigned(const json& j, uint64_t max) {
-  if (j.is_number_unsigned()) {
-    uint64_t v = j.get<uint64_t>();
-    if (v > max) throw ReflectError(fmt::format("{} is out of range [0, {}]", v, max));
-    return v;
-  }
-  if (j.is_number_integer()) throw ReflectError(fmt::format("{} is out of range [0, {}]", j.get<int64_t>(), max));
-  if (j.is_number_float()) {
-    double d = j.get<double>();
-    if (std::floor(d) != d) Expected("an integer", j);
-    if (d < 0 || d >= static_cast<double>(max) + 1.0)
-      throw ReflectError(fmt::format("{} is out of range [0, {}]", d, max));
-    return static_cast<uint64_t>(d);
-  }
-  Expected("an integer", j);
+  std::string why;
+  if (auto v = JsonUnsigned(j, max, &why)) return *v;
+  throw ReflectError(why);
 }
 
 double ReadFloating(const json& j) {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/json_int.h"
 #include "engine/object/object.h"
 #include "engine/reflect/register.h"
 
@@ -109,9 +110,10 @@ Object* ReadObjectRef(const nlohmann::json& value, ReadContext& ctx, bool wantTr
   if (value.contains("$object")) {
     only({"$object"});
     const auto& l = value["$object"];
-    if (!l.is_array() || l.size() != 2 || !l[0].is_number_unsigned() || !l[1].is_number_unsigned())
-      throw ReflectError("'$object' must be [slot, generation]");
-    return Resolve(ObjectLink{l[0].get<uint32_t>(), l[1].get<uint32_t>()});
+    std::optional<uint32_t> slot, generation;
+    if (l.is_array() && l.size() == 2) slot = JsonToInt<uint32_t>(l[0]), generation = JsonToInt<uint32_t>(l[1]);
+    if (!slot || !generation) throw ReflectError("'$object' must be [slot, generation]");
+    return Resolve(ObjectLink{*slot, *generation});
   }
   throw ReflectError("a reference needs 'ref' or 'asset'");
 }

@@ -12,6 +12,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/base/json_depth.h"
+#include "engine/base/json_int.h"
 #include "engine/reflect/register.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -96,11 +97,9 @@ namespace {
 
 int IntField(const nlohmann::json& doc, const char* key, int fallback) {
   if (!doc.contains(key)) return fallback;
-  const auto& v = doc[key];
-  if (!v.is_number_integer()) throw RenderError(fmt::format("\"{}\" must be a whole number", key));
-  int64_t n = v.get<int64_t>();
-  if (n < INT32_MIN || n > INT32_MAX) throw RenderError(fmt::format("\"{}\" is out of range", key));
-  return static_cast<int>(n);
+  std::string why;
+  if (auto n = JsonToInt<int>(doc[key], &why)) return *n;
+  throw RenderError(fmt::format("\"{}\": {}", key, why));
 }
 
 RenderTextureFormat FormatField(const nlohmann::json& doc) {

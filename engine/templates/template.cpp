@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/json_depth.h"
+#include "engine/base/json_int.h"
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/platform/app.h"
@@ -254,9 +255,9 @@ GameObject* FileBuild::BuildObject(const json& j, Transform* parent, const std::
   go->layer(rect ? kUILayer : 0);
   if (j.contains("layer")) {
     const json& layer = Member(j, "layer", json::value_t::number_integer, path);
-    int v = layer.get<int>();
-    if (v < 0 || v > 31) Fail(path, fmt::format("layer {} is outside 0..31", v));
-    go->layer(v);
+    auto v = JsonSigned(layer, 0, 31);
+    if (!v) Fail(path, fmt::format("layer {} is outside 0..31", layer.dump()));
+    go->layer(static_cast<int>(*v));
   }
   if (j.contains("tag")) go->tag(Member(j, "tag", json::value_t::string, path).get<std::string>());
   ApplyPlacement(go, j, path);
