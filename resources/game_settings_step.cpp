@@ -10,6 +10,7 @@
 #include "engine/loop/wall_clock.h"
 #include "engine/assets/files.h"
 #include "engine/base/json_depth.h"
+#include "engine/base/json_int.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/net/http.h"
@@ -41,6 +42,15 @@ nlohmann::json ParseObject(const std::string& text) {
 std::string TextOf(const nlohmann::json& json, const char* key) {
   auto it = json.find(key);
   return it != json.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// An integer of the file: `fallback` when absent, refused with its key when it is none of T's range (a port
+// past 65535 names no port).
+template <class T = int>
+T Whole(const nlohmann::json& json, const char* key, T fallback) {
+  std::string why;
+  if (auto v = engine::JsonMemberInt<T>(json, key, fallback, &why)) return *v;
+  throw std::runtime_error(why);
 }
 
 }  // namespace
@@ -172,8 +182,8 @@ void ResourceManager::ApplyGameSetting(const std::string& text, bool local, Call
     if (local) {
       const std::string cdn = TextOf(json, "CDN_ADDRESS"), net = TextOf(json, "NET_ASSETS"), ip = TextOf(json, "ip");
       RequireHttpHost(cdn);
-      const uint32_t port = json.contains("port") ? json["port"].get<uint32_t>() : 0;
-      const int serverType = json.contains("serverType") ? json["serverType"].get<int>() : -1;
+      const uint32_t port = Whole<uint16_t>(json, "port", 0);
+      const int serverType = Whole(json, "serverType", -1);
       if (!cdn.empty()) settings->CDN_ADDRESS = cdn;
       if (!net.empty()) settings->NET_ASSETS = net;
       if (!ip.empty()) settings->ip = ip;
@@ -186,17 +196,18 @@ void ResourceManager::ApplyGameSetting(const std::string& text, bool local, Call
       const nlohmann::json& setting = json.at("setting");
       const char* key = platformType == "Android" ? "android" : "ios";
       engine::console::Log("net game setting target is: " + platformType);
-      if (setting.contains(key) && setting[key].is_object() && setting[key].value("state", 0) == 1) {
+      if (setting.contains(key) && setting[key].is_object() && Whole(setting[key], "state", 0) == 1) {
         const nlohmann::json values = setting[key].value("gameSetting", nlohmann::json::object());
         const std::string cdn = TextOf(values, "CDN_ADDRESS"), net = TextOf(values, "NET_ASSETS");
         const std::string ip = TextOf(values, "ip");
         RequireHttpHost(cdn);
-        const uint32_t port = values.contains("port") ? values["port"].get<uint32_t>() : 0;
+        const uint32_t port = Whole<uint16_t>(values, "port", 0);
+        const int serverType = Whole(values, "serverType", 1);  // read before anything is applied
         if (!cdn.empty()) settings->CDN_ADDRESS = cdn;
         if (!net.empty()) settings->NET_ASSETS = net;
         if (!ip.empty()) settings->ip = ip;
         if (port != 0) settings->port = port;
-        settings->serverType = values.contains("serverType") ? values["serverType"].get<int>() : 1;
+        settings->serverType = serverType;
         engine::console::Log("reset game setting.");
         Init();
       } else {
@@ -205,8 +216,10 @@ void ResourceManager::ApplyGameSetting(const std::string& text, bool local, Call
     }
   } catch (const std::exception& e) {
     // An unreadable file is handled like a missing one: the player may retry.
+    const std::string file =
+        local ? "GameSetting.json" : "GameSetting.cch_" + std::to_string(SdkParameters().cchId) + ".json";
     engine::console::Error(std::string(local ? "load local game setting failed. " : "load net game setting failed. ") +
-                           e.what());
+                           file + ": " + e.what());
     engine::Ref<ResourceManager> self(this);
     AskRetry(settingsFailures, "网络异常,是否重试", CallBack<>([self, callBack] {
                if (self) self->LoadGameSetting(callBack);

@@ -8,6 +8,7 @@
 #include "engine/assets/assets.h"
 #include "engine/assets/files.h"
 #include "engine/base/json_depth.h"
+#include "engine/base/json_int.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/platform/app.h"
@@ -54,6 +55,13 @@ bool OpenableLink(const std::string& url) {
          engine::StartsWith(lower, "market://");
 }
 
+// A switch of the file: 0 when absent, refused with its key when it is no int.
+int Whole(const nlohmann::json& j, const char* key) {
+  std::string why;
+  if (auto v = engine::JsonMemberInt(j, key, 0, &why)) return *v;
+  throw std::runtime_error(why);
+}
+
 }  // namespace
 
 HotUpdateConfig HotUpdateConfig::Parse(const std::string& json) {
@@ -61,8 +69,8 @@ HotUpdateConfig HotUpdateConfig::Parse(const std::string& json) {
   const nlohmann::json j = nlohmann::json::parse(json);
   if (!j.is_object()) throw std::runtime_error("not a JSON object");
   HotUpdateConfig c;
-  c.state = j.value("state", 0);
-  c.localFix = j.value("localFix", 0);
+  c.state = Whole(j, "state");
+  c.localFix = Whole(j, "localFix");
   c.version = j.value("version", std::string());
   c.downLoadUrl = j.value("downLoadUrl", std::string());
   if (j.contains("packages") && j["packages"].is_array())
@@ -200,7 +208,7 @@ void ResourceManager::LoadCDNConfig(HotProgressHandler progressHandler, HotCompl
     try {
       hotUpdateConfig = HotUpdateConfig::Parse(engine::files::ReadAllText(local, ContentCap::kSettings));
     } catch (const std::exception& e) {
-      engine::console::Error("local hotupdateconfig is unreadable: " + std::string(e.what()));
+      engine::console::Error("local hotupdateconfig is unreadable: " + configName + ": " + e.what());
       hotUpdateConfig.reset();
     }
     if (hotUpdateConfig) {
@@ -231,7 +239,7 @@ void ResourceManager::LoadCDNConfig(HotProgressHandler progressHandler, HotCompl
         try {
           self->hotUpdateConfig = HotUpdateConfig::Parse(text ? text->text() : "");
         } catch (const std::exception& e) {
-          engine::console::Error(std::string("load cdn config failed. ") + e.what());
+          engine::console::Error("load cdn config failed. " + configName + ": " + e.what());
           again();
           return;
         }
@@ -271,7 +279,7 @@ void ResourceManager::LoadHandler(const std::string& configName, HotProgressHand
       localHotUpdateConfig = HotUpdateConfig::Parse(engine::files::ReadAllText(localCopy, ContentCap::kSettings));
       localVersion = localHotUpdateConfig->version;
     } catch (const std::exception& e) {
-      engine::console::Error("local hotupdateconfig is unreadable: " + std::string(e.what()));
+      engine::console::Error("local hotupdateconfig is unreadable: " + configName + ": " + e.what());
       localHotUpdateConfig.reset();
     }
   }

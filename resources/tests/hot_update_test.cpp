@@ -292,6 +292,100 @@ TEST_F(HotUpdateTest, TheSettingsStepTakesOnlyAnHttpContentHost) {
   EXPECT_EQ(ResourceManager::CDN_ADDRESS, "https://cdn.example/NetAssets/");
 }
 
+// Numbers the content host may send where the settings and the configuration hold an int: none is cast (a
+// cast of 2^63 or 1e300 stopped the sanitizer build at once, and the run build read INT_MIN and turned the
+// hot update off); each is refused with its file and key as an unusable file is.
+constexpr const char* kNoInts[] = {"9223372036854775808", "1e300", "-1e300", "2147483648", "-2147483649",
+                                   "1.5", "\"7\"", "true"};
+
+TEST(HotUpdateConfig, AStateOrLocalFixThatIsNoIntIsRefusedWithItsKey) {
+  for (const char* key : {"state", "localFix"})
+    for (const char* value : kNoInts) {
+      SCOPED_TRACE(std::string(key) + " " + value);
+      const std::string text = fmt::format(R"({{"{}": {}, "version": "1.0.1"}})", key, value);
+      try {
+        HotUpdateConfig::Parse(text);
+        ADD_FAILURE() << "read";
+      } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find(fmt::format("\"{}\": ", key)), std::string::npos) << e.what();
+      }
+    }
+  EXPECT_EQ(HotUpdateConfig::Parse(R"({"state": 1.0, "localFix": 0})").state, 1) << "a whole float is an int";
+  EXPECT_EQ(HotUpdateConfig::Parse(R"({"state": -2147483648})").state, INT32_MIN);
+}
+
+TEST_F(HotUpdateTest, AHostsConfigurationWithNoIntIsRefusedWithTheLineAndALocalOneIsPassedOver) {
+  autoConfirm = false;
+  for (const char* value : {"9223372036854775808", "1e300", "2147483648", "\"7\""}) {
+    SCOPED_TRACE(value);
+    WriteFile(hostRoot + "/NetAssets/AndroidConfig.json",
+              std::string(R"({"state": )") + value + R"(, "version": "1.0.1", "packages": []})");
+    confirms.clear();
+    auto run = Start();
+    ASSERT_TRUE(StepUntil([&] { return !confirms.empty(); }));
+    EXPECT_EQ(confirms.back(), "网络配置异常");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "load cdn config failed. AndroidConfig.json: \"state\": "));
+    EXPECT_FALSE(run->done);
+  }
+  // A kept copy with such a localFix is unreadable: the start asks the host, and goes on with its answer.
+  autoConfirm = true;
+  WriteFile(hostRoot + "/NetAssets/AndroidConfig.json", R"({"state": 0, "version": "1.0.1", "packages": []})");
+  WriteFile(ResourceManager::PERSISTENT_HEADER + "AndroidConfig.json",
+            R"({"state": 1, "localFix": 1e300, "version": "1.0.1", "packages": []})");
+  host->ClearLog();
+  auto run = Start();
+  ASSERT_TRUE(StepUntil([&] { return run->done; }));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                           "local hotupdateconfig is unreadable: AndroidConfig.json: \"localFix\": "));
+  EXPECT_FALSE(host->Log().empty()) << "the host was asked";
+  EXPECT_FALSE(manager->hotUpdate);
+}
+
+TEST_F(HotUpdateTest, TheSettingsStepRefusesANumberThatIsNoIntWithItsFileAndKey) {
+  auto settings = GameSetting::gi();
+  const std::string hostFile = hostRoot + "/NetAssets/Settings/" + engine::app::Version() + "/GameSetting.cch_0.json";
+  const std::string localFile = ResourceManager::PERSISTENT_HEADER + "GameSetting.json";
+  settings->port = 4100;
+  settings->serverType = 3;
+  autoConfirm = false;
+  std::vector<std::string> values(std::begin(kNoInts), std::end(kNoInts));
+  values.push_back("65536");  // a port past 65535 names no port; as a serverType it is taken, below
+  for (const bool local : {false, true})
+    for (const char* key : {"state", "port", "serverType"})
+      for (const std::string& value : values) {
+        if (local && std::string(key) == "state") continue;  // the local file has no switch
+        if (value == "65536" && std::string(key) != "port") continue;
+        SCOPED_TRACE(std::string(local ? "local " : "host's ") + key + " " + value);
+        const std::string member = fmt::format(R"("{}": {})", key, value);
+        if (local) {
+          WriteFile(localFile, "{" + member + R"(, "ip": "9.9.9.9"})");
+        } else {
+          const std::string state = std::string(key) == "state" ? member : R"("state": 1)";
+          const std::string inner = std::string(key) == "state" ? R"("ip": "9.9.9.9")" : member + R"(, "ip": "9.9.9.9")";
+          WriteFile(hostFile, R"({"setting": {"android": {)" + state + R"(, "gameSetting": {)" + inner + "}}}}");
+        }
+        confirms.clear();
+        bool done = false;
+        manager->LoadGameSetting(CallBack<>([&] { done = true; }));
+        ASSERT_TRUE(StepUntil([&] { return !confirms.empty(); }));
+        EXPECT_EQ(confirms.back(), "网络异常,是否重试");
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string(local ? "GameSetting.json" : "GameSetting.cch_0.json") +
+                                                              ": \"" + key + "\": "));
+        EXPECT_FALSE(done);
+        EXPECT_EQ(settings->port, 4100u);
+        EXPECT_EQ(settings->serverType, 3);
+        EXPECT_NE(settings->ip, "9.9.9.9") << "nothing of the file is applied";
+      }
+  fs::remove(localFile);
+  // At the edges of their ranges both are taken.
+  WriteFile(hostFile, R"({"setting": {"android": {"state": 1.0, "gameSetting": {"port": 65535, "serverType": -2147483648}}}})");
+  bool done = false;
+  manager->LoadGameSetting(CallBack<>([&] { done = true; }));
+  ASSERT_TRUE(StepUntil([&] { return done; }));
+  EXPECT_EQ(settings->port, 65535u);
+  EXPECT_EQ(settings->serverType, INT32_MIN);
+}
+
 // The update list and the loaded-file list were read by inserting every entry after a search of those before
 // it: a list of 300,000 entries held the main loop for minutes. They are read, gone through and written in
 // linear time, the update list's new entries after the stored ones, each list in its own order.
