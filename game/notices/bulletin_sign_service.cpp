@@ -8,6 +8,7 @@
 #include "config/tables/sign_in_tables.h"
 #include "core/messenger.h"
 #include "core/time_service.h"
+#include "engine/base/json_int.h"
 #include "engine/base/log.h"
 #include "frame/local/native_data_manager.h"
 #include "game/activities/activity_state_service.h"
@@ -41,12 +42,15 @@ Rewards RewardsOf(const nlohmann::json& list) {
   if (!list.is_array()) return out;
   for (const auto& entry : list) {
     if (!entry.is_object()) continue;
+    // prefs.json is hand-editable: a reward whose numbers are no int32 is skipped, as one of an unknown type is.
+    const auto type = engine::JsonMemberInt(entry, "etype", 0);
+    const auto nid = engine::JsonMemberInt(entry, "nid", 0);
+    const auto count = engine::JsonMemberInt(entry, "ncount", 0);
+    if (!type || !nid || !count || !GameElementType_IsValid(*type)) continue;
     auto element = std::make_shared<PTGameElement>();
-    const int type = entry.value("etype", 0);
-    if (!GameElementType_IsValid(type)) continue;
-    element->set_etype(static_cast<GameElementType>(type));
-    element->set_nid(entry.value("nid", 0));
-    element->set_ncount(entry.value("ncount", 0));
+    element->set_etype(static_cast<GameElementType>(*type));
+    element->set_nid(*nid);
+    element->set_ncount(*count);
     out.push_back(std::move(element));
   }
   return out;
@@ -58,9 +62,13 @@ nlohmann::json SignJson(const SignData& data) {
 
 bool SignOf(const nlohmann::json& json, SignData& out) {
   if (!json.is_object()) return false;
-  out.TotalDay = json.value("TotalDay", 0);
+  // A day that is no int or a flag that is no bool drops the record, as an unreadable text does.
+  const auto day = engine::JsonMemberInt(json, "TotalDay", 0);
+  const auto showed = json.find("Showed");
+  if (!day || (showed != json.end() && !showed->is_boolean())) return false;
+  out.TotalDay = *day;
   out.Rewards = RewardsOf(json.value("Rewards", nlohmann::json::array()));
-  out.Showed = json.value("Showed", false);
+  out.Showed = showed != json.end() && showed->get<bool>();
   return true;
 }
 

@@ -465,6 +465,38 @@ TEST_F(BulletinTest, TheSevenDayGrantIsKeptUntilShownAndEachReplyIsHandledOnce) 
   EXPECT_EQ(bulletin->dataCounter, 2);
 }
 
+// prefs.json is hand-editable: a stored grant whose day is no int (or whose flag is no bool) is dropped, and a
+// reward whose numbers are no int32 is skipped; a cast of 1e300 or 2^63 stopped the login.
+TEST_F(BulletinTest, AStoredGrantWithNumbersThatAreNoIntIsDroppedOrLosesThatReward) {
+  const char* noInts[] = {"9223372036854775808", "1e300", "-1e300", "2147483648", "-2147483649", "1.5", "\"7\"", "true"};
+  auto login = [&](const std::string& record) {
+    NativeDataManager::gi()->SetString(BulletinSignService::kSignDataKey, record);
+    bulletin->InitializeData();
+    Push(LOGIC_MSG_L2C_SEVENLOGIN_REWARD, Seven(3, {}));  // no rewards: the stored grant, if any, comes back
+  };
+  auto grant = [](const std::string& day, const std::string& count, const std::string& id = "11",
+                  const std::string& showed = "false") {
+    return R"({"TotalDay": )" + day + R"(, "Rewards": [{"etype": 1, "nid": )" + id + R"(, "ncount": )" + count +
+           R"(}, {"etype": 1, "nid": 12, "ncount": 1}], "Showed": )" + showed + "}";
+  };
+  login(grant("2", "4"));
+  EXPECT_EQ(bulletin->SignData.TotalDay, 2);
+  EXPECT_EQ(Ids(bulletin->SignData.Rewards), (std::vector<int>{11, 12}));
+  for (const char* value : noInts) {
+    SCOPED_TRACE(value);
+    login(grant(value, "4"));
+    EXPECT_EQ(bulletin->SignData.TotalDay, 3) << "dropped: the reply's day";
+    EXPECT_TRUE(bulletin->SignData.Showed);
+    login(grant("2", value));
+    EXPECT_EQ(bulletin->SignData.TotalDay, 2);
+    EXPECT_EQ(Ids(bulletin->SignData.Rewards), std::vector<int>{12});
+    login(grant("2", "4", value));
+    EXPECT_EQ(Ids(bulletin->SignData.Rewards), std::vector<int>{12});
+  }
+  login(grant("2", "4", "11", "1"));
+  EXPECT_EQ(bulletin->SignData.TotalDay, 3) << "a flag that is no bool drops the record";
+}
+
 TEST_F(BulletinTest, TheCalendarMarksDaysAndKeepsItsPendingRewardsAcrossLogins) {
   json rows = json::array();
   for (int month : {2, 3})
