@@ -26,8 +26,9 @@ using Json = nlohmann::ordered_json;
 std::string TextForm(const Json& v) {
   if (v.is_string()) return v.get<std::string>();
   if (v.is_boolean()) return v.get<bool>() ? "True" : "False";
-  if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
+  // Unsigned first: is_number_integer() holds for it too, and past int64 it would read negative.
   if (v.is_number_unsigned()) return std::to_string(v.get<uint64_t>());
+  if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
   if (v.is_number_float()) return engine::FormatNumber(v.get<double>());
   if (v.is_null()) return "";
   return v.dump();

@@ -1,11 +1,14 @@
 #include "frame/prefs/game_prefs.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/files.h"
 #include "engine/base/json_depth.h"
+#include "engine/base/json_int.h"
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
 #include "engine/platform/error.h"
@@ -74,7 +77,9 @@ void GamePrefs::Init() {
     auto parsed = nlohmann::json::parse(text);
     if (!parsed.is_object()) throw std::runtime_error("not a JSON object");
     for (auto& [key, value] : parsed.items()) {
-      if (value.is_number_integer()) gamePrefs[key] = value.get<long long>();
+      // An integer past long long (a hand-edited 2^63) is kept as the number it is, never wrapped.
+      const auto whole = value.is_number_integer() ? engine::JsonToInt<long long>(value) : std::nullopt;
+      if (whole) gamePrefs[key] = *whole;
       else if (value.is_number()) gamePrefs[key] = value.get<double>();
       else if (value.is_boolean()) gamePrefs[key] = value.get<bool>();
       else if (value.is_string()) gamePrefs[key] = value.get<std::string>();
@@ -99,8 +104,10 @@ int GamePrefs::GetInt(const std::string& key) {
   if (it == gamePrefs.end()) return 0;
   const std::string text = Text(it->second);
   char* end = nullptr;
-  long v = std::strtol(text.c_str(), &end, 10);
-  if (end == text.c_str() || *end != '\0') return 0;
+  errno = 0;
+  const long long v = std::strtoll(text.c_str(), &end, 10);
+  // No int (a hand-edited 2^40 included) reads as none, as a text does.
+  if (end == text.c_str() || *end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) return 0;
   return static_cast<int>(v);
 }
 

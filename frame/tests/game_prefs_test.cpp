@@ -58,6 +58,19 @@ TEST_F(GamePrefsTest, FirstRunCreatesEmptyObjectAndValuesRoundTrip) {
   EXPECT_FLOAT_EQ(GamePrefs::GetFloat("k"), 2.5f);
 }
 
+// The file is hand-editable: a number past the int reads as none (0), never wrapped or cut to its low bits,
+// and one past long long is kept as the number it is.
+TEST_F(GamePrefsTest, NumbersPastTheIntReadAsNone) {
+  engine::files::CreateDirectory(ResourceManager::PERSISTENT_HEADER);
+  engine::files::WriteAllText(GamePrefs::FilePath(), R"({"top": 2147483647, "low": -2147483648, "over": 2147483648,
+      "wide": 1099511627781, "huge": 9223372036854775808, "far": 1e300, "half": 1.5})");
+  GamePrefs::Init();
+  const std::pair<const char*, int> rows[] = {{"top", INT32_MAX}, {"low", INT32_MIN}, {"over", 0}, {"wide", 0},
+                                              {"huge", 0},        {"far", 0},         {"half", 0}};
+  for (const auto& [key, value] : rows) EXPECT_EQ(GamePrefs::GetInt(key), value) << key;
+  EXPECT_NE(GamePrefs::GetString("huge").front(), '-') << GamePrefs::GetString("huge");
+}
+
 // Each unreadable file is kept beside the new one, under a name of its own, before the write replaces it.
 TEST_F(GamePrefsTest, CorruptFileReadsAsEmptyAndIsKeptAsideWhenReplaced) {
   const std::string deep = std::string(1000, '[') + std::string(1000, ']');
