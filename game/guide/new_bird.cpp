@@ -6,6 +6,7 @@
 #include "core/messenger.h"
 #include "engine/assets/assets.h"
 #include "engine/assets/resources.h"
+#include "engine/base/json_int.h"
 #include "engine/base/log.h"
 #include "engine/loop/loop.h"
 #include "engine/reflect/register.h"
@@ -77,12 +78,13 @@ void NewBirdService::RequesNewBridsNativeTempData(DataCallBack callback) {
     if (json.is_object() && json.contains("datas") && json["datas"].is_array()) {
       record = std::make_shared<NewBirdServiceData>();
       for (const auto& entry : json["datas"]) {
-        if (!entry.is_object() || !entry.value("guideID", nlohmann::json()).is_number_integer()) continue;
+        const auto guideID = entry.contains("guideID") ? engine::JsonMemberInt(entry, "guideID", 0) : std::nullopt;
+        if (!guideID) continue;
         NewBirdWholeGuideServerData data;
-        data.guideID = entry["guideID"].get<int>();
+        data.guideID = *guideID;
         if (entry.contains("ids") && entry["ids"].is_array())
           for (const auto& id : entry["ids"])
-            if (id.is_number_integer()) data.AddID(id.get<int>());
+            if (auto read = engine::JsonToInt<int>(id)) data.AddID(*read);
         if (!record->GetNewBirdWholeGuideServerData(data.guideID)) record->datas.push_back(std::move(data));
       }
     } else {

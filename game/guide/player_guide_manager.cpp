@@ -11,6 +11,7 @@
 #include "config/tables/workshop_tables.h"
 #include "core/timer_manager.h"
 #include "core/utils/cells.h"
+#include "engine/base/json_int.h"
 #include "frame/local/native_data_manager.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
@@ -152,11 +153,12 @@ void PlayerGuideManager::InitPlayerGuideProgress() {
           engine::console::Error("PlayerGuideManager: a stored tutorial entry \"" + key + "\" skipped");
           continue;
         }
-        if (!value.is_number_integer()) {
+        const auto step = engine::JsonToInt<int>(value);
+        if (!step) {
           engine::console::Error("PlayerGuideManager: a stored tutorial entry \"" + key + "\" skipped");
           continue;
         }
-        NativePlayerGuideProgress[section] = value.get<int>();
+        NativePlayerGuideProgress[section] = *step;
       }
     }
     for (const auto& [section, server] : SavedPlayerGuideProgress) {

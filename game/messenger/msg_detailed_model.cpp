@@ -6,6 +6,7 @@
 
 #include "config/tables/messenger_tables.h"
 #include "engine/base/json_depth.h"
+#include "engine/base/json_int.h"
 #include "engine/base/log.h"
 #include "frame/local/native_data_manager.h"
 #include "game/story/graph/script_walk.h"
@@ -28,6 +29,28 @@ std::shared_ptr<WeChatMessageModel> MessageRow(int msgId) {
 int SpeakerOf(const StoryActionData& action) {
   const Actor* actor = action.TalkActor();
   return actor ? actor->acttorID : action.actorID;
+}
+
+// The saved conversation is the client's own, but the store is hand-editable: a number that is no int is
+// refused, which ignores the save.
+int IntOf(const nlohmann::json& save, const char* key) {
+  std::string why;
+  if (auto v = engine::JsonMemberInt(save, key, 0, &why)) return *v;
+  throw std::runtime_error(why);
+}
+
+std::vector<int> IntsOf(const nlohmann::json& save, const char* key) {
+  std::vector<int> out;
+  auto it = save.find(key);
+  if (it == save.end()) return out;
+  if (!it->is_array()) throw std::runtime_error("\"" + std::string(key) + "\" is not a list");
+  for (const auto& item : *it) {
+    std::string why;
+    auto v = engine::JsonToInt<int>(item, &why);
+    if (!v) throw std::runtime_error("\"" + std::string(key) + "\": " + why);
+    out.push_back(*v);
+  }
+  return out;
 }
 
 }  // namespace
@@ -275,10 +298,10 @@ std::optional<MsgDetailedModel::UnfinishedSave> MsgDetailedModel::ReadSave(int p
     if (!engine::JsonWithinDepth(text)) throw std::runtime_error("nested too deep");
     const auto value = nlohmann::json::parse(text);
     if (!value.is_object()) throw std::runtime_error("not an object");
-    save.msgid = value.value("msgid", 0);
-    save.lastActionId = value.value("lastActionId", 0);
-    save.choices = value.value("choices", std::vector<int>{});
-    save.nodes = value.value("nodes", std::vector<int>{});
+    save.msgid = IntOf(value, "msgid");
+    save.lastActionId = IntOf(value, "lastActionId");
+    save.choices = IntsOf(value, "choices");
+    save.nodes = IntsOf(value, "nodes");
   } catch (const std::exception& e) {
     engine::console::Error(key + " unreadable, ignored: " + e.what());
     return std::nullopt;

@@ -6,6 +6,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/assets/resources.h"
+#include "engine/base/json_int.h"
 #include "engine/base/log.h"
 #include "engine/platform/app.h"
 #include "game/messenger/lookups.h"
@@ -25,8 +26,7 @@ std::optional<std::string> TextAt(const nlohmann::json& object, const char* key)
 }
 
 int IntAt(const nlohmann::json& object, const char* key, int fallback) {
-  auto it = object.find(key);
-  return it != object.end() && it->is_number_integer() ? it->get<int>() : fallback;
+  return engine::JsonMemberInt(object, key, fallback).value_or(fallback);
 }
 
 const engine::TextAsset* LoadText(const std::string& path) {

@@ -7,6 +7,7 @@
 #include "engine/assets/resources.h"
 #include "engine/base/color.h"
 #include "engine/base/gradient.h"
+#include "engine/base/json_int.h"
 #include "engine/base/log.h"
 #include "engine/base/math.h"
 #include "engine/loop/time.h"
@@ -55,10 +56,9 @@ float Number(const nlohmann::json& object, const char* key, float fallback) {
   auto it = object.find(key);
   return it != object.end() && it->is_number() ? it->get<float>() : fallback;
 }
+// An integer of the preset; anything else (a fraction, a value past the int) is the default, as no number is.
 int Integer(const nlohmann::json& object, const char* key, int fallback) {
-  auto it = object.find(key);
-  if (it == object.end() || !it->is_number()) return fallback;
-  return engine::mathf::TruncToInt(it->get<double>());
+  return engine::JsonMemberInt(object, key, fallback).value_or(fallback);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "config/tables/engagement_tables.h"
 #include "core/messenger.h"
 #include "engine/assets/resources.h"
+#include "engine/base/json_int.h"
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/platform/prefs.h"
@@ -61,8 +62,9 @@ std::optional<std::vector<int>> StoredReadIDs(int storyID) {
   if (!json.is_array()) return std::nullopt;
   std::vector<int> ids;
   for (const auto& id : json) {
-    if (!id.is_number_integer()) return std::nullopt;
-    ids.push_back(id.get<int>());
+    auto read = engine::JsonToInt<int>(id);
+    if (!read) return std::nullopt;
+    ids.push_back(*read);
   }
   return ids;
 }

@@ -23,6 +23,12 @@ TEST_F(GuideTest, MergeKeepsTheHigherValueAndTellsTheServerOnlyALocalLead) {
       {"local-only stays local", json{{"12", 12003}}, {}, {{12, 12003}}, {}},
       {"nothing stored: a copy", std::nullopt, {{6, 6002}, {13, 13004}}, {{6, 6002}, {13, 13004}}, {}},
       {"bad entries skipped", json{{"x", 5}, {"7", "a"}, {"8", 8002}}, {}, {{8, 8002}}, {}},
+      // Numbers that are no int (2^31 read as INT_MIN before, 2^63 as well) are skipped like texts.
+      {"numbers past the int skipped",
+       json::parse(R"({"6": 2147483648, "7": 9223372036854775808, "9": 1e300, "10": 1.5, "11": true, "8": 8002.0})"),
+       {},
+       {{8, 8002}},
+       {}},
   };
   Groups(json::array());
   for (const auto& c : cases) {

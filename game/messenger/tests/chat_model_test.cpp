@@ -244,7 +244,10 @@ TEST_F(ChatModelTest, TheUnfinishedChatIsKeptPerContactUntilTheServerCompletesIt
   EXPECT_TRUE(log.Contains("本地缓存记录202已经被自动完成"));
   EXPECT_FALSE(store->HasKey("WECHATDATA_10"));
 
-  for (const char* text : {"", "[1,2]", "{\"msgid\":", "{\"msgid\":\"x\"}"}) {
+  // A hand-edited number that is no int ignores the save too (1e300 was cast, stopping the game).
+  for (const char* text : {"", "[1,2]", "{\"msgid\":", "{\"msgid\":\"x\"}", "{\"msgid\":1e300}",
+                           "{\"msgid\":201,\"lastActionId\":9223372036854775808}", "{\"msgid\":201,\"nodes\":[2147483648]}",
+                           "{\"msgid\":201,\"choices\":[1.5]}"}) {
     store->SetString("WECHATDATA_10", text);
     EXPECT_FALSE(model.GetSavedMessage()) << text;
   }
