@@ -215,6 +215,7 @@ TEST_F(Templates, StrictLoadingNamesTheFileAndThePlace) {
       {R"({"name": "R", "rect": {"pivot": [0.5]}})", "Bad.prefab: (root): rect.pivot: expected [x, y]"},
       {R"({"name": "R", "rect": {"offset": [0, 0]}})", "unknown key 'offset' in 'rect'"},
       {R"({"name": "R", "layer": 40})", "layer 40 is outside 0..31"},
+      {R"({"name": "R", "layer": 4294967301})", "layer 4294967301 is outside 0..31"},  // not layer 5
       {R"({"name": "R", "active": "yes"})", "'active' must be boolean"},
       {R"({"name": "R", "children": [{"template": "Nested/Missing"}]})", "Bad.prefab: Missing: template not found 'Nested/Missing'"},
       {R"({"name": "R", "children": [{"template": "Nested/Broken", "name": "B"}]})",
