@@ -75,12 +75,18 @@ std::vector<std::string> KnownRoots() {
   return roots;
 }
 
-std::string ResolveAbsolute(const std::string& path) {
+// The known root the absolute path lies inside (not at); empty for none.
+std::string RootOf(const std::string& path) {
   std::string best;
   for (const std::string& root : KnownRoots())
     if (path.size() > root.size() && StartsWith(path, root) && path[root.size()] == '/' && root.size() > best.size())
       best = root;
-  if (!best.empty()) return Confine(best, std::string_view(path).substr(best.size() + 1));
+  return best;
+}
+
+std::string ResolveAbsolute(const std::string& path) {
+  if (const std::string root = RootOf(path); !root.empty())
+    return Confine(root, std::string_view(path).substr(root.size() + 1));
   return fs::path(path).lexically_normal().string();
 }
 
@@ -189,9 +195,10 @@ bool Delete(std::string_view path) {
 
 void CreateDirectory(std::string_view path) {
   std::string dir = Resolve(path);
+  // Inside a root, whatever is no folder where one goes is the client's (a download's folder): kept aside.
+  if (std::string error = platform_files::MakeFolder(dir, RootOf(dir)); !error.empty()) throw FileError(error);
   std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec || !fs::is_directory(dir, ec)) throw FileError(fmt::format("cannot create folder {}: {}", dir, Describe(ec)));
+  if (!fs::is_directory(dir, ec)) throw FileError(fmt::format("cannot create folder {}: {}", dir, Describe(ec)));
 }
 
 bool DeleteDirectory(std::string_view path) {

@@ -62,7 +62,9 @@ bool Present(std::string_view path);
 bool DirectoryExists(std::string_view path);
 // Removes the file; false when there was none. Throws FileError when it cannot be removed.
 bool Delete(std::string_view path);
-// Creates the folder and its parents (nothing when it exists). Throws FileError.
+// Creates the folder and its parents (nothing when it exists). Inside a root folder (the persistent data, ...),
+// whatever is no folder where one goes is kept aside, said once (platform_files::MakeFolder), so that no start
+// stops on it; a link to a folder is followed. Throws FileError, naming the path and the reason.
 void CreateDirectory(std::string_view path);
 // Removes the folder with everything in it; false when there was none. Throws FileError.
 bool DeleteDirectory(std::string_view path);

@@ -152,7 +152,8 @@ std::string MadeFolder(std::string (*pick)(const AppSettings&), bool AppState::*
     path = pick(Current(s, log));
     if (s.*made) return path;
   }
-  std::string error = platform_files::MakeFolder(path);
+  // The folder is the client's own; what holds it is the user's.
+  std::string error = platform_files::MakeFolder(path, fs::path(path).parent_path().string());
   bool report = false;
   {
     std::lock_guard lock(s.mutex);
@@ -326,7 +327,7 @@ void Reset() {
 DataFolderLock::DataFolderLock() {
   AppSettings a = Settings();
   std::string folder = (fs::path(a.dataRoot) / a.productName).string();
-  if (std::string error = platform_files::MakeFolder(folder); !error.empty())
+  if (std::string error = platform_files::MakeFolder(folder, a.dataRoot); !error.empty())
     throw PlatformError(fmt::format("data folder {} cannot be used: {}", folder, error));
   path_ = (fs::path(folder) / kLockFileName).string();
   // The lock is truncated for the holder's id: never through a link planted in its place.

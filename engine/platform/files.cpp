@@ -20,6 +20,7 @@ namespace engine::platform_files {
 namespace {
 
 const char* KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return "a regular file";
   if (S_ISDIR(mode)) return "a directory";
   if (S_ISFIFO(mode)) return "a FIFO";
   if (S_ISCHR(mode)) return "a character device";
@@ -83,18 +84,6 @@ bool Present(const std::string& path) {
   return errno != ENOENT && errno != ENOTDIR;
 }
 
-std::string MakeFolder(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::create_directories(path, ec);
-  return ec ? fmt::format("cannot create folder {}: {}", path, ec.message()) : std::string();
-}
-
-bool EnsureFolder(const std::string& path) {
-  std::string error = MakeFolder(path);
-  if (!error.empty()) console::Error(error);
-  return error.empty();
-}
-
 namespace {
 
 // Renames `path` to the first free `.corrupt` name: that name, or the error of the rename.
@@ -118,7 +107,66 @@ std::string NoFileThere(const std::string& path) {
   return S_ISREG(there.st_mode) ? std::string() : fmt::format("a link to {}", KindOf(there.st_mode));
 }
 
+// As NoFileThere, for a folder: empty for a folder, a link to one, or nothing at all.
+std::string NoFolderThere(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return {};
+  if (!S_ISLNK(st.st_mode)) return KindOf(st.st_mode);
+  struct stat there {};
+  if (::stat(path.c_str(), &there) != 0) return fmt::format("a link to nothing ({})", std::strerror(errno));
+  return S_ISDIR(there.st_mode) ? std::string() : fmt::format("a link to {}", KindOf(there.st_mode));
+}
+
+// The path with its "." and ".." resolved and no trailing "/", so that its parts compare.
+std::filesystem::path Normal(const std::string& path) {
+  std::string p = path;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return std::filesystem::path(p).lexically_normal();
+}
+
+// `path` lies inside `own`, not at it.
+bool Below(const std::filesystem::path& path, const std::filesystem::path& own) {
+  if (own.empty()) return false;
+  auto [o, p] = std::mismatch(own.begin(), own.end(), path.begin(), path.end());
+  return o == own.end() && p != path.end();
+}
+
 }  // namespace
+
+std::optional<std::string> SetAside(const std::string& path, const std::string& kind, const char* wanted) {
+  std::string aside;
+  if (const std::error_code moved = MoveAside(path, aside)) {
+    if (Present(path)) return fmt::format("cannot be moved aside as {}: {}", aside, moved.message());
+    return std::nullopt;  // gone meanwhile
+  }
+  console::Warning(fmt::format("{} was {}, not {}: kept aside as {}", path, kind, wanted, aside));
+  return std::nullopt;
+}
+
+std::string MakeFolder(const std::string& path, const std::string& own) {
+  namespace fs = std::filesystem;
+  const fs::path target = Normal(path);
+  const fs::path mine = own.empty() ? fs::path() : Normal(own);
+  // A file in a parent's place would refuse the folder at every start ("Not a directory").
+  fs::path at;
+  for (const fs::path& part : target) {
+    at /= part;
+    if (!Below(at, mine)) continue;
+    const std::string kind = NoFolderThere(at.string());
+    if (kind.empty()) continue;
+    if (const auto why = SetAside(at.string(), kind, "a folder"))
+      return fmt::format("cannot create folder {}: {} is {}, not a folder, and {}", path, at.string(), kind, *why);
+  }
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  return ec ? fmt::format("cannot create folder {}: {}", path, ec.message()) : std::string();
+}
+
+bool EnsureFolder(const std::string& path) {
+  std::string error = MakeFolder(path);
+  if (!error.empty()) console::Error(error);
+  return error.empty();
+}
 
 std::optional<std::string> KeepAside(const std::string& path) {
   std::string aside;
@@ -192,15 +240,8 @@ int RenameOver(const std::string& from, const std::string& to, NotAFile notAFile
   if (const std::string kind = NoFileThere(to); !kind.empty()) {
     if (notAFile == NotAFile::Refuse)
       throw PlatformError(fmt::format("cannot replace {}: it is {}, not a regular file", to, kind));
-    std::string aside;
-    if (const std::error_code moved = MoveAside(to, aside)) {
-      if (Present(to))
-        throw PlatformError(fmt::format("cannot replace {}: it is {}, not a regular file, and cannot be moved "
-                                        "aside as {}: {}",
-                                        to, kind, aside, moved.message()));
-    } else {
-      console::Warning(fmt::format("{} was {}, not a regular file: kept aside as {}", to, kind, aside));
-    }
+    if (const auto why = SetAside(to, kind, "a regular file"))
+      throw PlatformError(fmt::format("cannot replace {}: it is {}, not a regular file, and {}", to, kind, *why));
   }
   struct stat st {};
   const bool secondName = ::lstat(to.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1;
@@ -214,9 +255,11 @@ void WriteAtomic(const std::string& path, const std::string& data, mode_t mode, 
   namespace fs = std::filesystem;
   fs::path target(path);
   if (target.has_parent_path()) {
-    std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    if (ec) throw PlatformError(fmt::format("cannot create folder for {}: {}", path, ec.message()));
+    // Its own folder only: what stands above it is no concern of this file.
+    const fs::path folder = target.parent_path();
+    const std::string own = notAFile == NotAFile::KeepAside ? folder.parent_path().string() : std::string();
+    if (const std::string error = MakeFolder(folder.string(), own); !error.empty())
+      throw PlatformError(fmt::format("cannot write {}: {}", path, error));
   }
   // The pid keeps two processes sharing a data folder from writing into one temp file.
   std::string temp = fmt::format("{}.tmp{}", path, ::getpid());

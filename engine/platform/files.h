@@ -36,7 +36,8 @@ enum class NotAFile { KeepAside, Refuse };
 // process of the same id is removed first when it is a plain file of this user, and anything else in its
 // place is refused. A link to a regular file in the target's place is replaced, never followed, and so is a
 // target of more than one name; anything else there is kept aside or refused (RenameOver). The folder is
-// created when missing. Throws PlatformError when the file cannot be written.
+// created when missing, and what is no folder in its place kept aside or refused alike (MakeFolder). Throws
+// PlatformError when the file cannot be written.
 void WriteAtomic(const std::string& path, const std::string& data, mode_t mode = 0644,
                  NotAFile notAFile = NotAFile::KeepAside);
 
@@ -63,9 +64,20 @@ int RenameOver(const std::string& from, const std::string& to, NotAFile notAFile
 // still in place.
 std::optional<std::string> KeepAside(const std::string& path);
 
+// Moves what stands in `path`'s place and is not what goes there (`kind` says what it is: "a directory",
+// "a FIFO", "a link to nothing (...)", ...; `wanted` what goes there: "a regular file", "a folder") aside as
+// KeepAside does, said once as a warning ("<path> was a FIFO, not a folder: kept aside as <path>.corrupt").
+// When it stays in place (a mount point, a read-only parent): why, "cannot be moved aside as <name>: <reason>",
+// for the caller's error. Every keep-aside of a non-file or non-folder goes through here.
+std::optional<std::string> SetAside(const std::string& path, const std::string& kind, const char* wanted);
+
 // Creates the folder and its parents; false (with an error logged) when it cannot.
 bool EnsureFolder(const std::string& path);
-// Creates the folder and its parents; the reason when it cannot, else empty. Logs nothing.
-std::string MakeFolder(const std::string& path);
+// Creates the folder and its parents; the reason when it cannot, else empty. Logs nothing but a keep-aside.
+// Whatever is no folder where one of them goes (a file, a FIFO, a socket, a link to nothing or to no folder)
+// is kept aside (SetAside) when it lies below `own`, the folder the caller's folders live in (the data folder,
+// a download folder's root), so that no start stops on it; above `own`, or anywhere when `own` is empty, it is
+// the user's and stays: the reason names it. A link to a folder is followed (a data folder kept elsewhere).
+std::string MakeFolder(const std::string& path, const std::string& own = {});
 
 }  // namespace engine::platform_files

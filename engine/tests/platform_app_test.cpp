@@ -14,9 +14,12 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/files.h"
 #include "engine/base/log.h"
 #include "engine/platform/app.h"
 #include "engine/platform/files.h"
@@ -413,6 +416,177 @@ TEST_F(PlantedLinkTest, WhatIsNoFileIsRefusedWhenAskedOrWhenItCannotBeMoved) {
   }
   EXPECT_TRUE(fs::is_directory(file));
   EXPECT_FALSE(fs::exists(temp));
+}
+
+// A file, FIFO, socket, link to nothing or link to no folder where a folder of the client's goes (a download's
+// folder, or a parent of one) would refuse the folder at every start ("Not a directory"): both folder makers
+// move it aside as it is, say so once, and make the folder; the next start finds a folder. A link to a folder
+// (a data folder kept elsewhere) is followed; what lies outside the caller's own folder is left as it is.
+TEST_F(PlantedLinkTest, WhatIsNoFolderWhereAFolderGoesIsKeptAsideOnceAndTheFolderMade) {
+  const std::string root = app::PersistentDataPath();
+  const std::string place = root + "/NetAssets";
+  const std::string aside = place + ".corrupt";
+  const std::string gone = data.Path() + "/gone";
+  int sock = -1;
+  const struct {
+    const char* kind;
+    std::function<void()> plant;
+    std::function<bool()> keptAside;
+    std::string said;
+  } plants[] = {
+      {"file", [&] { std::ofstream(place) << "kept"; }, [&] { return Read(aside) == "kept"; },
+       "was a regular file, not a folder"},
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0); },
+       [&] { return fs::is_fifo(fs::symlink_status(aside)); }, "was a FIFO, not a folder"},
+      {"socket",
+       [&] {
+         sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         ASSERT_GE(sock, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         ASSERT_LT(place.size(), sizeof address.sun_path);
+         std::strcpy(address.sun_path, place.c_str());
+         ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+       },
+       [&] { return fs::is_socket(fs::symlink_status(aside)); }, "was a socket, not a folder"},
+      {"link to nothing", [&] { fs::create_symlink(gone, place); },
+       [&] { return fs::is_symlink(aside) && fs::read_symlink(aside) == gone; },
+       "was a link to nothing (No such file or directory), not a folder"},
+      {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", place); },
+       [&] { return fs::is_symlink(aside) && fs::read_symlink(aside) == "/dev/zero"; },
+       "was a link to a character device, not a folder"},
+  };
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> make;
+  } makers[] = {
+      {"MakeFolder", [&](const std::string& dir) { EXPECT_EQ(platform_files::MakeFolder(dir, root), ""); }},
+      {"files::CreateDirectory", [&](const std::string& dir) { files::CreateDirectory(dir); }},
+  };
+  for (const auto& maker : makers) {
+    for (const auto& plant : plants) {
+      // The folder itself, and a parent of the one made.
+      for (const std::string& made : {place, place + "/NetAssets/Icons"}) {
+        SCOPED_TRACE(std::string(maker.name) + ", " + plant.kind + ", " + made);
+        fs::remove_all(place);
+        fs::remove_all(aside);
+        plant.plant();
+        LogCapture log;
+        maker.make(made);
+        if (sock >= 0) ::close(std::exchange(sock, -1));
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(place)));
+        EXPECT_TRUE(fs::is_directory(made));
+        EXPECT_TRUE(plant.keptAside()) << "as it was, under " << aside;
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, place + " " + plant.said + ": kept aside as " + aside));
+        maker.make(made);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << "said once";
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+        EXPECT_FALSE(platform_files::Present(aside + ".2"));
+      }
+    }
+  }
+
+  // A .corrupt of an earlier start is kept too: the next name is taken.
+  fs::remove_all(place);
+  std::ofstream(place) << "second";
+  files::CreateDirectory(place + "/Icons");
+  EXPECT_TRUE(fs::is_directory(place + "/Icons"));
+  EXPECT_EQ(fs::read_symlink(aside), "/dev/zero") << "the last one kept aside stays";
+  EXPECT_EQ(Read(aside + ".2"), "second");
+
+  // A link to a folder is followed, for both makers.
+  const std::string elsewhere = data.Path() + "/elsewhere";
+  fs::remove_all(place);
+  fs::create_directories(elsewhere);
+  fs::create_symlink(elsewhere, place);
+  LogCapture log;
+  EXPECT_EQ(platform_files::MakeFolder(place + "/NetAssets/Icons", root), "");
+  files::CreateDirectory(place + "/Patch/Pre");
+  EXPECT_TRUE(fs::is_symlink(place));
+  EXPECT_TRUE(fs::is_directory(elsewhere + "/NetAssets/Icons"));
+  EXPECT_TRUE(fs::is_directory(elsewhere + "/Patch/Pre"));
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+
+  // The data folder itself, and the folder of a whole file written (a picture's, say): the same.
+  AppSettings s = app::Settings();
+  s.dataRoot = data.Path() + "/root";
+  app::Configure(s);
+  const std::string product = s.dataRoot + "/" + s.productName;
+  fs::create_directories(s.dataRoot);
+  std::ofstream(product) << "data";
+  {
+    app::DataFolderLock lock;
+    EXPECT_TRUE(fs::is_directory(product));
+    EXPECT_EQ(Read(product + ".corrupt"), "data");
+  }
+  const std::string pictures = product + "/Avatar";
+  ASSERT_EQ(::mkfifo(pictures.c_str(), 0600), 0);
+  platform_files::WriteAtomic(pictures + "/a.png", "png");
+  EXPECT_EQ(Read(pictures + "/a.png"), "png");
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pictures + ".corrupt")));
+  EXPECT_EQ(log.Count(LogLevel::Warning), 2u);
+
+  // The caller's own folder and what holds it are the user's: a file there is the reason, and stays.
+  const std::string users = data.Path() + "/users-file";
+  std::ofstream(users) << "theirs";
+  EXPECT_EQ(platform_files::MakeFolder(users + "/a/b", users),
+            "cannot create folder " + users + "/a/b: Not a directory");
+  EXPECT_EQ(platform_files::MakeFolder(users + "/a/b"), "cannot create folder " + users + "/a/b: Not a directory");
+  EXPECT_EQ(Read(users), "theirs");
+  EXPECT_FALSE(platform_files::Present(users + ".corrupt"));
+  EXPECT_EQ(log.Count(LogLevel::Warning), 2u);
+}
+
+// What is no folder and cannot be moved (a mount point, on a read-only disk) is the reason the folder is not
+// made, naming both; every try says the same and leaves it as it is.
+TEST_F(PlantedLinkTest, WhatIsNoFolderAndCannotBeMovedIsTheReasonNamingIt) {
+  const std::string root = app::PersistentDataPath();
+  const std::string disk = root + "/NetAssets";
+  const std::string source = data.Path() + "/bound";
+  fs::create_directories(disk);
+  std::ofstream(source) << "bound";
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=16k") != 0)
+    GTEST_SKIP() << "no folder of this thread's own can be mounted here";
+  struct Unmount {
+    std::vector<std::string> at;
+    ~Unmount() {
+      for (auto it = at.rbegin(); it != at.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
+    }
+  } unmount{{disk}};
+  std::ofstream(disk + "/Icons") << "kept";
+  std::ofstream(disk + "/Pre") << "target";
+  ASSERT_EQ(::mount(source.c_str(), (disk + "/Pre").c_str(), nullptr, MS_BIND, nullptr), 0);
+  unmount.at.push_back(disk + "/Pre");
+  auto refused = [&](const std::string& place, const std::string& made, const std::string& held,
+                     const std::string& reason) {
+    const std::string said = "cannot create folder " + made + ": " + place +
+                             " is a regular file, not a folder, and cannot be moved aside as " + place +
+                             ".corrupt: " + reason;
+    LogCapture log;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      EXPECT_EQ(platform_files::MakeFolder(made, root), said);
+      try {
+        files::CreateDirectory(made);
+        ADD_FAILURE() << "made " << made;
+      } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), said);
+      }
+    }
+    EXPECT_EQ(Read(place), held);
+    EXPECT_FALSE(platform_files::Present(place + ".corrupt"));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+  };
+  {
+    SCOPED_TRACE("a mount point");
+    refused(disk + "/Pre", disk + "/Pre", "bound", "Device or resource busy");
+  }
+  ASSERT_EQ(::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  {
+    SCOPED_TRACE("a read-only disk");
+    refused(disk + "/Icons", disk + "/Icons/Big", "kept", "Read-only file system");
+  }
 }
 
 TEST_F(PlantedLinkTest, ReadingGivesTheReasonItCannot) {
