@@ -1,6 +1,7 @@
 #include "resources/http_down_load.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,7 +55,14 @@ struct RequestDone {
 DownloadFileHandler::DownloadFileHandler(std::string saveFilePath, std::string fileName)
     : saveFilePath(std::move(saveFilePath)), fileName(std::move(fileName)), isdown(true) {
   pathName_ = InFolder(this->saveFilePath, this->fileName + postfix);
-  ::unlink(pathName_.c_str());  // a partial file is never resumed
+  // A partial file is never resumed. A folder in its place would refuse the write at every start: kept aside.
+  struct stat st {};
+  if (::lstat(pathName_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (const auto why = engine::platform_files::SetAside(pathName_, "a directory", "a regular file"))
+      Fail("write", "it is a directory, not a regular file, and " + *why);
+  } else {
+    ::unlink(pathName_.c_str());
+  }
   LoadData.reserve(DownLoadCache);
 }
 

@@ -231,7 +231,46 @@ TEST_F(DownloadTest, AFileWithASecondNameIsNotWrittenThrough) {
     EXPECT_EQ(ReadFile(folder() + "h.bin"), std::string(1000, 'h'));
     EXPECT_FALSE(fs::equivalent(outside, folder() + "h.bin"));
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
-    if (target) EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "replaced " + folder() + "h.bin, which had another name"));
+    if (target) {
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "replaced " + folder() + "h.bin, which had another name"));
+    }
+  }
+}
+
+// A folder in a partial file's place (the update list's, a bundle's or the code patch's "<name>.tmp", one
+// holding a file) would refuse that download at every start ("Is a directory"): it is kept aside as it is, said
+// once, and the download goes on to its end; the next one finds nothing in its way.
+TEST_F(DownloadTest, AFolderAtThePartialFileIsKeptAsideAndTheDownloadGoesOn) {
+  const std::string header = ResourceManager::PERSISTENT_HEADER;
+  const struct {
+    const char* what;
+    std::string path, folder;
+  } cases[] = {
+      {"the update list", "/NetAssets/Packages/Android/ResUpdate.v1.0.1.json", header},
+      {"a bundle", "/NetAssets/Packages/Android/NetAssets/Config/T1.v_1.json", header + "NetAssets/Config/"},
+      {"the code patch", "/NetAssets/Packages/Android/NetAssets/Patch/Pre/VarelGameAndroid.v1.0.0.bytes",
+       header + "NetAssets/Patch/Pre/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = c.path.substr(c.path.rfind('/') + 1);
+    const std::string body(3000, name[0]);
+    WriteFile(hostRoot + c.path, body);
+    const std::string temp = c.folder + name + ".tmp", aside = temp + ".corrupt";
+    WriteFile(temp + "/inside", "kept");
+    log.Clear();
+    for (int run = 0; run < 2; ++run) {
+      auto out = Load(c.path, c.folder);
+      ASSERT_TRUE(StepUntil([&] { return out->completed + out->failed > 0; }));
+      EXPECT_EQ(out->completed, 1);
+      EXPECT_EQ(ReadFile(c.folder + name), body);
+      EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+    }
+    EXPECT_EQ(ReadFile(aside + "/inside"), "kept");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                             temp + " was a directory, not a regular file: kept aside as " + aside));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u) << "said once";
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
   }
 }
 
