@@ -12,6 +12,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -319,6 +320,41 @@ void ContentHost::ClearLog() {
   log_.clear();
   logBytes_ = 0;
   dropped_ = 0;
+}
+
+std::string WriteAddressFile(const std::string& file, const std::string& line) {
+  // Without O_NONBLOCK, opening a FIFO waits for a reader, and no signal ends that wait.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  struct stat st {};
+  if (fd < 0) {
+    const int err = errno;
+    // ENXIO: a FIFO nobody reads, or a socket.
+    if (err != ENXIO || ::stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::strerror(err);
+  } else if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return std::strerror(err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+    const char* kind = S_ISFIFO(st.st_mode)  ? "a FIFO"
+                       : S_ISCHR(st.st_mode) ? "a character device"
+                       : S_ISBLK(st.st_mode) ? "a block device"
+                       : S_ISSOCK(st.st_mode) ? "a socket"
+                                              : "no regular file";
+    return std::string("it is ") + kind + ", not a regular file";
+  }
+  const std::string text = line + "\n";
+  int err = ::ftruncate(fd, 0) == 0 ? 0 : errno;
+  for (size_t done = 0; err == 0 && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) err = n < 0 ? errno : EIO;
+    else done += size_t(n);
+  }
+  if (::close(fd) != 0 && err == 0) err = errno;
+  return err == 0 ? std::string() : std::strerror(err);
 }
 
 }  // namespace varel::tools

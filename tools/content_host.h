@@ -27,6 +27,11 @@ struct Response;
 
 namespace varel::tools {
 
+// Writes `line` and a newline as the whole of `file`, made when missing: the reason it could not, else empty.
+// Only a regular file is written (a link is followed to one): a FIFO, device, socket or folder in its place is
+// refused without waiting on it ("it is a FIFO, not a regular file", "Is a directory").
+std::string WriteAddressFile(const std::string& file, const std::string& line);
+
 class ContentHost {
  public:
   enum class Fault {

@@ -3,11 +3,9 @@
 // a bundle.
 //
 // content_host's exit status: 0 after a stop by signal (and for --help), 1 when it cannot serve, 2 for a bad
-// command line, a folder it cannot read or an address file it cannot write.
-#include <cerrno>
+// command line, a folder it cannot read or an address file it cannot write (one that is no regular file: a
+// FIFO, a device, a socket, a folder).
 #include <csignal>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -36,16 +34,11 @@ std::string Unservable(const std::string& folder) {
   return ec ? "cannot read " + folder + ": " + ec.message() : "";
 }
 
-// The reason the address could not be written, else empty.
-std::string WriteAddress(const std::string& file, const std::string& url) {
-  std::FILE* out = std::fopen(file.c_str(), "w");
-  if (!out) return std::strerror(errno);
-  const bool written = std::fputs((url + "\n").c_str(), out) >= 0;
-  const bool closed = std::fclose(out) == 0;  // a full disk shows here, when the line is flushed
-  return written && closed ? std::string() : std::strerror(errno);
-}
-
 int ContentHostMain(const std::vector<std::string>& args) {
+  // First, so that a signal at any point of the start ends it (nothing of the start waits: the address file is
+  // opened without blocking), the host stopped as after a normal run.
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
   for (const std::string& arg : args)
     if (arg == "--help" || arg == "-h") {
       std::cout << kContentHostUsage;
@@ -64,8 +57,7 @@ int ContentHostMain(const std::vector<std::string>& args) {
     std::cerr << "content_host: " << why << "\n";
     return 2;
   }
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
+  if (stop) return 0;
   varel::tools::ContentHost host(args[0]);
   try {
     host.Start();
@@ -73,14 +65,14 @@ int ContentHostMain(const std::vector<std::string>& args) {
     std::cerr << "content_host: " << e.what() << "\n";
     return 1;
   }
-  // Nothing is announced before the address is where the caller waits for it.
-  if (args.size() > 1) {
-    if (const std::string why = WriteAddress(args[1], host.Url()); !why.empty()) {
+  // Nothing is announced before the address is where the caller waits for it, nor for a host that is going.
+  if (args.size() > 1 && !stop) {
+    if (const std::string why = varel::tools::WriteAddressFile(args[1], host.Url()); !why.empty()) {
       std::cerr << "content_host: cannot write the address to " << args[1] << ": " << why << "\n";
       return 2;
     }
   }
-  std::cout << host.Url() << std::endl;
+  if (!stop) std::cout << host.Url() << std::endl;
   while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   host.Stop();
   return 0;

@@ -8,6 +8,8 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -568,6 +571,59 @@ TEST_F(ContentHostUnderLoadTest, AFloodGetsTheFileOrBusyNeverMissing) {
   ASSERT_TRUE(res) << httplib::to_string(res.error());
   EXPECT_EQ(res->status, 200);
   EXPECT_EQ(res->body, "copyright");
+}
+
+// The address is written only to a regular file (through a link to one too), and whatever else is in its place
+// (a FIFO with or without a reader, a socket, a device, a folder) is refused at once, naming it.
+TEST(AddressFile, OnlyARegularFileIsWrittenAndNothingWaits) {
+  const fs::path dir = fs::path(::testing::TempDir()) / ("address_file_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const fs::path fifo = dir / "fifo", read_fifo = dir / "read-fifo", socket = dir / "socket";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(read_fifo.c_str(), 0600), 0);
+  const int reader = ::open(read_fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socket.string().size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socket.c_str());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  std::ofstream(dir / "old") << "an older and longer address\n";
+  fs::create_symlink(dir / "old", dir / "link");
+  fs::create_symlink(fifo, dir / "link-to-fifo");
+  const struct {
+    fs::path file;
+    std::string why;  // empty: written
+  } cases[] = {
+      {dir / "new", ""},
+      {dir / "old", ""},
+      {dir / "link", ""},
+      {fifo, "it is a FIFO, not a regular file"},
+      {read_fifo, "it is a FIFO, not a regular file"},
+      {dir / "link-to-fifo", "it is a FIFO, not a regular file"},
+      {socket, "it is a socket, not a regular file"},
+      {"/dev/null", "it is a character device, not a regular file"},
+      {dir, "Is a directory"},
+      {dir / "none" / "url", "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(WriteAddressFile(c.file, "http://127.0.0.1:1"), c.why);
+    if (c.why.empty()) EXPECT_EQ(read(c.file), "http://127.0.0.1:1\n");
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "link"));
+  char byte;
+  EXPECT_EQ(::read(reader, &byte, 1), 0) << "nothing reached the FIFO's reader";
+  ::close(reader);
+  ::close(sock);
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test peers' programs as a user runs them. content_host answers --help with its usage, refuses a bad
-# command line, a folder it cannot serve and an address file it cannot write (exit 2, no address announced),
-# and serves a sound one until SIGTERM (exit 0). varel-standin, finding the web API's port of its settings
+# command line, a folder it cannot serve and an address file it cannot write or that is no regular file (a
+# FIFO, a device: exit 2 at once, no address announced), serves a sound one until SIGTERM (exit 0), and ends
+# on SIGTERM or SIGINT at any point of its start. varel-standin, finding the web API's port of its settings
 # held, names the process that holds it and serves the rest; asked for that port outright, it fails; asked for
 # port 0, it serves the web API on a free one. A journal that is no plain file in its place (a FIFO, a link) ends
 # varel-standin's start (exit 1) naming it and why, at once; a second varel-standin on an accounts file in use
@@ -47,9 +48,28 @@ host_ends "a file for a folder" 2 "^content_host: no folder $work/a-file\$" "$wo
 host_ends "an address file in no folder" 2 \
   "^content_host: cannot write the address to $work/missing/url: No such file or directory\$" "$work/served" \
   "$work/missing/url"
-host_ends "an address file on a full disk" 2 \
-  '^content_host: cannot write the address to /dev/full: No space left on device$' "$work/served" /dev/full
 host_ends "a folder for an address file" 2 'Is a directory$' "$work/served" "$work/served"
+# What is no regular file in the address file's place is refused at once: a FIFO nobody reads would have held
+# the start (and its signals) for ever, a device swallowed the address.
+mkfifo "$work/url.fifo"
+ln -s "$work/url.fifo" "$work/url.link"
+for named in "$work/url.fifo:a FIFO" "$work/url.link:a FIFO" "/dev/null:a character device" "/dev/full:a character device"; do
+  path=${named%%:*}
+  host_ends "${named#*:} for an address file ($path)" 2 \
+    "^content_host: cannot write the address to $path: it is ${named#*:}, not a regular file\$" "$work/served" "$path"
+done
+# A full disk shows when the line is written: on a disk of its own, filled first (where one can be mounted).
+if unshare -m true 2>/dev/null; then
+  mkdir "$work/full"
+  timeout 10 unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs "$1" && { cat /dev/zero >"$1/fill" 2>/dev/null; exec "$2" "$3" "$1/url"; }' \
+    sh "$work/full" "$host" "$work/served" >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq 2 ] || fail "an address file on a full disk: exit status $status, not 2: $(cat "$work/err")"
+  grep -q "^content_host: cannot write the address to $work/full/url: No space left on device\$" "$work/err" ||
+    fail "an address file on a full disk: $(cat "$work/err")"
+else
+  echo "skipped: an address file on a full disk (no disk of its own can be mounted here)"
+fi
 
 # A sound run: the address in the file and on standard output, the folder served, an end on SIGTERM.
 rm -f "$work/url"
@@ -135,37 +155,44 @@ done
 # SIGTERM and SIGINT at points of the start (as the program loads, as it reads its files, as the servers open)
 # end it within seconds: killed by the signal before it handles one, or stopped with exit 0. With job control on,
 # so that the background program does not start with SIGINT ignored; the shell's word on each job kept aside.
-set -m
-exec 4>&2 2>"$work/jobs.err"
-for signal in TERM INT; do
-  for after in 0 0.1 0.2 0.25 0.3 0.35 0.5; do
-    "$standin" --accounts "$work/signalled.json" --settings "$settings" --seconds 30 >"$work/standin.out" \
-      2>"$work/standin.err" &
-    pid=$!
-    sleep "$after"
-    kill -"$signal" "$pid"
-    ended=
-    for _ in $(seq 100); do
-      if ! kill -0 "$pid" 2>/dev/null; then
-        ended=1
-        break
+# ends_on_signals NAME DELAYS ARGS...: the program ARGS, given each signal after each of DELAYS (seconds).
+ends_on_signals() {
+  local name=$1 delays=$2
+  shift 2
+  set -m
+  exec 4>&2 2>"$work/jobs.err"
+  for signal in TERM INT; do
+    for after in $delays; do
+      "$@" >"$work/signalled.out" 2>"$work/signalled.err" &
+      pid=$!
+      sleep "$after"
+      kill -"$signal" "$pid"
+      ended=
+      for _ in $(seq 100); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+          ended=1
+          break
+        fi
+        sleep 0.1
+      done
+      if [ -z "$ended" ]; then
+        fail "$name given SIG$signal $after s into its start still runs"
+        kill -KILL "$pid"
       fi
-      sleep 0.1
+      wait "$pid"
+      status=$?
+      want=$((128 + $(kill -l "$signal")))
+      [ "$status" -eq 0 ] || [ "$status" -eq "$want" ] ||
+        fail "$name given SIG$signal $after s into its start: exit status $status: $(cat "$work/signalled.err")"
     done
-    if [ -z "$ended" ]; then
-      fail "varel-standin given SIG$signal $after s into its start still runs"
-      kill -KILL "$pid"
-    fi
-    wait "$pid"
-    status=$?
-    want=$((128 + $(kill -l "$signal")))
-    [ "$status" -eq 0 ] || [ "$status" -eq "$want" ] ||
-      fail "varel-standin given SIG$signal $after s into its start: exit status $status: $(cat "$work/standin.err")"
   done
-done
-exec 2>&4 4>&-
-set +m
-grep '^FAIL: ' "$work/jobs.err" >&2
+  exec 2>&4 4>&-
+  set +m
+  grep '^FAIL: ' "$work/jobs.err" >&2
+}
+ends_on_signals varel-standin "0 0.1 0.2 0.25 0.3 0.35 0.5" \
+  "$standin" --accounts "$work/signalled.json" --settings "$settings" --seconds 30
+ends_on_signals content_host "0 0.01 0.02 0.05 0.1 0.2" "$host" "$work/served" "$work/signalled.url"
 
 accounts="$work/accounts.json"
 "$standin" --accounts "$accounts" --settings "$settings" --fixtures "" --seconds 30 >"$work/first.out" \
@@ -194,6 +221,6 @@ status=$?
 if [ "$failures" -ne 0 ]; then
   exit 1
 fi
-echo "ok: content_host refuses what it cannot serve and serves the rest; varel-standin names a port's holder," \
-  "refuses a journal that is no plain file, settings it cannot read bounded and an accounts file in use, and" \
-  "ends on a signal during its start"
+echo "ok: content_host refuses what it cannot serve or write to and serves the rest, and ends on a signal" \
+  "during its start; varel-standin names a port's holder, refuses a journal that is no plain file, settings" \
+  "it cannot read bounded and an accounts file in use, and ends on a signal during its start"
