@@ -1,6 +1,8 @@
 // One file from the content host into a folder: HEAD, then GET with Range into "<name>.tmp", moved to its
 // name once whole; the host's faults end in the failure callback with the target untouched.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 
 #include "resources/tests/busy_peer.h"
 #include "resources/tests/content_support.h"
@@ -272,6 +274,38 @@ TEST_F(DownloadTest, AFolderAtThePartialFileIsKeptAsideAndTheDownloadGoesOn) {
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u) << "said once";
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
   }
+}
+
+// One that cannot be moved (on a read-only disk) fails the download on the disk, naming it and why, each time
+// alike: no retry of the network, nothing called back, the folder left as it was.
+TEST_F(DownloadTest, AFolderAtThePartialFileThatCannotBeMovedIsTheReasonNamingIt) {
+  const std::string disk = DataPath() + "/readonly/";
+  fs::create_directories(disk);
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=16k") != 0)
+    GTEST_SKIP() << "no folder of this thread's own can be mounted here";
+  struct Unmount {
+    std::string at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{disk};
+  const std::string temp = disk + "r.bin.tmp";
+  WriteFile(temp + "/inside", "kept");
+  ASSERT_EQ(::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  WriteFile(hostRoot + "/files/r.bin", "r");
+  const std::string said = "cannot write " + temp + ": it is a directory, not a regular file, and cannot be moved "
+                           "aside as " + temp + ".corrupt: Read-only file system";
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    log.Clear();
+    auto out = Load("/files/r.bin", disk);
+    ASSERT_TRUE(StepUntil([&] { return log.Contains(engine::LogLevel::Error, "cannot be kept"); }));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                             "Download of " + host->Url("/files/r.bin") + " cannot be kept: " + said));
+    for (int i = 0; i < 5; ++i) driver.Step();
+    EXPECT_EQ(out->completed + out->failed, 0);
+    EXPECT_FALSE(manager->httpLoad->IsLoading(host->Url("/files/r.bin")));
+  }
+  EXPECT_EQ(ReadFile(temp + "/inside"), "kept");
+  EXPECT_FALSE(fs::exists(temp + ".corrupt"));
 }
 
 // The temporary file sits beside its target, whether the folder is given with its "/" or not.
