@@ -146,9 +146,12 @@ const EngagementManager::InfoList* EngagementManager::CurRoleClothingData() {
   notFinish.clear();
   finish.clear();
   for (const auto& info : *groups) (CurClothingIndexAllFinish(*info) < 1 ? notFinish : finish).push_back(info);
-  // Latest unlock first; the difference is compared as a 32-bit number, as the server's times always were.
+  // Latest unlock first; the difference is compared as a 32-bit number, as the server's times always were
+  // (taken in 32 bits: two 64-bit times at opposite ends would overflow theirs).
   std::stable_sort(notFinish.begin(), notFinish.end(), [](const auto& a, const auto& b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(b->SerData->unlockTime - a->SerData->unlockTime)) < 0;
+    const uint32_t apart =
+        static_cast<uint32_t>(b->SerData->unlockTime) - static_cast<uint32_t>(a->SerData->unlockTime);
+    return static_cast<int32_t>(apart) < 0;
   });
   SortById(finish);
   notFinish.insert(notFinish.end(), finish.begin(), finish.end());

@@ -14,6 +14,7 @@
 #include "engine/assets/resources.h"
 #include "engine/base/color.h"
 #include "engine/base/log.h"
+#include "engine/base/saturate.h"
 #include "engine/base/text.h"
 #include "engine/loop/time.h"
 #include "engine/object/transform.h"
@@ -152,7 +153,7 @@ void GachaMall::OnFrame() {
   GachaMallInfo* store = currentStoreInfo();
   if (!storeEndText || !store) return;
   storeEndText->text(
-      Utils::SecondsToCN(static_cast<int32_t>(store->endtime - GmWholeSecondsSince(store->timeMark))));
+      Utils::SecondsToCN(engine::saturate::ToInt(int64_t{store->endtime} - GmWholeSecondsSince(store->timeMark))));
 }
 
 engine::Transform* GachaMall::TabButton(int index) const {

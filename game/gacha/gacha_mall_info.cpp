@@ -7,6 +7,7 @@
 #include "config/tables/store_tables.h"
 #include "core/logger.h"
 #include "core/utils/cells.h"
+#include "engine/base/saturate.h"
 #include "engine/base/text.h"
 #include "engine/loop/time.h"
 #include "frame/frame_joins.h"
@@ -77,8 +78,9 @@ void GachaMallGoodsInfo::Update(const StoreGacha& goods) {
 
 void GachaMallGoodsInfo::UpdateTime() {
   const int elapsed = WholeSecondsSince(timeMark);
-  if (state == State::open) timeToEnd = serverTimeToEnd - elapsed;
-  else if (state == State::locked) timeToOpen = serverTimeToOpen - elapsed;
+  // The server's seconds at the int's bottom, less the time since, stay at the bottom.
+  if (state == State::open) timeToEnd = engine::saturate::ToInt(int64_t{serverTimeToEnd} - elapsed);
+  else if (state == State::locked) timeToOpen = engine::saturate::ToInt(int64_t{serverTimeToOpen} - elapsed);
   CheckState();
 }
 

@@ -10,6 +10,7 @@
 #include "core/time_service.h"
 #include "core/utils/time_text.h"
 #include "engine/base/log.h"
+#include "engine/base/saturate.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/items/resource.h"
@@ -74,7 +75,7 @@ bool FillBackpackCell(ItemBtn& cell, int id, int count) {
     if (expires) {
       auto clock = TimeService::gi();
       const int64_t now = clock ? clock->GetTime_UnixLong() : 0;
-      cell.CountDownText->text(Utils::SecondsToDayHourMin(static_cast<int32_t>(row->DeadTime - now)));
+      cell.CountDownText->text(Utils::SecondsToDayHourMin(engine::saturate::ToInt(int64_t{row->DeadTime} - now)));
     }
   }
   ItemBtn::ShowPart(cell.ConerSigns, row->CornerSign != 0);

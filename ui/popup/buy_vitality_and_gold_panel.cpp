@@ -14,6 +14,7 @@
 #include "core/messenger.h"
 #include "engine/base/color.h"
 #include "engine/base/log.h"
+#include "engine/base/saturate.h"
 #include "engine/loop/time.h"
 #include "engine/object/transform.h"
 #include "engine/reflect/register.h"
@@ -209,7 +210,8 @@ void BuyVitalityAndGoldPanel::cookie2Minus() {
 
 void BuyVitalityAndGoldPanel::recalculateCookieTargetVit() {
   const int vitality = Vitality();
-  const int target = vitality + cookie1usecache * smallCookieVit + cookie2usecache * bigCookieVit;
+  const int target = engine::saturate::ToInt(int64_t{vitality} + int64_t{cookie1usecache} * smallCookieVit +
+                                             int64_t{cookie2usecache} * bigCookieVit);
   Write(TargetVitalityText, target == vitality ? std::string() : std::to_string(target));
   MinusWhile(cookie1SelectingGroup, cookie1usecache > 0);
   MinusWhile(cookie2SelectingGroup, cookie2usecache > 0);
@@ -259,7 +261,8 @@ void BuyVitalityAndGoldPanel::UpdateDiamondText() { DiamondLabels(); }
 void BuyVitalityAndGoldPanel::UpdateCurrVitality() {
   const int vitality = Vitality();
   Write(OrgVitalityText, std::to_string(vitality));
-  Write(TargetVitalityText, std::to_string(showingUseItemPanel ? vitality : vitality + 100));
+  const int bought = engine::saturate::ToInt(int64_t{vitality} + 100);
+  Write(TargetVitalityText, std::to_string(showingUseItemPanel ? vitality : bought));
 }
 
 void BuyVitalityAndGoldPanel::refreshCount(std::shared_ptr<Materials>, std::shared_ptr<Materials> newinfo) {
@@ -286,8 +289,10 @@ engine::Routine VitalityCountDownLoop(bool& on, const int& max, int& running, co
       if (!account) break;
       const AccountData& data = account->getAccountData();
       if (data.vitality < max) {
-        const int now = static_cast<int>(engine::Time::realtimeSinceStartup());
-        Write(label, BuyVitalityAndGoldPanel::buildText(data.vitalityCooldown + data.vitalityRefreshTime - now));
+        // The cooldown is the server's: at either end of the int its sum with the refresh moment is past it.
+        const int64_t now = static_cast<int64_t>(engine::Time::realtimeSinceStartup());
+        const int64_t left = int64_t{data.vitalityCooldown} + data.vitalityRefreshTime - now;
+        Write(label, BuyVitalityAndGoldPanel::buildText(engine::saturate::ToInt(left)));
       } else {
         on = false;
         Write(label, BuyVitalityAndGoldPanel::buildText(data.vitalityCooldown));

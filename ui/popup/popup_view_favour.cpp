@@ -12,6 +12,7 @@
 #include "config/tables/skill_tables.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
+#include "engine/base/saturate.h"
 #include "engine/base/text.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/canvas.h"
@@ -194,7 +195,7 @@ void PopupView::InitSkillLevel() {
 }
 
 void PopupView::FillFavourRows(StripPanel& panel, int roleID, int oldLevel, int newLevel) {
-  const int count = std::max(0, newLevel - oldLevel);
+  const int count = engine::saturate::ToInt(std::max<int64_t>(0, int64_t{newLevel} - oldLevel));
   auto rows = ScrollViewUtil::CreatePrefabInGridLayoutGroup<engine::Transform>(panel.scroll.get(), panel.content.get(),
                                                                                panel.row.get(), count);
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) SetOneSkillDes(oldLevel + i + 1, roleID, rows[i]);

@@ -1,10 +1,12 @@
 // timed-vitality: the home screen's timed-vitality entrance while a period of the day is open: its screen
 // offers the period's vitality, which is collected (the account's vitality up by it, the button greyed); a
-// returning player in the same period finds it collected. Outside the periods the entrance is hidden.
+// returning player in the same period finds it collected. Outside the periods the entrance is hidden. First the
+// vitality purchase beside it opens, its count-down to the next point showing minutes and seconds.
 #include <fmt/format.h>
 
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 
 #include "apps/varel/play/walks.h"
@@ -18,6 +20,7 @@ namespace varel::client::play {
 namespace {
 
 constexpr const char* kEntrance = "MainView:Canvas/Panel/UI/TopRightBtns/DailyVitality";
+const std::string kPurchase = "PopupView:Canvas/BuyVitalityAndGold";
 constexpr int kPeriodVitality = 30;  // the Constant table's DailyVitalityMorning and DailyVitalityAfternoon
 
 int Collectable() {
@@ -37,6 +40,14 @@ Walk TimedVitality() {
   Walk walk{"timed-vitality", {}};
   auto& s = walk.steps;
   s.push_back(WaitFor("the home screen", [] { return !NotAtHome(); }));
+  s.push_back(Tap("MainVitalityView:morevitality"));
+  s.push_back(WaitForShown(kPurchase + "/Holder"));
+  s.push_back(WaitFor("the purchase's count-down in minutes and seconds", [] {
+    const std::string shown = TextAt(kPurchase + "/Holder/VitalityBelonging/CoolDown");
+    return std::regex_match(shown, std::regex("[0-9]{2,}:[0-5][0-9]"));
+  }));
+  s.push_back(Tap(kPurchase + "/Black"));
+  s.push_back(WaitFor("the purchase closed", [] { return !Shown(kPurchase); }));
   {
     std::vector<Step> open;
     open.push_back(Tap(kEntrance));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "account/account_data_service.h"
+#include "config/level_walk.h"
 #include "config/tables/activity_tables.h"
 #include "config/tables/battle_talk_tables.h"
 #include "config/tables/character_tables.h"
@@ -402,11 +403,11 @@ void BattleWinView::SetGoldAndExpAndFavourate() {
   for (const auto& e : model->Drops()) {
     if (!e) continue;
     switch (e->etype()) {
-      case GAME_ELE_T_COIN: gold += e->ncount(); break;
-      case GAME_ELE_T_PROTAGONIST_EXP: exp += e->ncount(); break;
+      case GAME_ELE_T_COIN: gold = level_walk::Plus(gold, e->ncount()); break;
+      case GAME_ELE_T_PROTAGONIST_EXP: exp = level_walk::Plus(exp, e->ncount()); break;
       case GAME_ELE_T_FAVOURITE:
         if (favourRole == 0) favourRole = e->nid();
-        if (e->nid() == favourRole) favourGain += e->ncount();
+        if (e->nid() == favourRole) favourGain = level_walk::Plus(favourGain, e->ncount());
         break;
       default: break;
     }
@@ -444,13 +445,14 @@ void BattleWinView::StartExpAnim(int startExp, int addExp, int curLevel) {
   auto value = std::make_shared<float>(static_cast<float>(startExp));
   engine::Ref<BattleWinView> self(this);
   favourateTween = engine::Tweens::To(
-      [value] { return *value; }, [value](float v) { *value = v; }, static_cast<float>(startExp + addExp),
+      [value] { return *value; }, [value](float v) { *value = v; }, static_cast<float>(int64_t{startExp} + addExp),
       static_cast<float>(addExp) * 0.01f);
   favourateTween->SetEase(engine::Ease::Linear).OnUpdate([self, value, show, full, addExp, startExp, curLevel] {
     if (!self) return;
     show(*value);
     // Its own update kills it: the next level's bar takes over with the rest.
-    if (*value / static_cast<float>(full) >= 1) self->StartExpAnim(0, addExp + startExp - full, curLevel + 1);
+    if (*value / static_cast<float>(full) >= 1)
+      self->StartExpAnim(0, level_walk::ToInt(int64_t{addExp} + startExp - full), level_walk::Plus(curLevel, 1));
   });
 }
 
@@ -486,7 +488,7 @@ void BattleWinView::ShowLevelUpAndDrops() {
         auto key = std::make_pair(static_cast<int>(e->etype()), e->nid());
         auto it = byKey.find(key);
         if (it != byKey.end()) {
-          it->second->set_ncount(it->second->ncount() + e->ncount());
+          it->second->set_ncount(level_walk::Plus(it->second->ncount(), e->ncount()));
           continue;
         }
         auto copy = std::make_shared<PTGameElement>(*e);

@@ -1,5 +1,6 @@
 // The dates' model: entries per role and kind from the date table, clothing groups and their order, the
 // chosen group, tabs, red dots and unlock announcements.
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "config/tables/engagement_tables.h"
@@ -89,6 +90,17 @@ TEST_F(EngagementManagerTest, ClothingGroupsListUnfinishedByLatestUnlockThenFini
   manager->SelectRoleID = 5;
   EXPECT_EQ(manager->CurRoleClothingData(), nullptr);
   EXPECT_EQ(manager->RoleClothingCount(), 0);
+}
+
+TEST_F(EngagementManagerTest, UnlockTimesAtTheEndsOfTheRangeStillSort) {
+  manager->InitLocalDates();
+  State(211, 2, 100);
+  State(212, 2, 100);
+  State(215, 0, std::numeric_limits<int64_t>::max());
+  State(221, 0, std::numeric_limits<int64_t>::min());
+  const std::vector<int> listed = Ids(*manager->CurRoleClothingData());
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed.back(), 211) << "the finished group after the unfinished";
 }
 
 TEST_F(EngagementManagerTest, ClearingKeepsPicturesAndTabsAndTheLoadCacheGrows) {

@@ -2,6 +2,7 @@
 // (scrolling, clamped selection after a refresh, a store not listed), captions and the currency bar.
 #include "game/gacha/gacha_mall.h"
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "config/tables/gacha_tables.h"
@@ -160,6 +161,27 @@ TEST_F(GachaMallPanelTest, GoodsStatesFollowTheRealClock) {
   EXPECT_EQ(GachaMallGoodsInfo(Goods(1, 0)).state, GachaMallGoodsInfo::State::soldout)
       << "no end in the row: never ends";
   EXPECT_EQ(GachaMallGoodsInfo(Goods(3, 2)).state, GachaMallGoodsInfo::State::end);
+}
+
+// The server's seconds at the int's ends, counted down by the time since they came: held there, never wrapped
+// onto the other sign (a row without an end stays open at the bottom, one with an end has ended).
+TEST_F(GachaMallPanelTest, GoodsTimesAtTheIntsEndsCountDownHeld) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  GachaMallGoodsInfo endless(Goods(2, 2, 0, kMax));
+  GachaMallGoodsInfo bottom(Goods(2, 2, 0, kMin));
+  GachaMallGoodsInfo ending(Goods(3, 2, 0, kMin));
+  GachaMallGoodsInfo locked(Goods(2, 2, kMax));
+  GachaMallGoodsInfo opened(Goods(2, 2, kMin));
+  driver.StepDelta(100.f, 3);
+  for (auto* goods : {&endless, &bottom, &ending, &locked, &opened}) goods->UpdateTime();
+  EXPECT_EQ(endless.state, GachaMallGoodsInfo::State::open);
+  EXPECT_GT(endless.timeToEnd, kMax - 400);
+  EXPECT_EQ(bottom.state, GachaMallGoodsInfo::State::open);
+  EXPECT_EQ(bottom.timeToEnd, kMin);
+  EXPECT_EQ(ending.state, GachaMallGoodsInfo::State::end);
+  EXPECT_EQ(locked.state, GachaMallGoodsInfo::State::locked);
+  EXPECT_GT(locked.timeToOpen, kMax - 400);
+  EXPECT_EQ(opened.state, GachaMallGoodsInfo::State::open);
 }
 
 TEST_F(GachaMallPanelTest, GoodsSortByStateThenWeightThenId) {

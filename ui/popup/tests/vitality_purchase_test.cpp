@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "account/account_data_service.h"
 #include "config/constant_db.h"
 #include "config/item_db.h"
@@ -197,6 +199,30 @@ TEST_F(VitalityTest, CountDownShowsTheRemainderAndStopsAtTheCap) {
   EXPECT_EQ(T(panel->VitalityCoundDownText), "05:00");
   EXPECT_FALSE(panel->isTimerOn);
   EXPECT_EQ(panel->RunningCountDowns(), 0);
+}
+
+// The cooldown is the server's and the refresh moment its arrival: at either end of the int the remainder is
+// held to the int, never wrapped onto the other sign (the sanitizer build stops at a wrapped sum).
+TEST_F(VitalityTest, CountDownAtTheIntsEndsShowsTheRemainderHeld) {
+  const int now = static_cast<int>(engine::Time::realtimeSinceStartup());
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  const std::string longest = BuyVitalityAndGoldPanel::buildText(kMax);
+  EXPECT_EQ(longest, "35791394:07");
+  const struct {
+    int cooldown, refreshedAt;
+    std::string shown;
+  } cases[] = {
+      {kMax, now, longest}, {kMax, kMax, longest}, {600, kMax, longest},  {kMin, now, "00:00"},
+      {kMin, kMin, "00:00"}, {kMax, kMin, "00:00"}, {kMin, kMax, "00:00"}, {600, kMin, "00:00"},
+  };
+  Open();
+  for (const auto& c : cases) {
+    account->getAccountData().vitalityCooldown = c.cooldown;
+    account->getAccountData().vitalityRefreshTime = c.refreshedAt;
+    driver.Step();
+    EXPECT_EQ(T(panel->VitalityCoundDownText), c.shown) << c.cooldown << " from " << c.refreshedAt;
+  }
+  EXPECT_EQ(panel->RunningCountDowns(), 1);
 }
 
 PanelTipInfoPtr Record(PanelType type) {
