@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "config/text_db.h"
 #include "core/audio_manager.h"
@@ -37,7 +38,26 @@ constexpr const char* kFallbackPicture = "Atlas/UI/场景/通用2.jpg";
 std::mutex sceneNameMutex;
 std::string currentSceneName;
 
-const auto kResetName = [] { SceneTransition::sceneName(""); };
+// The scene being left, and the event systems held off meanwhile (each given back if it outlives the change).
+struct Leave {
+  bool on = false;
+  std::vector<engine::Ref<engine::EventSystem>> input;
+};
+Leave leaving;
+
+void BeginLeaving() {
+  leaving.on = true;
+  // The current one takes the input; the next enabled one would take over from it.
+  while (engine::EventSystem* input = engine::EventSystem::current()) {
+    input->enabled(false);
+    leaving.input.emplace_back(input);
+  }
+}
+
+const auto kResetName = [] {
+  SceneTransition::sceneName("");
+  leaving = {};
+};
 
 // A scene that no scene file describes gets the root every scene file carries: "EventSystem" with its input
 // module, unless one is current already (one kept across the load).
@@ -68,6 +88,16 @@ std::string SceneTransition::sceneName() {
 void SceneTransition::sceneName(const std::string& value) {
   std::lock_guard lock(sceneNameMutex);
   currentSceneName = value;
+}
+
+bool SceneTransition::Leaving() { return leaving.on; }
+
+void SceneTransition::Arrived() {
+  if (!leaving.on) return;
+  leaving.on = false;
+  for (auto& input : leaving.input)
+    if (input) input->enabled(true);
+  leaving.input.clear();
 }
 
 std::string SceneTransition::KeyFor(const std::string& target) const {
@@ -122,6 +152,7 @@ void SceneTransition::ToScene(const std::string& target, engine::LoadSceneMode m
   if (MaskGo) MaskGo->SetActive(true);
   Messenger::DispatchEvent<std::string, std::string>(Notif::SWITCH_SCENE, sceneName(), target);
   engine::console::Log("开始转场: " + k);
+  BeginLeaving();
   key = k;
   recordMap[k] = true;
   loadType = LoadType::SCENE;
@@ -311,6 +342,7 @@ void SceneTransition::Load() {
 void SceneTransition::SceneLoadFailed(const std::string& scene) {
   // Nothing to enter: give the key back and uncover the screen onto what is there.
   engine::console::Error("转场失败: " + scene);
+  Arrived();
   sceneCompletedCallBack = {};
   Completed();
 }
@@ -332,6 +364,7 @@ void SceneTransition::LoadNextScene() {
         }),
         SceneCallBack([self](engine::Scene* scene, std::any record) {
           if (!self) return;
+          Arrived();
           self->Completed();
           SceneCallBack cb = std::move(self->sceneCompletedCallBack);
           self->sceneCompletedCallBack = {};
@@ -343,6 +376,7 @@ void SceneTransition::LoadNextScene() {
   } else {
     engine::console::Log("跳过场景加载: " + target);
     // The battle is built into the scene just cleared, which took its event system with it.
+    Arrived();
     EnsureEventSystem();
     SceneCallBack cb = std::move(sceneCompletedCallBack);
     sceneCompletedCallBack = {};

@@ -88,6 +88,12 @@ class SceneTransition : public SingleMonoBehaviour<SceneTransition> {
   // The scene being entered or, once loaded, the current one. Readable from any thread.
   static std::string sceneName();
   static void sceneName(const std::string& value);
+  // A scene is being left: from ToScene until the next scene hands over its screens (HolderSetter) or the
+  // change ends. Meanwhile its event system is held off, so none of its controls answers, and ViewMgr opens no
+  // screen into it (ViewMgr::ShowView).
+  static bool Leaving();
+  // The next scene's screens are at hand (or the change has ended): input is back, screens open again.
+  static void Arrived();
 
   void ToScene(const std::string& sceneName, engine::LoadSceneMode loadModel, std::any data,
                SceneCallBack completedCallBack);

@@ -4,6 +4,7 @@
 #include "core/timer_manager.h"
 #include "engine/loop/wall_clock.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/events/event_system.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/tests/transition_support.h"
 #include "frame/tests/view_support.h"
@@ -385,6 +386,49 @@ TEST_F(ViewMgrTest, AScreenTheOverlayLoadsClaimsItsOpeningUntilHandedOver) {
     if (c.heldBefore) ViewMgr::ReleaseOpening(c.heldBefore);
     ViewMgr::CloseAll(false);
   }
+}
+
+// From a scene change's start until the next scene hands over its screens, the scene being left takes no
+// input (its event system is held off) and no screen opens into it, quietly: an answer that comes in as the
+// player goes on. The next scene's root opens screens again; an event system kept across scenes is given back.
+TEST_F(ViewMgrTest, WhileASceneIsLeftItTakesNoInputAndNoScreenOpensIntoIt) {
+  engine::DontDestroyOnLoad(game::TimerManager::Create(false)->gameObject());
+  auto overlay = MakeTransitionOverlay(false);
+  engine::InstallSceneSource(
+      {[](std::string_view name) { return name == "Next"; }, [this](std::string_view, engine::Scene&) { BuildRoot(); }});
+  driver.Step();
+  auto makeInput = [] {
+    engine::GameObject* input = engine::GameObject::Create("EventSystem");
+    input->AddComponent<engine::EventSystem>();
+    input->AddComponent<engine::PointerInputModule>();
+    return input;
+  };
+  for (const bool keptAcross : {false, true}) {
+    SCOPED_TRACE(keptAcross ? "one kept across scenes beside the scene's own" : "the scene's own event system");
+    engine::GameObject* input = makeInput();
+    if (keptAcross) {
+      engine::DontDestroyOnLoad(input);
+      makeInput();
+    }
+    engine::Ref<engine::GameObject> held(input);
+    ASSERT_EQ(engine::EventSystem::current(), input->GetComponent<engine::EventSystem>());
+    bool entered = false;
+    overlay->ToScene("Next", engine::LoadSceneMode::Single, {},
+                     game::SceneTransition::SceneCallBack([&](engine::Scene*, std::any) { entered = true; }));
+    EXPECT_TRUE(game::SceneTransition::Leaving());
+    EXPECT_EQ(engine::EventSystem::current(), nullptr) << "no control answers while the scene is left";
+    EXPECT_EQ(Show("ProbeView"), nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "ViewMgr: ProbeView is not shown: scene Next is being entered"));
+    for (int i = 0; i < 200 && !entered; ++i) driver.Step();
+    ASSERT_TRUE(entered);
+    EXPECT_FALSE(game::SceneTransition::Leaving());
+    EXPECT_EQ(static_cast<bool>(held), keptAcross) << "the scene's own went with it";
+    if (held) EXPECT_EQ(engine::EventSystem::current(), held->GetComponent<engine::EventSystem>()) << "given back";
+    EXPECT_NE(Show("ProbeView"), nullptr) << "the next scene's screens open";
+    if (held) engine::Object::DestroyImmediate(held.get());
+    ViewMgr::CloseAll(false);
+  }
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Error, ""));
 }
 
 // The home screen and the stage map belong to the home scene: asked for in a story, a battle or the login,

@@ -71,8 +71,14 @@ constexpr SceneOwn kSceneOwn[] = {
     {"StageMapView", SceneMgr::MAIN_STAGE},
 };
 
-// Said once per refusal: a caller asked for another scene's screen.
+// Said once per refusal: a caller asked for another scene's screen, or for one while the scene is being left
+// (an answer that comes in as the player goes on: the screen would go with the scene, or find no root).
 bool Refused(const std::string& view) {
+  if (SceneTransition::Leaving()) {
+    engine::console::Log("ViewMgr: " + view + " is not shown: scene " + SceneTransition::sceneName() +
+                         " is being entered");
+    return true;
+  }
   if (ViewMgr::OpensHere(view)) return false;
   engine::console::Warning("ViewMgr: " + view + " is not opened in scene " + SceneTransition::sceneName() +
                            ": it belongs to another scene");
@@ -472,6 +478,7 @@ void HolderSetter::InitViewMgr() {
   hand(ViewMgr::infoHolder, infoHolder);
   hand(ViewMgr::oversizeMask, oversizeMask);
   ViewMgr::autoDestroy = false;
+  if (uiRoot) SceneTransition::Arrived();
 }
 
 }  // namespace varel::game

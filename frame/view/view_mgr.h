@@ -64,12 +64,12 @@ class ViewMgr {
   // By registered type; the object's component of that type, or null.
   static engine::Component* ShowView(const engine::TypeInfo& type, std::any data = {},
                                      engine::Transform* holder = nullptr, ShowCallBack callBack = {});
-  // Finds or makes the screen, then shows and binds it; null when nothing could be made or it does not open
-  // in this scene (OpensHere).
+  // Finds or makes the screen, then shows and binds it; null when nothing could be made, it does not open
+  // in this scene (OpensHere) or the scene is being left (SceneTransition::Leaving; said in the log only).
   static engine::GameObject* ShowView(const std::string& prefab, std::any data = {},
                                       engine::Transform* holder = nullptr, ShowCallBack callBack = {});
   // The show-and-bind step on an existing object: to the front, active, registered, data to the screen; null
-  // when it does not open in this scene (OpensHere).
+  // when it does not open in this scene (OpensHere) or the scene is being left.
   static engine::GameObject* ShowView(engine::Transform* view, std::any data, ShowCallBack callBack = {});
   template <class T>
   static T* ShowView(engine::Transform* view, std::any data, ShowCallBack callBack = {});

@@ -1,8 +1,10 @@
 #include "game/stages/zhixian_manager.h"
 
 #include <memory>
+#include <string>
 
 #include "engine/base/log.h"
+#include "frame/scene/scene_transition.h"
 #include "frame/view/view_mgr.h"
 #include "game/stages/hub/zhixian_view.h"
 #include "net/network_manager.h"
@@ -20,10 +22,17 @@ void ZhixianManager::OpenZhixian(bool closeMain) {
     return;
   }
   asking_ = true;
+  const std::string askedIn = SceneTransition::sceneName();
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_STAGE_BRANCHMODEL, c2l_stage_branchmodel(), LOGIC_MSG_L2C_STAGE_BRANCHMODEL,
-      NetworkManager::Handler([closeMain](TcpClientEventArgs e) {
+      NetworkManager::Handler([closeMain, askedIn](TcpClientEventArgs e) {
         if (auto self = ZhixianManager::gi()) self->asking_ = false;
+        // The player went on into another scene (a story the map's start entered) while the counters came.
+        if (SceneTransition::Leaving() || SceneTransition::sceneName() != askedIn) {
+          engine::console::Log("ZhixianManager: the hub is not shown: the player has gone on to scene " +
+                               SceneTransition::sceneName());
+          return;
+        }
         auto reply = std::make_shared<l2c_stage_branchmodel>();
         if (e.hasErrors || !reply->ParseFromString(e.msg)) {
           engine::console::Error("ZhixianManager: the hub's counters were refused");

@@ -11,6 +11,10 @@
 #include "config/tables/text_tables.h"
 #include "engine/assets/resources.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/events/event_system.h"
+#include "engine/scene/scene_registry.h"
+#include "frame/scene/scene_transition.h"
+#include "frame/tests/transition_support.h"
 #include "frame/function/function_service.h"
 #include "frame/local/native_data_manager.h"
 #include "frame/view/view_mgr.h"
@@ -118,6 +122,44 @@ TEST_F(ActivityMapRoadTest, FromTheHubIntoTheActivitysMapAndBackWhenItEnds) {
   EXPECT_EQ(TakeLastTip(), TextDB::gi()->GetDataById(2620)->ReturnText());
   EXPECT_EQ(ActivityStageMapService::gi()->CurActivityInfo, nullptr);
   ASSERT_TRUE(Pump([] { return Showing("ZhixianView"); })) << "back in the hub";
+}
+
+// The map's Back as the stage's start enters its story (a finger's tap that came in as the loading window
+// rose): from the scene change's start the map's scene takes no finger, and the hub's counters, answered while
+// the scene is left or once the story is entered, show no hub into either; the story is reached, no error said.
+TEST_F(ActivityMapRoadTest, ABackAsTheStartEntersTheStoryShowsNoHubAndTheStoryIsReached) {
+  auto overlay = varel::testing::MakeTransitionOverlay(false);
+  engine::InstallSceneSource({[](std::string_view name) { return name == SceneMgr::STORY; },
+                              [](std::string_view, engine::Scene&) {
+                                auto* root = varel::testing::MakeUiRoot();
+                                auto* setter = root->AddComponent<HolderSetter>();
+                                setter->uiRoot = root->transform();
+                                setter->vMidHolder = varel::testing::AddLayer(root, "Mid");
+                                root->SetActive(true);
+                              }});
+  ZhixianManager::gi()->OpenZhixian(false);
+  ASSERT_TRUE(Pump([] { return Showing("ZhixianView"); })) << "the hub";
+  auto* hub = ViewMgr::GetView<ZhixianView>();
+  ASSERT_EQ(hub->createdBtns.size(), 1u);
+  hub->createdBtns.begin()->second->GetComponent<engine::Button>()->onClick.Invoke();
+  ASSERT_TRUE(Pump([] { return Showing("ActivityMapView"); })) << "the activity's map";
+  auto* map = ViewMgr::GetView<ui::ActivityMapView>();
+  ASSERT_NE(map, nullptr);
+  engine::GameObject* input = engine::GameObject::Create("EventSystem");
+  input->AddComponent<engine::EventSystem>();
+  input->AddComponent<engine::PointerInputModule>();
+
+  bool entered = false;
+  overlay->ToScene(SceneMgr::STORY, engine::LoadSceneMode::Single, {},
+                   SceneTransition::SceneCallBack([&](engine::Scene*, std::any) { entered = true; }));
+  EXPECT_EQ(engine::EventSystem::current(), nullptr) << "neither the loading window nor the map takes a finger";
+  map->OnClickBtnBack();
+  ASSERT_TRUE(Pump([&] { return entered; })) << "the story's scene";
+  EXPECT_TRUE(Pump([&] { return log.Contains("ZhixianManager: the hub is not shown"); })) << "the counters came";
+  EXPECT_EQ(SceneTransition::sceneName(), SceneMgr::STORY);
+  EXPECT_FALSE(Showing("ZhixianView"));
+  for (const auto& e : log.Entries())
+    if (e.level == engine::LogLevel::Error) ADD_FAILURE() << e.text;
 }
 
 }  // namespace
