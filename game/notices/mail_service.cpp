@@ -10,6 +10,7 @@
 #include "core/utils/hash_random.h"
 #include "core/utils/time_text.h"
 #include "engine/base/log.h"
+#include "engine/base/saturate.h"
 #include "net/auth_processor.h"
 #include "net/frame.h"
 #include "net/network_manager.h"
@@ -81,7 +82,7 @@ MailObject::MailObject(const MailInfo& info)
       sender(info.sender()),
       title(info.title()),
       content(MailService::ReplaceQALink(info.content())),
-      date(static_cast<int32_t>(info.create_time())),
+      date(engine::saturate::ToInt(info.create_time())),
       expiretime(Now() + info.counter_tick()),
       is_read(info.is_read()),
       is_hold(info.is_hold()),

@@ -97,6 +97,16 @@ TEST_F(NoticesTest, TheMailboxLoadsInPagesAndReportsOnce) {
   EXPECT_EQ(mail->My_MailDic.size(), 2u);
 }
 
+// A creation time past the int is held to its ends, not cut to its low bits (2^32 + 5 read as 5).
+TEST_F(NoticesTest, AMailsCreationTimePastTheIntIsHeldToItsEnds) {
+  for (const auto& [sent, kept] : std::vector<std::pair<int64_t, int32_t>>{
+           {1700000000, 1700000000}, {(int64_t{1} << 32) + 5, INT32_MAX}, {INT64_MIN, INT32_MIN}}) {
+    MailInfo info = Mail(1);
+    info.set_create_time(sent);
+    EXPECT_EQ(MailObject(info).date, kept) << sent;
+  }
+}
+
 TEST_F(NoticesTest, AFailedMailLoadIsLoggedKeepsNothingAndStillReportsFinished) {
   MailService::Create();
   auto mail = MailService::gi();
