@@ -21,6 +21,7 @@
 #include "tests/support/endless_peer.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/loopback.h"
+#include "tests/support/waits.h"
 
 namespace engine::http {
 namespace {
@@ -124,10 +125,10 @@ void Pump(double seconds) {
   }
 }
 
-// Runs frames until `condition` holds or `seconds` pass.
+// Runs frames until `condition` holds or `wait` passes.
 template <class F>
-bool PumpUntil(F condition, double seconds = 3) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+bool PumpUntil(F condition, std::chrono::seconds wait = varel::testing::kMustCome) {
+  const auto end = std::chrono::steady_clock::now() + wait;
   while (!condition()) {
     if (std::chrono::steady_clock::now() >= end) return false;
     loop::RunFrame(0.01f);
