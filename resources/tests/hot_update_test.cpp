@@ -132,7 +132,7 @@ TEST_F(HotUpdateTest, AFileWithTheWrongBytesIsDeletedAndRetriedAfterTheConfirmat
   auto ok = pendingOk;
   pendingOk = {};
   ok();  // the download itself
-  ASSERT_TRUE(StepUntil([&] { return confirms.size() == 2; }, 20));
+  ASSERT_TRUE(StepUntil([&] { return confirms.size() == 2; }));
   EXPECT_EQ(confirms[1], "网络异常,是否重试");
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "下载的文件 md5 异常:Config/T1.json"));
   EXPECT_FALSE(fs::exists(ResourceManager::PERSISTENT_HEADER + "NetAssets/Config/T1.v_1.json"));
@@ -512,7 +512,7 @@ TEST_F(HotUpdateTest, AnAnswerThatNeverEndsFailsAtItsKindsCapAndAsksToRetry) {
     confirms.clear();
     log.Clear();
     c.start();
-    ASSERT_TRUE(StepUntil([&] { return !confirms.empty(); }, 30));
+    ASSERT_TRUE(StepUntil([&] { return !confirms.empty(); }));
     EXPECT_EQ(confirms, std::vector<std::string>{c.retry});
     EXPECT_TRUE(log.Contains("answer too large"));
     for (const auto& entry : fs::recursive_directory_iterator(ResourceManager::PERSISTENT_PATH))
