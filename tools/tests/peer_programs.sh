@@ -10,6 +10,7 @@
 # ends it.
 # usage: peer_programs.sh CONTENT_HOST VAREL_STANDIN SETTINGS_ASSET
 set -u
+. "$(dirname "$0")/../../tests/support/waits.sh"
 host=$1
 standin=$2
 settings=$3
@@ -31,7 +32,7 @@ mkdir "$work/served" && echo plain >"$work/served/plain.txt"
 host_ends() {
   local name=$1 want=$2 pattern=$3
   shift 3
-  timeout 10 "$host" "$@" >"$work/out" 2>"$work/err"
+  timeout $((10 + must_come)) "$host" "$@" >"$work/out" 2>"$work/err"
   local status=$?
   [ "$status" -eq "$want" ] || fail "$name: exit status $status, not $want"
   grep -Eq -- "$pattern" "$work/out" "$work/err" || fail "$name: no '$pattern' in what it said"
@@ -55,7 +56,7 @@ host_ends "a folder for an address file" 2 'Is a directory$' "$work/served" "$wo
 rm -f "$work/url"
 "$host" "$work/served" "$work/url" >"$work/host.out" 2>"$work/host.err" &
 host_pid=$!
-for _ in $(seq 100); do
+for _ in $(seq "$must_come_polls"); do
   [ -s "$work/url" ] && break
   sleep 0.1
 done
@@ -67,13 +68,13 @@ else
   grep -qx "$url" "$work/host.out" || fail "the address was not printed"
   exec 3<>"/dev/tcp/127.0.0.1/$port"
   printf 'GET /plain.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n' >&3
-  reply=$(timeout 5 cat <&3)
+  reply=$(timeout "$must_come" cat <&3)
   exec 3<&-
   grep -q '^plain' <<<"$reply" || fail "the folder's file was not served: $reply"
 
   # The web API's port of the settings is the host's.
   sed -E "s/(\"openApiHostVarelOversea\": *\")[^\"]*\"/\\1127.0.0.1:$port\"/" "$settings" >"$work/settings.asset"
-  timeout 20 "$standin" --web-api --settings "$work/settings.asset" --fixtures "" --seconds 1 \
+  timeout $((20 + must_come)) "$standin" --web-api --settings "$work/settings.asset" --fixtures "" --seconds 1 \
     >"$work/standin.out" 2>"$work/standin.err"
   status=$?
   [ "$status" -eq 0 ] || fail "varel-standin beside a held port: exit status $status"
@@ -82,14 +83,14 @@ else
   grep -q '^auth 127.0.0.1:' "$work/standin.out" || fail "varel-standin did not serve the rest"
   if grep -q '^web-api ' "$work/standin.out"; then fail "varel-standin announced a web API it does not serve"; fi
 
-  timeout 20 "$standin" --web-api-port "$port" --settings "$work/settings.asset" --fixtures "" --seconds 1 \
+  timeout $((20 + must_come)) "$standin" --web-api-port "$port" --settings "$work/settings.asset" --fixtures "" --seconds 1 \
     >"$work/standin.out" 2>"$work/standin.err"
   status=$?
   [ "$status" -eq 1 ] || fail "varel-standin on the held port asked for: exit status $status, not 1"
   grep -q "process $host_pid (content_host) listens there" "$work/standin.err" ||
     fail "varel-standin on the held port asked for did not name its holder"
 
-  timeout 20 "$standin" --web-api-port 0 --settings "$work/settings.asset" --fixtures "" --seconds 1 \
+  timeout $((20 + must_come)) "$standin" --web-api-port 0 --settings "$work/settings.asset" --fixtures "" --seconds 1 \
     >"$work/standin.out" 2>"$work/standin.err"
   status=$?
   [ "$status" -eq 0 ] || fail "varel-standin on a free port: exit status $status"
@@ -109,7 +110,7 @@ ln -s "$work/outside" "$work/journal.link"
 start_refused() {
   local what=$1 path=$2 line=$3
   shift 3
-  timeout 10 "$standin" "$@" --fixtures "" --seconds 5 >"$work/standin.out" 2>"$work/standin.err"
+  timeout $((10 + must_come)) "$standin" "$@" --fixtures "" --seconds 5 >"$work/standin.out" 2>"$work/standin.err"
   local status=$?
   [ "$status" -eq 1 ] || fail "varel-standin on the $what $path: exit status $status, not 1"
   grep -qx "varel-standin: $line" "$work/standin.err" ||
@@ -145,7 +146,7 @@ for signal in TERM INT; do
     sleep "$after"
     kill -"$signal" "$pid"
     ended=
-    for _ in $(seq 100); do
+    for _ in $(seq "$must_come_polls"); do
       if ! kill -0 "$pid" 2>/dev/null; then
         ended=1
         break
@@ -171,12 +172,12 @@ accounts="$work/accounts.json"
 "$standin" --accounts "$accounts" --settings "$settings" --fixtures "" --seconds 30 >"$work/first.out" \
   2>"$work/first.err" &
 first_pid=$!
-for _ in $(seq 100); do
+for _ in $(seq "$must_come_polls"); do
   grep -q '^logic ' "$work/first.out" 2>/dev/null && break
   sleep 0.1
 done
 grep -q '^logic ' "$work/first.out" || fail "the first varel-standin on $accounts did not start: $(cat "$work/first.err")"
-timeout 10 "$standin" --accounts "$accounts" --settings "$settings" --fixtures "" --seconds 1 >"$work/standin.out" \
+timeout $((10 + must_come)) "$standin" --accounts "$accounts" --settings "$settings" --fixtures "" --seconds 1 >"$work/standin.out" \
   2>"$work/standin.err"
 status=$?
 [ "$status" -eq 1 ] || fail "a second varel-standin on $accounts: exit status $status, not 1"
@@ -186,7 +187,7 @@ if grep -q '^auth ' "$work/standin.out"; then fail "a second varel-standin on $a
 kill -TERM "$first_pid"
 wait "$first_pid"
 first_pid=
-timeout 10 "$standin" --accounts "$accounts" --settings "$settings" --fixtures "" --seconds 1 >"$work/standin.out" \
+timeout $((10 + must_come)) "$standin" --accounts "$accounts" --settings "$settings" --fixtures "" --seconds 1 >"$work/standin.out" \
   2>"$work/standin.err"
 status=$?
 [ "$status" -eq 0 ] || fail "varel-standin on $accounts once the first ended: exit status $status: $(cat "$work/standin.err")"
