@@ -61,7 +61,7 @@ class EngagementLoopback : public testing::StandInTest {
         continue;
       }
       ASSERT_FALSE(got->hasErrors) << "refused";
-      Pump([&] { return pushes.size() >= row.pushed->size(); }, 1000);
+      Pump([&] { return pushes.size() >= row.pushed->size(); });
       EXPECT_EQ(Pushes(), *row.pushed);
       if (!row.answer.empty()) {
         EXPECT_EQ(Short(row.reply, got->msg), row.answer);
