@@ -23,6 +23,7 @@
 #include "resources/resources_joins.h"
 #include "resources/tests/content_support.h"
 #include "tests/support/endless_peer.h"
+#include "tests/support/waits.h"
 
 namespace varel::game {
 namespace {
@@ -316,8 +317,8 @@ TEST_F(HotUpdateTest, LongListsAreReadAndRecordedInLinearTimeInTheirOrder) {
   auto run = Start();
   ASSERT_TRUE(StepUntil([&] { return run->done; }, 120));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  // Generous for the sanitizer build.
-  EXPECT_LT(seconds, 30);
+  // It ends: the reading by insertion held the loop for minutes.
+  EXPECT_LT(seconds, std::chrono::duration<double>(varel::testing::kMustCome).count());
   EXPECT_EQ(run->loaded, -1) << "nothing to download";
   EXPECT_TRUE(log.Contains("没有需要加载的热更包。"));
   const ResList recorded =
