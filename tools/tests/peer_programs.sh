@@ -6,8 +6,8 @@
 # port 0, it serves the web API on a free one. A journal that is no plain file in its place (a FIFO, a link) ends
 # varel-standin's start (exit 1) naming it and why, at once; a second varel-standin on an accounts file in use
 # stops at its start naming the file, and starts once the first has ended. Settings it cannot read bounded (a
-# FIFO, a device, a file past the cap) end its start naming them, and SIGTERM or SIGINT at any point of its start
-# ends it.
+# FIFO, a device, a file past the cap) end its start naming them, and so does a fixtures folder that is none or
+# holds a fixture that is no plain file; SIGTERM or SIGINT at any point of its start ends it.
 # usage: peer_programs.sh CONTENT_HOST VAREL_STANDIN SETTINGS_ASSET
 set -u
 . "$(dirname "$0")/../../tests/support/waits.sh"
@@ -110,7 +110,7 @@ ln -s "$work/outside" "$work/journal.link"
 start_refused() {
   local what=$1 path=$2 line=$3
   shift 3
-  timeout $((10 + must_come)) "$standin" "$@" --fixtures "" --seconds 5 >"$work/standin.out" 2>"$work/standin.err"
+  timeout $((10 + must_come)) "$standin" --fixtures "" "$@" --seconds 5 >"$work/standin.out" 2>"$work/standin.err"
   local status=$?
   [ "$status" -eq 1 ] || fail "varel-standin on the $what $path: exit status $status, not 1"
   grep -qx "varel-standin: $line" "$work/standin.err" ||
@@ -131,6 +131,17 @@ for named in "$work/settings.fifo:it is a FIFO, not a regular file" "/dev/zero:i
   "$work/settings.large:it is larger than 1048576 bytes"; do
   path=${named%%:*}
   start_refused settings "$path" "cannot read the game settings $path: ${named#*:}" --settings "$path"
+done
+
+# A fixtures folder that is none (a loop of links, a FIFO), or one holding a *.json that is no plain file, ends
+# the start naming it (exit 1), as the settings do.
+mkdir "$work/fixtures.bad" && mkfifo "$work/fixtures.bad/a.json"
+ln -s "$work/fixtures.loop" "$work/fixtures.loop"
+for named in "$work/fixtures.loop:cannot read the fixtures folder $work/fixtures.loop: Too many levels of symbolic links" \
+  "$work/settings.fifo:cannot read the fixtures folder $work/settings.fifo: it is a FIFO, not a folder" \
+  "$work/fixtures.bad:a.json: cannot be read: it is a FIFO, not a regular file"; do
+  path=${named%%:*}
+  start_refused fixtures "$path" "${named#*:}" --fixtures "$path" --settings "$settings"
 done
 
 # SIGTERM and SIGINT at points of the start (as the program loads, as it reads its files, as the servers open)
