@@ -107,7 +107,7 @@ const json* RowNamed(const std::string& text, int& id) {
   return fault == std::errc() && end == text.data() + text.size() ? tables::Row("Recharge", id) : nullptr;
 }
 
-int64_t Points(const json& recharge) { return state::Field64(recharge, "points"); }
+int64_t Points(const json& recharge) { return state::Field64(recharge, "points", 0, 0); }
 
 l2c_recharge_goods_upd GoodsState(const json& recharge) {
   l2c_recharge_goods_upd goods;
@@ -144,7 +144,7 @@ state::Pushes DeliverPaid(json& player, json& recharge, int product, int orderNo
     Fill({GAME_ELE_T_RECHARGE_DIAMOND, 0, diamonds}, delivered.add_eles());
     purse.Give({GAME_ELE_T_RECHARGE_DIAMOND, 0, diamonds});
   }
-  recharge["points"] = Points(recharge) + std::max<int64_t>(0, tables::Number(row, "RechargePoint"));
+  recharge["points"] = state::Plus64(Points(recharge), std::max<int64_t>(0, tables::Number(row, "RechargePoint")));
   out.emplace_back(LOGIC_MSG_L2C_RECHARGE_ORDER_UPD, delivered.SerializeAsString());
   for (auto& push : purse.TakePushes()) out.push_back(std::move(push));
   out.emplace_back(LOGIC_MSG_L2C_RECHARGE_GOODS_UPD, GoodsState(recharge).SerializeAsString());

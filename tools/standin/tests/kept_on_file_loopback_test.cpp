@@ -639,6 +639,10 @@ TEST_F(KeptOnFile, AValueOnFileAtAnExtremeIsAnsweredAndKeptWithinItsField) {
   c2l_lottery_cost draws;
   draws.set_pool_id(1);
   draws.set_cost_cnts(10);
+  c2l_google_purchase_token paid;  // of order 1, product 1, behind the development door
+  paid.set_app_order_no(1);
+  paid.set_product_id("bag6");
+  paid.set_token("tok-kim");
   c2l_speech_result speech;
   speech.set_speech_id(3);
   for (int step : {3, 203, 3}) speech.add_options(step);
@@ -662,6 +666,13 @@ TEST_F(KeptOnFile, AValueOnFileAtAnExtremeIsAnsweredAndKeptWithinItsField) {
        LOGIC_MSG_C2L_GOOGLE_PURCHASE_CREATE, order.SerializeAsString(), LOGIC_MSG_L2C_GOOGLE_PURCHASE_CREATE,
        [&](const auto& got, const json&) {
          EXPECT_EQ(Parsed<l2c_google_purchase_create>(got, LOGIC_MSG_L2C_GOOGLE_PURCHASE_CREATE).app_order_no(), kMax);
+       }},
+      {"the recharge points at int64's top",
+       {{"recharge", {{"points", std::numeric_limits<int64_t>::max()}, {"orders", 1},
+                      {"open", {{{"no", 1}, {"product", 1}, {"store", "google"}}}}}}},
+       LOGIC_MSG_C2L_GOOGLE_PURCHASE_TOKEN, paid.SerializeAsString(), LOGIC_MSG_L2C_GOOGLE_PURCHASE_TOKEN,
+       [&](const auto&, const json& kept) {
+         EXPECT_EQ(state::Field64(kept.at("recharge"), "points"), std::numeric_limits<int64_t>::max()) << kept;
        }},
       {"an outfit replaced into one of INT_MAX copies",
        {{"equipments", {{{"id", 30101}, {"count", 1}}, {{"id", 31201}, {"count", kMax}}}}},
@@ -712,13 +723,15 @@ TEST_F(KeptOnFile, AValueOnFileAtAnExtremeIsAnsweredAndKeptWithinItsField) {
       {"the daily tasks' day at -1e300", {{"dailyTasksDay", -1e300}, {"dailyTasks", json::object()}},
        LOGIC_MSG_C2L_DAILY_TASK_INIT, "", LOGIC_MSG_L2C_DAILY_TASK_INIT, [&](const auto&, const json&) {}},
   };
+  development = true;  // a purchase's token taken unchecked
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     Open(row.player.dump());
     if (HasFatalFailure()) return;
     const auto got = Ask(row.request, row.body);
-    ASSERT_FALSE(got.empty());
-    ASSERT_EQ(LastId(got), row.answer);
+    const std::vector<int> ids = Ids(got);
+    ASSERT_NE(std::find(ids.begin(), ids.end(), row.answer), ids.end()) << "no answer";
+    ASSERT_NE(LastId(got), LOGIC_MSG_L2C_ERROR);
     row.check(got, OnFile("kim"));
   }
 }
