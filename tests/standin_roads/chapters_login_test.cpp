@@ -100,7 +100,7 @@ class CardChaptersLoginTest : public testing::ChapterLoginTest {
 };
 
 TEST_F(CardChaptersLoginTest, TheStagesAttemptsAreTheLimitTheClientCountsAgainst) {
-  ASSERT_TRUE(Pump([] { return BulletinSignService::gi()->HasMonthCard; }, 5000)) << "the card known from the sign-in";
+  ASSERT_TRUE(Pump([] { return BulletinSignService::gi()->HasMonthCard; })) << "the card known from the sign-in";
   auto chapters = ChapterService::gi();
   bool loaded = false;
   chapters->InitChapterData(1, CallBack<>([&] { loaded = true; }));

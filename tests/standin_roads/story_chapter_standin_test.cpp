@@ -138,7 +138,7 @@ TEST_F(StoryChapterStandInTest, TheWardrobeAndAWonBattleComeBackIntoTheStory) {
   // The battle node asks for stage 2's story fight; won, the battle screen hands back to the story, which
   // loads its scene again and goes on from the battle node.
   ASSERT_TRUE(PlayUntil(13)) << "the battle node";
-  ASSERT_TRUE(Pump([&] { return !fights.empty(); }, 2000));
+  ASSERT_TRUE(Pump([&] { return !fights.empty(); }));
   EXPECT_EQ(fights, (std::vector<std::pair<int, int>>{{2, 0}}));
   SceneTransition::sceneName("Battle");
   ASSERT_TRUE(BattleJoins::Get().continueStory);
