@@ -406,7 +406,7 @@ bool LogicServer::AnswerChapters(Connection& connection, const Envelope& envelop
       if (reply.id == LOGIC_MSG_L2C_CHAPTER_INIT) listed.ParseFromString(reply.body);
   for (const auto& [at, count] : ChapterStars(player)) {
     auto it = std::find_if(listed.mutable_chapter_info()->begin(), listed.mutable_chapter_info()->end(),
-                           [&](const auto& c) { return c.chapter() == at.first && c.diffcultly() == at.second; });
+                           [&key = at](const auto& c) { return c.chapter() == key.first && c.diffcultly() == key.second; });
     l2c_chapter_upd* chapter = it != listed.mutable_chapter_info()->end() ? &*it : listed.add_chapter_info();
     chapter->set_chapter(at.first);
     chapter->set_diffcultly(at.second);
@@ -547,7 +547,7 @@ bool LogicServer::AnswerActivityStages(Connection& connection, const Envelope& e
       chapter->set_chapter_id(row ? row->chapter : 1);
     }
     auto* list = chapter->mutable_stage_info();
-    auto at = std::find_if(list->begin(), list->end(), [&](const auto& s) { return std::to_string(s.stage_id()) == id; });
+    auto at = std::find_if(list->begin(), list->end(), [&key = id](const auto& s) { return std::to_string(s.stage_id()) == key; });
     ActivityStoryStage* stage = at == list->end() ? chapter->add_stage_info() : &*at;
     stage->ParseFromString(Encoded<ActivityStoryStage>(record));
   }
