@@ -605,6 +605,7 @@ TEST_F(KeptOnFile, TheSevenDayCountOnFileIsReadWithinTheTrack) {
     int answered;
   };
   const Row rows[] = {
+      {"no track yet", nullptr, 1},
       {"none yet", 0, 1},
       {"three", 3, 4},
       {"-1", -1, 1},
@@ -618,7 +619,7 @@ TEST_F(KeptOnFile, TheSevenDayCountOnFileIsReadWithinTheTrack) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    Open(json{{"sevenLogin", {{"days", row.days}, {"day", 0}}}}.dump());
+    Open((row.days.is_null() ? json::object() : json{{"sevenLogin", {{"days", row.days}, {"day", 0}}}}).dump());
     if (HasFatalFailure()) return;
     const auto got = Ask(LOGIC_MSG_C2L_SEVENLOGIN_INIT, c2l_sevenlogin_init());
     ASSERT_EQ(LastId(got), LOGIC_MSG_L2C_SEVENLOGIN_REWARD);
