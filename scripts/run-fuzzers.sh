@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer executable of <build dir> for <seconds> each (all of them when no names follow, else
 # the readers named), seeded with tests/fuzz/corpus/<reader>; what they find new goes to
-# <build dir>/corpus/<reader>, crashing inputs to <build dir>/artifacts/<reader>/. Fails when any crashed.
+# <build dir>/corpus/<reader>, crashing inputs to <build dir>/artifacts/<reader>/; a reader with a dictionary
+# (tests/fuzz/dicts/<reader>.dict) gets it. Fails when any crashed.
 set -uo pipefail
 
 build=$1
@@ -19,8 +20,11 @@ failed=()
 for r in "${readers[@]}"; do
   mkdir -p "$build/corpus/$r" "$build/artifacts/$r"
   echo "== $r: ${seconds}s"
+  # A reader of a text with words of its own has their dictionary.
+  dict=()
+  [ -f "$root/tests/fuzz/dicts/$r.dict" ] && dict=(-dict="$root/tests/fuzz/dicts/$r.dict")
   if ! "$build/fuzz_$r" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
-      -print_final_stats=1 -artifact_prefix="$build/artifacts/$r/" \
+      -print_final_stats=1 -artifact_prefix="$build/artifacts/$r/" "${dict[@]}" \
       "$build/corpus/$r" "$root/tests/fuzz/corpus/$r" 2>&1 | tee "$build/artifacts/$r/log" | grep -E "^(#[0-9]+ +DONE|stat::|==[0-9]+==ERROR|SUMMARY|fuzz contract)"; then
     :
   fi

@@ -197,3 +197,28 @@ kim = {
 lee = {"initialize": {"level": 4}, "friends": {"friends": [{"with": 10001, "since": 1767225600, "likedOn": 0}], "applies": []}}
 put("standin-answers", "new-account", accounts(account("kim", 10001)))
 put("standin-answers", "played", accounts(account("kim", 10001, kim), account("lee", 10002, lee), account("ann", 10003)))
+
+
+# libFuzzer's dictionary for the accounts file (scripts/run-fuzzers.sh passes tests/fuzz/dicts/<reader>.dict):
+# the state's keys and the values at the edges of the fields' ranges and types.
+def keys(v, out):
+    if isinstance(v, dict):
+        for k, x in v.items():
+            out.add(k)
+            keys(x, out)
+    elif isinstance(v, list):
+        for x in v:
+            keys(x, out)
+    return out
+
+
+words = sorted(keys(kim, set()) | {"accounts", "name", "salt", "verifier", "id", "guid", "player", "resident"})
+edges = ["2147483647", "2147483648", "-2147483648", "-2147483649", "9223372036854775807", "18446744073709551616", "-1",
+         "0", "1e300", "-1e300", "0.5", "null", "true", "[]", "{}", '""', '"1"', "[1, 1]", "[10001]", "10001"]
+os.makedirs(os.path.join(ROOT, "tests/fuzz/dicts"), exist_ok=True)
+with open(os.path.join(ROOT, "tests/fuzz/dicts/standin-answers.dict"), "w") as f:
+    f.write("# The accounts file's keys and edge values (written by tests/fuzz/make_corpus.py).\n")
+    for w in words:
+        f.write(json.dumps('"%s":' % w) + "\n")
+    for e in edges:
+        f.write(json.dumps(e) + "\n")
