@@ -76,7 +76,7 @@ bench: deps build/run/build.ninja
 # The readers of outside input under libFuzzer (clang-14, ASan and UBSan, build/fuzz): each in FUZZ_READERS runs for
 # FUZZ_SECONDS; docs/FUZZING.md.
 FUZZ_SECONDS ?= 60
-FUZZ_READERS ?= frames config cells template scene bundle prefs reslist account-data story-graph skill-graph
+FUZZ_READERS ?= frames config cells template scene bundle prefs reslist account-data story-graph skill-graph standin-answers
 build/fuzz/build.ninja:
 	@"$(ROOT)/scripts/install-fuzz-deps.sh"
 	CC=clang-14 CXX=clang++-14 cmake -S "$(ROOT)" -B "$(ROOT)/build/fuzz" $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \

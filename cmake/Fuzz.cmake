@@ -18,7 +18,8 @@ set(VAREL_FUZZ_READERS
   "reslist|FuzzResList|reslist_harness.cpp|resources"
   "account-data|FuzzAccountData|account_data_harness.cpp|frame"
   "story-graph|FuzzStoryGraph|graphs_harness.cpp|game_skills"
-  "skill-graph|FuzzSkillGraph|graphs_harness.cpp|game_skills")
+  "skill-graph|FuzzSkillGraph|graphs_harness.cpp|game_skills"
+  "standin-answers|FuzzStandinAnswers|standin_answers_harness.cpp|varel_standin")
 
 set(fuzz_sources "")
 foreach(entry ${VAREL_FUZZ_READERS})
@@ -50,7 +51,7 @@ if(VAREL_FUZZ)
   add_custom_target(fuzzers DEPENDS ${fuzzers})
 endif()
 
-# The replay runs every harness in one executable; the top library brings every reader's.
+# The replay runs every harness in one executable; the top library brings every reader's but the stand-in's.
 add_executable(fuzz_replay_tests ${VAREL_FUZZ_DIR}/replay_test.cpp ${VAREL_FUZZ_DIR}/harness_support.cpp
                                  ${fuzz_sources})
 # In unity batches; the cells' and the frames' harnesses name their reader as the config harness does. Not
@@ -58,7 +59,7 @@ add_executable(fuzz_replay_tests ${VAREL_FUZZ_DIR}/replay_test.cpp ${VAREL_FUZZ_
 if(NOT VAREL_FUZZ)
   varel_defer_unity(fuzz_replay_tests ${VAREL_FUZZ_DIR} cells_harness.cpp frames_harness.cpp)
 endif()
-varel_link(fuzz_replay_tests app)
+varel_link(fuzz_replay_tests app varel_standin)
 target_link_libraries(fuzz_replay_tests PRIVATE GTest::gtest_main)
 target_include_directories(fuzz_replay_tests PRIVATE ${PROJECT_SOURCE_DIR})
 varel_source_dir(fuzz_replay_tests)

@@ -395,7 +395,9 @@ function(varel_gtest target)
       set(test ${target}.${i})
     endif()
     add_test(NAME ${test} COMMAND ${target} --gtest_brief=1)
-    set_tests_properties(${test} PROPERTIES
+    # The longest executable (standin_tests) takes a minute and a half under the sanitizers on a loaded machine:
+    # the time-out leaves a slower one room, past make test's default of 300 s.
+    set_tests_properties(${test} PROPERTIES TIMEOUT 900
       ENVIRONMENT "${ARG_ENVIRONMENT};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${i}")
   endforeach()
 endfunction()

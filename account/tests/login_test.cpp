@@ -32,6 +32,7 @@
 #include "tests/support/endless_peer.h"
 #include "tests/support/replace_join.h"
 #include "tests/support/standin_session.h"
+#include "tests/support/waits.h"
 
 namespace varel::game {
 namespace {
@@ -311,7 +312,7 @@ TEST_F(LoginChainTest, RepairStopsTheDownloadUnderWayThenRemovesTheCache) {
   loader->Load(endless.Url("/NetAssets/Packages/Android/ResUpdate.v1.0.1.json"), ResourceManager::PERSISTENT_HEADER,
                true, {}, CallBack<>([&] { ++called; }), CallBack<>([&] { ++called; }));
   const std::string temp = ResourceManager::PERSISTENT_HEADER + "ResUpdate.v1.0.1.json.tmp";
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto end = std::chrono::steady_clock::now() + varel::testing::kMustCome;
   while (!std::filesystem::exists(temp) && std::chrono::steady_clock::now() < end) {
     driver.Step();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -330,6 +331,13 @@ TEST_F(LoginChainTest, RepairStopsTheDownloadUnderWayThenRemovesTheCache) {
   ASSERT_EQ(confirms.size(), 1u);
   ASSERT_TRUE(retryAction);
   retryAction();
+  // The download's thread stops before the cache goes.
+  for (const auto until = std::chrono::steady_clock::now() + varel::testing::kMustCome;
+       (std::filesystem::exists(ResourceManager::PERSISTENT_HEADER) || notices.empty() || quits == 0) &&
+       std::chrono::steady_clock::now() < until;) {
+    driver.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   for (int i = 0; i < 50; ++i) {
     driver.Step();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -375,7 +383,7 @@ class LoginPathTest : public testing::StandInTest {
 
 TEST_F(LoginPathTest, AnAccountIsRegisteredByItsFirstLogonAndThenLogsIn) {
   LoginService::gi()->LoginWithNameAndPassword("ann", "pw");
-  ASSERT_TRUE(Pump([&] { return initialized; }, 10000));
+  ASSERT_TRUE(Pump([&] { return initialized; }));
   EXPECT_TRUE(standIn->accounts.Find("ann").has_value());
   EXPECT_EQ(authOk, 1);
   EXPECT_EQ(net->loginType, LoginType::Account);
@@ -386,7 +394,7 @@ TEST_F(LoginPathTest, AWrongPasswordEndsTheAttemptWithItsText) {
   ASSERT_TRUE(standIn->accounts.Add("bob", reg.salt, reg.verifier));
   view->loginLock = true;
   LoginService::gi()->LoginWithNameAndPassword("bob", "wrong");
-  ASSERT_TRUE(Pump([&] { return !view->loginLock; }, 10000)) << "the lock is cleared";
+  ASSERT_TRUE(Pump([&] { return !view->loginLock; })) << "the lock is cleared";
   ASSERT_FALSE(tips.texts.empty());
   EXPECT_EQ(tips.texts.back().rfind("登录失败 ", 0), 0u) << tips.texts.back();
   EXPECT_FALSE(initialized);
@@ -396,7 +404,7 @@ TEST_F(LoginPathTest, ASdkTokenTheServerCannotCheckIsRefusedAndTheScreenFreed) {
   view->loginLock = true;
   LoginService::gi()->LogInWithToken("token", "open-id");
   EXPECT_EQ(net->loginType, LoginType::SDKToken);
-  ASSERT_TRUE(Pump([&] { return !view->loginLock; }, 10000));
+  ASSERT_TRUE(Pump([&] { return !view->loginLock; }));
   ASSERT_FALSE(tips.texts.empty());
   EXPECT_EQ(tips.texts.back().rfind("登录失败 ", 0), 0u) << tips.texts.back();
 }
@@ -415,7 +423,7 @@ TEST_F(LoginPathTest, AGuestOfTheOverseasSdkLogsOnAsAnAccountOfTheDeviceId) {
   sdk->SDKParams.DeviceID = "device-1";
   sdk->loginType = LoginType::Tourist;
   view->VarelLogin();
-  ASSERT_TRUE(Pump([&] { return initialized; }, 10000));
+  ASSERT_TRUE(Pump([&] { return initialized; }));
   EXPECT_EQ(sdk->loginType, LoginType::Tourist);  // the SDK's kind stays the guest
   EXPECT_EQ(net->loginType, LoginType::Account);  // the network runs an account logon
   EXPECT_EQ(net->account, "device-1");
@@ -451,7 +459,7 @@ TEST_F(LoginPathTest, ARefusedStoreLogonForgetsTheTypeAndFreesTheScreen) {
   EXPECT_EQ(net->loginType, LoginType::Google);
   EXPECT_EQ(engine::Prefs::GetInt(LoginView::kOverseaLoginTypeKey, -1), static_cast<int>(LoginType::Google));
   // The stand-in cannot check a store token: the logon is refused.
-  ASSERT_TRUE(Pump([&] { return refused > 0; }, 10000));
+  ASSERT_TRUE(Pump([&] { return refused > 0; }));
   EXPECT_FALSE(view->loginLock);
   EXPECT_EQ(engine::Prefs::GetInt(LoginView::kOverseaLoginTypeKey, -1), -1);
   EXPECT_FALSE(view->autoAppleInAndroid);
@@ -464,7 +472,7 @@ class NameCreationTest : public LoginPathTest {
     LoginPathTest::SetUp();
     standIn->logic.noCharacter = true;
     LoginService::gi()->LoginWithNameAndPassword("cara", "pw");
-    ASSERT_TRUE(Pump([&] { return noName == 1; }, 10000)) << "the server reports no character";
+    ASSERT_TRUE(Pump([&] { return noName == 1; })) << "the server reports no character";
   }
   // "ok:<name>" or "fail".
   std::string Create(const std::string& name) {
@@ -473,7 +481,7 @@ class NameCreationTest : public LoginPathTest {
                                        outcome = "ok:" + n;
                                      }),
                                      CallBack<>([&] { outcome = "fail"; }));
-    Pump([&] { return !outcome.empty(); }, 5000);
+    Pump([&] { return !outcome.empty(); });
     return outcome;
   }
 };
@@ -498,7 +506,7 @@ TEST_F(NameCreationTest, ResultsHaveTheirTextsAndAnUnknownOneFails) {
 
 TEST_F(NameCreationTest, ASucceededCreationPassesTheNameOnAndTheServerGoesOn) {
   EXPECT_EQ(Create("Cara"), "ok:Cara");
-  EXPECT_TRUE(Pump([&] { return initialized; }, 10000)) << "l2c_ready and l2c_initialize follow";
+  EXPECT_TRUE(Pump([&] { return initialized; })) << "l2c_ready and l2c_initialize follow";
 }
 
 TEST_F(NameCreationTest, ThreeFailuresInOneShowingSendThePlayerBackToLogin) {

@@ -18,6 +18,7 @@
 #include "resources/resources_joins.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/replace_join.h"
+#include "tests/support/waits.h"
 #include "tools/content_host.h"
 
 namespace varel::game {
@@ -55,7 +56,7 @@ class OpenApiTest : public varel::testing::GameTest {
   }
   void Answer(const std::string& body) { std::ofstream(root + "/openapi.php") << body; }
   bool StepUntil(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + varel::testing::kMustCome;
     while (!condition()) {
       if (std::chrono::steady_clock::now() > end) return false;
       driver.Step();

@@ -51,7 +51,7 @@ TEST_F(SettingServiceStandInTest, TheOptionsArriveAtLoginAndAnUngrantedChangeGoe
   // The login's record raised the worn avatar already: only the answer's raise counts.
   avatarEvents.clear();
   settings->ChangeAvatar(12);
-  ASSERT_TRUE(Pump([&] { return !avatarEvents.empty(); }, 5000));
+  ASSERT_TRUE(Pump([&] { return !avatarEvents.empty(); }));
   EXPECT_EQ(avatarEvents, std::vector<int>{worn}) << "the refused pick is raised back as the avatar that stays";
   EXPECT_EQ(settings->GetCurHeadImageID(), worn);
   EXPECT_EQ(tips, std::vector<int>{SettingService::kAvatarRefusedText}) << "the refusal is said";

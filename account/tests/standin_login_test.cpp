@@ -85,12 +85,12 @@ TEST_F(StandInLoginTest, ALogonThatAnotherDeviceDisplacesSaysSo) {
   ASSERT_TRUE(AddAccount("ann"));
   net->ConnectAuth_Login("ann", "pw");
   // The auth logon is through; the logic logon has not started.
-  ASSERT_TRUE(Pump([&] { return net->state == NET_STATE_LOGIC_CONNECTING; }, 10000));
+  ASSERT_TRUE(Pump([&] { return net->state == NET_STATE_LOGIC_CONNECTING; }));
   // Another device logs on to the account meanwhile: the auth server keeps that logon's session instead.
   const auto account = standIn->accounts.Find("ann");
   ASSERT_TRUE(account);
   standIn->sessions.Put(account->id, {account->name, game::Bytes(40, 0x5a)});
-  ASSERT_TRUE(Pump([&] { return !dialogs.empty(); }, 10000)) << "the refused logon ended nowhere";
+  ASSERT_TRUE(Pump([&] { return !dialogs.empty(); })) << "the refused logon ended nowhere";
   EXPECT_EQ(dialogs.back().text, LogicProcessor::kLoggedInElsewhere);
   EXPECT_TRUE(dialogs.back().middleOnly);
   EXPECT_FALSE(modulesStarted);

@@ -38,6 +38,7 @@
 #include "tests/support/game_fixture.h"
 #include "tests/support/loopback.h"
 #include "tests/support/replace_join.h"
+#include "tests/support/waits.h"
 #include "ui/widgets/notch_fitler.h"
 
 namespace varel::game {
@@ -98,10 +99,10 @@ class GameStartTest : public varel::testing::GameTest {
     host = engine::host::InstallTestHost();
     Configure();
   }
-  // Downloads finish on worker threads: frames are stepped until the condition holds or `seconds` of
-  // real time have passed.
-  bool StepUntilArrived(const std::function<bool()>& condition, double seconds = 5) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  // Downloads finish on worker threads: frames are stepped until the condition holds or the wait for what
+  // must come has passed.
+  bool StepUntilArrived(const std::function<bool()>& condition) {
+    auto deadline = std::chrono::steady_clock::now() + varel::testing::kMustCome;
     while (!condition()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       driver.Step();
@@ -328,7 +329,7 @@ TEST_F(GameStartTest, DataFolderFailuresReachTheCrashAgentWithoutAHang) {
     engine::app::PersistentDataPath();
     done.set_value();
   });
-  if (finished.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+  if (finished.wait_for(varel::testing::kMustCome) != std::future_status::ready) {
     std::fprintf(stderr, "the crash agent's listener deadlocked\n");
     std::_Exit(1);
   }

@@ -29,6 +29,7 @@
 #include "core/main_thread_dispatcher.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
+#include "tests/support/waits.h"
 
 namespace varel::testing {
 namespace {
@@ -210,7 +211,8 @@ TEST_F(MainLevelPanelTest, ShowsTheExperienceEarnedInsideTheLevel) {
     engine::LogCapture capture;
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(level->getCurrentLevelEXP(c.level, c.exp), c.within) << "level " << c.level;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, varel::testing::kMustCome)
+        << "a pass for each level";
     EXPECT_EQ(capture.Count(engine::LogLevel::Error), 0u);
   }
   SetPlayer(kMax, 700);

@@ -10,6 +10,7 @@
 # (varel-standin --hostile-values).
 # usage: run_against_standins.sh BUILD_DIR ASSETS_DIR STATE_DIR [client flags...]
 set -u
+. "$(dirname "$0")/../../tests/support/waits.sh"
 build=$1
 assets=$2
 state=$3
@@ -30,7 +31,7 @@ rm -f "$state/content_host.url" "$state/standin.out"
 "$build/tools/content_host" "$assets/ContentHost" "$state/content_host.url" >"$state/content_host.log" 2>&1 &
 pids+=($!)
 
-for _ in $(seq 100); do
+for _ in $(seq "$must_come_polls"); do
   [ -s "$state/content_host.url" ] && break
   sleep 0.1
 done
@@ -53,7 +54,7 @@ fi
 "$build/tools/standin/varel-standin" "${standin_flags[@]}" >"$state/standin.out" 2>"$state/standin.log" &
 pids+=($!)
 
-for _ in $(seq 100); do
+for _ in $(seq "$must_come_polls"); do
   [ -s "$state/content_host.url" ] && grep -q '^web-api ' "$state/standin.out" 2>/dev/null && break
   sleep 0.1
 done

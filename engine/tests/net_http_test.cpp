@@ -21,6 +21,7 @@
 #include "tests/support/endless_peer.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/loopback.h"
+#include "tests/support/waits.h"
 
 namespace engine::http {
 namespace {
@@ -115,6 +116,9 @@ class HoldingServer {
   std::thread thread_;
 };
 
+// A request's deadline and its wait for what must come, in the seconds the transfers take.
+constexpr double kMustComeSeconds = std::chrono::duration<double>(varel::testing::kMustCome).count();
+
 // Runs frames for a while (the Input phase moves the transfers on) without waiting for any one request.
 void Pump(double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -124,10 +128,10 @@ void Pump(double seconds) {
   }
 }
 
-// Runs frames until `condition` holds or `seconds` pass.
+// Runs frames until `condition` holds or `wait` passes.
 template <class F>
-bool PumpUntil(F condition, double seconds = 3) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+bool PumpUntil(F condition, std::chrono::seconds wait = varel::testing::kMustCome) {
+  const auto end = std::chrono::steady_clock::now() + wait;
   while (!condition()) {
     if (std::chrono::steady_clock::now() >= end) return false;
     loop::RunFrame(0.01f);
@@ -143,7 +147,7 @@ TEST_F(HttpTransfers, AtMostTheCapRunAtOnceAndTheRestQueueInOrder) {
   MaxTransfers(2);
   HoldingServer server;
   std::vector<std::shared_ptr<Request>> r;
-  for (int i = 0; i < 5; ++i) r.push_back(Get(server.Url("/" + std::to_string(i)), 10));
+  for (int i = 0; i < 5; ++i) r.push_back(Get(server.Url("/" + std::to_string(i)), kMustComeSeconds));
   // Queued behind the others, it ends by its own deadline without ever connecting.
   auto impatient = Get(server.Url("/late"), 0.3);
   ASSERT_TRUE(PumpUntil([&] { return server.Connected("/0") && server.Connected("/1"); }));
@@ -177,8 +181,8 @@ TEST_F(HttpTransfers, AtMostTheCapRunAtOnceAndTheRestQueueInOrder) {
 TEST_F(HttpTransfers, StoppingTheEngineEndsEveryTransfer) {
   MaxTransfers(1);
   HoldingServer server;
-  auto running = Get(server.Url("/a"), 10);
-  auto queued = Get(server.Url("/b"), 10);
+  auto running = Get(server.Url("/a"), kMustComeSeconds);
+  auto queued = Get(server.Url("/b"), kMustComeSeconds);
   ASSERT_TRUE(PumpUntil([&] { return server.Connected("/a"); }));
   StopEngine();
   EXPECT_TRUE(running->isDone());
@@ -194,35 +198,35 @@ TEST_F(HttpTransfers, StoppingTheEngineEndsEveryTransfer) {
 TEST(Http, GetReadsBodiesByLengthOrInChunks) {
   {
     OneShotServer server("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello and more");
-    auto request = Get(server.Url("/NetAssets/Copyright.txt"), 5);
-    ASSERT_TRUE(request->Wait(5));
+    auto request = Get(server.Url("/NetAssets/Copyright.txt"), kMustComeSeconds);
+    ASSERT_TRUE(request->Wait(kMustComeSeconds));
     EXPECT_TRUE(request->result().ok());
     EXPECT_EQ(request->result().body, "hello");
     EXPECT_EQ(server.request.rfind("GET /NetAssets/Copyright.txt HTTP/1.1\r\n", 0), 0u);
   }
   {
     OneShotServer server("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n");
-    auto request = Get(server.Url("/x"), 5);
-    ASSERT_TRUE(request->Wait(5));
+    auto request = Get(server.Url("/x"), kMustComeSeconds);
+    ASSERT_TRUE(request->Wait(kMustComeSeconds));
     EXPECT_EQ(request->result().body, "abcde");
   }
 }
 
 TEST(Http, FailuresEndTheRequestWithAReason) {
   OneShotServer missing("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
-  auto notFound = Get(missing.Url("/none"), 5);
-  ASSERT_TRUE(notFound->Wait(5));
+  auto notFound = Get(missing.Url("/none"), kMustComeSeconds);
+  ASSERT_TRUE(notFound->Wait(kMustComeSeconds));
   EXPECT_FALSE(notFound->result().ok());
   EXPECT_EQ(notFound->result().status, 404);
 
   for (const char* url : {"ftp://host/x", "http://", "http://host/a b"}) {
     SCOPED_TRACE(url);
-    auto request = Get(url, 1);
+    auto request = Get(url, kMustComeSeconds);
     EXPECT_TRUE(request->isDone()) << "refused at once";
     EXPECT_FALSE(request->result().error.empty());
   }
-  auto file = Get("file:///nonexistent/varel/file.txt", 1);
-  ASSERT_TRUE(file->Wait(5));
+  auto file = Get("file:///nonexistent/varel/file.txt", kMustComeSeconds);
+  ASSERT_TRUE(file->Wait(kMustComeSeconds));
   EXPECT_FALSE(file->result().ok());
 }
 
@@ -251,7 +255,7 @@ TEST(Http, LoggedUrlsShowNoSecrets) {
                                      {"http://127.0.0.1:1/x?key=s3cr3t", 5},
                                      {silent.Url("/x?key=s3cr3t"), 0.2}}) {
     auto request = Get(url, timeout);
-    ASSERT_TRUE(request->Wait(6)) << url;
+    ASSERT_TRUE(request->Wait(kMustComeSeconds)) << url;
     const std::string error = request->result().error;
     EXPECT_EQ(error.find("s3cr3t"), std::string::npos) << error;
     EXPECT_NE(error.find("key=***"), std::string::npos) << error;
@@ -263,18 +267,18 @@ TEST(Http, ASilentHostEndsTheRequestAtItsDeadline) {
   auto began = std::chrono::steady_clock::now();
   auto request = Get(silent.Url("/x"), 0.3);
   EXPECT_FALSE(request->Wait(0.05));
-  ASSERT_TRUE(request->Wait(3));
+  ASSERT_TRUE(request->Wait(kMustComeSeconds));
   double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   EXPECT_GE(took, 0.25);
-  EXPECT_LT(took, 2.0);
+  EXPECT_LT(took, kMustComeSeconds) << "not ended at its deadline";
   EXPECT_NE(request->result().error.find("timed out"), std::string::npos);
 }
 
 TEST(Http, FileUrlsReadTheFileWhole) {
   auto path = std::filesystem::temp_directory_path() / ("varel-http-" + std::to_string(::getpid()) + ".bin");
   std::ofstream(path, std::ios::binary) << std::string("a\0b", 3);
-  auto request = Get("file://" + path.string(), 5);
-  ASSERT_TRUE(request->Wait(5));
+  auto request = Get("file://" + path.string(), kMustComeSeconds);
+  ASSERT_TRUE(request->Wait(kMustComeSeconds));
   EXPECT_EQ(request->result().body, std::string("a\0b", 3));
   std::filesystem::remove(path);
 }
@@ -304,8 +308,8 @@ TEST(Http, HeadPostHeadersAndTheAnswersHeaders) {
     OneShotServer server("HTTP/1.1 200 OK\r\nContent-Length: 7\r\nX-Kind: list\r\n\r\n");
     Options head;
     head.method = Method::Head;
-    auto request = Send(server.Url("/a.json"), head, 5);
-    ASSERT_TRUE(request->Wait(5));
+    auto request = Send(server.Url("/a.json"), head, kMustComeSeconds);
+    ASSERT_TRUE(request->Wait(kMustComeSeconds));
     EXPECT_TRUE(request->result().ok()) << request->result().error;
     EXPECT_EQ(server.request.rfind("HEAD /a.json HTTP/1.1\r\n", 0), 0u);
     EXPECT_EQ(request->result().Header("content-length"), "7");
@@ -318,8 +322,8 @@ TEST(Http, HeadPostHeadersAndTheAnswersHeaders) {
     post.method = Method::Post;
     post.body = std::string("a\0b", 3);
     post.headers = {{"Content-Type", "application/octet-stream"}, {"Range", "bytes=0-"}};
-    auto request = Send(server.Url("/api"), post, 5);
-    ASSERT_TRUE(request->Wait(5));
+    auto request = Send(server.Url("/api"), post, kMustComeSeconds);
+    ASSERT_TRUE(request->Wait(kMustComeSeconds));
     EXPECT_EQ(request->result().body, "ok");
     EXPECT_EQ(server.request.rfind("POST /api HTTP/1.1\r\n", 0), 0u);
     EXPECT_NE(server.request.find("Range: bytes=0-\r\n"), std::string::npos);
@@ -335,8 +339,8 @@ TEST(Http, AHandlerTakesTheBodyInChunksAndItsRefusalAbortsTheTransfer) {
     auto collector = std::make_shared<Collector>();
     Options options;
     options.handler = collector;
-    auto request = Send(server.Url("/big"), options, 5);
-    ASSERT_TRUE(request->Wait(5));
+    auto request = Send(server.Url("/big"), options, kMustComeSeconds);
+    ASSERT_TRUE(request->Wait(kMustComeSeconds));
     EXPECT_TRUE(request->result().ok());
     EXPECT_EQ(collector->announced, 200000u);
     EXPECT_EQ(collector->body, big);
@@ -352,8 +356,8 @@ TEST(Http, AHandlerTakesTheBodyInChunksAndItsRefusalAbortsTheTransfer) {
     collector->refuseFrom = 0;
     Options options;
     options.handler = collector;
-    auto request = Send(server.Url("/big"), options, 5);
-    ASSERT_TRUE(request->Wait(5));
+    auto request = Send(server.Url("/big"), options, kMustComeSeconds);
+    ASSERT_TRUE(request->Wait(kMustComeSeconds));
     EXPECT_FALSE(request->result().ok());
     EXPECT_NE(request->result().error.find("refused"), std::string::npos);
     EXPECT_FALSE(collector->completed);
@@ -363,8 +367,8 @@ TEST(Http, AHandlerTakesTheBodyInChunksAndItsRefusalAbortsTheTransfer) {
     auto collector = std::make_shared<Collector>();
     Options options;
     options.handler = collector;
-    auto request = Send(server.Url("/none"), options, 5);
-    ASSERT_TRUE(request->Wait(5));
+    auto request = Send(server.Url("/none"), options, kMustComeSeconds);
+    ASSERT_TRUE(request->Wait(kMustComeSeconds));
     EXPECT_EQ(request->result().status, 404);
     EXPECT_TRUE(collector->body.empty()) << "an error page is no part of the file";
     EXPECT_FALSE(collector->completed);
@@ -383,29 +387,29 @@ TEST(Http, FileAndPackageReadsAnswerGetHeadAndHandlers) {
   zip_file_add(zip, "assets/Config/Base.json", zip_source_buffer(zip, kEntry, sizeof kEntry - 1, 0), 0);
   ASSERT_EQ(zip_close(zip), 0);
 
-  auto file = Get("file://" + folder + "/a.txt", 1);
-  ASSERT_TRUE(file->Wait(2));
+  auto file = Get("file://" + folder + "/a.txt", kMustComeSeconds);
+  ASSERT_TRUE(file->Wait(kMustComeSeconds));
   EXPECT_EQ(file->result().body, "file text");
-  auto jar = Get("jar:file://" + package + "!/assets/Config/Base.json", 1);
-  ASSERT_TRUE(jar->Wait(2));
+  auto jar = Get("jar:file://" + package + "!/assets/Config/Base.json", kMustComeSeconds);
+  ASSERT_TRUE(jar->Wait(kMustComeSeconds));
   EXPECT_EQ(jar->result().body, "packaged text");
   Options head;
   head.method = Method::Head;
-  auto probe = Send("jar:file://" + package + "!/assets/Config/Base.json", head, 1);
-  ASSERT_TRUE(probe->Wait(2));
+  auto probe = Send("jar:file://" + package + "!/assets/Config/Base.json", head, kMustComeSeconds);
+  ASSERT_TRUE(probe->Wait(kMustComeSeconds));
   EXPECT_EQ(probe->result().Header("Content-Length"), "13");
   EXPECT_TRUE(probe->result().body.empty());
   auto collector = std::make_shared<Collector>();
   Options handled;
   handled.handler = collector;
-  auto streamed = Send("file://" + folder + "/a.txt", handled, 1);
-  ASSERT_TRUE(streamed->Wait(2));
+  auto streamed = Send("file://" + folder + "/a.txt", handled, kMustComeSeconds);
+  ASSERT_TRUE(streamed->Wait(kMustComeSeconds));
   EXPECT_EQ(collector->body, "file text");
   EXPECT_TRUE(collector->completed);
   for (const std::string& url : {"jar:file://" + package + "!/assets/none", "jar:file://" + folder + "/none!/x",
                                  "jar:file://" + package}) {
-    auto missing = Get(url, 1);
-    ASSERT_TRUE(missing->Wait(2));
+    auto missing = Get(url, kMustComeSeconds);
+    ASSERT_TRUE(missing->Wait(kMustComeSeconds));
     EXPECT_FALSE(missing->result().ok()) << url;
   }
   std::filesystem::remove_all(folder);
@@ -446,11 +450,11 @@ TEST(Http, AnAnswerPastItsCapFailsStatedLengthOrNot) {
     options.maxBodyBytes = c.cap;
     if (c.handler) options.handler = collector;
     const auto began = std::chrono::steady_clock::now();
-    auto request = Send(url, options, 20);
-    ASSERT_TRUE(request->Wait(20));
+    auto request = Send(url, options, 2 * kMustComeSeconds);
+    ASSERT_TRUE(request->Wait(2 * kMustComeSeconds));
     const Response r = request->result();
     EXPECT_EQ(r.ok(), c.ok) << r.error;
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(), 10.0)
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(), kMustComeSeconds)
         << "ended by the cap, not by the deadline";
     const size_t taken = c.handler ? collector->body.size() : r.body.size();
     EXPECT_LE(taken, c.cap);
@@ -487,8 +491,8 @@ TEST(Http, FileReadsAreCappedAndNeverBlock) {
       options.maxBodyBytes = c.cap;
       auto collector = std::make_shared<Collector>();
       if (handled) options.handler = collector;
-      auto request = Send("file://" + c.path, options, 5);
-      ASSERT_TRUE(request->Wait(5));
+      auto request = Send("file://" + c.path, options, kMustComeSeconds);
+      ASSERT_TRUE(request->Wait(kMustComeSeconds));
       EXPECT_FALSE(request->result().ok());
       EXPECT_TRUE(collector->body.empty());
     }

@@ -20,6 +20,7 @@
 #include "engine/platform/host.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/testing.h"
+#include "tests/support/waits.h"
 
 namespace engine {
 namespace {
@@ -27,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Runs `fn` on its own thread; a hang ends the test process (a deadlocked thread cannot be joined).
-void WithinTenSeconds(const std::string& what, const std::function<void()>& fn) {
+void EndsWithoutDeadlock(const std::string& what, const std::function<void()>& fn) {
   std::promise<std::exception_ptr> done;
   auto result = done.get_future();
   std::thread worker([&] {
@@ -38,8 +39,9 @@ void WithinTenSeconds(const std::string& what, const std::function<void()>& fn) 
       done.set_value(std::current_exception());
     }
   });
-  if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-    std::fprintf(stderr, "%s: still running after 10 s (deadlock)\n", what.c_str());
+  if (result.wait_for(varel::testing::kMustCome) != std::future_status::ready) {
+    std::fprintf(stderr, "%s: still running after %lld s (deadlock)\n", what.c_str(),
+                 static_cast<long long>(varel::testing::kMustCome.count()));
     std::_Exit(1);
   }
   worker.join();
@@ -132,7 +134,7 @@ TEST_F(ReentryTest, FailuresLoggedByTheServicesReachAListenerThatCallsThemBack) 
     Prefs::Reload();
     c.setUp();
     heard_ = 0;
-    WithinTenSeconds(c.name, c.act);
+    EndsWithoutDeadlock(c.name, c.act);
     EXPECT_GE(heard_, 1) << "the failure was logged";
   }
 }

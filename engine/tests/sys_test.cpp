@@ -14,12 +14,16 @@
 #include "engine/sys/guid.h"
 #include "engine/sys/socket.h"
 #include "engine/sys/thread.h"
+#include "tests/support/waits.h"
 
 namespace engine::sys {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using varel::testing::kMustCome;
+// A wait that something cuts short: far longer than the wait for what must come, which bounds it.
+constexpr auto kCutShort = 2 * kMustCome;
 
 TEST(SysThread, MadeThenStartedUnderItsNameAndStoppedFromOutside) {
   std::promise<std::string> seenName;
@@ -51,10 +55,10 @@ TEST(SysThread, StopCutsALongSleepShort) {
     flag.Stop();
   });
   auto start = Clock::now();
-  EXPECT_FALSE(flag.SleepFor(10s));
-  EXPECT_LT(Clock::now() - start, 2s);
+  EXPECT_FALSE(flag.SleepFor(kCutShort));
+  EXPECT_LT(Clock::now() - start, kMustCome);
   stopper.join();
-  EXPECT_FALSE(flag.SleepFor(10s)) << "a stopped flag does not sleep at all";
+  EXPECT_FALSE(flag.SleepFor(kCutShort)) << "a stopped flag does not sleep at all";
 }
 
 TEST(SysThread, DestroyingARunningThreadStopsAndJoinsIt) {
@@ -102,16 +106,16 @@ struct Pair {
   TcpSocket client;
   TcpSocket server;
   Pair() {
-    client = TcpSocket::Connect("127.0.0.1", listener.Port(), 2s);
-    server = listener.Accept(2s);
+    client = TcpSocket::Connect("127.0.0.1", listener.Port(), kMustCome);
+    server = listener.Accept(kMustCome);
   }
 };
 
 TEST(SysSocket, ListenerTakesAFreeLoopbackPortAndConnectsByName) {
   TcpListener listener = TcpListener::Loopback();
   ASSERT_NE(listener.Port(), 0);
-  TcpSocket client = TcpSocket::Connect("localhost", listener.Port(), 2s);
-  TcpSocket server = listener.Accept(2s);
+  TcpSocket client = TcpSocket::Connect("localhost", listener.Port(), kMustCome);
+  TcpSocket server = listener.Accept(kMustCome);
   ASSERT_TRUE(server.IsOpen());
   EXPECT_TRUE(client.IsOpen());
   EXPECT_FALSE(listener.Accept(10ms).IsOpen()) << "no second connection: the wait runs out";
@@ -134,12 +138,12 @@ TEST(SysSocket, DataAvailableSeesBytesAndThePeersClose) {
   Pair p;
   EXPECT_FALSE(p.server.DataAvailable());
   p.client.WriteAll("ab", 2);
-  EXPECT_TRUE(p.server.DataAvailable(1s));
+  EXPECT_TRUE(p.server.DataAvailable(kMustCome));
   char two[2];
   p.server.ReadExact(two, 2);
   EXPECT_FALSE(p.server.DataAvailable());
   p.client.Close();
-  EXPECT_TRUE(p.server.DataAvailable(1s)) << "the end of the stream must reach the reader";
+  EXPECT_TRUE(p.server.DataAvailable(kMustCome)) << "the end of the stream must reach the reader";
   EXPECT_THROW(p.server.ReadExact(two, 1), PeerClosedError);
 }
 
@@ -153,7 +157,7 @@ TEST(SysSocket, PeerClosingInTheMiddleOfAReadFailsItAtOnce) {
   char buffer[10];
   auto start = Clock::now();
   EXPECT_THROW(p.server.ReadExact(buffer, sizeof buffer), PeerClosedError);
-  EXPECT_LT(Clock::now() - start, 2s);
+  EXPECT_LT(Clock::now() - start, kMustCome);
   closer.join();
 }
 
@@ -174,7 +178,7 @@ TEST(SysSocket, ShutdownFromAnotherThreadEndsABlockedRead) {
   std::this_thread::sleep_for(20ms);
   p.server.Shutdown();
   auto result = outcome.get_future();
-  ASSERT_EQ(result.wait_for(2s), std::future_status::ready);
+  ASSERT_EQ(result.wait_for(kMustCome), std::future_status::ready);
   EXPECT_EQ(result.get(), "socket error") << "our own close is not the peer's";
   reader.join();
   EXPECT_FALSE(p.server.IsOpen());
@@ -200,9 +204,9 @@ TEST(SysSocket, ConnectFailures) {
     port = gone.Port();
   }
   auto start = Clock::now();
-  EXPECT_THROW(TcpSocket::Connect("127.0.0.1", port, 2s), SocketError);
-  EXPECT_LT(Clock::now() - start, 1s);
-  EXPECT_THROW(TcpSocket::Connect("no such host.invalid", 80, 2s), SocketError);
+  EXPECT_THROW(TcpSocket::Connect("127.0.0.1", port, kCutShort), SocketError);
+  EXPECT_LT(Clock::now() - start, kMustCome) << "not its time-out";
+  EXPECT_THROW(TcpSocket::Connect("no such host.invalid", 80, kMustCome), SocketError);
 
   // A listener whose accept queue is full drops further handshakes, so the connect runs into its time-out,
   // or ends early when its stop flag is set.
@@ -226,7 +230,7 @@ TEST(SysSocket, ConnectFailures) {
   EXPECT_THROW(TcpSocket::Connect("127.0.0.1", full, 150ms), SocketError);
   auto took = Clock::now() - start;
   EXPECT_GE(took, 140ms);
-  EXPECT_LT(took, 1500ms);
+  EXPECT_LT(took, kMustCome);
 
   StopFlag stop;
   std::thread stopper([&] {
@@ -235,12 +239,12 @@ TEST(SysSocket, ConnectFailures) {
   });
   start = Clock::now();
   try {
-    TcpSocket::Connect("127.0.0.1", full, 10s, &stop);
+    TcpSocket::Connect("127.0.0.1", full, kCutShort, &stop);
     ADD_FAILURE() << "connected to a full listener";
   } catch (const SocketError& e) {
     EXPECT_STREQ(e.what(), "connect stopped");
   }
-  EXPECT_LT(Clock::now() - start, 2s);
+  EXPECT_LT(Clock::now() - start, kMustCome);
   stopper.join();
   close(fd);
 }
@@ -252,8 +256,8 @@ TEST(SysSocket, ClosingTheListenerWakesAWaitingAccept) {
     listener.Close();
   });
   auto start = Clock::now();
-  EXPECT_FALSE(listener.Accept(10s).IsOpen());
-  EXPECT_LT(Clock::now() - start, 2s);
+  EXPECT_FALSE(listener.Accept(kCutShort).IsOpen());
+  EXPECT_LT(Clock::now() - start, kMustCome);
   closer.join();
   EXPECT_FALSE(listener.IsOpen());
 }

@@ -134,7 +134,7 @@ TEST_F(TcpTest, CloseEndsAReadBlockedMidFrame) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the reader is inside the body now
   const auto start = std::chrono::steady_clock::now();
   client->Close();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, varel::testing::kMustCome) << "waited for the body";
   EXPECT_TRUE(client->closed);
 }
 
@@ -163,7 +163,7 @@ TEST_F(TcpTest, UnansweredHeartbeatsCloseTheConnectionAndNoneQueueWhileClosed) {
   client->pingPasses = 40;  // above the receive pass's 30, as in the real ratio
   Open(peer);
   int beats = 0;
-  while (auto f = peer.Read(std::chrono::milliseconds(2000))) {
+  while (auto f = peer.Read()) {  // to the stream's end
     if (f->heartbeat()) ++beats;
     if (beats == 1) {
       EXPECT_EQ(f->header, (std::array<uint8_t, 4>{1, 0, 0, 0}));

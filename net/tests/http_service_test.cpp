@@ -201,7 +201,7 @@ TEST_F(HttpServiceTest, SilentHostFailsTheEntryAfterFiveSecondsAndTheQueueGoesOn
   const auto start = std::chrono::steady_clock::now();
   for (int id : {1, 2})
     service->ChangeSpriteTo(id, CallBack<engine::Sprite*>([&](engine::Sprite* s) { widths.push_back(Width(s)); }));
-  ASSERT_TRUE(StepUntil([&] { return !service->downloading; }, 15));
+  ASSERT_TRUE(StepUntil([&] { return !service->downloading; }));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(widths, (std::vector<int>{kDownFailWidth, 6}));
   EXPECT_GE(seconds, 4.5);

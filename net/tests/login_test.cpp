@@ -336,7 +336,7 @@ TEST_F(BrokenLoginTest, AConnectionThatBreaksMidExchangeEndsInTheReturnToLoginDi
         break;
       }
     }
-    ASSERT_TRUE(Pump([&] { return !dialogs.empty(); }, 5000)) << "the login never ends";
+    ASSERT_TRUE(Pump([&] { return !dialogs.empty(); })) << "the login never ends";
     EXPECT_EQ(dialogs.back().text, c.text);
     EXPECT_TRUE(dialogs.back().middleOnly);
     EXPECT_TRUE(locked) << "the dialog waits for the player";
@@ -435,7 +435,7 @@ TEST_F(LoginTest, AStartUpThatNeverCompletesReturnsToLoginOnTheWallClock) {
   EXPECT_TRUE(dialogs.empty());
   EXPECT_TRUE(LogicProcessor::gi()->StartingUp());
   // A second of the wall clock does.
-  ASSERT_TRUE(Pump([&] { return !dialogs.empty(); }, 3000));
+  ASSERT_TRUE(Pump([&] { return !dialogs.empty(); }));
   EXPECT_TRUE(dialogs.back().middleOnly);
   EXPECT_EQ(dialogs.back().text, "连接超时，请重新登陆");
   EXPECT_FALSE(LogicProcessor::gi()->StartingUp());

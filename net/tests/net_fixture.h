@@ -12,6 +12,7 @@
 #include "net/net_joins.h"
 #include "net/network_manager.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/waits.h"
 
 namespace varel::testing {
 
@@ -50,8 +51,19 @@ class NetTest : public GameTest {
     GameTest::TearDown();
   }
 
-  // Frames of a millisecond each, with real time between them for the network threads, until `done`.
-  bool Pump(const std::function<bool()>& done, int ms = 3000) {
+  // Frames of a millisecond each, with real time between them for the network threads, until `done`: for what
+  // must come, as long as it may take.
+  bool Pump(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + kMustCome;
+    while (std::chrono::steady_clock::now() < end) {
+      if (done()) return true;
+      driver.StepDelta(0.001f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+  }
+  // `ms / 2` such frames: to let what they hand over settle, or to show that nothing comes.
+  bool Pump(const std::function<bool()>& done, int ms) {
     for (int i = 0; i < ms / 2; ++i) {
       if (done()) return true;
       driver.StepDelta(0.001f);

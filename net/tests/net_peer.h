@@ -14,6 +14,7 @@
 
 #include "engine/sys/socket.h"
 #include "net/frame.h"
+#include "tests/support/waits.h"
 
 namespace varel::testing {
 
@@ -31,14 +32,14 @@ class NetPeer {
   uint16_t Port() const { return listener_.Port(); }
 
   // The next connection; the counters start again.
-  bool Accept(std::chrono::milliseconds wait = std::chrono::milliseconds(3000)) {
+  bool Accept(std::chrono::milliseconds wait = kMustCome) {
     socket_ = listener_.Accept(wait);
     recv_ = send_ = 0;
     return socket_.IsOpen();
   }
 
   // The next frame, or nothing when none came in time or the stream ended.
-  std::optional<Frame> Read(std::chrono::milliseconds wait = std::chrono::milliseconds(3000)) {
+  std::optional<Frame> Read(std::chrono::milliseconds wait = kMustCome) {
     if (!socket_.IsOpen() || !socket_.DataAvailable(wait)) return std::nullopt;
     Frame f;
     try {
@@ -60,7 +61,7 @@ class NetPeer {
     return f;
   }
   // The next frame that is not a heartbeat; heartbeats met are answered.
-  std::optional<Frame> ReadMessage(std::chrono::milliseconds wait = std::chrono::milliseconds(3000)) {
+  std::optional<Frame> ReadMessage(std::chrono::milliseconds wait = kMustCome) {
     for (;;) {
       auto f = Read(wait);
       if (!f || !f->heartbeat()) return f;
@@ -78,7 +79,7 @@ class NetPeer {
   void SendBytes(const void* data, size_t n) { socket_.WriteAll(data, n); }
   int8_t& SendCounter() { return send_; }
   // True once the client has ended the stream (nothing more arrives).
-  bool ClosedByClient(std::chrono::milliseconds wait = std::chrono::milliseconds(3000)) {
+  bool ClosedByClient(std::chrono::milliseconds wait = kMustCome) {
     auto end = std::chrono::steady_clock::now() + wait;
     while (std::chrono::steady_clock::now() < end) {
       if (!socket_.DataAvailable(std::chrono::milliseconds(20))) continue;

@@ -15,6 +15,7 @@
 #include "resources/resource_manager.h"
 #include "resources/resources_joins.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/waits.h"
 #include "tools/content_host.h"
 
 namespace varel::testing {}
@@ -72,8 +73,10 @@ class ContentTest : public varel::testing::GameTest {
     GameTest::TearDown();
   }
 
-  // Transfers finish on the host's thread: frames go on until the condition holds, within real seconds.
-  bool StepUntil(const std::function<bool()>& condition, double seconds = 10) {
+  // Transfers finish on the host's thread: frames go on until the condition holds, within real seconds (by
+  // default the wait for what must come).
+  bool StepUntil(const std::function<bool()>& condition,
+                 double seconds = std::chrono::duration<double>(varel::testing::kMustCome).count()) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!condition()) {
       if (std::chrono::steady_clock::now() > end) return false;

@@ -138,7 +138,7 @@ TEST_F(DownloadTest, ABodyPastItsCapFailsAsABrokenConnectionAndLeavesNoTemporary
     auto out = std::make_shared<Outcome>();
     manager->httpLoad->Load(c.url, folder(), true, {}, CallBack<>([out] { ++out->completed; }),
                             CallBack<>([out] { ++out->failed; }), c.cap);
-    ASSERT_TRUE(StepUntil([&] { return out->completed + out->failed > 0; }, 20));
+    ASSERT_TRUE(StepUntil([&] { return out->completed + out->failed > 0; }));
     EXPECT_EQ(out->completed, c.completes ? 1 : 0);
     EXPECT_EQ(out->failed, c.completes ? 0 : 1);
     EXPECT_FALSE(fs::exists(folder() + "list.json.tmp"));

@@ -23,6 +23,7 @@
 #include "resources/resources_joins.h"
 #include "resources/tests/content_support.h"
 #include "tests/support/endless_peer.h"
+#include "tests/support/waits.h"
 
 namespace varel::game {
 namespace {
@@ -132,7 +133,7 @@ TEST_F(HotUpdateTest, AFileWithTheWrongBytesIsDeletedAndRetriedAfterTheConfirmat
   auto ok = pendingOk;
   pendingOk = {};
   ok();  // the download itself
-  ASSERT_TRUE(StepUntil([&] { return confirms.size() == 2; }, 20));
+  ASSERT_TRUE(StepUntil([&] { return confirms.size() == 2; }));
   EXPECT_EQ(confirms[1], "网络异常,是否重试");
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "下载的文件 md5 异常:Config/T1.json"));
   EXPECT_FALSE(fs::exists(ResourceManager::PERSISTENT_HEADER + "NetAssets/Config/T1.v_1.json"));
@@ -410,8 +411,8 @@ TEST_F(HotUpdateTest, LongListsAreReadAndRecordedInLinearTimeInTheirOrder) {
   auto run = Start();
   ASSERT_TRUE(StepUntil([&] { return run->done; }, 120));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  // Generous for the sanitizer build.
-  EXPECT_LT(seconds, 30);
+  // It ends: the reading by insertion held the loop for minutes.
+  EXPECT_LT(seconds, std::chrono::duration<double>(varel::testing::kMustCome).count());
   EXPECT_EQ(run->loaded, -1) << "nothing to download";
   EXPECT_TRUE(log.Contains("没有需要加载的热更包。"));
   const ResList recorded =
@@ -606,7 +607,7 @@ TEST_F(HotUpdateTest, AnAnswerThatNeverEndsFailsAtItsKindsCapAndAsksToRetry) {
     confirms.clear();
     log.Clear();
     c.start();
-    ASSERT_TRUE(StepUntil([&] { return !confirms.empty(); }, 30));
+    ASSERT_TRUE(StepUntil([&] { return !confirms.empty(); }));
     EXPECT_EQ(confirms, std::vector<std::string>{c.retry});
     EXPECT_TRUE(log.Contains("answer too large"));
     for (const auto& entry : fs::recursive_directory_iterator(ResourceManager::PERSISTENT_PATH))

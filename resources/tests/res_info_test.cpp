@@ -14,6 +14,7 @@
 
 #include "engine/platform/source_dir.h"
 #include "resources/tests/content_support.h"
+#include "tests/support/waits.h"
 
 namespace varel::game {
 namespace {
@@ -66,8 +67,9 @@ TEST(ResListParse, AListOfHundredsOfThousandsOfEntriesReadsAndWritesInLinearTime
   const std::string written = list.Dump();
   const ResList back = ResList::Parse(written);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  // Generous for the sanitizer build: the quadratic reading took minutes for this many.
-  EXPECT_LT(seconds, 30) << "two reads and a write of " << kCount << " entries";
+  // It ends: the quadratic reading took minutes for this many.
+  EXPECT_LT(seconds, std::chrono::duration<double>(varel::testing::kMustCome).count())
+      << "two reads and a write of " << kCount << " entries";
   ASSERT_EQ(list.size(), static_cast<size_t>(kCount));
   ASSERT_EQ(back.size(), list.size());
   for (int i : {0, 1, 5, 4321, kCount - 1}) {

@@ -58,7 +58,7 @@ class RetryTest : public testing::ContentTest {
   // attempt in flight (`attempts` ahead of the questions) is let finish first, within real seconds.
   void RunWall(double seconds, const std::function<size_t()>& attempts) {
     for (int quarter = 0; quarter < seconds * 4; ++quarter) {
-      ASSERT_TRUE(StepUntil([&] { return attempts() == asked.size(); }, 10))
+      ASSERT_TRUE(StepUntil([&] { return attempts() == asked.size(); }))
           << "an attempt did not end at " << wall << " s";
       wall += 0.25;
       driver.StepDelta(30.0f);

@@ -31,6 +31,8 @@ int FuzzPrefs(const uint8_t* data, size_t size);
 int FuzzResList(const uint8_t* data, size_t size);
 // The per-account store as kept in the preferences.
 int FuzzAccountData(const uint8_t* data, size_t size);
+// The stand-in's accounts file as its next start loads it, then every request answered for an account of it.
+int FuzzStandinAnswers(const uint8_t* data, size_t size);
 
 // Aborts with the reader's name and what broke.
 [[noreturn]] void Violation(std::string_view reader, std::string_view what);

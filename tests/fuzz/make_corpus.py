@@ -2,6 +2,7 @@
 """Writes the seed corpora under tests/fuzz/corpus/<reader>/ from the real assets and the test fixtures.
 Run from the checkout root; it replaces the seeds it writes and leaves other files (checked-in crashes) alone."""
 import io
+import json
 import os
 import struct
 import zipfile
@@ -128,3 +129,96 @@ put("account-data", "not-object", b'"RoleAtMain"')
 put("story-graph", "1_1.asset", read("assets/Resources/StoryData/Main/1_1.asset"))
 put("skill-graph", "real.asset", read("assets/Resources/ScriptableObjects/Skill/SkillNodeData.asset"))
 put("skill-graph", "fixture.asset", read("game/skills/tests/data/Resources/ScriptableObjects/Skill/SkillNodeData.asset"))
+
+
+# The stand-in's accounts file: a new account, and two played ones, friends of each other, as the stand-in
+# writes them (kim's state cut from a run of every request; salts and verifiers are any hex).
+def accounts(*entries):
+    return (json.dumps({"accounts": list(entries)}, indent=1, ensure_ascii=False) + "\n").encode()
+
+
+def account(name, id, player=None, **more):
+    entry = {"name": name, "salt": "%02X" % (id % 251), "verifier": "%04X" % (id * 7 % 65521), "id": id, "guid": id * 3 + 1}
+    if player is not None:
+        entry["player"] = player
+    entry.update(more)
+    return entry
+
+
+kim = {
+    "initialize": {"diamond": 120, "freeDiamond": 320, "money": "1550", "vitality": 140, "level": 6},
+    "characters": [{"favourite": 1, "id": 1, "inphalanx": True, "level": 10, "levelExp": 4500, "relation": "CHARACTER_RELATION_BOSOM"},
+                   {"favourite": 1, "id": 2, "inphalanx": True, "level": 1, "relation": "CHARACTER_RELATION_BOSOM"},
+                   {"id": 3, "level": 3, "levelExp": 300, "relation": "CHARACTER_RELATION_KNOW"}],
+    "items": [{"count": 500, "id": 108301}, {"count": 3, "id": 10001}, {"count": 1, "id": 10003}, {"count": 1, "id": 102002}],
+    "equipments": [{"id": 20101, "level": 3, "exp": 40, "stars": 1, "stage": 1, "count": 2}, {"id": 20102, "level": 1, "stage": 1, "count": 0}],
+    "suits": [{"actives": [1, 2], "nodes": [1, 2], "suitId": 1}],
+    "friends": {"friends": [{"with": 10002, "since": 1767225600, "likedOn": 20820}], "applies": [{"with": 10003, "since": 1767225700, "likedOn": 0}],
+                "signature": "hi", "background": "", "thumbs": 2},
+    "fishing": {"info": {"fishingEquipments": {"bait": 230001, "characterId": 0, "fishingRod": 220001}, "fishingExp": 360, "fishingLevel": 3},
+                "records": [{"amount": 3, "fishId": 101001, "maxSize": 42, "minSize": 20}]},
+    "sevenLogin": {"day": 20820, "days": 3, "taken": [1, 2]},
+    "signIn": {"days": [1, 2], "month": 202701},
+    "monthCard": {"end": 1798924561},
+    "lotteryPools": {"1": 12, "2": 3},
+    "clawGame": {"machine": 1, "catchable": [1, 2]},
+    "stores": [{"goods": [{"count": 2, "goodId": 102}, {"count": 1, "goodId": 104}], "refreshCnts": 1, "remaintimes": 86400, "storeId": 1},
+               {"packages": [{"packageId": 101, "refreshSecs": 86400, "remainCnts": 3, "remainEndSecs": 86400}], "remaintimes": 86400, "storeId": 3},
+               {"gachas": [{"count": 5, "goodId": 611}], "remaintimes": 86400, "storeId": 61}],
+    "storesDay": 20820,
+    "recharge": {"bought": [1], "doubled": [1], "failed": [], "finished": [], "offered": True, "offers": [{"end": 1798924561, "id": 1}],
+                 "open": [{"no": 1, "product": 1, "store": "google"}], "orders": 3, "points": 60, "settled": [], "tokens": []},
+    "stages": {"101": {"combateResult": {"phalanx": [1, 0, 0, 0, 0, 0], "stars": [1, 2, 3], "wave": 3, "win": True}, "cost": True,
+                       "stageId": 101, "state": "STAGE_STATE_FINISH"},
+               "102": {"buyCnts": 2, "combateResult": {"limit": 3}, "frontIds": [101], "stageId": 102, "state": "STAGE_STATE_OPEN"}},
+    "starTreasures": {"1_1": [1]},
+    "daily": {"carded": False, "day": 20820, "left": {"1": 1, "2": 3}, "open": [1, 2],
+              "stages": {"101": {"starnum": [1, 2, 3], "state": 1}, "102": {"starnum": [], "state": 0}}},
+    "dailyTasks": {"activeNum": 60, "activeValueReward": [1],
+                   "task": [{"completeCount": 1, "remainTime": 43200, "status": "TASK_STATUS_UNAWARD", "target": 1, "taskId": 3}]},
+    "dailyTasksDay": 20820,
+    "achievements": {"stage": [{"completeCount": 3, "progressTarget": 10, "stageId": 2, "status": "ACHIEVEMENT_STATUS_OPEN"}]},
+    "achievementLevel": 2,
+    "mails": [{"attachment": [{"eType": "GAME_ELE_T_ITEM", "nCount": 5, "nID": 10001}], "content": "welcome", "counterTick": 604800,
+               "createTime": "1767225600", "id": 1, "sender": "Varel", "title": "hello"}],
+    "memory": {"cgInfos": [{"cgid": 1, "sumExp": 50}], "posInfos": [{"cgid": 0, "positionId": 101, "powerType": 0, "unlock": True}]},
+    "exploration": {"missions": [{"children": [{"eventIdx": 1, "items": [{"eType": "GAME_ELE_T_ITEM", "nCount": 2, "nID": 10001}],
+                                                "missionId": 11, "remainSecs": 600}], "missionId": 1, "refreshSecs": 7200,
+                                  "refreshTime": "1767225600"}], "ownSkillCards": [1]},
+    "multiTower": {"clothInfo": [{"clothId": 20101, "clothUse": "CLOTH_STATE_NOT_USE"}], "maxStageIdx": 2, "remainSecs": 21600,
+                   "roleInfo": [{"hp": 1, "isAlive": True, "roleId": 2}], "useBuff": [0, 0]},
+    "shares": {"day": 20820, "taken": [1]},
+    "timedVitality": {"collected": 41641},
+    "encyclopedia": {"readValues": [1], "values": [1, 2, 3]},
+    "speeches": {"1": {"best": 80, "passed": True, "day": 20820, "plays": 1}},
+    "options": {"name": "kim", "signature": "hi"},
+    "guide": [{"sectionId": 1, "step": 2}],
+}
+lee = {"initialize": {"level": 4}, "friends": {"friends": [{"with": 10001, "since": 1767225600, "likedOn": 0}], "applies": []}}
+put("standin-answers", "new-account", accounts(account("kim", 10001)))
+put("standin-answers", "played", accounts(account("kim", 10001, kim), account("lee", 10002, lee), account("ann", 10003)))
+
+
+# libFuzzer's dictionary for the accounts file (scripts/run-fuzzers.sh passes tests/fuzz/dicts/<reader>.dict):
+# the state's keys and the values at the edges of the fields' ranges and types.
+def keys(v, out):
+    if isinstance(v, dict):
+        for k, x in v.items():
+            out.add(k)
+            keys(x, out)
+    elif isinstance(v, list):
+        for x in v:
+            keys(x, out)
+    return out
+
+
+words = sorted(keys(kim, set()) | {"accounts", "name", "salt", "verifier", "id", "guid", "player", "resident"})
+edges = ["2147483647", "2147483648", "-2147483648", "-2147483649", "9223372036854775807", "18446744073709551616", "-1",
+         "0", "1e300", "-1e300", "0.5", "null", "true", "[]", "{}", '""', '"1"', "[1, 1]", "[10001]", "10001"]
+os.makedirs(os.path.join(ROOT, "tests/fuzz/dicts"), exist_ok=True)
+with open(os.path.join(ROOT, "tests/fuzz/dicts/standin-answers.dict"), "w") as f:
+    f.write("# The accounts file's keys and edge values (written by tests/fuzz/make_corpus.py).\n")
+    for w in words:
+        f.write(json.dumps('"%s":' % w) + "\n")
+    for e in edges:
+        f.write(json.dumps(e) + "\n")

@@ -14,7 +14,7 @@ inline constexpr Reader kReaders[] = {
     {"frames", FuzzFrames},       {"config", FuzzConfigTable},          {"cells", FuzzCells},
     {"template", FuzzTemplate},   {"scene", FuzzScene},                 {"bundle", FuzzBundle},
     {"prefs", FuzzPrefs},         {"reslist", FuzzResList},             {"account-data", FuzzAccountData},
-    {"story-graph", FuzzStoryGraph}, {"skill-graph", FuzzSkillGraph},
+    {"story-graph", FuzzStoryGraph}, {"skill-graph", FuzzSkillGraph}, {"standin-answers", FuzzStandinAnswers},
 };
 
 }  // namespace varel::fuzz

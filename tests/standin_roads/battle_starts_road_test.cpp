@@ -145,9 +145,9 @@ class BattleStartsRoadTest : public testing::BattleRoadFixture {
     for (const auto& m : Sent<M>(id)) out.push_back(StageOf(m));
     return out;
   }
-  // Network frames until the first entry, or a while without one.
+  // Network frames until the first entry.
   bool AwaitEntry() {
-    return Frames([&] { return !Entries().empty(); }, 3000);
+    return Frames([&] { return !Entries().empty(); });
   }
 };
 

@@ -52,13 +52,13 @@ TEST_F(ChaptersLoginTest, TheLoginHoldsTheChapterSetAndAChapterLoadsWithItsRecor
 
   bool loaded = false;
   chapters->InitChapterData(1, CallBack<>([&] { loaded = true; }));
-  ASSERT_TRUE(Pump([&] { return loaded; }, 5000));
+  ASSERT_TRUE(Pump([&] { return loaded; }));
   EXPECT_EQ(chapters->initedChapterDict, (std::set<int>{1, 2}));
   EXPECT_EQ(chapters->GetRedDot(1, 1), std::make_tuple(std::vector<int>{1}, false, true));
   EXPECT_TRUE(chapters->ChapterAllPassed(1, false));
 
   chapters->CollectReward(1, 1, {1});
-  ASSERT_TRUE(Pump([&] { return !std::get<2>(chapters->GetRedDot(1, 1)); }, 5000)) << "the claim's chapter push";
+  ASSERT_TRUE(Pump([&] { return !std::get<2>(chapters->GetRedDot(1, 1)); })) << "the claim's chapter push";
   EXPECT_EQ(chapters->GetChapterData(1, 1)->collectedTreasures, std::vector<int>{1});
 }
 
@@ -67,14 +67,14 @@ TEST_F(ChaptersLoginTest, SweepsAndBoughtAttemptsComeBackWithTheStagesPushes) {
   ASSERT_TRUE(chapters->StageCanSweep(101, -1));
   std::shared_ptr<SweepResponseData> swept;
   chapters->SweepMainStage(101, 3, CallBack<std::shared_ptr<SweepResponseData>>([&](auto d) { swept = d; }), false);
-  ASSERT_TRUE(Pump([&] { return swept && !updated.empty(); }, 5000));
+  ASSERT_TRUE(Pump([&] { return swept && !updated.empty(); }));
   EXPECT_EQ(swept->results.size(), 3u);
   EXPECT_EQ(swept->GetAllGold(), 0) << "stage 101's table row pays no gold";
   EXPECT_EQ(updated, std::vector<int>{101});
 
   std::shared_ptr<StageData> bought;
   chapters->RequestBuyStageFightCount(102, CallBack<std::shared_ptr<StageData>>([&](auto s) { bought = s; }));
-  ASSERT_TRUE(Pump([&] { return bought != nullptr; }, 5000));
+  ASSERT_TRUE(Pump([&] { return bought != nullptr; }));
   EXPECT_EQ(bought->StageID, 102);
   EXPECT_EQ(updated, (std::vector<int>{101, 102, 102}));  // the push handler and the request's own
 }
@@ -100,11 +100,11 @@ class CardChaptersLoginTest : public testing::ChapterLoginTest {
 };
 
 TEST_F(CardChaptersLoginTest, TheStagesAttemptsAreTheLimitTheClientCountsAgainst) {
-  ASSERT_TRUE(Pump([] { return BulletinSignService::gi()->HasMonthCard; }, 5000)) << "the card known from the sign-in";
+  ASSERT_TRUE(Pump([] { return BulletinSignService::gi()->HasMonthCard; })) << "the card known from the sign-in";
   auto chapters = ChapterService::gi();
   bool loaded = false;
   chapters->InitChapterData(1, CallBack<>([&] { loaded = true; }));
-  ASSERT_TRUE(Pump([&] { return loaded; }, 5000)) << "the chapter's records, as its map asks for them";
+  ASSERT_TRUE(Pump([&] { return loaded; })) << "the chapter's records, as its map asks for them";
   for (int id : {102, 103}) {
     auto stage = chapters->GetMainStageData(id);
     ASSERT_TRUE(stage && stage->HasFightResult) << id;

@@ -86,7 +86,7 @@ TEST_F(DateStoryStandInTest, AnEnteredDatePlaysInTheStoryWindowSettlesWithItsNod
 
   dates->EnterEngagementView(static_cast<BaseView*>(nullptr), 2);
   ui::EngagementView* view = nullptr;
-  ASSERT_TRUE(Pump([&] { return (view = ViewMgr::GetView<ui::EngagementView>()) && view->isActiveAndEnabled(); }, 3000));
+  ASSERT_TRUE(Pump([&] { return (view = ViewMgr::GetView<ui::EngagementView>()) && view->isActiveAndEnabled(); }));
   SceneDateItemUI* slot = SlotOf(view, 20201);
   ASSERT_NE(slot, nullptr);
   standIn->logic.ClearReceived();
@@ -118,7 +118,7 @@ TEST_F(DateStoryStandInTest, AnEnteredDatePlaysInTheStoryWindowSettlesWithItsNod
   ASSERT_TRUE(chose) << "the choice was offered";
   ASSERT_TRUE(left) << "the graph was played to its end";
   Messenger::ClearListener(this);
-  ASSERT_TRUE(Pump([&] { return window->account && window->account->gameObject()->activeSelf(); }, 3000))
+  ASSERT_TRUE(Pump([&] { return window->account && window->account->gameObject()->activeSelf(); }))
       << "the window shows the settlement";
 
   c2l_ends_engagement ended;
@@ -138,7 +138,7 @@ TEST_F(DateStoryStandInTest, AnEnteredDatePlaysInTheStoryWindowSettlesWithItsNod
 
   window->AccountConfirm();
   ui::EngagementView* back = nullptr;
-  ASSERT_TRUE(Pump([&] { return (back = ViewMgr::GetView<ui::EngagementView>()) && back->isActiveAndEnabled(); }, 5000))
+  ASSERT_TRUE(Pump([&] { return (back = ViewMgr::GetView<ui::EngagementView>()) && back->isActiveAndEnabled(); }))
       << "the way back opens the dates again";
   SceneDateItemUI* finished = SlotOf(back, 20201);
   ASSERT_NE(finished, nullptr);

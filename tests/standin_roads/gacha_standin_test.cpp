@@ -175,7 +175,7 @@ TEST_F(GachaHomeStandInTest, TheHomeButtonOpensTheFirstActivePoolAndARefusedDraw
   PopupMessageManager::needShows.clear();
   standIn->logic.script().Error(LOGIC_MSG_C2L_LOTTERY_COST);
   gacha->Btn_Gacha(1);
-  ASSERT_TRUE(Pump([&] { return !gacha->gameObject()->activeSelf(); }, 5000))
+  ASSERT_TRUE(Pump([&] { return !gacha->gameObject()->activeSelf(); }))
       << "the refusal closes the screen";
   EXPECT_TRUE(home->gameObject()->activeSelf()) << "back home";
   EXPECT_FALSE(gacha->btnLock);

@@ -34,6 +34,7 @@
 #include "game/notices/tests/screen_support.h"
 #include "tests/standin_roads/guide_standin_support.h"
 #include "tests/support/replace_join.h"
+#include "tests/support/waits.h"
 
 namespace varel::game {
 namespace {
@@ -130,16 +131,18 @@ class GuideBattleStandInTest : public testing::NoticesStandInTest {
     view->StartBattle();
     return view;
   }
-  // Battle frames (0.1 s each) until `done`; once the battle is over, the short frames of a network wait.
+  // Battle frames (0.1 s each) until `done`; once the battle is over, the short frames of a network wait, as
+  // long as what must come may take.
   bool Run(const std::function<bool()>& done) {
-    int waits = 0;
-    for (int i = 0; i < 200000 && !done() && waits < 20000; ++i) {
+    auto end = std::chrono::steady_clock::time_point::max();  // set once the battle is over
+    for (int i = 0; i < 200000 && !done() && std::chrono::steady_clock::now() < end; ++i) {
       if (!view->model || !view->model->battleIsCompleted) {
         driver.StepDelta(0.1f);
         if (i % 50 == 49) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         continue;
       }
-      ++waits;
+      if (end == std::chrono::steady_clock::time_point::max())
+        end = std::chrono::steady_clock::now() + varel::testing::kMustCome;
       driver.StepDelta(0.001f);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

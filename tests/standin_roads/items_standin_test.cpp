@@ -10,6 +10,7 @@
 #include "game/shop/resource_purchase_service.h"
 #include "proto/logic.pb.h"
 #include "tests/standin_roads/roster_login_support.h"
+#include "tests/support/waits.h"
 
 namespace varel::game {
 namespace {
@@ -131,7 +132,7 @@ TEST_F(ItemsStandInTest, ClaimingASuitMarksItsNodesAndKeepsTheBonus) {
   // Nothing is left to claim: the server refuses, the success does not run again.
   standIn->logic.ClearReceived();
   collection->GetSuitReward(1, CallBack<>([&] { ++claimed; }));
-  ASSERT_TRUE(standIn->logic.WaitForReceived(LOGIC_MSG_C2L_SUIT_REWARD, 1, std::chrono::milliseconds(2000)));
+  ASSERT_TRUE(standIn->logic.WaitForReceived(LOGIC_MSG_C2L_SUIT_REWARD, 1, varel::testing::kMustCome));
   (void)Pump([] { return false; }, 100);
   EXPECT_EQ(claimed, 1);
 }
@@ -159,7 +160,7 @@ TEST_F(ItemsStandInTest, UsingItemsAndBuyingVitalityChangeTheAccountThroughItsPu
   purchases->ConfirmBuy(ResourcePurchaseService::kVitality);
   purchases->UseVitalityItems(2);
   purchases->UseItem(104002, 1);
-  ASSERT_TRUE(standIn->logic.WaitForReceived(LOGIC_MSG_C2L_USE_ITEM, 1, std::chrono::milliseconds(2000)));
+  ASSERT_TRUE(standIn->logic.WaitForReceived(LOGIC_MSG_C2L_USE_ITEM, 1, varel::testing::kMustCome));
   (void)Pump([] { return false; }, 100);
   EXPECT_EQ(vitality(), 125);
   EXPECT_EQ(inventory->Diamond(), 20);

@@ -112,7 +112,7 @@ TEST_F(MallStandInTest, AMoneyGiftBagIsPaidThroughThePurchaseHub) {
   standIn->logic.ClearReceived();
   int bought = 0;
   service->C2S_BuyOneGiftBag(bag, CallBack<>([&] { ++bought; }));
-  ASSERT_TRUE(Pump([&] { return bought == 1; }, 5000)) << "paid and delivered";
+  ASSERT_TRUE(Pump([&] { return bought == 1; })) << "paid and delivered";
   bool storeBuy = false, order = false;
   for (const auto& frame : standIn->logic.Received()) {
     storeBuy = storeBuy || frame.envelope.id == LOGIC_MSG_C2L_STORE_BUY;

@@ -33,7 +33,7 @@ class StagesLoginTest : public testing::ChapterLoginTest {
 
 TEST_F(StagesLoginTest, TheLoginFillsTheRegistryAndTheRandomStages) {
   // The random stages are not waited for: they come after the login's data.
-  ASSERT_TRUE(Pump([&] { return random->dataList.size() == 2; }, 5000));
+  ASSERT_TRUE(Pump([&] { return random->dataList.size() == 2; }));
   EXPECT_EQ(random->dataList[0]->id(), 1);
   EXPECT_EQ(random->dataList[0]->chapter(), 1);
   EXPECT_EQ(random->dataList[0]->Position(), 1);

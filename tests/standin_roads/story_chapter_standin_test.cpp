@@ -118,7 +118,7 @@ class StoryChapterStandInTest : public testing::ChapterLoginTest {
 
 TEST_F(StoryChapterStandInTest, TheWardrobeAndAWonBattleComeBackIntoTheStory) {
   StoryManager::gi()->EnterMainMapStory(2, false);
-  ASSERT_TRUE(Pump([&] { return !announced.empty(); }, 5000)) << "stage 2's record and start";
+  ASSERT_TRUE(Pump([&] { return !announced.empty(); })) << "stage 2's record and start";
   EXPECT_EQ(SceneTransition::sceneName(), "Story");
   auto runner = GameStoryManager::gi();
   EXPECT_EQ(runner->StoryID, 102);
@@ -126,24 +126,24 @@ TEST_F(StoryChapterStandInTest, TheWardrobeAndAWonBattleComeBackIntoTheStory) {
   // The wardrobe opens for the heroine over the hidden story window, and its back button brings the story
   // back on the node that opened it, which goes on.
   ASSERT_TRUE(PlayUntil(11)) << "the wardrobe node";
-  ASSERT_TRUE(Pump([&] { return runner->view.get() != nullptr; }, 5000)) << "the wardrobe opened";
+  ASSERT_TRUE(Pump([&] { return runner->view.get() != nullptr; })) << "the wardrobe opened";
   auto* wardrobe = dynamic_cast<ClothingView*>(runner->view.get());
   ASSERT_NE(wardrobe, nullptr);
   EXPECT_FLOAT_EQ(runner->storyWindow->GetComponent<engine::CanvasGroup>()->alpha(), 0);
   WardrobeLeaves::Back();
-  ASSERT_TRUE(Pump([&] { return Playing() == 12; }, 5000)) << "back in the story";
+  ASSERT_TRUE(Pump([&] { return Playing() == 12; })) << "back in the story";
   EXPECT_FALSE(runner->isJumping);
   EXPECT_FLOAT_EQ(runner->storyWindow->GetComponent<engine::CanvasGroup>()->alpha(), 1);
 
   // The battle node asks for stage 2's story fight; won, the battle screen hands back to the story, which
   // loads its scene again and goes on from the battle node.
   ASSERT_TRUE(PlayUntil(13)) << "the battle node";
-  ASSERT_TRUE(Pump([&] { return !fights.empty(); }, 2000));
+  ASSERT_TRUE(Pump([&] { return !fights.empty(); }));
   EXPECT_EQ(fights, (std::vector<std::pair<int, int>>{{2, 0}}));
   SceneTransition::sceneName("Battle");
   ASSERT_TRUE(BattleJoins::Get().continueStory);
   ASSERT_TRUE(BattleJoins::Get().continueStory());
-  ASSERT_TRUE(Pump([&] { return Playing() == 14; }, 5000)) << "the story resumed";
+  ASSERT_TRUE(Pump([&] { return Playing() == 14; })) << "the story resumed";
   EXPECT_EQ(SceneTransition::sceneName(), "Story");
   ASSERT_NE(Window(), nullptr);
   EXPECT_EQ(std::vector<int>(announced.end() - 2, announced.end()), (std::vector<int>{13, 14}));
@@ -158,8 +158,8 @@ TEST_F(StoryChapterStandInTest, TheWardrobeAndAWonBattleComeBackIntoTheStory) {
       if (tip->type == PanelType::RewardPanel) return true;
     return false;
   };
-  EXPECT_TRUE(Pump(rewardPanel, 5000)) << "the reward panel";
-  EXPECT_TRUE(Pump([&] { return ChapterLoads() > mapLoads; }, 5000)) << "back to the stage map";
+  EXPECT_TRUE(Pump(rewardPanel)) << "the reward panel";
+  EXPECT_TRUE(Pump([&] { return ChapterLoads() > mapLoads; })) << "back to the stage map";
 }
 
 }  // namespace

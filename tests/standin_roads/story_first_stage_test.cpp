@@ -67,7 +67,7 @@ TEST_F(StoryFirstStageTest, TheFirstStoryPlaysAndItsResultComesBack) {
   ASSERT_TRUE(first);
   first();
   auto runner = GameStoryManager::gi();
-  ASSERT_TRUE(Pump([&] { return !announced.empty(); }, 5000)) << "stage 1's record and start";
+  ASSERT_TRUE(Pump([&] { return !announced.empty(); })) << "stage 1's record and start";
   ASSERT_TRUE(runner->storyWindow);
   auto* window = runner->storyWindow->GetComponent<GameStoryWindow>();
   ASSERT_NE(window, nullptr);
@@ -98,8 +98,8 @@ TEST_F(StoryFirstStageTest, TheFirstStoryPlaysAndItsResultComesBack) {
       if (tip->type == PanelType::RewardPanel) return true;
     return false;
   };
-  ASSERT_TRUE(Pump(rewardPanel, 5000)) << "the reward panel";
-  ASSERT_TRUE(Pump([&] { return ChapterLoads() > mapLoads; }, 5000)) << "back to the stage map";
+  ASSERT_TRUE(Pump(rewardPanel)) << "the reward panel";
+  ASSERT_TRUE(Pump([&] { return ChapterLoads() > mapLoads; })) << "back to the stage map";
 
   // A second run: the nodes read before are skipped up to the first choice; the stored record stays.
   const std::string key = std::to_string(AuthProcessor::ID) + "_101";
@@ -107,7 +107,7 @@ TEST_F(StoryFirstStageTest, TheFirstStoryPlaysAndItsResultComesBack) {
   const std::string record = engine::Prefs::GetString(key);
   announced.clear();
   first();
-  ASSERT_TRUE(Pump([&] { return !announced.empty(); }, 5000)) << "the second entry";
+  ASSERT_TRUE(Pump([&] { return !announced.empty(); })) << "the second entry";
   Seconds(0.5f);
   window = runner->storyWindow->GetComponent<GameStoryWindow>();
   window->ClickBackground();  // the whole first line at once

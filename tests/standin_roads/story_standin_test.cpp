@@ -24,6 +24,7 @@
 #include "game/story/voice_review_panel.h"
 #include "proto/logic.pb.h"
 #include "tests/standin_roads/chapter_login_support.h"
+#include "tests/support/waits.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -61,7 +62,7 @@ TEST_F(StorySideScreensStandInTest,
   int entered = 0;
   CharactersJoins::Get().ShowCGList(2, CallBack<>([&] { ++entered; }));
   CGListView* gallery = nullptr;
-  ASSERT_TRUE(Pump([&] { return (gallery = ViewMgr::GetView<CGListView>()) != nullptr; }, 5000))
+  ASSERT_TRUE(Pump([&] { return (gallery = ViewMgr::GetView<CGListView>()) != nullptr; }))
       << "the unlocked set asked of the server, then the gallery";
   EXPECT_EQ(entered, 1);
   EXPECT_EQ(CGListService::gi()->UnlockCgIDs, (std::vector<int>{201, 202}));
@@ -98,7 +99,7 @@ TEST_F(StorySideScreensStandInTest,
 
 TEST_F(StorySideScreensStandInTest, APlayedReviewLineReachesTheServer) {
   auto service = VoiceReviewService::gi();
-  ASSERT_TRUE(Pump([&] { return service->unlockedList.size() == 3; }, 5000))
+  ASSERT_TRUE(Pump([&] { return service->unlockedList.size() == 3; }))
       << "both pages of the review state: lines 1, 2 and 201";
   EXPECT_TRUE(service->CheckhasRead(1));
   EXPECT_FALSE(service->CheckhasRead(2));
@@ -113,7 +114,7 @@ TEST_F(StorySideScreensStandInTest, APlayedReviewLineReachesTheServer) {
   ASSERT_NE(second, nullptr);
   second->Play();
   ASSERT_TRUE(
-      standIn->logic.WaitForReceived(LOGIC_MSG_C2L_VOICE_REVIEW_READ, 1, std::chrono::milliseconds(2000)));
+      standIn->logic.WaitForReceived(LOGIC_MSG_C2L_VOICE_REVIEW_READ, 1, varel::testing::kMustCome));
   c2l_voice_review_read read;
   for (const auto& frame : standIn->logic.Received()) {
     if (frame.envelope.id == LOGIC_MSG_C2L_VOICE_REVIEW_READ) {

@@ -44,7 +44,7 @@ class StandInTest : public NetTest {
   // Logs `name` on with "pw" and pumps until `done`; false when it did not come in time.
   [[nodiscard]] bool LogIn(const std::string& name, const std::function<bool()>& done) {
     net->ConnectAuth_Login(name, "pw");
-    return Pump(done, 10000);
+    return Pump(done);
   }
   // Logs `name` on as above, the account's services left unstarted: the login counts as in once the client
   // would start them. For tests that speak to the logic server directly.

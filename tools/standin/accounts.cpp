@@ -74,15 +74,12 @@ int DepthOf(const json& value) {
 // An id of the accounts file: a whole number from `least` to 2^32 - 1.
 uint32_t IdOf(const json& account, const char* key, const std::string& name, uint32_t least) {
   const json& value = account.at(key);
-  const bool whole = value.is_number_integer();
-  const bool inRange = whole && (value.is_number_unsigned()
-                                     ? value.get<uint64_t>() >= least && value.get<uint64_t>() <= UINT32_MAX
-                                     : value.get<int64_t>() >= static_cast<int64_t>(least) &&
-                                           value.get<int64_t>() <= static_cast<int64_t>(UINT32_MAX));
-  if (!inRange)
+  constexpr int64_t kNone = -1;
+  const int64_t id = state::Id(value, state::Within(least, UINT32_MAX), kNone);
+  if (id == kNone)
     throw std::runtime_error("the " + std::string(key) + " " + value.dump() + " of " + name + " is out of range (" +
                              std::to_string(least) + " to " + std::to_string(UINT32_MAX) + ")");
-  return static_cast<uint32_t>(value.get<uint64_t>());
+  return static_cast<uint32_t>(id);
 }
 
 }  // namespace
@@ -147,9 +144,10 @@ void Journal::Write(json entry) {
     Settled();
     last_.clear();
   }
-  const json account = entry.value("account", json());
-  if (!account.is_number_integer() || !(request || answer || change)) return Put(std::move(entry));
-  const uint64_t id = account.get<uint64_t>();
+  constexpr int64_t kNone = -1;
+  const int64_t account = state::IdField(entry, "account", state::Within(0, UINT32_MAX), kNone);
+  if (account == kNone || !(request || answer || change)) return Put(std::move(entry));
+  const uint64_t id = static_cast<uint64_t>(account);
   Last& last = last_[id];
   std::string text = entry.dump(-1, ' ', false, json::error_handler_t::replace);
   if (request) {
@@ -169,8 +167,8 @@ void Journal::Write(json entry) {
     Settle(id, last);
     last.request = std::move(text);
     last.answered = last.changed = false;
-    last.message = entry.value("message", "");
-    last.id = entry["request"].is_number_integer() ? entry["request"].get<int64_t>() : 0;
+    last.message = state::Text(entry, "message");
+    last.id = state::IdField(entry, "request", nullptr);
     return Put(std::move(entry));
   }
   if (answer) {
@@ -186,7 +184,7 @@ void Journal::Write(json entry) {
       // An answer again with no request journaled before it (one refused before it was read as a request).
       if (last.times == 0 || !last.lone) {
         Settle(id, last);
-        last.answerId = entry["answer"].is_number_integer() ? entry["answer"].get<int64_t>() : 0;
+        last.answerId = state::IdField(entry, "answer", nullptr);
       }
       Count(id, last, true);
       return;
@@ -454,7 +452,7 @@ void AccountStore::Load() {
       if (a.contains("player")) {
         account.player = CheckedPlayerState(a["player"], account.name);
       }
-      account.resident = a.value("resident", false);
+      account.resident = state::Flag(a, "resident");
       if (accounts_.count(account.name)) throw std::runtime_error("the name " + account.name + " is there twice");
       for (const auto& [name, other] : accounts_)
         if (other.id == account.id)

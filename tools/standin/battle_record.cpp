@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "tools/standin/player_state.h"
 #include "tools/standin/sample_tables.h"
 
 namespace varel::standin::battle {
@@ -23,11 +24,11 @@ void Start(json& player, const std::string& kind, int stage, int64_t offer) {
 bool Started(const json& player, const std::string& kind, int stage) {
   if (!player.is_object() || !player.contains(kKey) || !player[kKey].is_object()) return false;
   const json& start = player[kKey];
-  return start.value("kind", std::string()) == kind && start.value("stage", 0) == stage;
+  return state::Text(start, "kind") == kind && state::IsId(start, "stage", stage);
 }
 
 bool TakeStart(json& player, const std::string& kind, int stage, int64_t offer) {
-  if (!Started(player, kind, stage) || player[kKey].value("offer", int64_t{0}) != offer) return false;
+  if (!Started(player, kind, stage) || state::Field64(player[kKey], "offer") != offer) return false;
   player.erase(kKey);
   return true;
 }

@@ -162,20 +162,20 @@ json& Records(json& player, bool activity = false) {
   // A new day gives every stage with a daily limit its attempts again.
   const std::string day = std::string(RecordsKey(activity)) + "Day";
   constexpr const char* carded = "stagesCarded";  // the story's month-card attempts given today
-  if (player.value(day, int64_t{0}) != Today()) {
+  if (state::Field64(player, day) != Today()) {
     for (auto& [id, record] : stages.items())
-      if (const StageRow* row = RowOf(std::atoi(id.c_str()), activity); row && row->dailyLimit > 0)
+      if (const StageRow* row = RowOf(state::KeyId(id), activity); row && row->dailyLimit > 0)
         record["combateResult"]["limit"] = row->dailyLimit;
     player[day] = Today();
     if (!activity) player[carded] = false;
   }
   // A month card running gives the hard stages their extra attempts for the day, once, from the day it is
   // bought: on top of what is left of the day's, as the client counts them against its larger limit.
-  if (!activity && state::MonthCardRuns(player) && !player.value(carded, false)) {
+  if (!activity && state::MonthCardRuns(player) && !state::Flag(player, carded)) {
     for (auto& [id, record] : stages.items())
-      if (const StageRow* row = RowOf(std::atoi(id.c_str())); row && CardExtra(*row, false) > 0) {
+      if (const StageRow* row = RowOf(state::KeyId(id)); row && CardExtra(*row, false) > 0) {
         json& limit = record["combateResult"]["limit"];
-        limit = state::Plus(limit.is_number_integer() ? limit.get<int>() : row->dailyLimit, CardExtra(*row, false));
+        limit = state::Plus(state::Read(limit, row->dailyLimit, 0), CardExtra(*row, false));
       }
     player[carded] = true;
   }
@@ -184,7 +184,7 @@ json& Records(json& player, bool activity = false) {
 
 bool Passed(const json& stages, int stageId) {
   const std::string key = std::to_string(stageId);
-  return stages.contains(key) && stages[key].value("state", "") == "STAGE_STATE_FINISH";
+  return stages.contains(key) && state::Text(stages[key], "state") == "STAGE_STATE_FINISH";
 }
 
 // The record of a stage, null when the account has none.
@@ -195,7 +195,7 @@ const json* RecordOf(const json& stages, int stageId) {
 
 bool Open(const json& stages, int stageId, const StageRow& row) {
   if (const json* record = RecordOf(stages, stageId)) {
-    const std::string state = record->value("state", "");
+    const std::string state = state::Text(*record, "state");
     return state == "STAGE_STATE_OPEN" || state == "STAGE_STATE_FINISH";
   }
   return std::all_of(row.fronts.begin(), row.fronts.end(), [&](int front) { return Passed(stages, front); });
@@ -205,7 +205,7 @@ bool Open(const json& stages, int stageId, const StageRow& row) {
 std::map<std::pair<int, int>, int> ChapterStars(json& player) {
   std::map<std::pair<int, int>, int> stars;
   for (const auto& [id, record] : Records(player).items()) {
-    const StageRow* row = RowOf(std::atoi(id.c_str()));
+    const StageRow* row = RowOf(state::KeyId(id));
     if (!row || id == "1") continue;
     const json* won = record.contains("combateResult") ? &record["combateResult"] : nullptr;
     stars[{row->chapter, row->difficulty}] += won && won->contains("stars") ? static_cast<int>((*won)["stars"].size()) : 0;
@@ -229,7 +229,7 @@ std::string ChapterPush(json& player, int chapter, int difficulty) {
   record.set_diffcultly(difficulty);
   record.set_cur_stage_stars(ChapterStars(player)[{chapter, difficulty}]);
   if (const json* opened = OpenedBoxes(player, chapter, difficulty))
-    for (const auto& id : *opened) record.add_cur_stage_treasures(id.get<int>());
+    for (int id : state::Ints(*opened)) record.add_cur_stage_treasures(id);
   return record.SerializeAsString();
 }
 
@@ -237,9 +237,9 @@ std::string ChapterPush(json& player, int chapter, int difficulty) {
 int AttemptsLeft(const json& player, const json& stages, int stageId, const StageRow& row, bool activity) {
   if (row.dailyLimit <= 0) return std::numeric_limits<int>::max();
   const json* record = RecordOf(stages, stageId);
-  if (!record || !record->contains("combateResult") || !(*record)["combateResult"].contains("limit"))
-    return DayLimit(player, row, activity);
-  return (*record)["combateResult"]["limit"].get<int>();
+  const int dayLimit = DayLimit(player, row, activity);
+  if (!record || !record->contains("combateResult")) return dayLimit;
+  return state::Field((*record)["combateResult"], "limit", dayLimit, 0);
 }
 
 json NewRecord(int stageId, const StageRow& row, const char* state, int dayLimit) {
@@ -252,18 +252,17 @@ json NewRecord(int stageId, const StageRow& row, const char* state, int dayLimit
 // A stage's record with the nodes of its story alone and no more of its actions read: a file of before may
 // hold what a read no longer keeps, more than a frame's answer.
 json WithinItsStory(const json& record, bool activity) {
-  if (!record.is_object() || !record.contains("stageId") || !record["stageId"].is_number_integer()) return record;
-  const StageRow* row = RowOf(record["stageId"].get<int>(), activity);
+  constexpr int64_t kNone = state::kLeast64;
+  const int64_t stageId = state::IdField(record, "stageId", state::Within(state::kLeast, state::kMost), kNone);
+  if (stageId == kNone) return record;
+  const StageRow* row = RowOf(static_cast<int>(stageId), activity);
   const tables::StoryNodes* story = tables::StoryOf(row ? row->storyId : 0);
   json shown = record;
   if (record.contains("nodes") && record["nodes"].is_array()) {
-    std::vector<int> nodes;
-    for (const json& node : record["nodes"])
-      if (node.is_number_integer() && node.get<int64_t>() == node.get<int>()) nodes.push_back(node.get<int>());
-    shown["nodes"] = json(tables::StoryMarks(story, nodes));
+    shown["nodes"] = json(tables::StoryMarks(story, state::Ints(record["nodes"])));
   }
-  if (record.contains("finishedCount") && record["finishedCount"].is_number_integer())
-    shown["finishedCount"] = std::clamp<int64_t>(record["finishedCount"].get<int64_t>(), 0, story ? story->actions : 0);
+  if (record.contains("finishedCount") && record["finishedCount"].is_number())
+    shown["finishedCount"] = state::Field(record, "finishedCount", 0, 0, story ? story->actions : 0);
   return shown;
 }
 
@@ -287,7 +286,7 @@ std::optional<std::string> TeamFault(const json& player, const CombatInfo& comba
   for (int id : combat.phalanx()) {
     if (id == 0 || std::find(row.assists.begin(), row.assists.end(), id) != row.assists.end()) continue;
     const bool held = std::any_of(player["characters"].begin(), player["characters"].end(), [&](const json& c) {
-      return c.is_object() && c.value("id", 0) == id;
+      return c.is_object() && state::IsId(c, "id", id);
     });
     if (!held) return "character " + std::to_string(id) + ", which the account does not hold";
   }
@@ -386,7 +385,7 @@ bool LogicServer::AnswerChapterRecords(Connection& connection, const Envelope& e
   const json& stages = *listing;
   l2c_story_init answer;
   for (const auto& [id, record] : stages.items()) {
-    const StageRow* row = RowOf(std::atoi(id.c_str()));
+    const StageRow* row = RowOf(state::KeyId(id));
     if (row && row->chapter == request.chapter_id() && id != "1")
       answer.add_stage_info()->ParseFromString(Encoded<l2c_story_upd>(record));
   }
@@ -407,7 +406,7 @@ bool LogicServer::AnswerChapters(Connection& connection, const Envelope& envelop
       if (reply.id == LOGIC_MSG_L2C_CHAPTER_INIT) listed.ParseFromString(reply.body);
   for (const auto& [at, count] : ChapterStars(player)) {
     auto it = std::find_if(listed.mutable_chapter_info()->begin(), listed.mutable_chapter_info()->end(),
-                           [&](const auto& c) { return c.chapter() == at.first && c.diffcultly() == at.second; });
+                           [&key = at](const auto& c) { return c.chapter() == key.first && c.diffcultly() == key.second; });
     l2c_chapter_upd* chapter = it != listed.mutable_chapter_info()->end() ? &*it : listed.add_chapter_info();
     chapter->set_chapter(at.first);
     chapter->set_diffcultly(at.second);
@@ -416,7 +415,7 @@ bool LogicServer::AnswerChapters(Connection& connection, const Envelope& envelop
   for (auto& chapter : *listed.mutable_chapter_info())
     if (const json* opened = OpenedBoxes(player, chapter.chapter(), chapter.diffcultly())) {
       chapter.clear_cur_stage_treasures();
-      for (const auto& id : *opened) chapter.add_cur_stage_treasures(id.get<int>());
+      for (int id : state::Ints(*opened)) chapter.add_cur_stage_treasures(id);
     }
   Answer(connection, envelope, {{LOGIC_MSG_L2C_CHAPTER_INIT, listed.SerializeAsString()}});
   return true;
@@ -534,7 +533,7 @@ bool LogicServer::AnswerActivityStages(Connection& connection, const Envelope& e
     for (const auto& reply : FixtureTable::RepliesFor(*fixture, envelope))
       if (reply.id == LOGIC_MSG_L2C_ACTIVITY_STORY_INIT) init.ParseFromString(reply.body);
   for (const auto& [id, record] : stages.items()) {
-    const StageRow* row = RowOf(std::atoi(id.c_str()), true);
+    const StageRow* row = RowOf(state::KeyId(id), true);
     ActivityStoryChapter* chapter = nullptr;
     for (auto& c : *init.mutable_chapter_info()) {
       for (auto& stage : *c.mutable_stage_info())
@@ -548,7 +547,7 @@ bool LogicServer::AnswerActivityStages(Connection& connection, const Envelope& e
       chapter->set_chapter_id(row ? row->chapter : 1);
     }
     auto* list = chapter->mutable_stage_info();
-    auto at = std::find_if(list->begin(), list->end(), [&](const auto& s) { return std::to_string(s.stage_id()) == id; });
+    auto at = std::find_if(list->begin(), list->end(), [&key = id](const auto& s) { return std::to_string(s.stage_id()) == key; });
     ActivityStoryStage* stage = at == list->end() ? chapter->add_stage_info() : &*at;
     stage->ParseFromString(Encoded<ActivityStoryStage>(record));
   }
@@ -572,7 +571,7 @@ bool LogicServer::AnswerAttemptsBought(Connection& connection, const Envelope& e
       json& stages = Records(player);
       const std::string key = std::to_string(stageId);
       const std::vector<int>& prices = PurchasePrices();
-      const int left = stages.contains(key) ? stages[key].value("buyCnts", 0) : 0;
+      const int left = stages.contains(key) ? state::Field(stages[key], "buyCnts") : 0;
       const int index = static_cast<int>(prices.size()) - left;
       if (!Open(stages, stageId, *row)) fault = "the stage is not open";
       else if (left < 1 || index < 0 || index >= static_cast<int>(prices.size())) fault = "no purchases left today";
@@ -698,9 +697,7 @@ bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& enve
     }
     if (!fight) {
       std::vector<int> held;
-      if (const json* kept = RecordOf(stages, stageId); kept && kept->contains("nodes") && (*kept)["nodes"].is_array())
-        for (const json& node : (*kept)["nodes"])
-          if (node.is_number_integer()) held.push_back(node.get<int>());
+      if (const json* kept = RecordOf(stages, stageId)) held = state::IntsField(*kept, "nodes");
       if (std::string wrong = tables::ReadFault(story, nodes, request.finshed_count(), held); !wrong.empty()) {
         fault = "its story read: " + wrong;
         return false;
@@ -709,7 +706,7 @@ bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& enve
     json& record = stages[key];
     if (!record.is_object()) record = NewRecord(stageId, *row, "STAGE_STATE_OPEN", DayLimit(player, *row, activity));
     bool passes = !HasFight(*row) || (fight && row->type != kStoryAndFight) ||
-                  (!fight && row->type == kStoryAndFight && record.value("foughtWon", false));
+                  (!fight && row->type == kStoryAndFight && state::Flag(record, "foughtWon"));
     if (fight) {
       json& combat = record["combateResult"];
       const int left = AttemptsLeft(player, stages, stageId, *row, activity);
@@ -725,7 +722,7 @@ bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& enve
     } else {
       record["plotComplete"] = true;
       const int actions = story ? story->actions : 0;
-      record["finishedCount"] = std::clamp(std::max(record.value("finishedCount", 0), request.finshed_count()), 0, actions);
+      record["finishedCount"] = std::clamp(std::max(state::Field(record, "finishedCount"), request.finshed_count()), 0, actions);
       record["nodes"] = json(tables::StoryMarks(story, nodes));
     }
     if (passes) {
@@ -864,7 +861,7 @@ json& LogicServer::OffersOf(json& player, bool dealAgain) {
   const bool fresh = !offers.is_array();
   if (fresh) offers = json::array();
   for (RandomStageInfo info : PoolOffers(fixtures)) {
-    const bool held = std::any_of(offers.begin(), offers.end(), [&](const json& o) { return o.value("id", 0) == info.id(); });
+    const bool held = std::any_of(offers.begin(), offers.end(), [&](const json& o) { return state::IsId(o, "id", info.id()); });
     if (held || (!fresh && !dealAgain)) continue;
     if (!fresh) {
       info.set_create_time(NowSeconds());
@@ -1010,7 +1007,7 @@ int LogicServer::HighestPassed(const json& player) const {
   int highest = 0;
   if (player.contains("stages") && player["stages"].is_object())
     for (const auto& [id, record] : player["stages"].items())
-      if (record.is_object() && record.value("state", "") == "STAGE_STATE_FINISH") highest = std::max(highest, std::atoi(id.c_str()));
+      if (record.is_object() && state::Text(record, "state") == "STAGE_STATE_FINISH") highest = std::max(highest, state::KeyId(id));
   return highest;
 }
 
@@ -1046,7 +1043,7 @@ const DailyRow* DailyRowOf(int id) {
 
 bool DailyPassed(const json& daily, int id) {
   const std::string key = std::to_string(id);
-  return daily["stages"].contains(key) && daily["stages"][key].value("state", 0) == 1;
+  return daily["stages"].contains(key) && state::IsId(daily["stages"][key], "state", 1);
 }
 
 std::string DailyClosed(const json& daily, int id) {
@@ -1066,7 +1063,7 @@ int KindLeft(json& daily, int kind) {
   json& left = daily["left"];
   const std::string key = std::to_string(kind);
   if (!left.contains(key)) left[key] = KindLimit(kind);
-  return left[key].get<int>();
+  return state::Field(left, key, KindLimit(kind), 0);
 }
 
 }  // namespace
@@ -1092,17 +1089,17 @@ json& LogicServer::DailyOf(json& player) {
         }
       }
   }
-  if (daily.value("day", int64_t{0}) != Today()) {
+  if (state::Field64(daily, "day") != Today()) {
     daily["left"] = json::object();
     for (const auto& [id, row] : DailyRows()) KindLeft(daily, row.kind);
     daily["day"] = Today();
     daily["carded"] = false;
   }
   // A month card running gives each kind its extra attempts for the day, once, from the day it is bought.
-  if (state::MonthCardRuns(player) && !daily.value("carded", false)) {
+  if (state::MonthCardRuns(player) && !state::Flag(daily, "carded")) {
     for (auto& [kind, left] : daily["left"].items())
-      if (left.is_number_integer() && KindLimit(std::atoi(kind.c_str())) > 0)
-        left = left.get<int>() + static_cast<int>(tables::ConstantValue("MonthCardExtraDailyStageNum"));
+      if (left.is_number() && KindLimit(state::KeyId(kind)) > 0)
+        left = state::Plus(state::Read(left, 0, 0), tables::ConstantValue("MonthCardExtraDailyStageNum"));
     daily["carded"] = true;
   }
   return daily;
@@ -1122,7 +1119,7 @@ bool LogicServer::AnswerDaily(Connection& connection, const Envelope& envelope, 
       });
       if (!daily.is_object()) return false;
       l2c_daily_stage_init init;
-      for (int kind : daily.value("open", std::vector<int>())) init.add_opentypes(kind);
+      for (int kind : state::IntsField(daily, "open")) init.add_opentypes(kind);
       std::map<int, DailyStageInfo*> kinds;
       for (const auto& [id, row] : DailyRows()) {
         const std::string key = std::to_string(id);
@@ -1135,8 +1132,8 @@ bool LogicServer::AnswerDaily(Connection& connection, const Envelope& envelope, 
         }
         StageInfo* stage = kind->add_stagelist();
         stage->set_id(id);
-        stage->set_state(daily["stages"][key].value("state", 0));
-        for (int star : daily["stages"][key].value("starnum", std::vector<int>())) stage->add_starnum(star);
+        stage->set_state(state::Field(daily["stages"][key], "state"));
+        for (int star : state::IntsField(daily["stages"][key], "starnum")) stage->add_starnum(star);
       }
       return AnswerKept(connection, envelope, kept, {{LOGIC_MSG_L2C_DAILY_STAGE_INIT, init.SerializeAsString()}});
     }
@@ -1202,7 +1199,7 @@ bool LogicServer::AnswerDaily(Connection& connection, const Envelope& envelope, 
           json& daily = DailyOf(player);
           const std::string key = std::to_string(id);
           if (row->front && !DailyPassed(daily, row->front)) fault = "stage " + std::to_string(row->front) + " not passed";
-          else if (sweep && (!DailyPassed(daily, id) || daily["stages"][key].value("starnum", std::vector<int>()).size() < 3))
+          else if (sweep && (!DailyPassed(daily, id) || state::IntsField(daily["stages"][key], "starnum").size() < 3))
             fault = "not passed with three stars";
           else if (KindLeft(daily, row->kind) < runs) fault = "too few attempts left today";
           else if (!Pay(player, GAME_ELE_T_VITALITY, int64_t{row->cost} * runs)) fault = "too little vitality";
@@ -1211,7 +1208,7 @@ bool LogicServer::AnswerDaily(Connection& connection, const Envelope& envelope, 
           daily["left"][std::to_string(row->kind)] = left;
           json& stage = daily["stages"][key];
           stage["state"] = 1;
-          if (!sweep && static_cast<size_t>(result.stars_size()) >= stage.value("starnum", std::vector<int>()).size())
+          if (!sweep && static_cast<size_t>(result.stars_size()) >= state::IntsField(stage, "starnum").size())
             stage["starnum"] = std::vector<int>(result.stars().begin(), result.stars().end());
           Gain(player, GAME_ELE_T_COIN, int64_t{row->coin} * runs);
           for (int i = 0; i < runs; ++i) {

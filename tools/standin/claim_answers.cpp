@@ -158,7 +158,7 @@ Outcome DailyTasks(Claim<Replies>& c) {
   Replies& replies = c.replies;
   l2c_daily_task_init tasks;
   const bool held = player.contains("dailyTasks") && state::ReadMessage(player["dailyTasks"], tasks) &&
-                    player.value("dailyTasksDay", int64_t{0}) == state::Today();
+                    state::Field64(player, "dailyTasksDay") == state::Today();
   const auto pages = c.Listing(LOGIC_MSG_C2L_DAILY_TASK_INIT);
   if (!held) {
     if (pages.empty()) return Outcome::Pass;  // no tasks offered: the default answer
@@ -290,12 +290,11 @@ Outcome SignIn(Claim<Replies>& c) {
   const int64_t thisMonth = int64_t{static_cast<int>(date.year())} * 100 + month;
   json& record = player["signIn"];
   // Stamps are the month's: a new month starts with none.
-  if (!record.is_object() || record.value("month", int64_t{0}) != thisMonth)
+  if (!record.is_object() || state::Field64(record, "month") != thisMonth)
     record = {{"month", thisMonth}, {"days", json::array()}};
   if (!record["days"].is_array()) record["days"] = json::array();
   l2c_sign_in_init reply;
-  for (const auto& stamped : record["days"])
-    if (stamped.is_number_integer()) reply.add_punch_days(stamped.get<int>());
+  for (int stamped : state::Ints(record["days"], 1, 31)) reply.add_punch_days(stamped);
   const bool fresh =
       std::find(reply.punch_days().begin(), reply.punch_days().end(), day) == reply.punch_days().end();
   reply.set_is_punch(fresh);
@@ -330,7 +329,7 @@ Outcome ActivityTasks(Claim<Replies>& c) {
   l2c_task_activity_init tasks;
   const bool held = player.contains("activityTasks") &&
                     state::ReadMessage(player["activityTasks"], tasks) &&
-                    player.value("activityTasksDay", int64_t{0}) == state::Today();
+                    state::Field64(player, "activityTasksDay") == state::Today();
   const auto pages = c.Listing(LOGIC_MSG_C2L_TASK_ACTIVITY_INIT);
   if (!held) {
     if (pages.empty()) return Outcome::Pass;
@@ -404,10 +403,10 @@ Outcome SevenDays(Claim<Replies>& c) {
   Replies& replies = c.replies;
   json& track = player["sevenLogin"];
   if (!track.is_object()) track = {{"days", 0}, {"day", 0}};
-  int reached = track.value("days", 0);
-  l2c_sevenlogin_reward reply;
   const auto rows = tables::Rows("AccumulatingSignReward");
-  if (track.value("day", int64_t{0}) != state::Today() && reached < static_cast<int>(rows.size())) {
+  int reached = state::Field(track, "days", 0, 0, static_cast<int>(rows.size()));
+  l2c_sevenlogin_reward reply;
+  if (state::Field64(track, "day") != state::Today() && reached < static_cast<int>(rows.size())) {
     ++reached;
     for (const auto& reward :
          tables::RewardGroup(tables::Number(rows[static_cast<size_t>(reached - 1)], "Reward")))
@@ -431,12 +430,11 @@ Outcome Share(Claim<Replies>& c) {
   for (const auto& reply : c.Listing(LOGIC_MSG_C2L_SHARE_INIT))
     if (reply.id == LOGIC_MSG_L2C_SHARE_INIT) offered.ParseFromString(reply.body);
   json& shares = player["shares"];
-  if (!shares.is_object() || shares.value("day", int64_t{0}) != state::Today())
+  if (!shares.is_object() || state::Field64(shares, "day") != state::Today())
     shares = {{"day", state::Today()}, {"taken", json::array()}};
   const auto taken = [&](int id) {
-    for (const auto& t : shares["taken"])
-      if (t.is_number_integer() && t.get<int>() == id) return true;
-    return false;
+    const std::vector<int> ids = state::Ints(shares["taken"]);
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
   };
   for (auto& info : *offered.mutable_infos())
     if (taken(info.id())) info.set_is_reward(false);
@@ -478,7 +476,7 @@ Outcome Reputation(Claim<Replies>& c) {
       replies.emplace_back(reply.id, reply.body, reply.push);
       continue;
     }
-    if (settled.is_award_this_week() && player.value("reputationAwardWeek", int64_t{-1}) != ThisWeek()) {
+    if (settled.is_award_this_week() && state::Field64(player, "reputationAwardWeek", -1) != ThisWeek()) {
       for (const auto& e : settled.awards()) purse.Give({e.etype(), e.nid(), e.ncount()});
       player["reputationAwardWeek"] = ThisWeek();
     } else {

@@ -11,6 +11,7 @@
 
 #include "engine/base/log.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/player_state.h"
 #include "tools/standin/servers.h"
 
 namespace varel::standin {
@@ -20,11 +21,7 @@ namespace {
 using nlohmann::json;
 
 std::vector<int> Ids(const json& record, const char* key) {
-  std::vector<int> ids;
-  if (record.is_object() && record.contains(key) && record[key].is_array())
-    for (const auto& id : record[key])
-      if (id.is_number_integer()) ids.push_back(id.get<int>());
-  return ids;
+  return state::IntsField(record, key);
 }
 
 // The requests of one list, its key in the account and what a read names.

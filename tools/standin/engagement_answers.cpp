@@ -96,7 +96,7 @@ int FavourLevel(int64_t total) {
 bool StagePassed(const json& player, int stage) {
   const std::string key = std::to_string(stage);
   return player.contains("stages") && player["stages"].is_object() && player["stages"].contains(key) &&
-         player["stages"][key].value("state", std::string()) == "STAGE_STATE_FINISH";
+         state::Text(player["stages"][key], "state") == "STAGE_STATE_FINISH";
 }
 
 // Whether the account meets one condition; `kind` numbers as UnlockType does (1 stage passed, 2 favour, 3
@@ -110,7 +110,7 @@ bool Meets(json& player, json& book, int kind, int a, int b) {
   switch (kind) {
     case 1: return StagePassed(player, a);
     case 2: return favour(a) >= b;
-    case 3: return outfit(a) && outfit(a)->value("stars", 0) >= b;
+    case 3: return outfit(a) && state::Field(*outfit(a), "stars", 0, 0) >= b;
     case 4: {
       json* own = state::CharacterEntry(player, kPlayerCharacter);
       return own && state::CharacterRecord(*own).level() >= a;
@@ -121,7 +121,7 @@ bool Meets(json& player, json& book, int kind, int a, int b) {
       return player.contains("stages") && player["stages"].is_object() && player["stages"].contains(key);
     }
     case 7: return StateOf(book, a) >= ENGA_ACCESSED;
-    case 8: return outfit(a) && outfit(a)->value("count", 0) > 0;
+    case 8: return outfit(a) && state::Field(*outfit(a), "count", 0, 0) > 0;
     default: return false;
   }
 }
@@ -308,7 +308,7 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
     auto pushPurse = [&] {
       for (auto& [id, body] : purse.TakePushes()) push(id, std::move(body));
     };
-    auto underWay = [&] { return book.value("underWay", 0); };
+    auto underWay = [&] { return state::Field(book, "underWay"); };
 
     switch (envelope.id) {
       case LOGIC_MSG_C2L_ENGAGEMENT_INIT: {
@@ -446,9 +446,7 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
         if (!row) return refuse(what + ", not one,");
         if (underWay() != id) return refuse(what + ", not under way,");
         // The gifts it names must have been given in it, unit by unit.
-        std::vector<int> given;
-        for (const auto& g : book["given"])
-          if (g.is_number_integer()) given.push_back(g.get<int>());
+        std::vector<int> given = state::Ints(book["given"], state::kLeast, state::kMost, false);
         for (const auto& gift : request.gifts()) {
           for (int unit = 0; unit < gift.count(); ++unit) {
             auto it = std::find(given.begin(), given.end(), gift.id());
@@ -555,8 +553,7 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
       }
       case LOGIC_MSG_C2L_DESTINY_REWARD_STATUS: {
         l2c_destiny_reward_status status;
-        for (const auto& claimed : book["fates"])
-          if (claimed.is_number_integer()) status.add_id(claimed.get<int>());
+        for (int claimed : state::Ints(book["fates"])) status.add_id(claimed);
         replies.emplace_back(LOGIC_MSG_L2C_DESTINY_REWARD_STATUS, status.SerializeAsString());
         return changed;
       }

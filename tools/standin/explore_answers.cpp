@@ -159,7 +159,7 @@ bool LogicServer::AnswerExploration(Connection& connection, const Envelope& enve
         if (player.contains("characters") && player["characters"].is_array()) {
           roster.clear();
           for (const auto& c : player["characters"])
-            if (c.is_object()) roster.insert(c.value("id", 0));
+            if (c.is_object()) roster.insert(state::Field(c, "id"));
         }
         std::set<int> cardsOut;
         bool busy = false;

@@ -2,7 +2,9 @@
 // and no companion, and one record (fish 101001, two caught, 20 to 35 cm). The level, experience, tools and
 // records are the account's, kept in its player state ("fishing": "info", the l2c_fish_info, and "records",
 // the fishes' records), so that they outlast the stand-in; an account without them, or a value of them outside the
-// tables, is at the first state. The
+// tables, is at the first state, its experience held to what its level holds (through a catch too: the level is
+// the account's own) and its records to the Fish table's fish, one each, a count of none or more, the sizes a
+// range. The
 // state comes after 58701 and after every tool change (58706); a start names the first fish of its space; a
 // catch answers with its length (42, or 60 for a critical hook), 10 or 20 fishing experience and 50 gold,
 // pushing the fish's record first, the account's gold with the answer, and the new experience after, all of
@@ -70,13 +72,31 @@ bool KnownLevel(int level) {
   return std::any_of(rows.begin(), rows.end(), [&](const nlohmann::json* row) { return tables::Number(row, "Level") == level; });
 }
 
-// The state as the tables hold it: a level of no FishingLevel row, negative experience, a rod or bait of no
-// table (0 is none, as a tool change may keep) or a companion the account does not hold is the first state's,
-// the rest kept as it is.
+// The experience a level holds, as the client's bar counts it: from the FishExp of the levels below it summed
+// to that and the level's own.
+std::pair<int, int> ExpOfLevel(int level) {
+  int64_t before = 0, own = 0;
+  for (const nlohmann::json* row : tables::Rows("FishingLevel")) {
+    const int64_t need = std::max<int64_t>(0, tables::Number(row, "FishExp"));
+    if (tables::Number(row, "Level") < level) before = state::Plus64(before, need);
+    if (tables::Number(row, "Level") == level) own = need;
+  }
+  return {state::Plus(before, 0), state::Plus(before, own)};
+}
+
+// `exp` held to what `level` holds.
+int WithinLevel(int level, int64_t exp) {
+  const auto [least, most] = ExpOfLevel(level);
+  return static_cast<int>(std::clamp<int64_t>(exp, least, most));
+}
+
+// The state as the tables hold it: a level of no FishingLevel row, a rod or bait of no table (0 is none, as a
+// tool change may keep) or a companion the account does not hold is the first state's, the experience held to
+// the level's, the rest kept as it is.
 void WithinTables(l2c_fish_info& info, const nlohmann::json& player) {
   const l2c_fish_info first = FirstState();
   if (!KnownLevel(info.fishing_level())) info.set_fishing_level(first.fishing_level());
-  if (info.fishing_exp() < 0) info.set_fishing_exp(first.fishing_exp());
+  info.set_fishing_exp(WithinLevel(info.fishing_level(), info.fishing_exp()));
   FishingEquipments& tools = *info.mutable_fishing_equipments();
   if (tools.fishing_rod() != 0 && !tables::Row("FishingRod", tools.fishing_rod()))
     tools.set_fishing_rod(first.fishing_equipments().fishing_rod());
@@ -105,7 +125,24 @@ Fishing FishingOf(const nlohmann::json& player) {
   }
   if (const auto records = kept->find("records"); records != kept->end()) {
     l2c_fish_record read;
-    if (state::ReadMessage(nlohmann::json::object({{"records", *records}}), read)) fishing.records = std::move(read);
+    if (state::ReadMessage(nlohmann::json::object({{"records", *records}}), read)) {
+      // One record a fish of the Fish table, its count no fewer than none and its sizes a range.
+      fishing.records.Clear();
+      for (FishRecordData& record : *read.mutable_records()) {
+        const bool again = std::any_of(fishing.records.records().begin(), fishing.records.records().end(),
+                                       [&](const FishRecordData& r) { return r.fish_id() == record.fish_id(); });
+        if (again || !tables::Row("Fish", record.fish_id())) continue;
+        record.set_amount(std::max(0, record.amount()));
+        record.set_min_size(std::max(0, record.min_size()));
+        record.set_max_size(std::max(0, record.max_size()));
+        if (record.min_size() > record.max_size()) {
+          const int least = record.max_size();
+          record.set_max_size(record.min_size());
+          record.set_min_size(least);
+        }
+        *fishing.records.add_records() = std::move(record);
+      }
+    }
   }
   return fishing;
 }
@@ -241,7 +278,7 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
         record->set_amount(state::Plus(record->amount(), 1));
         record->set_min_size(std::min(record->min_size(), length));
         record->set_max_size(std::max(record->max_size(), length));
-        fishing.info.set_fishing_exp(state::Plus(fishing.info.fishing_exp(), exp));
+        fishing.info.set_fishing_exp(WithinLevel(fishing.info.fishing_level(), state::Plus64(fishing.info.fishing_exp(), exp)));
         state::Purse purse(player, name);
         if (!purse.Give({GAME_ELE_T_COIN, 0, kCatchGold})) return false;
         KeepFishing(player, fishing);

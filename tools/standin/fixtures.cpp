@@ -5,8 +5,12 @@
 #include <google/protobuf/unknown_field_set.h>
 #include <google/protobuf/util/json_util.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -15,6 +19,7 @@
 #include "engine/platform/files.h"
 #include "proto/logic.pb.h"
 #include "tools/standin/accounts.h"
+#include "tools/standin/player_state.h"
 
 namespace varel::standin {
 
@@ -98,8 +103,8 @@ Parsed MessageRef(const json& ref, const std::string& what, bool pushable = fals
   int id = 0;
   if (ref.contains("id")) {
     if (!ref["id"].is_number_integer()) throw std::runtime_error(what + ": \"id\" is no number");
-    id = ref["id"].get<int>();
-    if (!LogicMsgID_IsValid(id)) throw std::runtime_error(what + ": no message id " + std::to_string(id));
+    id = static_cast<int>(state::Id(ref["id"], state::Within(0, state::kMost), -1));
+    if (!LogicMsgID_IsValid(id)) throw std::runtime_error(what + ": no message id " + ref["id"].dump());
   } else {
     const auto* value = LogicMsgID_descriptor()->FindValueByName(kIdPrefix + Upper(name));
     if (!value) throw std::runtime_error(what + ": \"" + name + "\" has no id of its name; give its \"id\"");
@@ -135,21 +140,22 @@ void AddUnknown(const json& list, pb::Message& message, const std::string& what)
       const pb::Reflection* r = message.GetReflection();
       if (field->is_repeated()) {
         const json& at = u.contains("index") ? u["index"] : json(0);
-        const int index = at.is_number_integer() ? at.get<int>() : -1;
+        const int64_t index = state::Id(at, state::Within(0, state::kMost), -1);
         if (index < 0 || index >= r->FieldSize(message, field))
           throw std::runtime_error(what + ": \"unknown\": \"" + field->name() + "\" has no entry " + at.dump());
-        target = r->MutableRepeatedMessage(&message, field, index);
+        target = r->MutableRepeatedMessage(&message, field, static_cast<int>(index));
       } else {
         target = r->MutableMessage(&message, field);
       }
     }
-    const int number = u["field"].get<int>();
+    const int64_t number = state::Id(u["field"], nullptr, 0);
     if (number < 1 || number > pb::FieldDescriptor::kMaxNumber)
       throw std::runtime_error(what + ": \"unknown\": no field number " + std::to_string(number));
     if (target->GetDescriptor()->FindFieldByNumber(number))
       throw std::runtime_error(what + ": \"unknown\": " + target->GetDescriptor()->name() + " has a field " +
                                std::to_string(number) + " of its own");
-    target->GetReflection()->MutableUnknownFields(target)->AddVarint(number, u["varint"].get<uint64_t>());
+    // The varint's 64 bits as written: a negative number is its two's complement, as the wire carries it.
+    target->GetReflection()->MutableUnknownFields(target)->AddVarint(static_cast<int>(number), u["varint"].get<uint64_t>());
   }
 }
 
@@ -187,9 +193,8 @@ std::shared_ptr<const Fixture> ParseEntry(const json& entry, const std::string& 
   fixture->overriding = overriding;
   if (!entry.contains("request") || !entry["request"].is_number_integer())
     throw std::runtime_error("no \"request\" id");
-  fixture->request = entry["request"].get<int>();
-  if (!LogicMsgID_IsValid(fixture->request))
-    throw std::runtime_error("no message id " + std::to_string(fixture->request));
+  fixture->request = static_cast<int>(state::Id(entry["request"], state::Within(0, state::kMost), -1));
+  if (!LogicMsgID_IsValid(fixture->request)) throw std::runtime_error("no message id " + entry["request"].dump());
 
   const pb::Descriptor* requestType = TypeOfId(fixture->request);
   if (entry.contains("request_message")) {
@@ -357,13 +362,31 @@ void FixtureTable::OverrideFile(const std::string& path) {
   LoadText(ReadFixtureFile(path), std::filesystem::path(path).filename().string(), true);
 }
 
+std::string FolderFault(const std::string& directory) {
+  struct stat st {};
+  if (::lstat(directory.c_str(), &st) != 0) return errno == ENOENT ? "" : std::strerror(errno);
+  if (::stat(directory.c_str(), &st) != 0)
+    return errno == ENOENT ? "it is a link to nothing" : std::strerror(errno);  // ELOOP: a loop of links
+  if (S_ISDIR(st.st_mode)) return "";
+  const char* kind = S_ISREG(st.st_mode)    ? "a file"
+                     : S_ISFIFO(st.st_mode) ? "a FIFO"
+                     : S_ISCHR(st.st_mode)  ? "a character device"
+                     : S_ISBLK(st.st_mode)  ? "a block device"
+                     : S_ISSOCK(st.st_mode) ? "a socket"
+                                            : "no folder";
+  return std::string("it is ") + kind + ", not a folder";
+}
+
 void FixtureTable::LoadDirectory(const std::string& directory) {
   namespace fs = std::filesystem;
+  if (const std::string why = FolderFault(directory); !why.empty())
+    throw FixtureError("cannot read the fixtures folder " + directory + ": " + why);
   std::error_code ec;
   if (!fs::is_directory(directory, ec)) return;
+  // Whatever is named as a fixture is read as one: what is no plain file is refused by the read, naming it.
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(directory))
-    if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    if (e.path().extension() == ".json") files.push_back(e.path());
   std::sort(files.begin(), files.end());
   for (const auto& path : files) LoadText(ReadFixtureFile(path), path.filename().string());
 }

@@ -76,7 +76,9 @@ struct Fixture {
 
 class FixtureTable {
  public:
-  // Every *.json of `directory`, in name order; a missing directory holds nothing. Throws FixtureError.
+  // Every *.json of `directory`, in name order; a missing directory holds nothing. Throws FixtureError, naming
+  // what cannot be read: `directory` when it is something else (FolderFault), an entry named *.json that is
+  // no plain file (a FIFO, a device, a link to nothing or a loop) or cannot be read bounded.
   void LoadDirectory(const std::string& directory);
   // One file's entries (`name` in the messages); `overriding` files them with the tests' entries. Throws
   // FixtureError, and then keeps nothing of the file.
@@ -104,6 +106,10 @@ class FixtureTable {
 // messages' own field names; null when no message goes by that id or the body does not parse. `type` gets
 // the message's name ("" when none). `named` names the message where its id's member is named otherwise.
 nlohmann::json MessageJson(int id, const std::string& body, std::string* type = nullptr, const std::string& named = "");
+
+// Why `directory` cannot be read as a folder of fixtures ("" when it can, or when nothing is there at all):
+// a link to nothing or a loop of links, or something other than a folder (a FIFO, a device, a file).
+std::string FolderFault(const std::string& directory);
 
 // The fixtures of the source tree.
 std::string DefaultFixturesDirectory();

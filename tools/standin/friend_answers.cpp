@@ -2,11 +2,11 @@
 // sides at once), likes and the own signature and background. A search finds every account the stand-in
 // knows; an application to oneself is refused (7), to a stranger 4, to a friend 5, to a full inbox (10) 6;
 // an answer to an application that is not there is 51, the agree of one from oneself (which an older file may
-// hold) 7, as the application would have been, nothing written; a like is 20 once a day and friend, 21 again, 23
+// hold) 7 and of one from no account 4, as the application would have been, nothing written; a like is 20 once a day and friend, 21 again, 23
 // for a non-friend; a deletion of a non-friend is 11; an application answered with an option there is not,
 // 52; a profile change with a signature too long to keep 41, a background no table holds or not owned 42, a
 // badge not owned 43; a badge change to one not owned gets the failure. Accepting an application pushes the new friendship
-// to the one who accepted. The lists go in pages of four. Titles, badges and packages keep the default
+// to the one who accepted. The lists go in pages of four, a friend listed once and only when it is another account. Titles, badges and packages keep the default
 // answers; a test's own entries answer first. Each account's book is kept in its player state ("friends")
 // and so survives a restart, the books a change touches (both sides of a friendship) in one write of the
 // accounts file, all or none; a like lasts its day. The stand-in's own players start from the fixtures'
@@ -15,6 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <vector>
@@ -50,26 +52,33 @@ struct LogicServer::FriendBooks {
     for (const auto& t : ties) out.push_back({{"with", t.with}, {"since", t.since}, {"likedOn", t.likedOn}});
     return out;
   }
-  static std::vector<Tie> TiesOf(const nlohmann::json& list) {
+  // The ties of `list` with accounts, each once; `stranger` says of an id whose tie is not read.
+  static std::vector<Tie> TiesOf(const nlohmann::json& list, const std::function<bool(uint32_t)>& stranger) {
     std::vector<Tie> ties;
     if (!list.is_array()) return ties;
-    for (const auto& t : list)
-      if (t.is_object())
-        ties.push_back({t.value("with", 0u), t.value("since", int64_t{0}), t.value("likedOn", int64_t{0})});
+    for (const auto& t : list) {
+      const auto with = static_cast<uint32_t>(state::IdField(t, "with", state::Within(1, UINT32_MAX)));
+      if (with == 0 || In(ties, with) || stranger(with)) continue;
+      ties.push_back({with, state::Field64(t, "since"), state::Field64(t, "likedOn")});
+    }
     return ties;
   }
   static nlohmann::json ToJson(const Book& book) {
     return {{"friends", ToJson(book.friends)}, {"applies", ToJson(book.applies)}, {"signature", book.signature},
             {"background", book.background}, {"thumbs", book.thumbs}};
   }
-  static Book BookOf(const nlohmann::json& j) {
+  // The book of account `id` as `j` keeps it: friends that are other accounts, applications each once (one
+  // from the account itself or from no account is held, to be refused as the application would have been,
+  // but not listed).
+  static Book BookOf(const nlohmann::json& j, uint32_t id, const AccountStore& accounts) {
     Book book;
     if (!j.is_object()) return book;
-    book.friends = TiesOf(j.value("friends", nlohmann::json()));
-    book.applies = TiesOf(j.value("applies", nlohmann::json()));
-    book.signature = j.value("signature", std::string());
-    book.background = j.value("background", std::string());
-    book.thumbs = j.value("thumbs", 0);
+    book.friends = TiesOf(j.contains("friends") ? j["friends"] : nlohmann::json(),
+                          [&](uint32_t with) { return with == id || !accounts.FindById(with); });
+    book.applies = TiesOf(j.contains("applies") ? j["applies"] : nlohmann::json(), [](uint32_t) { return false; });
+    book.signature = state::Text(j, "signature");
+    book.background = state::Text(j, "background");
+    book.thumbs = state::Field(j, "thumbs", 0, 0);
     return book;
   }
 
@@ -80,7 +89,7 @@ struct LogicServer::FriendBooks {
     Book book;
     if (auto account = accounts.FindById(id); account && !account->player.empty()) {
       const auto player = nlohmann::json::parse(account->player, nullptr, false);
-      if (player.is_object() && player.contains("friends")) book = BookOf(player["friends"]);
+      if (player.is_object() && player.contains("friends")) book = BookOf(player["friends"], id, accounts);
     }
     return books.emplace(id, std::move(book)).first->second;
   }
@@ -101,7 +110,7 @@ struct LogicServer::FriendBooks {
       for (const auto& touched : before_) ids.push_back(touched.first);
       const Kept kept = accounts_.UpdateEach(ids, [&](uint32_t id, nlohmann::json& player) {
         const auto book = ToJson(all_.books.at(id));
-        if (player.value("friends", nlohmann::json()) == book) return false;
+        if (player.contains("friends") && player["friends"] == book) return false;
         player["friends"] = book;
         return true;
       });
@@ -225,7 +234,7 @@ void LogicServer::EnsureResident(uint32_t id) {
     FriendBooks::Book book;
     book.signature = data.signature();
     book.background = data.background();
-    book.thumbs = static_cast<int>(data.thumb_num());
+    book.thumbs = state::Plus(data.thumb_num(), 0);
     const nlohmann::json player = {{"friends", FriendBooks::ToJson(book)}, {"initialize", {{"level", data.level()}}}};
     try {
       accounts_.AddResident(id, data.name(), player.dump());
@@ -248,11 +257,8 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
     if (auto account = accounts_.FindById(id)) {
       data.set_name(account->name);
       const auto player = nlohmann::json::parse(account->player.empty() ? "{}" : account->player, nullptr, false);
-      const auto* level = player.is_object() && player.contains("initialize") && player["initialize"].is_object() &&
-                                  player["initialize"].contains("level")
-                              ? &player["initialize"]["level"]
-                              : nullptr;
-      if (level && level->is_number_integer()) data.set_level(level->get<uint32_t>());
+      if (player.is_object() && player.contains("initialize"))
+        data.set_level(static_cast<uint32_t>(state::Field64(player["initialize"], "level", 1, 0, UINT32_MAX)));
     }
     const auto& book = all.Of(id, accounts_);
     // A signature kept before its length was checked still goes out within a frame's page.
@@ -324,8 +330,12 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
       return true;
     }
     case LOGIC_MSG_C2L_FRIEND_INIT: {
-      // In pages of kFriendPage friends and kFriendPage applications, as the real server pages its lists.
-      const size_t longest = std::max(mine.friends.size(), mine.applies.size());
+      // In pages of kFriendPage friends and kFriendPage applications, as the real server pages its lists. An
+      // application from the account itself or from no account is not listed.
+      std::vector<FriendBooks::Tie> listed;
+      std::copy_if(mine.applies.begin(), mine.applies.end(), std::back_inserter(listed),
+                   [&](const FriendBooks::Tie& t) { return t.with != accountId && accounts_.FindById(t.with); });
+      const size_t longest = std::max(mine.friends.size(), listed.size());
       const int pages = std::max(1, static_cast<int>((longest + kFriendPage - 1) / kFriendPage));
       FrameServer::Replies replies;
       for (int p = 0; p < pages; ++p) {
@@ -335,8 +345,8 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
         const size_t from = static_cast<size_t>(p) * kFriendPage;
         for (size_t i = from; i < std::min(from + kFriendPage, mine.friends.size()); ++i)
           *page.add_friend_data() = relation(mine.friends[i].with, mine.friends[i]);
-        for (size_t i = from; i < std::min(from + kFriendPage, mine.applies.size()); ++i)
-          *page.add_apply_data() = relation(mine.applies[i].with, mine.applies[i]);
+        for (size_t i = from; i < std::min(from + kFriendPage, listed.size()); ++i)
+          *page.add_apply_data() = relation(listed[i].with, listed[i]);
         replies.emplace_back(LOGIC_MSG_L2C_FRIEND_INIT, page.SerializeAsString());
       }
       Answer(connection, envelope, std::move(replies));
@@ -397,6 +407,11 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
       }
       if (!FriendBooks::In(mine.applies, from)) {
         answerType(l2c_friend_opt_apply(), ENM_APPLY_FRIEND_ERR_NO_THIS_APPLY, LOGIC_MSG_L2C_FRIEND_OPT_APPLY);
+        return true;
+      }
+      if (req.type() == ENM_FRIEND_APPLY_OPT_AGREE && !accounts_.FindById(from)) {
+        Warned(connection, "an application from account " + std::to_string(from) + ", which is none, agreed to, refused");
+        answerType(l2c_friend_opt_apply(), ENM_ADD_FRIEND_ERR_NOT_FIND, LOGIC_MSG_L2C_FRIEND_OPT_APPLY);
         return true;
       }
       FriendBooks::Change change(all, accounts_);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "proto/logic.pb.h"
+#include "tools/standin/player_state.h"
 #include "tools/standin/sample_tables.h"
 #include "tools/standin/servers.h"
 
@@ -21,9 +22,9 @@ namespace {
 
 // The section of a kept entry (either spelling of its field); 0 when it names none.
 int SectionOf(const nlohmann::json& kept) {
-  if (!kept.is_object()) return 0;
-  const auto id = kept.contains("sectionID") ? kept["sectionID"] : kept.value("sectionid", nlohmann::json());
-  return id.is_number_integer() && id.get<int64_t>() == id.get<int>() ? id.get<int>() : 0;
+  const auto within = state::Within(state::kLeast, state::kMost);
+  return static_cast<int>(kept.is_object() && kept.contains("sectionID") ? state::IdField(kept, "sectionID", within)
+                                                                         : state::IdField(kept, "sectionid", within));
 }
 
 // Whether `step` is one of the section's steps, or one of them given up with the tutorial's reason for it.

@@ -19,7 +19,7 @@ namespace varel::standin {
 namespace {
 
 bool HasId(const nlohmann::json& entry, int id) {
-  return entry.is_object() && entry.contains("id") && entry["id"].is_number_integer() && entry["id"].get<int>() == id;
+  return state::IsId(entry, "id", id);
 }
 
 // The account's record of a character, as the roster answer has it; empty when the account has none.

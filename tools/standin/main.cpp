@@ -156,9 +156,18 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!fixtures.empty() && !std::filesystem::is_directory(fixtures)) {
-    std::fprintf(stderr, "varel-standin: no fixtures folder %s\n", fixtures.c_str());
-    return 2;
+  if (!fixtures.empty()) {
+    // Something there that cannot be read as a folder is refused as the settings are; nothing there at all is
+    // a flag's mistake.
+    if (const std::string why = varel::standin::FolderFault(fixtures); !why.empty()) {
+      std::fprintf(stderr, "varel-standin: cannot read the fixtures folder %s: %s\n", fixtures.c_str(), why.c_str());
+      return 1;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(fixtures, ec)) {
+      std::fprintf(stderr, "varel-standin: no fixtures folder %s\n", fixtures.c_str());
+      return 2;
+    }
   }
   engine::console::SetEcho(true);
   try {

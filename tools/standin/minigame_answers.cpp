@@ -27,6 +27,7 @@
 
 #include "engine/base/math.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/player_state.h"
 #include "tools/standin/purse.h"
 #include "tools/standin/sample_tables.h"
 #include "tools/standin/servers.h"
@@ -225,7 +226,7 @@ bool LogicServer::AnswerSpeech(Connection& connection, const Envelope& envelope,
     json& kept = player["speeches"][std::to_string(request.speech_id())];
     if (!kept.is_object()) kept = json::object();
     const int64_t today = state::Today();
-    const int playedToday = kept.value("day", int64_t{0}) == today ? kept.value("playsToday", 0) : 0;
+    const int playedToday = state::Field64(kept, "day") == today ? state::Field(kept, "playsToday", 0, 0) : 0;
     const int64_t dailyLimit = tables::Number(speech, "DailyLimit");
     if (dailyLimit > 0 && playedToday >= dailyLimit) {
       fault = "played " + std::to_string(playedToday) + " times today";
@@ -235,7 +236,7 @@ bool LogicServer::AnswerSpeech(Connection& connection, const Envelope& envelope,
     // The outfit is the challenge's: the speech's own, else the one the account handed in last.
     const json& last = player.contains("dressUp") && player["dressUp"].is_object() ? player["dressUp"] : json::object();
     int64_t challengeId = tables::Number(speech, "DressStageId");
-    if (challengeId == 0) challengeId = last.value("id", int64_t{0});
+    if (challengeId == 0) challengeId = state::Field64(last, "id");
     const json* challenge = tables::Row("DressStageData", challengeId);
     state::Purse purse(player, name);
     const std::vector<int> lent = LentPieces(challenge);
@@ -252,7 +253,7 @@ bool LogicServer::AnswerSpeech(Connection& connection, const Envelope& envelope,
 
     // The gauge, in the game's single precision.
     const float base = static_cast<float>(tables::ConstantValue("SpeechBaseValue"));
-    const float rank = static_cast<float>(last.value("id", int64_t{0}) == challengeId ? last.value("star", 0) : 0);
+    const float rank = static_cast<float>(state::Field64(last, "id") == challengeId ? state::Field(last, "star") : 0);
     const float factor = rank / 100.f * ConstantFloat("SpeechBaseValueSlope") + ConstantFloat("SpeechBaseValueIntercept");
     const float standard = base + std::ceil(factor * base);
     int score = engine::mathf::CeilToInt(Float(speech, "InitRatio") * standard);
@@ -287,7 +288,7 @@ bool LogicServer::AnswerSpeech(Connection& connection, const Envelope& envelope,
     reply.set_have_worst_tag(std::any_of(unwanted.begin(), unwanted.end(), [&](const auto& u) { return worn.count(u.first) > 0; }));
     if (passed) {
       std::vector<tables::Element> pay;
-      if (!kept.value("passed", false)) pay = tables::Elements(speech, "FirstDrop");
+      if (!state::Flag(kept, "passed")) pay = tables::Elements(speech, "FirstDrop");
       for (const auto& e : tables::Elements(speech, "NormalDrop")) pay.push_back(e);
       for (const tables::Element& reward : pay) {
         if (!purse.Give(reward)) continue;
@@ -298,11 +299,11 @@ bool LogicServer::AnswerSpeech(Connection& connection, const Envelope& envelope,
       }
     }
     kept["score"] = score;
-    kept["best"] = std::max(score, kept.value("best", 0));
-    kept["passed"] = kept.value("passed", false) || passed;
+    kept["best"] = std::max(score, state::Field(kept, "best"));
+    kept["passed"] = state::Flag(kept, "passed") || passed;
     kept["day"] = today;
-    kept["playsToday"] = playedToday + 1;
-    kept["plays"] = kept.value("plays", 0) + 1;
+    kept["playsToday"] = state::Plus(playedToday, 1);
+    kept["plays"] = state::Plus(state::Field(kept, "plays", 0, 0), 1);
     AddPushes(replies, purse.TakePushes());
     replies.emplace_back(LOGIC_MSG_L2C_SPEECH_RESULT, reply.SerializeAsString());
     return true;

@@ -83,9 +83,8 @@ double CoinRatio() {
   return ratio;
 }
 
-int Field(const json& outfit, const char* key) {
-  return outfit.contains(key) && outfit[key].is_number_integer() ? outfit[key].get<int>() : 0;
-}
+// An outfit's number as kept: none below 0.
+int OutfitField(const json& outfit, const char* key) { return state::Field(outfit, key, 0, 0); }
 
 // Item counts asked for, summed per id in the order first named; false when a count is below 1.
 template <class Entries, class Id, class Count>
@@ -125,8 +124,10 @@ void Tailor(json& player, const c2l_synthesize_equipment& request, const std::st
   if (player.contains("tailorOutcomes")) {
     json& script = player["tailorOutcomes"];
     if (script.is_array() && !script.empty()) {
-      if (script[0].is_number_integer() && R::Result_IsValid(script[0].get<int>()))
-        outcome = script[0].get<int>();
+      constexpr int kNone = -1;
+      const auto valid = [](int64_t v) { return v >= 0 && v <= state::kMost && R::Result_IsValid(static_cast<int>(v)); };
+      if (const int64_t scripted = state::Id(script[0], valid, kNone); scripted != kNone)
+        outcome = static_cast<int>(scripted);
       else
         engine::console::Warning("logicStandIn: a tailoring outcome " + script[0].dump() + " that is none");
       script.erase(script.begin());
@@ -184,7 +185,7 @@ void Tailor(json& player, const c2l_synthesize_equipment& request, const std::st
       made = static_cast<int>(Number(recipe, "AccidentId"));
     if (outcome != R::SYNTHESIZE_RESULT_NORMAL_FAILED) {
       json& outfit = OutfitOrNew(player, made);
-      outfit["count"] = Field(outfit, "count") + 1;
+      outfit["count"] = state::Plus(OutfitField(outfit, "count"), 1);
       replies.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(outfit), true);
     }
   }
@@ -224,9 +225,9 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
         c2l_strengthen_equipment request;
         if (!request.ParseFromString(envelope.msg)) return unhandled();
         json* outfit = Outfit(player, request.equipment_id());
-        if (!outfit || Field(*outfit, "count") < 1)
+        if (!outfit || OutfitField(*outfit, "count") < 1)
           return refuse("growth of outfit " + std::to_string(request.equipment_id()) + ", not held,");
-        const int stars = Field(*outfit, "stars"), stage = Field(*outfit, "stage");
+        const int stars = OutfitField(*outfit, "stars"), stage = OutfitField(*outfit, "stage");
         const json* starRow = tables::Row("EquipExtraAttribute", int64_t{request.equipment_id()} * 100 + stars);
         const json* outfitRow = tables::Row("ItemEquip", request.equipment_id());
         const std::string what = "outfit " + std::to_string(request.equipment_id());
@@ -252,16 +253,14 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
               int64_t gained = 0;
               for (const auto& [item, count] : wanted) {
                 const json* row = ItemRow(item);
-                if (row && row->contains("Parm1") && (*row)["Parm1"].is_number_integer())
-                  gained += count * (*row)["Parm1"].get<int64_t>();
+                gained = state::Plus64(gained, count * Number(row, "Parm1"));
               }
               // The gold is the experience's price, as the level-up panel shows it.
               gold = engine::mathf::FloorToLong(CoinRatio() * static_cast<double>(gained));
               grown = !wanted.empty() && state::PlayerState(player).money() >= gold;
               if (!grown) break;
-              const auto [level, exp] = Climb(request.equipment_id(), Field(*outfit, "stars"),
-                                              std::clamp<int64_t>(Field(*outfit, "exp") + gained, 0,
-                                                                  std::numeric_limits<int32_t>::max()));
+              const auto [level, exp] = Climb(request.equipment_id(), OutfitField(*outfit, "stars"),
+                                              std::max(0, state::Plus(OutfitField(*outfit, "exp"), gained)));
               (*outfit)["level"] = level;
               (*outfit)["exp"] = exp;
               break;
@@ -272,7 +271,7 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
                 if (e.type == 1) wanted.emplace_back(e.id, e.count);
                 if (e.type == 3) gold += e.count;
               }
-              grown = stars < kMaxStars && Field(*outfit, "level") >= Number(starRow, "MaxLevel") &&
+              grown = stars < kMaxStars && OutfitField(*outfit, "level") >= Number(starRow, "MaxLevel") &&
                       Held(player, wanted) && state::PlayerState(player).money() >= gold;
               if (grown) (*outfit)["stars"] = stars + 1;
               break;
@@ -329,7 +328,7 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
         std::vector<std::pair<int, int64_t>> items;  // spent (negative) and returned
         for (const auto& [outfitId, count] : wanted) {
           const json* outfit = Outfit(player, outfitId);
-          sound = sound && outfit && int64_t{Field(*outfit, "count")} - 1 >= count;
+          sound = sound && outfit && int64_t{OutfitField(*outfit, "count")} - 1 >= count;
           for (const auto& [key, sign] : {std::pair{"DecomposeCost", -1}, std::pair{"DecomposeReturn", 1}}) {
             for (const auto& e : Elements(ItemRow(outfitId), key)) {
               if (e.type == 3)
@@ -347,7 +346,7 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
         if (sound) {
           for (const auto& [outfitId, count] : wanted) {
             json* outfit = Outfit(player, outfitId);
-            (*outfit)["count"] = Field(*outfit, "count") - count;
+            (*outfit)["count"] = state::Plus(OutfitField(*outfit, "count"), -count);
             replies.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(*outfit), true);
           }
           for (const auto& [item, delta] : items)
@@ -370,14 +369,14 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
         if (!request.ParseFromString(envelope.msg)) return unhandled();
         json* first = Outfit(player, request.equip_first_id());
         l2c_equip_replacement reply;
-        if (!first || Field(*first, "count") < 1 || request.equip_first_id() == request.equip_second_id() ||
+        if (!first || OutfitField(*first, "count") < 1 || request.equip_first_id() == request.equip_second_id() ||
             !state::IsOutfit(request.equip_first_id()) || !state::IsOutfit(request.equip_second_id())) {
           reply.set_retcode(2);  // not an outfit it can be replaced from, or none to replace it with
         } else {
           json& second = OutfitOrNew(player, request.equip_second_id());
-          second["count"] = Field(second, "count") + 1;
+          second["count"] = state::Plus(OutfitField(second, "count"), 1);
           first = Outfit(player, request.equip_first_id());  // an entry added may have moved it
-          (*first)["count"] = Field(*first, "count") - 1;
+          (*first)["count"] = state::Plus(OutfitField(*first, "count"), -1);
           replies.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(*first), true);
           replies.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(second), true);
           keep();

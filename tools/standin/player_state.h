@@ -2,8 +2,11 @@
 // The account's player state as the logic stand-in's answers change it: item counts, the currencies of the
 // "initialize" block, and the pushes that announce a change.
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/base/saturate.h"
 
@@ -21,6 +24,37 @@ namespace varel::standin::state {
 // one way an answer adds to what the account keeps, which a file may hold at its extremes; never wrapped.
 constexpr int64_t Plus64(int64_t value, int64_t step) { return engine::saturate::Add(value, step); }
 constexpr int Plus(int64_t value, int64_t step) { return engine::saturate::ToInt(engine::saturate::Add(value, step)); }
+
+// ---- The one reader of what an account keeps: the file may hold any JSON at all (a careless hand, an older
+// stand-in), and a read of it changes nothing. A number is read as the widest type it is (a float through the
+// engine's saturating conversions) and held to its field's range `least..most`: past an end is that end. A
+// value of another type, or none, reads as `first`: what a new account starts with. An id (a table's row, an
+// account, an index) is read as `first` unless `known` holds it.
+inline constexpr int64_t kLeast64 = std::numeric_limits<int64_t>::min(), kMost64 = std::numeric_limits<int64_t>::max();
+inline constexpr int kLeast = std::numeric_limits<int>::min(), kMost = std::numeric_limits<int>::max();
+int64_t Read64(const nlohmann::json& value, int64_t first = 0, int64_t least = kLeast64, int64_t most = kMost64);
+int Read(const nlohmann::json& value, int first = 0, int least = kLeast, int most = kMost);
+// The field `key` of `object` so read (`first` when `object` is no object or has no such field).
+int64_t Field64(const nlohmann::json& object, const std::string& key, int64_t first = 0, int64_t least = kLeast64,
+                int64_t most = kMost64);
+int Field(const nlohmann::json& object, const std::string& key, int first = 0, int least = kLeast, int most = kMost);
+bool Flag(const nlohmann::json& object, const std::string& key, bool first = false);
+std::string Text(const nlohmann::json& object, const std::string& key, const std::string& first = "");
+// A whole number `known` holds (null: any in int64's range; a float is no id), else `first`.
+int64_t Id(const nlohmann::json& value, const std::function<bool(int64_t)>& known, int64_t first = 0);
+int64_t IdField(const nlohmann::json& object, const std::string& key, const std::function<bool(int64_t)>& known,
+                int64_t first = 0);
+// An id kept as an object's key ("12": {...}): its decimal number in the int's range, else `first`.
+int KeyId(const std::string& key, int first = 0);
+// The field `key` of `object` is the whole number `id` (an entry's own id, matched).
+bool IsId(const nlohmann::json& object, const std::string& key, int64_t id);
+// What holds the ids `least..most`, for a field whose ids are numbers of a range.
+std::function<bool(int64_t)> Within(int64_t least, int64_t most);
+// The whole numbers of `list` in `least..most`, in order, each once (or as often as listed, `once` false):
+// others (and a list that is none) dropped.
+std::vector<int> Ints(const nlohmann::json& list, int least = kLeast, int most = kMost, bool once = true);
+// The field `key` of `object` so read.
+std::vector<int> IntsField(const nlohmann::json& object, const std::string& key, int least = kLeast, int most = kMost);
 
 // A message from the JSON the account keeps of it; false when the JSON does not fit the message.
 bool ReadMessage(const nlohmann::json& value, google::protobuf::Message& message);

@@ -15,9 +15,8 @@ namespace {
 
 using nlohmann::json;
 
-int Field(const json& record, const char* key) {
-  return record.contains(key) && record[key].is_number_integer() ? record[key].get<int>() : 0;
-}
+// An outfit's number as kept: none below 0.
+int NumberOf(const json& record, const char* key) { return state::Field(record, key, 0, 0); }
 
 }  // namespace
 
@@ -31,7 +30,7 @@ int64_t Today() { return Now() / 86400; }
 json* Outfit(json& player, int id) {
   if (!player.contains("equipments") || !player["equipments"].is_array()) return nullptr;
   for (auto& entry : player["equipments"])
-    if (entry.is_object() && entry.value("id", 0) == id) return &entry;
+    if (IsId(entry, "id", id)) return &entry;
   return nullptr;
 }
 
@@ -45,12 +44,12 @@ json& OutfitOrNew(json& player, int id) {
 
 std::string OutfitPush(const json& outfit) {
   l2c_upd_equipment update;
-  update.set_id(Field(outfit, "id"));
-  update.set_level(Field(outfit, "level"));
-  update.set_exp(Field(outfit, "exp"));
-  update.set_stars(Field(outfit, "stars"));
-  update.set_stage(Field(outfit, "stage"));
-  update.set_count(Field(outfit, "count"));
+  update.set_id(NumberOf(outfit, "id"));
+  update.set_level(NumberOf(outfit, "level"));
+  update.set_exp(NumberOf(outfit, "exp"));
+  update.set_stars(NumberOf(outfit, "stars"));
+  update.set_stage(NumberOf(outfit, "stage"));
+  update.set_count(NumberOf(outfit, "count"));
   return update.SerializeAsString();
 }
 
@@ -60,7 +59,7 @@ int64_t Purse::Holds(int type, int id) const {
   if (type == GAME_ELE_T_ITEM) {
     if (!IsOutfit(id)) return CountOf(player_, id);
     const json* outfit = Outfit(player_, id);
-    return outfit ? Field(*outfit, "count") : 0;
+    return outfit ? NumberOf(*outfit, "count") : 0;
   }
   const l2c_initialize purse = PlayerState(player_);
   switch (type) {
@@ -101,7 +100,7 @@ bool Purse::Take(const std::vector<tables::Element>& cost) {
       case GAME_ELE_T_ITEM:
         if (IsOutfit(kind.second)) {
           json& outfit = *Outfit(player_, kind.second);
-          outfit["count"] = Field(outfit, "count") - count;
+          outfit["count"] = Plus(NumberOf(outfit, "count"), -int64_t{count});
           pushes_.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(outfit));
         } else {
           pushes_.emplace_back(LOGIC_MSG_L2C_UPD_ITEM, ItemChange(player_, kind.second, -count));
@@ -132,7 +131,7 @@ bool Purse::Give(const tables::Element& e) {
     if (e.id < 1) return false;
     if (IsOutfit(e.id)) {
       json& outfit = OutfitOrNew(player_, e.id);
-      outfit["count"] = Plus(Field(outfit, "count"), e.count);
+      outfit["count"] = Plus(NumberOf(outfit, "count"), e.count);
       pushes_.emplace_back(LOGIC_MSG_L2C_UPD_EQUIPMENT, OutfitPush(outfit));
     } else {
       pushes_.emplace_back(LOGIC_MSG_L2C_UPD_ITEM, ItemChange(player_, e.id, e.count));

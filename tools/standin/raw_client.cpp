@@ -4,7 +4,7 @@
 
 namespace varel::standin {
 
-RawClient::RawClient(uint16_t port) : socket(engine::sys::TcpSocket::Connect("127.0.0.1", port, std::chrono::seconds(2))) {
+RawClient::RawClient(uint16_t port) : socket(engine::sys::TcpSocket::Connect("127.0.0.1", port, testing::kMustCome)) {
   socket.SetNoDelay(true);
 }
 
@@ -41,6 +41,17 @@ game::Envelope RawClient::Expect(int id, std::chrono::milliseconds wait) {
                              std::to_string(id));
   }
   return f->envelope;
+}
+
+std::vector<game::Envelope> RawClient::ReadToEcho() {
+  SendRaw("");
+  std::vector<game::Envelope> got;
+  for (;;) {
+    auto f = Read();
+    if (!f) throw std::runtime_error("the heartbeat's echo did not come");
+    if (f->heartbeat) return got;
+    got.push_back(std::move(f->envelope));
+  }
 }
 
 }  // namespace varel::standin

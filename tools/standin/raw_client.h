@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/sys/socket.h"
 #include "net/frame.h"
+#include "tests/support/waits.h"
 
 namespace varel::standin {
 
@@ -28,11 +30,16 @@ class RawClient {
     bool heartbeat = false;
     game::Envelope envelope;
   };
-  // The next frame, or nothing within `wait`. Throws std::runtime_error for a header out of step or a body
-  // that is no envelope, engine::sys::SocketError when the connection fails.
-  std::optional<Frame> Read(std::chrono::milliseconds wait = std::chrono::seconds(2));
+  // The next frame, or nothing within `wait` (a test that shows that nothing comes passes a short one). Throws
+  // std::runtime_error for a header out of step or a body that is no envelope, engine::sys::SocketError when
+  // the connection fails.
+  std::optional<Frame> Read(std::chrono::milliseconds wait = testing::kMustCome);
   // The next frame's envelope; throws std::runtime_error when nothing comes or another id does.
-  game::Envelope Expect(int id, std::chrono::milliseconds wait = std::chrono::seconds(2));
+  game::Envelope Expect(int id, std::chrono::milliseconds wait = testing::kMustCome);
+  // Sends a heartbeat and reads up to its echo: every frame the server sent before it, which holds every answer
+  // to what was sent before, since the server answers a connection's frames in order. Throws
+  // std::runtime_error when the echo does not come; only for a server that echoes heartbeats.
+  std::vector<game::Envelope> ReadToEcho();
   template <typename M>
   M ExpectMessage(int id) {
     M m;

@@ -62,12 +62,13 @@ json& RechargeOf(json& player) {
 }
 
 bool Holds(const json& list, int id) {
-  return std::any_of(list.begin(), list.end(), [id](const json& v) { return v.is_number_integer() && v.get<int>() == id; });
+  const std::vector<int> ids = state::Ints(list);
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 // The account's next order number, whichever store pays it.
 int NextOrder(json& recharge) {
-  const int no = recharge.value("orders", 0) + 1;
+  const int no = state::Plus(state::Field(recharge, "orders", 0, 0), 1);
   recharge["orders"] = no;
   return no;
 }
@@ -94,7 +95,7 @@ int OpenOrderFor(json& recharge, int product, const char* store) {
 json::iterator OrderNamed(json& recharge, const std::string& no, const char* store, const char* list = "open") {
   json& orders = recharge[list];
   return std::find_if(orders.begin(), orders.end(), [&](const json& o) {
-    return o.is_object() && o.value("store", "") == store && std::to_string(o.value("no", 0)) == no;
+    return o.is_object() && state::Text(o, "store") == store && std::to_string(state::Field(o, "no")) == no;
   });
 }
 
@@ -106,16 +107,15 @@ const json* RowNamed(const std::string& text, int& id) {
   return fault == std::errc() && end == text.data() + text.size() ? tables::Row("Recharge", id) : nullptr;
 }
 
-int64_t Points(const json& recharge) { return recharge.value("points", int64_t{0}); }
+int64_t Points(const json& recharge) { return state::Field64(recharge, "points", 0, 0); }
 
 l2c_recharge_goods_upd GoodsState(const json& recharge) {
   l2c_recharge_goods_upd goods;
   auto* all = goods.add_sum_info();
   all->set_active_id(0);
   all->set_recharge_point(Points(recharge));
-  for (const auto& id : recharge["doubled"])
-    if (id.is_number_integer()) goods.add_double_goods(id.get<int>());
-  goods.set_is_cost(recharge.value("firstAwardTaken", false));
+  for (int id : state::Ints(recharge["doubled"])) goods.add_double_goods(id);
+  goods.set_is_cost(state::Flag(recharge, "firstAwardTaken"));
   return goods;
 }
 
@@ -144,7 +144,7 @@ state::Pushes DeliverPaid(json& player, json& recharge, int product, int orderNo
     Fill({GAME_ELE_T_RECHARGE_DIAMOND, 0, diamonds}, delivered.add_eles());
     purse.Give({GAME_ELE_T_RECHARGE_DIAMOND, 0, diamonds});
   }
-  recharge["points"] = Points(recharge) + std::max<int64_t>(0, tables::Number(row, "RechargePoint"));
+  recharge["points"] = state::Plus64(Points(recharge), std::max<int64_t>(0, tables::Number(row, "RechargePoint")));
   out.emplace_back(LOGIC_MSG_L2C_RECHARGE_ORDER_UPD, delivered.SerializeAsString());
   for (auto& push : purse.TakePushes()) out.push_back(std::move(push));
   out.emplace_back(LOGIC_MSG_L2C_RECHARGE_GOODS_UPD, GoodsState(recharge).SerializeAsString());
@@ -218,7 +218,7 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
     };
     // The packages on offer, those past their deadline dropped; an account with none yet gets the fixtures'.
     auto offers = [&]() -> json& {
-      if (!recharge.value("offered", false)) {
+      if (!state::Flag(recharge, "offered")) {
         recharge["offered"] = true;
         for (int ask : {LOGIC_MSG_C2L_TIME_LIMIT_PACKAGE_INIT, LOGIC_MSG_C2L_CHAPTER_PACKAGE_INIT}) {
           Envelope login;
@@ -241,18 +241,18 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
       json& list = recharge["offers"];
       const int64_t now = state::Now();
       list.erase(std::remove_if(list.begin(), list.end(),
-                                [now](const json& o) { return !o.is_object() || o.value("end", int64_t{0}) <= now; }),
+                                [now](const json& o) { return !o.is_object() || state::Field64(o, "end") <= now; }),
                  list.end());
       return list;
     };
     auto offered = [&](int kind) {
       std::vector<l2c_time_limit_package_init> out;
       for (const auto& o : offers()) {
-        const int package = o.value("id", 0);
+        const int package = state::Field(o, "id");
         if (tables::Number(tables::Row("ValuePackage", package), "PackageType") != kind) continue;
         l2c_time_limit_package_init e;
         e.set_package_id(package);
-        e.set_remain_time(static_cast<int32_t>(o.value("end", int64_t{0}) - state::Now()));
+        e.set_remain_time(state::Plus(state::Field64(o, "end"), -state::Now()));
         out.push_back(e);
       }
       return out;
@@ -308,7 +308,7 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
         if (!development) return unverified(what);
         auto open = OrderNamed(recharge, std::to_string(request.app_order_no()), kGooglePlay);
         if (open == recharge["open"].end()) return refuse(what + ", which is not open (unknown, or delivered)");
-        const int product = open->value("product", 0);
+        const int product = state::Field(*open, "product");
         const std::string pid = tables::Text(tables::Row("Recharge", product), "PID");
         if (request.token().empty()) return refuse(what + ", without a token");
         const std::string digest = TokenDigest(request.token());
@@ -369,7 +369,7 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
         for (const auto& t : recharge["settled"])
           if (t.is_string() && !HoldsText(recharge["finished"], t.get<std::string>())) recovery.add_id_to_close(t.get<std::string>());
         for (const auto& o : recharge["open"])
-          if (o.is_object() && o.value("store", "") == kAppStore) recovery.add_order_index(std::to_string(o.value("no", 0)));
+          if (o.is_object() && state::Text(o, "store") == kAppStore) recovery.add_order_index(std::to_string(state::Field(o, "no")));
         replies.emplace_back(LOGIC_MSG_L2C_IOS_RECHARGE_INIT, recovery.SerializeAsString());
         break;
       }
@@ -399,7 +399,7 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
           return refuse("the tier " + std::to_string(request.award_id()) + " of recharge activity " +
                         std::to_string(request.active_id()) + ", which does not run");
         if (Points(recharge) <= 0) return refuse("the first-recharge award before any recharge");
-        if (recharge.value("firstAwardTaken", false)) return refuse("the first-recharge award taken before");
+        if (state::Flag(recharge, "firstAwardTaken")) return refuse("the first-recharge award taken before");
         const std::vector<tables::Element> award = tables::RewardGroup(tables::ConstantValue("FirstRechargeReward"));
         if (award.empty()) return refuse("the first-recharge award, which its reward group does not hold");
         l2c_recharge_get_sum_award reply;
@@ -438,7 +438,7 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
         if (tables::Number(row, "PackageType") != request.package_type())
           return refuse(what + " named of kind " + std::to_string(request.package_type()));
         json& list = offers();
-        auto offer = std::find_if(list.begin(), list.end(), [&](const json& o) { return o.value("id", 0) == request.id(); });
+        auto offer = std::find_if(list.begin(), list.end(), [&](const json& o) { return state::IsId(o, "id", request.id()); });
         if (offer == list.end())
           return refuse(what + (Holds(recharge["bought"], request.id()) ? ", bought before" : ", not on offer"));
         const std::optional<tables::Element> price = PackagePrice(row);
@@ -507,7 +507,7 @@ std::string LogicServer::SettleReceipt(Connection& connection, uint32_t accountI
       const char* list = "open";
       auto open = OrderNamed(recharge, t.order_index(), kAppStore, list);
       if (open == recharge[list].end()) open = OrderNamed(recharge, t.order_index(), kAppStore, list = "failed");
-      const int product = open != recharge[list].end() ? open->value("product", 0) : 0;
+      const int product = open != recharge[list].end() ? state::Field(*open, "product") : 0;
       const std::string pid = tables::Text(tables::Row("Recharge", product), "PID");
       if (!product || t.transaction_id().empty() || t.transaction_id().size() > kTransactionBytes ||
           t.commodity_id() != pid || t.num() != 1) {
@@ -517,7 +517,7 @@ std::string LogicServer::SettleReceipt(Connection& connection, uint32_t accountI
                 LogText(t.commodity_id()) + "\" bought once");
         continue;
       }
-      const int orderNo = open->value("no", 0);
+      const int orderNo = state::Field(*open, "no");
       recharge[list].erase(open);
       settled.push_back(t.transaction_id());
       AddPushes(pushes, DeliverPaid(player, recharge, product, orderNo, purse));

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
+#include "tools/standin/player_state.h"
 
 namespace varel::standin::tables {
 
@@ -16,6 +17,7 @@ namespace {
 
 using nlohmann::json;
 using Table = std::map<int, json>;
+constexpr int64_t kNoRow = state::kLeast64;  // a row without a whole "Id" in the int's range
 
 const Table& Load(const std::string& name) {
   static std::mutex mutex;
@@ -30,7 +32,8 @@ const Table& Load(const std::string& name) {
     return rows;
   }
   for (const auto& row : table[name])
-    if (row.is_object() && row.contains("Id") && row["Id"].is_number_integer()) rows[row["Id"].get<int>()] = row;
+    if (const int64_t id = state::IdField(row, "Id", state::Within(state::kLeast, state::kMost), kNoRow); id != kNoRow)
+      rows[static_cast<int>(id)] = row;
   return rows;
 }
 
@@ -49,7 +52,7 @@ std::vector<const json*> Rows(const std::string& name) {
 }
 
 int64_t Number(const json* row, const char* key) {
-  return row && row->contains(key) && (*row)[key].is_number_integer() ? (*row)[key].get<int64_t>() : 0;
+  return row && row->contains(key) && (*row)[key].is_number_integer() ? state::Field64(*row, key) : 0;
 }
 
 std::string Text(const json* row, const char* key) {
@@ -119,7 +122,7 @@ std::vector<Element> RewardGroup(int64_t id) {
   if (!row || !row->contains("RewardId")) return out;
   const json& ids = (*row)["RewardId"];
   if (ids.is_number_integer()) {
-    if (auto reward = Reward(ids.get<int64_t>())) out.push_back(*reward);
+    if (auto reward = Reward(state::Read64(ids))) out.push_back(*reward);
     return out;
   }
   if (!ids.is_string()) return out;

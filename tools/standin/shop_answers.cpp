@@ -99,7 +99,7 @@ bool LogicServer::AnswerPurchase(Connection& connection, const Envelope& envelop
     if (envelope.id == LOGIC_MSG_C2L_GRAB_DOLL_RESULT) {
       c2l_grab_doll_result request;
       if (!request.ParseFromString(envelope.msg)) return unhandled();
-      if (!player.contains("clawGame") || player["clawGame"].value("machine", -1) != request.machine_id())
+      if (!player.contains("clawGame") || state::Field(player["clawGame"], "machine", -1) != request.machine_id())
         return refuse("a result of claw machine " + std::to_string(request.machine_id()) + " with no game under way");
       std::vector<Doll> catchable;
       for (const auto& entry : player["clawGame"]["catchable"]) {
@@ -146,7 +146,7 @@ bool LogicServer::AnswerPurchase(Connection& connection, const Envelope& envelop
     if (!player.contains("lotteryPools") || !player["lotteryPools"].is_object())
       for (const auto& pool : offered.infos()) draws[std::to_string(pool.pool_id())] = pool.draw_num();
     bool changed = false;
-    auto drawn = [&](int pool) { return draws.value(std::to_string(pool), 0); };
+    auto drawn = [&](int pool) { return state::Field(draws, std::to_string(pool), 0, 0); };
     auto pool = [&](int id) -> std::optional<l2c_lottery_pool_upd> {
       for (auto info : offered.infos())
         if (info.pool_id() == id && (info.end_time() == 0 || state::Now() < info.end_time())) {
@@ -228,7 +228,7 @@ bool LogicServer::AnswerPurchase(Connection& connection, const Envelope& envelop
         // Each piece is paid in once with all its copies, so one push carries its new count.
         std::vector<tables::Element> won;
         for (int i = 0; i < count; ++i) {
-          const PTGameElement& card = cards[static_cast<size_t>(open->draw_num() + i) % cards.size()];
+          const PTGameElement& card = cards[static_cast<size_t>(state::Plus64(open->draw_num(), i)) % cards.size()];
           auto* result = reply.add_results();
           result->set_index(i + 1);
           *result->mutable_items() = card;

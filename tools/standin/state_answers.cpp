@@ -9,7 +9,9 @@
 #include <google/protobuf/util/json_util.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -19,6 +21,7 @@
 #include <random>
 #include <utility>
 
+#include "engine/base/math.h"
 #include "proto/logic.pb.h"
 #include "tools/standin/player_state.h"
 #include "tools/standin/purse.h"
@@ -37,11 +40,101 @@ int64_t Saturated(int64_t value, int64_t low, int64_t high) { return std::clamp(
 
 namespace state {
 
+int64_t Read64(const json& value, int64_t first, int64_t least, int64_t most) {
+  int64_t read = first;
+  if (value.is_number_unsigned()) {
+    const uint64_t whole = value.get_ref<const json::number_unsigned_t&>();
+    read = whole > static_cast<uint64_t>(kMost64) ? kMost64 : static_cast<int64_t>(whole);
+  } else if (value.is_number_integer()) {
+    read = value.get_ref<const json::number_integer_t&>();
+  } else if (value.is_number_float()) {
+    const double real = value.get_ref<const json::number_float_t&>();
+    if (std::isnan(real)) return first;
+    read = engine::mathf::TruncToLong(real);
+  } else {
+    return first;
+  }
+  return std::clamp(read, least, std::max(least, most));
+}
+
+int Read(const json& value, int first, int least, int most) {
+  return static_cast<int>(Read64(value, first, least, most));
+}
+
+int64_t Field64(const json& object, const std::string& key, int64_t first, int64_t least, int64_t most) {
+  if (!object.is_object()) return first;
+  const auto it = object.find(key);
+  return it == object.end() ? first : Read64(*it, first, least, most);
+}
+
+int Field(const json& object, const std::string& key, int first, int least, int most) {
+  return static_cast<int>(Field64(object, key, first, least, most));
+}
+
+bool Flag(const json& object, const std::string& key, bool first) {
+  if (!object.is_object()) return first;
+  const auto it = object.find(key);
+  return it != object.end() && it->is_boolean() ? it->get_ref<const json::boolean_t&>() : first;
+}
+
+std::string Text(const json& object, const std::string& key, const std::string& first) {
+  if (!object.is_object()) return first;
+  const auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get_ref<const json::string_t&>() : first;
+}
+
+int64_t Id(const json& value, const std::function<bool(int64_t)>& known, int64_t first) {
+  if (!value.is_number_integer()) return first;
+  if (value.is_number_unsigned() && value.get_ref<const json::number_unsigned_t&>() > static_cast<uint64_t>(kMost64))
+    return first;
+  const int64_t id = Read64(value);
+  return !known || known(id) ? id : first;
+}
+
+int64_t IdField(const json& object, const std::string& key, const std::function<bool(int64_t)>& known, int64_t first) {
+  if (!object.is_object()) return first;
+  const auto it = object.find(key);
+  return it == object.end() ? first : Id(*it, known, first);
+}
+
+int KeyId(const std::string& key, int first) {
+  int id = 0;
+  const char* end = key.data() + key.size();
+  const auto [stop, fault] = std::from_chars(key.data(), end, id);
+  return fault == std::errc() && stop == end && !key.empty() ? id : first;
+}
+
+bool IsId(const json& object, const std::string& key, int64_t id) {
+  return IdField(object, key, Within(id, id), id == kLeast64 ? kMost64 : kLeast64) == id;
+}
+
+std::function<bool(int64_t)> Within(int64_t least, int64_t most) {
+  return [least, most](int64_t id) { return id >= least && id <= most; };
+}
+
+std::vector<int> Ints(const json& list, int least, int most, bool once) {
+  std::vector<int> out;
+  if (!list.is_array()) return out;
+  const auto within = Within(least, most);
+  for (const auto& value : list) {
+    constexpr int64_t kNone = kLeast64;
+    const int64_t id = Id(value, within, kNone);
+    if (id != kNone && (!once || std::find(out.begin(), out.end(), id) == out.end())) out.push_back(static_cast<int>(id));
+  }
+  return out;
+}
+
+std::vector<int> IntsField(const json& object, const std::string& key, int least, int most) {
+  if (!object.is_object()) return {};
+  const auto it = object.find(key);
+  return it == object.end() ? std::vector<int>() : Ints(*it, least, most);
+}
+
 const json* CharacterEntry(const json& player, int id) {
   const auto characters = player.find("characters");
   if (characters == player.end() || !characters->is_array()) return nullptr;
   for (const auto& entry : *characters)
-    if (entry.is_object() && entry.value("id", 0) == id) return &entry;
+    if (IsId(entry, "id", id)) return &entry;
   return nullptr;
 }
 
@@ -57,7 +150,7 @@ l2c_upd_character CharacterRecord(const json& entry) {
 json& ItemEntry(json& player, int id) {
   if (!player.contains("items") || !player["items"].is_array()) player["items"] = json::array();
   for (auto& entry : player["items"])
-    if (entry.is_object() && entry.value("id", 0) == id) return entry;
+    if (IsId(entry, "id", id)) return entry;
   player["items"].push_back({{"id", id}, {"count", 0}});
   return player["items"].back();
 }
@@ -77,15 +170,14 @@ json WriteMessage(const google::protobuf::Message& message, bool withDefaults) {
 int CountOf(const json& player, int id) {
   if (!player.contains("items") || !player["items"].is_array()) return 0;
   for (const auto& entry : player["items"])
-    if (entry.is_object() && entry.value("id", 0) == id && entry.contains("count") && entry["count"].is_number_integer())
-      return entry["count"].get<int>();
+    if (IsId(entry, "id", id)) return Field(entry, "count", 0, 0);
   return 0;
 }
 
 // Changes the count of `id` by `delta` (kept within 0..int32); the item push's body.
 std::string ItemChange(json& player, int id, int64_t delta) {
   json& entry = ItemEntry(player, id);
-  const int64_t count = std::max(0, Plus(entry.value("count", int64_t{0}), delta));
+  const int64_t count = std::max(0, Plus(Field64(entry, "count", 0, 0), delta));
   entry["count"] = count;
   l2c_upd_item item;
   item.set_id(id);
@@ -137,13 +229,13 @@ std::string PlayerPush(const l2c_initialize& state, const std::string& accountNa
 
 void ExtendMonthCard(json& player, int rechargeId, int64_t now) {
   json& card = player["monthCard"];
-  const int64_t end = card.is_object() ? card.value("endTime", int64_t{0}) : 0;
-  card = {{"id", rechargeId}, {"endTime", std::max(end, now) + kMonthCardDays * 86400}};
+  const int64_t end = Field64(card, "endTime");
+  card = {{"id", rechargeId}, {"endTime", Plus64(std::max(end, now), kMonthCardDays * 86400)}};
 }
 
 bool MonthCardRuns(const json& player) {
   const auto card = player.find("monthCard");
-  return card != player.end() && card->is_object() && card->value("endTime", int64_t{0}) > Now();
+  return card != player.end() && Field64(*card, "endTime") > Now();
 }
 
 void SignInToday(const json& player, l2c_sign_in_upd& info, int64_t now) {
@@ -151,10 +243,10 @@ void SignInToday(const json& player, l2c_sign_in_upd& info, int64_t now) {
   info.set_cur_month(static_cast<int>(static_cast<unsigned>(date.month())));
   info.set_cur_day(static_cast<int>(static_cast<unsigned>(date.day())));
   const auto card = player.find("monthCard");
-  const int64_t end = card != player.end() && card->is_object() ? card->value("endTime", int64_t{0}) : 0;
+  const int64_t end = card != player.end() ? Field64(*card, "endTime") : 0;
   if (end <= now) return;
   auto* running = info.add_month_cards();
-  running->set_month_card_id(card->value("id", 0));
+  running->set_month_card_id(Field(*card, "id"));
   running->set_month_card_end_time(end);
   running->set_month_card_end_secs(static_cast<int32_t>(std::min<int64_t>(end - now, std::numeric_limits<int32_t>::max())));
 }
@@ -176,7 +268,7 @@ const json* Offer(const json& player, GameElementType kind) {
 }
 
 int OfferValue(const json& offer, const char* key) {
-  return offer.contains(key) && offer[key].is_number_integer() ? offer[key].get<int>() : 0;
+  return state::Field(offer, key);
 }
 
 }  // namespace
@@ -213,7 +305,7 @@ VitalityPeriod OpenPeriod() {
 int Collectable(const json& player, const VitalityPeriod& period) {
   if (period.type == ONTIME_VIT_TYPE_END) return 0;
   const bool collected = player.contains("timedVitality") && player["timedVitality"].is_object() &&
-                         player["timedVitality"].value("collected", int64_t{-1}) == period.key;
+                         state::Field64(player["timedVitality"], "collected", -1) == period.key;
   return collected ? 0 : period.vitality;
 }
 
@@ -335,7 +427,7 @@ int64_t VitalityOfItem(const json& player, int id) {
   if (player.contains("vitalityItems") && player["vitalityItems"].is_object()) {
     const json& gains = player["vitalityItems"];
     const std::string key = std::to_string(id);
-    return gains.contains(key) && gains[key].is_number_integer() ? std::max<int64_t>(0, gains[key].get<int64_t>()) : 0;
+    return state::Field64(gains, key, 0, 0);
   }
   if (id == 0 || (id != tables::ConstantValue("VitalityItemId") && id != tables::ConstantValue("VitalityItemIdBig")))
     return 0;

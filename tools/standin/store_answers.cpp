@@ -73,8 +73,9 @@ int64_t WeekOf(int64_t day) { return (day + 3) / 7; }
 // purchases; a daily gift bag (its own RefreshType 1) in another store has its purchases again. The first ask
 // of an account whose stores were kept before the day was recorded resets nothing.
 void ResetStores(const json& player, l2c_store_init& stores, const l2c_store_init& stock) {
-  if (!player.contains("storesDay") || !player["storesDay"].is_number_integer()) return;
-  const int64_t day = player["storesDay"].get<int64_t>(), today = state::Today();
+  constexpr int64_t kNone = state::kLeast64;
+  const int64_t day = state::IdField(player, "storesDay", nullptr, kNone), today = state::Today();
+  if (day == kNone) return;
   if (day >= today) return;
   const bool newWeek = WeekOf(day) != WeekOf(today);
   auto stocked = [&](int storeId) -> const l2c_store_upd* {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/base/log.h"
+#include "tools/standin/player_state.h"
 #include "tools/standin/sample_tables.h"
 
 namespace varel::standin::tables {
@@ -15,6 +16,7 @@ namespace varel::standin::tables {
 namespace {
 
 using nlohmann::json;
+constexpr int64_t kNoMark = state::kLeast64;  // a node without a whole id in the int's range
 
 json ReadAsset(const std::string& relative) {
   std::ifstream in(std::string(VAREL_SOURCE_DIR) + "/assets/" + relative);
@@ -38,9 +40,8 @@ std::map<std::string, StoryNodes> LoadStories() {
     StoryNodes& story = stories[name];
     story.actions = static_cast<int>(file["actionDatas"].size());
     for (const json& action : file["actionDatas"])
-      if (action.is_object() && action.contains("nodeMark") && action["nodeMark"].is_number_integer() &&
-          action["nodeMark"].get<int>() > 0)
-        story.marks.push_back(action["nodeMark"].get<int>());
+      if (const int64_t mark = state::IdField(action, "nodeMark", state::Within(1, state::kMost)); mark > 0)
+        story.marks.push_back(static_cast<int>(mark));
   }
   const json names = ReadAsset("Resources/StoryData/StoryNodeOnlyName.asset");
   if (names.is_object() && names.contains("nodeNameInOneStory") && names["nodeNameInOneStory"].is_array())
@@ -49,8 +50,9 @@ std::map<std::string, StoryNodes> LoadStories() {
       auto known = stories.find(story.value("storyName", std::string()));
       if (known == stories.end()) continue;
       for (const json& node : story["storyNodeNames"])
-        if (node.is_object() && node.contains("nodeOnlyID") && node["nodeOnlyID"].is_number_integer())
-          known->second.marks.push_back(node["nodeOnlyID"].get<int>());
+        if (const int64_t id = state::IdField(node, "nodeOnlyID", state::Within(state::kLeast, state::kMost), kNoMark);
+            id != kNoMark)
+          known->second.marks.push_back(static_cast<int>(id));
     }
   for (auto& [name, story] : stories) {
     std::sort(story.marks.begin(), story.marks.end());

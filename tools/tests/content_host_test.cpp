@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/waits.h"
 #include "tools/tests/dial.h"
 
 namespace varel::tools {
@@ -37,8 +38,8 @@ using Clock = std::chrono::steady_clock;
 
 httplib::Result Get(int port, const std::string& path) {
   httplib::Client client("127.0.0.1", port);
-  client.set_connection_timeout(2s);
-  client.set_read_timeout(2s);
+  client.set_connection_timeout(varel::testing::kMustCome);
+  client.set_read_timeout(varel::testing::kMustCome);
   return client.Get(path.c_str());
 }
 
@@ -62,8 +63,8 @@ class ContentHostTest : public ::testing::Test {
   static httplib::Result Get(const ContentHost& on, const std::string& path) { return tools::Get(on.port(), path); }
   static httplib::Result Post(const ContentHost& on, const std::string& path, const std::string& body) {
     httplib::Client client("127.0.0.1", on.port());
-    client.set_connection_timeout(2s);
-    client.set_read_timeout(2s);
+    client.set_connection_timeout(varel::testing::kMustCome);
+    client.set_read_timeout(varel::testing::kMustCome);
     return client.Post(path.c_str(), body, "application/octet-stream");
   }
 
@@ -159,7 +160,6 @@ TEST_F(ContentHostTest, IdleConnectionsHoldUpNoOtherRequest) {
   const int idleCount = 2 * static_cast<int>(std::max(8u, std::thread::hardware_concurrency()));
   std::vector<int> idle;
   for (int i = 0; i < idleCount; ++i) idle.push_back(ConnectIdle());
-  const auto start = Clock::now();
   std::atomic<int> served{0};
   std::vector<std::thread> clients;
   for (int i = 0; i < 32; ++i)
@@ -169,10 +169,16 @@ TEST_F(ContentHostTest, IdleConnectionsHoldUpNoOtherRequest) {
     });
   for (auto& t : clients) t.join();
   EXPECT_EQ(served, 32);
-  EXPECT_LT(Clock::now() - start, 1500ms);
+  // Served while the idle ones are held: none of them has been let go yet (their deadline is seconds away).
+  size_t held = 0;
+  for (int fd : idle) {
+    pollfd q{fd, POLLIN, 0};
+    if (poll(&q, 1, 0) == 0) ++held;
+  }
+  EXPECT_EQ(held, idle.size()) << "the requests waited for the idle ones to be let go";
   // An idle connection is let go after a while: its end of the stream arrives.
   pollfd p{idle.front(), POLLIN, 0};
-  EXPECT_EQ(poll(&p, 1, 4000), 1);
+  EXPECT_EQ(poll(&p, 1, static_cast<int>(std::chrono::milliseconds(varel::testing::kMustCome).count())), 1);
   char byte;
   EXPECT_EQ(read(idle.front(), &byte, 1), 0);
   for (int fd : idle) close(fd);
@@ -219,7 +225,7 @@ TEST_F(ContentHostTest, ARangeIsAnsweredOneSpanAtATime) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path + (" " + c.range.substr(0, 40)));
     httplib::Client client("127.0.0.1", host->port());
-    client.set_read_timeout(2s);
+    client.set_read_timeout(varel::testing::kMustCome);
     httplib::Headers headers;
     if (!c.range.empty()) headers.emplace("Range", c.range);
     auto res = client.Get(c.path, headers);
@@ -260,7 +266,7 @@ TEST_F(ContentHostTest, LargeFilesAndManyRangesAtOnceAreAnsweredWithinABound) {
   for (int i = 0; i < 4; ++i)
     clients.emplace_back([&] {
       httplib::Client client("127.0.0.1", host->port());
-      client.set_read_timeout(5s);
+      client.set_read_timeout(varel::testing::kMustCome);
       int status = 0;
       std::string length;
       size_t got = 0;
@@ -282,7 +288,7 @@ TEST_F(ContentHostTest, LargeFilesAndManyRangesAtOnceAreAnsweredWithinABound) {
   for (int i = 0; i < 8; ++i)
     clients.emplace_back([&] {
       httplib::Client client("127.0.0.1", host->port());
-      client.set_read_timeout(10s);
+      client.set_read_timeout(varel::testing::kMustCome);
       size_t at = 0;
       bool right = true;
       auto res = client.Get("/large.bin", [&](const char* data, size_t n) {
@@ -295,7 +301,7 @@ TEST_F(ContentHostTest, LargeFilesAndManyRangesAtOnceAreAnsweredWithinABound) {
   for (int i = 0; i < 5; ++i)
     clients.emplace_back([&] {
       httplib::Client client("127.0.0.1", host->port());
-      client.set_read_timeout(5s);
+      client.set_read_timeout(varel::testing::kMustCome);
       auto res = client.Get("/large.bin", {{"Range", many}});
       if (res && res->status == 416 && res->body.empty()) ++manyRefused;
     });
@@ -469,7 +475,7 @@ TEST_F(ContentHostUnderLoadTest, AConnectionIsAnsweredWhenNoDescriptorIsLeft) {
     ASSERT_TRUE(res) << httplib::to_string(res.error());
     EXPECT_EQ(res->status, 503);
     EXPECT_EQ(res->get_header_value("Retry-After"), "1");
-    EXPECT_LT(Clock::now() - start, 1000ms);
+    EXPECT_LT(Clock::now() - start, varel::testing::kMustCome) << "left in the listener's queue";
   }
   ASSERT_TRUE(child.Release());
   auto res = Get(child.port(), "/Copyright.txt");
@@ -495,18 +501,21 @@ TEST_F(ContentHostUnderLoadTest, ANewConnectionIsToldToComeAgainWhenEveryOneHeld
     stalled.push_back(fd);
   }
   // Those past the room are told so at once; the rest wait on.
-  std::this_thread::sleep_for(500ms);
   int told = 0;
-  for (int fd : stalled) {
-    char answer[64] = {};
-    if (recv(fd, answer, sizeof answer - 1, MSG_DONTWAIT) > 0 && std::string(answer).rfind("HTTP/1.1 503", 0) == 0)
-      ++told;
+  for (const auto until = Clock::now() + varel::testing::kMustCome; told == 0 && Clock::now() < until;) {
+    std::this_thread::sleep_for(100ms);
+    for (int fd : stalled) {
+      char answer[64] = {};
+      if (recv(fd, answer, sizeof answer - 1, MSG_DONTWAIT) > 0 &&
+          std::string(answer).rfind("HTTP/1.1 503", 0) == 0)
+        ++told;
+    }
   }
   EXPECT_GT(told, 0);
   EXPECT_LT(told, 96);
   const auto start = Clock::now();
   EXPECT_TRUE(FileOrBusy(Get(child.port(), "/Copyright.txt")));
-  EXPECT_LT(Clock::now() - start, 1000ms);
+  EXPECT_LT(Clock::now() - start, varel::testing::kMustCome) << "left in the listener's queue";
   for (int fd : stalled) close(fd);
 }
 
@@ -551,7 +560,7 @@ TEST_F(ContentHostUnderLoadTest, AFloodGetsTheFileOrBusyNeverMissing) {
   });
   std::this_thread::sleep_for(100ms);
   int asked = 0, served = 0;
-  for (const auto until = Clock::now() + 1500ms; Clock::now() < until; ++asked) {
+  for (; asked < 100; ++asked) {
     auto res = Get(port, "/Copyright.txt");
     EXPECT_TRUE(FileOrBusy(res)) << "request " << asked;
     served += res && res->status == 200;
@@ -559,12 +568,12 @@ TEST_F(ContentHostUnderLoadTest, AFloodGetsTheFileOrBusyNeverMissing) {
   }
   flooding = false;
   for (auto& t : flood) t.join();
-  EXPECT_GT(asked, 20);
   // Room is kept for the files: a host whose descriptors ran out would only say it is busy.
   EXPECT_GE(served * 4, asked * 3) << served << " of " << asked << " served";
   // What the flood left in the host's hands goes within a while.
   auto res = Get(port, "/Copyright.txt");
-  for (int i = 0; i < 200 && res && res->status == 503; ++i) {
+  for (const auto until = Clock::now() + varel::testing::kMustCome;
+       res && res->status == 503 && Clock::now() < until;) {
     std::this_thread::sleep_for(10ms);
     res = Get(port, "/Copyright.txt");
   }

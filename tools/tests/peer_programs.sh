@@ -7,10 +7,11 @@
 # port 0, it serves the web API on a free one. A journal that is no plain file in its place (a FIFO, a link) ends
 # varel-standin's start (exit 1) naming it and why, at once; a second varel-standin on an accounts file in use
 # stops at its start naming the file, and starts once the first has ended. Settings it cannot read bounded (a
-# FIFO, a device, a file past the cap) end its start naming them, and SIGTERM or SIGINT at any point of its start
-# ends it.
+# FIFO, a device, a file past the cap) end its start naming them, and so does a fixtures folder that is none or
+# holds a fixture that is no plain file; SIGTERM or SIGINT at any point of its start ends it.
 # usage: peer_programs.sh CONTENT_HOST VAREL_STANDIN SETTINGS_ASSET
 set -u
+. "$(dirname "$0")/../../tests/support/waits.sh"
 host=$1
 standin=$2
 settings=$3
@@ -32,7 +33,7 @@ mkdir "$work/served" && echo plain >"$work/served/plain.txt"
 host_ends() {
   local name=$1 want=$2 pattern=$3
   shift 3
-  timeout 10 "$host" "$@" >"$work/out" 2>"$work/err"
+  timeout $((10 + must_come)) "$host" "$@" >"$work/out" 2>"$work/err"
   local status=$?
   [ "$status" -eq "$want" ] || fail "$name: exit status $status, not $want"
   grep -Eq -- "$pattern" "$work/out" "$work/err" || fail "$name: no '$pattern' in what it said"
@@ -61,7 +62,7 @@ done
 # A full disk shows when the line is written: on a disk of its own, filled first (where one can be mounted).
 if unshare -m true 2>/dev/null; then
   mkdir "$work/full"
-  timeout 10 unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs "$1" && { cat /dev/zero >"$1/fill" 2>/dev/null; exec "$2" "$3" "$1/url"; }' \
+  timeout $((10 + must_come)) unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs "$1" && { cat /dev/zero >"$1/fill" 2>/dev/null; exec "$2" "$3" "$1/url"; }' \
     sh "$work/full" "$host" "$work/served" >"$work/out" 2>"$work/err"
   status=$?
   [ "$status" -eq 2 ] || fail "an address file on a full disk: exit status $status, not 2: $(cat "$work/err")"
@@ -75,7 +76,7 @@ fi
 rm -f "$work/url"
 "$host" "$work/served" "$work/url" >"$work/host.out" 2>"$work/host.err" &
 host_pid=$!
-for _ in $(seq 100); do
+for _ in $(seq "$must_come_polls"); do
   [ -s "$work/url" ] && break
   sleep 0.1
 done
@@ -87,13 +88,13 @@ else
   grep -qx "$url" "$work/host.out" || fail "the address was not printed"
   exec 3<>"/dev/tcp/127.0.0.1/$port"
   printf 'GET /plain.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n' >&3
-  reply=$(timeout 5 cat <&3)
+  reply=$(timeout "$must_come" cat <&3)
   exec 3<&-
   grep -q '^plain' <<<"$reply" || fail "the folder's file was not served: $reply"
 
   # The web API's port of the settings is the host's.
   sed -E "s/(\"openApiHostVarelOversea\": *\")[^\"]*\"/\\1127.0.0.1:$port\"/" "$settings" >"$work/settings.asset"
-  timeout 20 "$standin" --web-api --settings "$work/settings.asset" --fixtures "" --seconds 1 \
+  timeout $((20 + must_come)) "$standin" --web-api --settings "$work/settings.asset" --fixtures "" --seconds 1 \
     >"$work/standin.out" 2>"$work/standin.err"
   status=$?
   [ "$status" -eq 0 ] || fail "varel-standin beside a held port: exit status $status"
@@ -102,14 +103,14 @@ else
   grep -q '^auth 127.0.0.1:' "$work/standin.out" || fail "varel-standin did not serve the rest"
   if grep -q '^web-api ' "$work/standin.out"; then fail "varel-standin announced a web API it does not serve"; fi
 
-  timeout 20 "$standin" --web-api-port "$port" --settings "$work/settings.asset" --fixtures "" --seconds 1 \
+  timeout $((20 + must_come)) "$standin" --web-api-port "$port" --settings "$work/settings.asset" --fixtures "" --seconds 1 \
     >"$work/standin.out" 2>"$work/standin.err"
   status=$?
   [ "$status" -eq 1 ] || fail "varel-standin on the held port asked for: exit status $status, not 1"
   grep -q "process $host_pid (content_host) listens there" "$work/standin.err" ||
     fail "varel-standin on the held port asked for did not name its holder"
 
-  timeout 20 "$standin" --web-api-port 0 --settings "$work/settings.asset" --fixtures "" --seconds 1 \
+  timeout $((20 + must_come)) "$standin" --web-api-port 0 --settings "$work/settings.asset" --fixtures "" --seconds 1 \
     >"$work/standin.out" 2>"$work/standin.err"
   status=$?
   [ "$status" -eq 0 ] || fail "varel-standin on a free port: exit status $status"
@@ -129,7 +130,7 @@ ln -s "$work/outside" "$work/journal.link"
 start_refused() {
   local what=$1 path=$2 line=$3
   shift 3
-  timeout 10 "$standin" "$@" --fixtures "" --seconds 5 >"$work/standin.out" 2>"$work/standin.err"
+  timeout $((10 + must_come)) "$standin" --fixtures "" "$@" --seconds 5 >"$work/standin.out" 2>"$work/standin.err"
   local status=$?
   [ "$status" -eq 1 ] || fail "varel-standin on the $what $path: exit status $status, not 1"
   grep -qx "varel-standin: $line" "$work/standin.err" ||
@@ -152,6 +153,17 @@ for named in "$work/settings.fifo:it is a FIFO, not a regular file" "/dev/zero:i
   start_refused settings "$path" "cannot read the game settings $path: ${named#*:}" --settings "$path"
 done
 
+# A fixtures folder that is none (a loop of links, a FIFO), or one holding a *.json that is no plain file, ends
+# the start naming it (exit 1), as the settings do.
+mkdir "$work/fixtures.bad" && mkfifo "$work/fixtures.bad/a.json"
+ln -s "$work/fixtures.loop" "$work/fixtures.loop"
+for named in "$work/fixtures.loop:cannot read the fixtures folder $work/fixtures.loop: Too many levels of symbolic links" \
+  "$work/settings.fifo:cannot read the fixtures folder $work/settings.fifo: it is a FIFO, not a folder" \
+  "$work/fixtures.bad:a.json: cannot be read: it is a FIFO, not a regular file"; do
+  path=${named%%:*}
+  start_refused fixtures "$path" "${named#*:}" --fixtures "$path" --settings "$settings"
+done
+
 # SIGTERM and SIGINT at points of the start (as the program loads, as it reads its files, as the servers open)
 # end it within seconds: killed by the signal before it handles one, or stopped with exit 0. With job control on,
 # so that the background program does not start with SIGINT ignored; the shell's word on each job kept aside.
@@ -168,7 +180,7 @@ ends_on_signals() {
       sleep "$after"
       kill -"$signal" "$pid"
       ended=
-      for _ in $(seq 100); do
+      for _ in $(seq "$must_come_polls"); do
         if ! kill -0 "$pid" 2>/dev/null; then
           ended=1
           break
@@ -198,12 +210,12 @@ accounts="$work/accounts.json"
 "$standin" --accounts "$accounts" --settings "$settings" --fixtures "" --seconds 30 >"$work/first.out" \
   2>"$work/first.err" &
 first_pid=$!
-for _ in $(seq 100); do
+for _ in $(seq "$must_come_polls"); do
   grep -q '^logic ' "$work/first.out" 2>/dev/null && break
   sleep 0.1
 done
 grep -q '^logic ' "$work/first.out" || fail "the first varel-standin on $accounts did not start: $(cat "$work/first.err")"
-timeout 10 "$standin" --accounts "$accounts" --settings "$settings" --fixtures "" --seconds 1 >"$work/standin.out" \
+timeout $((10 + must_come)) "$standin" --accounts "$accounts" --settings "$settings" --fixtures "" --seconds 1 >"$work/standin.out" \
   2>"$work/standin.err"
 status=$?
 [ "$status" -eq 1 ] || fail "a second varel-standin on $accounts: exit status $status, not 1"
@@ -213,7 +225,7 @@ if grep -q '^auth ' "$work/standin.out"; then fail "a second varel-standin on $a
 kill -TERM "$first_pid"
 wait "$first_pid"
 first_pid=
-timeout 10 "$standin" --accounts "$accounts" --settings "$settings" --fixtures "" --seconds 1 >"$work/standin.out" \
+timeout $((10 + must_come)) "$standin" --accounts "$accounts" --settings "$settings" --fixtures "" --seconds 1 >"$work/standin.out" \
   2>"$work/standin.err"
 status=$?
 [ "$status" -eq 0 ] || fail "varel-standin on $accounts once the first ended: exit status $status: $(cat "$work/standin.err")"

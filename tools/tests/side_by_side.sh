@@ -4,6 +4,7 @@
 # reach the game, and each client's web API requests reach its own run's stand-in, none the holder.
 # usage: side_by_side.sh BUILD_DIR ASSETS_DIR
 set -u
+. "$(dirname "$0")/../../tests/support/waits.sh"
 build=$1
 assets=$2
 run_script=$(cd "$(dirname "$0")/../.." && pwd)/apps/varel/run_against_standins.sh
@@ -18,7 +19,7 @@ fail() {
 
 "$build/tools/standin/varel-standin" --web-api --fixtures "" >"$work/holder.out" 2>"$work/holder.err" &
 holder=$!
-for _ in $(seq 100); do
+for _ in $(seq "$must_come_polls"); do
   grep -q '^auth ' "$work/holder.out" 2>/dev/null && break
   sleep 0.1
 done
@@ -26,7 +27,7 @@ done
 runs=()
 for run in one two; do
   mkdir "$work/$run"
-  timeout -s KILL 150 "$run_script" "$build" "$assets" "$work/$run" --seconds 120 --speed 8 \
+  timeout -s KILL $((150 + must_come)) "$run_script" "$build" "$assets" "$work/$run" --seconds 120 --speed 8 \
     >"$work/$run.out" 2>"$work/$run.err" &
   runs+=($!)
 done

@@ -10,6 +10,7 @@
 # A SPEC@K/N plays a part of the walks, a SPEC@WALK,WALK... the walks it names.
 # usage: [STATE_ROOT=DIR] [RUN_SECONDS=S] hostile_values.sh BUILD_DIR ASSETS_DIR SPEC[@K/N|@WALK,...]...
 set -u
+. "$(dirname "$0")/../../../tests/support/waits.sh"
 build=$1
 assets=$2
 shift 2
@@ -118,7 +119,7 @@ for arg in "$@"; do
   # short a kind that holds up many, the walks not begun failing.
   only=()
   [ ${#walks[@]} -gt 0 ] && only=(--walks "$(IFS=,; echo "${walks[*]}")")
-  HOSTILE_VALUES=$spec /usr/bin/time -f %M -o "$state/rss" timeout -s KILL $((run_seconds + 60)) \
+  HOSTILE_VALUES=$spec /usr/bin/time -f %M -o "$state/rss" timeout -s KILL $((run_seconds + must_come)) \
     "$here/play_against_standins.sh" "$build" "$assets" "$state" --seconds "$run_seconds" --speed 8 "${only[@]}" \
     >"$state/play.out" 2>"$state/play.err"
   echo $? >"$state/status"

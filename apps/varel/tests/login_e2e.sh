@@ -6,6 +6,7 @@
 # logs an error. A fourth, whose call would ring only after its limit, ends well at the home screen.
 # usage: login_e2e.sh BUILD_DIR ASSETS_DIR
 set -u
+. "$(dirname "$0")/../../../tests/support/waits.sh"
 build=$1
 assets=$2
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,7 +24,7 @@ expect() {
 }
 
 for run in first second; do
-  timeout -s KILL 150 "$here/run_against_standins.sh" "$build" "$assets" "$state" --seconds 120 --speed 8 \
+  timeout -s KILL $((150 + must_come)) "$here/run_against_standins.sh" "$build" "$assets" "$state" --seconds 120 --speed 8 \
     >"$state/$run.out" 2>"$state/$run.err"
   status=$?
   [ "$status" -eq 0 ] || fail "$run: exit status $status"
@@ -60,7 +61,7 @@ grep -q '"name": "Varel"' "$state/accounts.json" || fail "the account was not ke
 home() {
   local run=$1 content=$2
   shift 2
-  timeout -s KILL 150 "$here/run_against_standins.sh" "$build" "$content" "$state" "$@" >"$state/$run.out" \
+  timeout -s KILL $((150 + must_come)) "$here/run_against_standins.sh" "$build" "$content" "$state" "$@" >"$state/$run.out" \
     2>"$state/$run.err"
   local status=$?
   [ "$status" -eq 0 ] || fail "$run: exit status $status"

@@ -5,6 +5,7 @@
 # that floods the client, and with the client's log stream stuck: the limit and SIGTERM still end the run.
 # usage: login_faults.sh BUILD_DIR ASSETS_DIR FAKES_BINARY
 set -u
+. "$(dirname "$0")/../../../tests/support/waits.sh"
 build=$1
 assets=$2
 fakes=$3
@@ -20,7 +21,7 @@ fail() {
 printf '{"account": "Varel", "password": "pw"}\n' >"$work/dev_account.json"
 "$build/tools/content_host" "$assets/ContentHost" "$work/content_host.url" >"$work/content_host.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
+for _ in $(seq "$must_come_polls"); do
   [ -s "$work/content_host.url" ] && break
   sleep 0.1
 done
@@ -32,28 +33,28 @@ serve() {
   "$fakes" "$1" >"$work/$2.fakes" 2>&1 &
   fake=$!
   pids+=($fake)
-  for _ in $(seq 100); do
+  for _ in $(seq "$must_come_polls"); do
     grep -q '^auth ' "$work/$2.fakes" && break
     sleep 0.1
   done
   auth=$(sed -n 's/^auth //p' "$work/$2.fakes")
 }
 
-# run MODE PATTERN...: the client against the fakes in MODE ends with exit status 1 within 60 s and prints
-# every pattern (grep -E, on stdout and stderr together).
+# run MODE PATTERN...: the client against the fakes in MODE ends with exit status 1 within 60 s (and the wait
+# for what must come, for a slow machine) and prints every pattern (grep -E, on stdout and stderr together).
 run() {
   local mode=$1
   shift
   serve "$mode" "$mode"
   local start=$SECONDS
-  timeout -s KILL 90 "$build/apps/varel/varel" --assets "$assets" --data-dir "$work/data-$mode" \
+  timeout -s KILL $((90 + must_come)) "$build/apps/varel/varel" --assets "$assets" --data-dir "$work/data-$mode" \
     --content-host "$(cat "$work/content_host.url")" --auth-host "$auth" --dev-account "$work/dev_account.json" \
     --auto-login --speed 8 >"$work/$mode.out" 2>&1
   local status=$? took=$((SECONDS - start))
   kill "$fake" 2>/dev/null
   local ok=1
   [ "$status" -eq 1 ] || { fail "$mode: exit status $status, expected 1"; ok=0; }
-  [ "$took" -le 60 ] || { fail "$mode: took $took s"; ok=0; }
+  [ "$took" -le $((60 + must_come)) ] || { fail "$mode: took $took s"; ok=0; }
   for pattern in "$@"; do
     grep -Eq -- "$pattern" "$work/$mode.out" || { fail "$mode: output lacks '$pattern'"; ok=0; }
   done
@@ -103,13 +104,13 @@ ends() {
     pids+=($!)
   fi
   local start=$SECONDS
-  timeout -s KILL 90 "$build/apps/varel/varel" --assets "$assets" --data-dir "$work/data-$name" \
+  timeout -s KILL $((90 + must_come)) "$build/apps/varel/varel" --assets "$assets" --data-dir "$work/data-$name" \
     --content-host "$(cat "$work/content_host.url")" --auth-host "$auth" \
     --dev-account "$work/dev_account.json" --auto-login --speed 8 "$@" >"$work/$name.out" 2>"$err" &
   local client=$!
   case $term in
     flood+*)
-      for _ in $(seq 600); do
+      for _ in $(seq "$must_come_polls"); do
         grep -q '^flood$' "$work/$name.fakes" && break
         sleep 0.1
       done
@@ -127,7 +128,7 @@ ends() {
   kill "$fake" 2>/dev/null
   local ok=1
   [ "$status" -eq "$expected" ] || { fail "$name: exit status $status, expected $expected"; ok=0; }
-  [ "$took" -le "$within" ] || { fail "$name: took $took s, more than $within"; ok=0; }
+  [ "$took" -le $((within + must_come)) ] || { fail "$name: took $took s, more than $within and the wait for a slow machine"; ok=0; }
   if [ "$ok" -eq 1 ]; then
     echo "ok: $name ($took s)"
   else

@@ -8,6 +8,7 @@
 # engine's log was not on to the run's end.
 # usage: play_through.sh BUILD_DIR ASSETS_DIR [STATE_DIR]
 set -u
+. "$(dirname "$0")/../../../tests/support/waits.sh"
 build=$1
 assets=$2
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -60,7 +61,7 @@ check() {
 }
 
 # The whole run, both logins and every walk, within its own limit; a hang is killed and fails.
-timeout -s KILL 1260 "$here/play_against_standins.sh" "$build" "$assets" "$state" --seconds 1200 --speed 8 \
+timeout -s KILL $((1200 + must_come)) "$here/play_against_standins.sh" "$build" "$assets" "$state" --seconds 1200 --speed 8 \
   >"$state/play.out" 2>"$state/play.err"
 status=$?
 [ "$status" -eq 0 ] || fail "play: exit status $status"
@@ -68,7 +69,7 @@ check play
 mkdir -p "$state/first_play" && cp "$state/standin.log" "$state/content_host.log" "$state/first_play/"
 
 # The same list again on the account the first play left: every walk takes the way a returning player sees.
-timeout -s KILL 1260 "$here/run_against_standins.sh" "$build" "$assets" "$state" --play-through --seconds 1200 \
+timeout -s KILL $((1200 + must_come)) "$here/run_against_standins.sh" "$build" "$assets" "$state" --play-through --seconds 1200 \
   --speed 8 >"$state/again.out" 2>"$state/again.err"
 status=$?
 [ "$status" -eq 0 ] || fail "again: exit status $status"

@@ -3,6 +3,7 @@
 # fail, each with its exit status and message, each within a time-out.
 # usage: smoke.sh VAREL_BINARY ASSETS_DIR
 set -u
+. "$(dirname "$0")/../../../tests/support/waits.sh"
 bin=$1
 assets=$2
 work=$(mktemp -d /tmp/varel-smoke-XXXXXX)
@@ -20,7 +21,7 @@ run() {
   local name=$1 expected=$2 pattern=$3
   shift 3
   local out="$work/$name.out"
-  timeout -s KILL 60 "$bin" "$@" >"$out" 2>&1
+  timeout -s KILL $((60 + must_come)) "$bin" "$@" >"$out" 2>&1
   local status=$?
   if [ "$status" -ne "$expected" ]; then
     fail "$name: exit status $status, expected $expected"
@@ -93,14 +94,14 @@ if [ "$asks" -lt 1 ] || [ "$asks" -gt 6 ]; then fail "content-host-without-host:
 # path.
 "$bin" --assets "$assets" --data-dir "$work/shared" --seconds 60 >"$work/holder.out" 2>&1 &
 holder=$!
-for _ in $(seq 1 300); do
+for _ in $(seq "$must_come_polls"); do
   grep -q '^scene: ' "$work/holder.out" && break
   sleep 0.1
 done
 run second-client 1 "varel: data folder .* is in use by another client \(process $holder\)" --assets "$assets" \
   --data-dir "$work/shared" --seconds 30
 kill -INT "$holder"
-timeout 60 tail --pid="$holder" -f /dev/null
+timeout "$must_come" tail --pid="$holder" -f /dev/null
 wait "$holder"
 status=$?
 if [ "$status" -ne 130 ]; then

@@ -41,6 +41,7 @@
 #include "game/story/game_story_service.h"
 #include "resources/resource_manager.h"
 #include "tests/support/replace_join.h"
+#include "tests/support/waits.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::testing {}
@@ -190,8 +191,18 @@ class BattleRoadFixture : public headless::LoggedInBattleTest {
                                 }));
   }
 
-  // Short frames with real time between them, for answers, transitions and the screens' own timing.
-  bool Frames(const std::function<bool()>& done, int count = 20000) {
+  // Short frames with real time between them, for answers, transitions and the screens' own timing; given
+  // up after 20000 frames and the wait for what must come both.
+  bool Frames(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + varel::testing::kMustCome;
+    for (int i = 0; (i < 20000 || std::chrono::steady_clock::now() < end) && !done(); ++i) {
+      driver.StepDelta(0.01f);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return done();
+  }
+  // `count` such frames at most: to let the screens settle, or for what the game's own time brings.
+  bool Frames(const std::function<bool()>& done, int count) {
     for (int i = 0; i < count && !done(); ++i) {
       driver.StepDelta(0.01f);
       std::this_thread::sleep_for(std::chrono::microseconds(200));

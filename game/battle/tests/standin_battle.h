@@ -13,6 +13,7 @@
 #include "game/battle/view/battle_view.h"
 #include "game/battle/view/battle_view_model.h"
 #include "tests/support/standin_session.h"
+#include "tests/support/waits.h"
 
 namespace varel::game::headless {
 
@@ -29,16 +30,17 @@ class LoggedInBattleTest : public testing::StandInTest {
     BattleService::Create();
     engine::resources::SetRoot(std::string(VAREL_SOURCE_DIR) + "/assets/Resources");
   }
-  // Battle frames at the battle's pace; once it is over, the short frames of a network wait (20 s at most)
-  // until `done`.
+  // Battle frames at the battle's pace; once it is over, the short frames of a network wait (as long as what
+  // must come may take) until `done`.
   bool RunBattle(const BattleView& view, const std::function<bool()>& done) {
-    int waits = 0;
-    for (int i = 0; i < 200000 && !done() && waits < 20000; ++i) {
+    auto end = std::chrono::steady_clock::time_point::max();  // set once the battle is over
+    for (int i = 0; i < 200000 && !done() && std::chrono::steady_clock::now() < end; ++i) {
       if (!view.model->battleIsCompleted) {
         driver.StepDelta(0.1f);
         continue;
       }
-      ++waits;
+      if (end == std::chrono::steady_clock::time_point::max())
+        end = std::chrono::steady_clock::now() + varel::testing::kMustCome;
       driver.StepDelta(0.001f);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -28,6 +28,7 @@
 #include "tests/support/game_fixture.h"
 #include "tests/support/sent_frames.h"
 #include "tests/support/ui_fixture.h"
+#include "tests/support/waits.h"
 
 namespace varel::game {
 namespace {
@@ -234,7 +235,8 @@ TEST_F(UpgradeControlTest, AServersLevelWalksTheLevelTableOnce) {
     Open(2, c.level, c.exp, c.limit, {3, 0, 0, 0});
     items->OnEXPItem1Click();
     Settle();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, varel::testing::kMustCome)
+        << "a pass for each level";
     EXPECT_EQ(control->_originEXP, std::clamp<int64_t>(c.inLevel, kMin, kMax));
     EXPECT_LT(capture.Count(engine::LogLevel::Error), 10u);
   }
@@ -489,7 +491,8 @@ TEST_F(UpgradeControlTest, AMemoryCardNeedsItsRatioOfEachLevelAndStopsAtItsMaxim
     mf->InitMFLevelUp(11);
     mfItems->OnEXPItem1Click();
     Settle();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, varel::testing::kMustCome)
+        << "a pass for each level";
     EXPECT_EQ(mf->_originEXP, std::clamp<int64_t>(c.inLevel, kMin, kMax));
     EXPECT_LT(capture.Count(engine::LogLevel::Error), 10u);
   }

@@ -90,7 +90,7 @@ class EngagementStandInTest : public varel::testing::StandInTest {
 
 TEST_F(EngagementStandInTest, ALoginLoadsEveryRoleThenDatesUnlockPlaySettleAndAFateIsClaimed) {
   service->InitializeData();
-  ASSERT_TRUE(Pump([&] { return updates == 8; }, 5000)) << updates;
+  ASSERT_TRUE(Pump([&] { return updates == 8; })) << updates;
   for (int date : {20101, 20201, 30201}) EXPECT_EQ(State(date).state, 0) << date << ": a new player's, open";
   EXPECT_FALSE(State(20202).unlocked()) << "its front date is not finished";
   auto fate = manager->GetEnagementFateInfo(2, 1);
@@ -100,9 +100,9 @@ TEST_F(EngagementStandInTest, ALoginLoadsEveryRoleThenDatesUnlockPlaySettleAndAF
   manager->SelectRoleID = 2;
   manager->SelectEngagementID = 20201;
   manager->EnterStory(9002, 20201);
-  ASSERT_TRUE(Pump([&] { return !played.empty(); }, 3000));
+  ASSERT_TRUE(Pump([&] { return !played.empty(); }));
   manager->ExitStory(true, "date_scene");
-  ASSERT_TRUE(Pump([&] { return !settlements.empty(); }, 3000));
+  ASSERT_TRUE(Pump([&] { return !settlements.empty(); }));
   EXPECT_EQ(settlements.back(), std::make_pair(1, 95)) << "no gift: the favour as it stood";
   EXPECT_TRUE(State(20201).isFinish()) << "the server's push came before the settlement";
   EXPECT_EQ(State(20201).nodeList, (std::vector<int>{9, 12}));
@@ -114,44 +114,44 @@ TEST_F(EngagementStandInTest, ALoginLoadsEveryRoleThenDatesUnlockPlaySettleAndAF
                                        std::vector<std::shared_ptr<Resource>>>([&](auto, auto, auto) { ++giftAnswers; }));
   manager->SelectEngagementID = 20101;
   manager->EnterStory(9001, 20101);
-  ASSERT_TRUE(Pump([&] { return played.size() == 2; }, 3000));
+  ASSERT_TRUE(Pump([&] { return played.size() == 2; }));
   manager->ExitStory(true, "date_const");
   EXPECT_EQ(giftSteps, 1);
   auto owned = std::make_shared<Resource>(220001, 6);  // role 2's present, 10 favour a unit
   manager->SendGift(owned, 2);
-  ASSERT_TRUE(Pump([&] { return giftAnswers == 1; }, 3000));
+  ASSERT_TRUE(Pump([&] { return giftAnswers == 1; }));
   manager->SendGift(owned, 3);
-  ASSERT_TRUE(Pump([&] { return giftAnswers == 2; }, 3000));
+  ASSERT_TRUE(Pump([&] { return giftAnswers == 2; }));
   manager->RequesStoryAccountReward();
-  ASSERT_TRUE(Pump([&] { return settlements.size() == 2; }, 3000));
+  ASSERT_TRUE(Pump([&] { return settlements.size() == 2; }));
   EXPECT_EQ(settlements.back(), std::make_pair(2, 145)) << "five gift units of 10 favour reached the server";
 
   std::vector<int> unlocked;
   Messenger::AddEventListener("ENGAGEMENT_UPDATEUNLOCK", CallBack<int>([&](int id) { unlocked.push_back(id); }));
   service->AskUnlockFromItem(20202);
-  ASSERT_TRUE(Pump([&] { return !unlocked.empty(); }, 3000));
+  ASSERT_TRUE(Pump([&] { return !unlocked.empty(); }));
   EXPECT_EQ(unlocked, (std::vector<int>{20202}));
   EXPECT_TRUE(State(20202).unlocked());
 
   EXPECT_EQ(fate->rewardStage(), Stage::CanGet);
   bool claimed = false;
   service->AskGetDateFateReward(fate, CallBack<>([&] { claimed = true; }));
-  ASSERT_TRUE(Pump([&] { return claimed; }, 3000));
+  ASSERT_TRUE(Pump([&] { return claimed; }));
   EXPECT_EQ(fate->rewardStage(), Stage::HaveGot);
 }
 
 TEST_F(EngagementStandInTest, AScriptedErrorForADatesEndStillSettlesOnTheStartingFavour) {
   service->InitializeData();
-  ASSERT_TRUE(Pump([&] { return updates == 8; }, 5000));
+  ASSERT_TRUE(Pump([&] { return updates == 8; }));
   standIn->logic.fixtures.Override(R"({"request": 58809, "error": true})");
   manager->SelectRoleID = 2;
   manager->SelectEngagementID = 20201;
   manager->EnterStory(9002, 20201);
-  ASSERT_TRUE(Pump([&] { return !played.empty(); }, 3000));
+  ASSERT_TRUE(Pump([&] { return !played.empty(); }));
   service->oldFavorabilityLevel = 4;
   service->oldFavorabilityExp = 20;
   manager->ExitStory(true, "date_scene");
-  ASSERT_TRUE(Pump([&] { return !settlements.empty(); }, 3000));
+  ASSERT_TRUE(Pump([&] { return !settlements.empty(); }));
   EXPECT_EQ(settlements.back(), std::make_pair(-4, -20));
   EXPECT_FALSE(State(20201).isFinish());
 }
@@ -181,13 +181,13 @@ TEST_F(EngagementStandInReturningTest, TheBondEntranceOpensTheDatesWhereADateIsB
   PlayerGuideManager::Create(true)->inGuideProgressing = true;
   replaced.Replace(EngagementJoins::Get().leaveStory, [](std::function<void()> back) { back(); });
   service->InitializeData();
-  ASSERT_TRUE(Pump([&] { return updates == 8; }, 5000));
+  ASSERT_TRUE(Pump([&] { return updates == 8; }));
 
   auto* entrance = ViewMgr::ShowView<JibanEntranceView>();
   ASSERT_NE(entrance, nullptr);
   entrance->GetComponentInChildren<JiBan>(true)->EnterEngagementView(2);
   ui::EngagementView* view = nullptr;
-  ASSERT_TRUE(Pump([&] { return (view = ViewMgr::GetView<ui::EngagementView>()) && view->isActiveAndEnabled(); }, 3000));
+  ASSERT_TRUE(Pump([&] { return (view = ViewMgr::GetView<ui::EngagementView>()) && view->isActiveAndEnabled(); }));
   ASSERT_TRUE(view->sceneData->gameObject()->activeSelf()) << "a first visit opens the scene dates";
   ASSERT_EQ(view->list.size(), 1u);
   auto slotOf = [&](int date) -> SceneDateItemUI* {
@@ -206,7 +206,7 @@ TEST_F(EngagementStandInReturningTest, TheBondEntranceOpensTheDatesWhereADateIsB
   ASSERT_GE(asked->param.size(), 3u);
   std::get<CallBack<>>(asked->param[2])();
   EXPECT_FALSE(view->unLockTip->gameObject()->activeSelf());
-  ASSERT_TRUE(Pump([&] { return State(20202).unlocked(); }, 3000));
+  ASSERT_TRUE(Pump([&] { return State(20202).unlocked(); }));
   driver.Step();
   SceneDateItemUI* bought = slotOf(20202);
   ASSERT_TRUE(bought);
@@ -217,13 +217,13 @@ TEST_F(EngagementStandInReturningTest, TheBondEntranceOpensTheDatesWhereADateIsB
   EXPECT_TRUE(bought->backGround->gameObject()->activeSelf());
 
   slotOf(20201)->Click();
-  ASSERT_TRUE(Pump([&] { return !played.empty(); }, 3000));
+  ASSERT_TRUE(Pump([&] { return !played.empty(); }));
   EXPECT_EQ(played.back(), 9002);
   manager->ExitStory(true, "date_scene");
-  ASSERT_TRUE(Pump([&] { return !settlements.empty(); }, 3000));
+  ASSERT_TRUE(Pump([&] { return !settlements.empty(); }));
   view->gameObject()->SetActive(false);
   manager->ExitStory(false, "date_scene");
-  ASSERT_TRUE(Pump([&] { return view->isActiveAndEnabled(); }, 3000)) << "the way back shows the dates again";
+  ASSERT_TRUE(Pump([&] { return view->isActiveAndEnabled(); })) << "the way back shows the dates again";
   replaced.Replace(EngagementJoins::Get().leaveStory, nullptr);
   InventoryService::MaterialInventory = {};
 }

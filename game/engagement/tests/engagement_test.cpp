@@ -18,6 +18,7 @@
 #include "proto/logic.pb.h"
 #include "tests/support/replace_join.h"
 #include "tests/support/sent_frames.h"
+#include "tests/support/waits.h"
 
 namespace varel::game {
 namespace {
@@ -192,7 +193,7 @@ TEST_F(EngagementTest, AnEndTooLargeForOneFrameIsRefusedBeforeSendingAndFails) {
     service->RequesStoryAccountReward(101, 1, {},
                                       CallBack<std::shared_ptr<l2c_ends_engagement>>([&](auto) { settled = true; }),
                                       CallBack<>([&] { failed = true; }));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, varel::testing::kMustCome) << "the refusal waited";
     EXPECT_TRUE(failed);
     EXPECT_FALSE(settled);
     EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_ENDS_ENGAGEMENT), before);

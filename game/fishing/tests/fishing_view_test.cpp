@@ -31,6 +31,7 @@
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/sent_frames.h"
+#include "tests/support/waits.h"
 #include "ui/widgets/panel_controller.h"
 
 namespace varel::testing {
@@ -140,7 +141,8 @@ TEST_F(FishingViewTest, AServersLevelIsHeldToTheLevelTable) {
     fishing->fishingExp = c.exp;
     const auto started = std::chrono::steady_clock::now();
     view->RefreshFishingEXP();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, varel::testing::kMustCome)
+        << "a pass for each level";
     EXPECT_FLOAT_EQ(view->FishingLevelEXPBar->ExpPercentage, static_cast<float>(c.inLevel / c.need));
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
   }

@@ -23,6 +23,7 @@
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/sent_frames.h"
+#include "tests/support/waits.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -472,7 +473,7 @@ TEST_F(FriendsTest, AvatarsTheClipboardAndTheSettingsEventsReachTheRecords) {
   HttpService::Create(true);
   int pictures = 0;
   for (uint32_t uid : {7u, 9u, 5u}) service->GetHeadSprite(uid, CallBack<engine::Sprite*>([&](engine::Sprite*) { ++pictures; }), true);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto end = std::chrono::steady_clock::now() + varel::testing::kMustCome;
   while (pictures < 3 && std::chrono::steady_clock::now() < end) {
     driver.Step();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -5,6 +5,7 @@
 #include "game/shop/resource_purchase_service.h"
 #include "proto/logic.pb.h"
 #include "tests/support/standin_session.h"
+#include "tests/support/waits.h"
 
 namespace varel::game {
 namespace {
@@ -75,7 +76,7 @@ TEST_F(StandInInventoryTest, TheLoginHoldsTheAccountsThingsAndFollowsItsPushes) 
   ASSERT_TRUE(Pump([&] { return answered; }));
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].nid(), 104002);
-  ASSERT_TRUE(standIn->logic.WaitForReceived(LOGIC_MSG_C2L_OPEN_PACKAGE, 1, standin::Millis(1000)));
+  ASSERT_TRUE(standIn->logic.WaitForReceived(LOGIC_MSG_C2L_OPEN_PACKAGE, 1, varel::testing::kMustCome));
 }
 
 }  // namespace

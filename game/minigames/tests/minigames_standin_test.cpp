@@ -269,7 +269,7 @@ TEST_F(MiniGamesStandInTest, TheStorysChallengeIsDressedSubmittedInSlotOrderScor
   EXPECT_EQ(continued, 1) << "back in the story";
   EXPECT_FALSE(runner->isMiniGameClothClickClose());
   EXPECT_FALSE(runner->isJumping);
-  ASSERT_TRUE(Pump([&] { return runner->CurStoryActionData && runner->CurStoryActionData->actionID == 5; }, 3000))
+  ASSERT_TRUE(Pump([&] { return runner->CurStoryActionData && runner->CurStoryActionData->actionID == 5; }))
       << "a rank of 80 is past the so-so bound: the praise line";
 }
 
@@ -349,7 +349,7 @@ TEST_F(ChapterStandInTest, TheChaptersChallengeThenItsSpeechPlayThroughTheStoryW
   // The line after the challenge read in the story window, then the speech opens over it.
   auto* window = runner->storyWindow ? runner->storyWindow->GetComponent<GameStoryWindow>() : nullptr;
   ASSERT_TRUE(window);
-  ASSERT_TRUE(Pump([&] { return runner->CurStoryActionData && runner->CurStoryActionData->actionID == 3; }, 3000));
+  ASSERT_TRUE(Pump([&] { return runner->CurStoryActionData && runner->CurStoryActionData->actionID == 3; }));
   for (int step = 0; step < 40 && !(view && view->gameObject()->activeInHierarchy()); ++step) {
     Seconds(0.5f);
     window->ClickBackground();
@@ -361,7 +361,7 @@ TEST_F(ChapterStandInTest, TheChaptersChallengeThenItsSpeechPlayThroughTheStoryW
   EXPECT_EQ(speech->standardScore, 1265);
   EXPECT_EQ(speech->currentScore, 633);
   ASSERT_NO_FATAL_FAILURE(
-      play.PlaySample([this](const std::function<bool()>& done) { return Pump(done, 5000); }, "Dora", {759, 506}));
+      play.PlaySample([this](const std::function<bool()>& done) { return Pump(done); }, "Dora", {759, 506}));
   auto reports = ReceivedAs<c2l_speech_result>(LOGIC_MSG_C2L_SPEECH_RESULT);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].speech_id(), 3);

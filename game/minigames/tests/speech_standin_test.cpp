@@ -73,7 +73,7 @@ class SpeechStandInTest : public varel::testing::UiScreen<varel::testing::StandI
   }
 
   void PlaySample() {
-    play.PlaySample([this](const std::function<bool()>& done) { return Pump(done, 5000); },
+    play.PlaySample([this](const std::function<bool()>& done) { return Pump(done); },
                     "" /* the stand-in's account has no name yet */, {569, 379});
   }
   bool Until(const std::function<bool()>& done) { return play.Until(done); }

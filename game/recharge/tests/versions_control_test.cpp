@@ -10,6 +10,7 @@
 #include "config/tables/recharge_tables.h"
 #include "game/recharge/versions_control.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/waits.h"
 #include "tools/content_host.h"
 
 namespace varel::game {
@@ -43,7 +44,8 @@ class RegionTest : public testing::GameTest {
   void Answer(const std::string& body) { std::ofstream(hostRoot + "/location/ip", std::ios::binary) << body; }
   void Lookup() {
     VersionsControl::InitCountryCode();
-    for (int i = 0; i < 400 && VersionsControl::LookupRunning(); ++i) {
+    for (const auto end = std::chrono::steady_clock::now() + varel::testing::kMustCome;
+         VersionsControl::LookupRunning() && std::chrono::steady_clock::now() < end;) {
       driver.StepDelta(0.01f);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -35,6 +35,7 @@
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/replace_join.h"
+#include "tests/support/waits.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/widgets/tailor_scroll_rect_snap.h"
 #include "ui/widgets/ui_scale_effect.h"
@@ -277,7 +278,8 @@ TEST_F(SettingsScreenTest, ThePlayersLevelFromTheServerWalksTheLevelTableOnce) {
     engine::LogCapture capture;
     const auto started = std::chrono::steady_clock::now();
     common->InitCommonSetting();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, varel::testing::kMustCome)
+        << "a pass for each level";
     EXPECT_EQ(common->ExpText->text(),
               "<color=#d5deff>" + c.shown.substr(0, c.shown.find('/')) + "</color><color=#8c9fec>/" +
                   c.shown.substr(c.shown.find('/') + 1) + "</color>");

@@ -40,7 +40,7 @@ TEST_F(SkillRoadTest, AVerifiedWinThatReplays) {
   engine::SharedRandom().InitState(1);
   int started = 0;
   BattleService::gi()->RequestStart(static_cast<int>(FightType::Story), 101, CallBack<>([&] { ++started; }));
-  Pump([&] { return started > 0; }, 5000);
+  Pump([&] { return started > 0; });
   ASSERT_EQ(started, 1);
   ASSERT_TRUE(Play());
   const auto first = HpLog();
@@ -64,7 +64,7 @@ TEST_F(SkillRoadTest, AVerifiedWinThatReplays) {
   // The same stage again in the same session, from the same seed.
   engine::SharedRandom().InitState(1);
   BattleService::gi()->RequestStart(static_cast<int>(FightType::Story), 101, CallBack<>([&] { ++started; }));
-  Pump([&] { return started > 1; }, 5000);
+  Pump([&] { return started > 1; });
   ASSERT_EQ(started, 2);
   for (int i = 0; i < 200000 && View() == view; ++i) driver.StepDelta(0.001f);
   ASSERT_TRUE(Play());

@@ -104,7 +104,7 @@ TEST_F(ActivityMapRoadTest, FromTheHubIntoTheActivitysMapAndBackWhenItEnds) {
   EXPECT_FALSE(Showing("ZhixianView")) << "the hub closed";
   auto* map = ViewMgr::GetView<ui::ActivityMapView>();
   ASSERT_NE(map, nullptr);
-  Pump([&] { return map->showingNodes.size() >= 2; }, 200);
+  Pump([&] { return map->showingNodes.size() >= 2; });
   EXPECT_EQ(KeysOf(map->showingNodes), (std::vector<int>{8101, 8102})) << "chapter 1's two stages";
   EXPECT_EQ(ActivityStageMapService::gi()->CurActivityId(), kActivity);
   EXPECT_EQ(ActivityStageMapService::gi()->MaxStageId, 8101);

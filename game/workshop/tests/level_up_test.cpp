@@ -30,6 +30,7 @@
 #include "proto/logic.pb.h"
 #include "tests/support/sent_frames.h"
 #include "tests/support/ui_fixture.h"
+#include "tests/support/waits.h"
 #include "ui/popup/tests/popup_support.h"
 
 namespace varel::game {
@@ -183,7 +184,8 @@ TEST_F(LevelUpTest, AServersLevelWalksTheLevelTableOnceAndItsStarNamesNoOtherRow
     stats->InitItemStats(std::make_shared<EquipItem>(c.id, c.level, c.star, 1, c.exp, 1));
     items_->OnEXPItem1Click();
     driver.StepSeconds(2);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, varel::testing::kMustCome)
+        << "a pass for each level";
     EXPECT_EQ(stats->_originEXP, c.inLevel);
     EXPECT_LT(capture.Count(engine::LogLevel::Error), 10u);
   }

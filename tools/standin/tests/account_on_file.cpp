@@ -117,10 +117,7 @@ void AccountOnFile::TakeTheFile() {
 
 std::vector<game::Envelope> AccountOnFile::Ask(int request, const std::string& body, RawClient& on) {
   on.Send(request, body, "op");
-  std::vector<game::Envelope> got;
-  while (auto frame = on.Read(got.empty() ? 2000ms : 150ms))
-    if (!frame->heartbeat) got.push_back(frame->envelope);
-  return got;
+  return on.ReadToEcho();
 }
 
 std::vector<game::Envelope> AccountOnFile::Ask(int request, const google::protobuf::Message& message,

@@ -85,8 +85,7 @@ class AccountOnFile : public ClientGroupTest {
   // takes the lock.
   void TakeTheFile();
 
-  // Sends a request and reads every frame that answers it until nothing more comes (2 s for the first, 150 ms
-  // after each).
+  // Sends a request and reads every frame that answers it: those before the echo of a heartbeat sent after it.
   std::vector<game::Envelope> Ask(int request, const std::string& body, RawClient& on);
   std::vector<game::Envelope> Ask(int request, const google::protobuf::Message& message, RawClient& on);
   std::vector<game::Envelope> Ask(int request, const std::string& body) { return Ask(request, body, *c); }

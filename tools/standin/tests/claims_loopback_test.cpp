@@ -66,7 +66,7 @@ class ClaimsLoopback : public testing::StandInTest {
         continue;
       }
       EXPECT_FALSE(got->hasErrors) << row.what << ": refused";
-      Pump([&] { return pushes.size() >= row.pushed->size(); }, 1000);  // some come after the reply
+      Pump([&] { return pushes.size() >= row.pushed->size(); });  // some come after the reply
       EXPECT_EQ(Pushes(), *row.pushed) << row.what;
       last = got->msg;
     }

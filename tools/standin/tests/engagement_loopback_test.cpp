@@ -61,7 +61,7 @@ class EngagementLoopback : public testing::StandInTest {
         continue;
       }
       ASSERT_FALSE(got->hasErrors) << "refused";
-      Pump([&] { return pushes.size() >= row.pushed->size(); }, 1000);
+      Pump([&] { return pushes.size() >= row.pushed->size(); });
       EXPECT_EQ(Pushes(), *row.pushed);
       if (!row.answer.empty()) {
         EXPECT_EQ(Short(row.reply, got->msg), row.answer);
@@ -77,7 +77,7 @@ class EngagementLoopback : public testing::StandInTest {
     m.mutable_ele()->set_nid(item);
     m.mutable_ele()->set_ncount(count);
     net->SendPkt(LOGIC_MSG_C2L_ENGAGEMENT_UNLOCK, m);
-    Pump([&] { return pushes.size() >= 2; }, 300);
+    Pump([&] { return pushes.size() >= 2; }, 300);  // also to show that none come
     return Pushes();
   }
   // The dates of a role as its login list sends them: "id:state[nodes]" each.

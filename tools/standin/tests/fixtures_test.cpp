@@ -1,6 +1,7 @@
 #include "tools/standin/fixtures.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -123,6 +124,67 @@ TEST(StandInFixtures, ABadFileInTheFolderIsNamed) {
     EXPECT_NE(std::string(e.what()).find("b_bad.json, entry 1 (request 59701)"), std::string::npos) << e.what();
   }
   std::filesystem::remove_all(dir);
+}
+
+// Each row: what stands in the folder's place, or beside a sound fixture under a fixture's name: no folder, or
+// no plain file, is refused naming it and why, never passed over or waited on. Nothing there at all holds
+// nothing.
+TEST(StandInFixtures, WhatIsNoFolderOrNoPlainFileIsRefusedNamingIt) {
+  namespace fs = std::filesystem;
+  const fs::path dir = ::testing::TempDir() + "standin_fixtures_kinds_" + std::to_string(getpid());
+  fs::remove_all(dir);
+  struct Row {
+    std::string what;
+    std::function<void(const fs::path& at)> make;  // what stands at `at`
+    bool asFolder;                                 // in the folder's place, or as b.json in it
+    std::string says;                              // "" : loaded
+  };
+  const auto folder = [](const fs::path& at) { fs::create_directory(at); };
+  const Row rows[] = {
+      {"a folder", folder, true, ""},
+      {"nothing", [](const fs::path&) {}, true, ""},
+      {"a loop of links", [](const fs::path& at) { fs::create_symlink(at, at); }, true,
+       ": Too many levels of symbolic links"},
+      {"a link to nothing", [](const fs::path& at) { fs::create_symlink(at.string() + ".gone", at); }, true,
+       ": it is a link to nothing"},
+      {"a FIFO", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, true, ": it is a FIFO, not a folder"},
+      {"a link to a device", [](const fs::path& at) { fs::create_symlink("/dev/null", at); }, true,
+       ": it is a character device, not a folder"},
+      {"a file", [](const fs::path& at) { std::ofstream(at) << "{}"; }, true, ": it is a file, not a folder"},
+      {"a fixture that is a FIFO", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, false,
+       "b.json: cannot be read: it is a FIFO, not a regular file"},
+      {"a fixture linked to /dev/zero", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }, false,
+       "b.json: cannot be read: it is a character device, not a regular file"},
+      {"a fixture linked to nothing", [](const fs::path& at) { fs::create_symlink(at.string() + ".gone", at); }, false,
+       "b.json: cannot be read: No such file or directory"},
+      {"a fixture in a loop of links", [](const fs::path& at) { fs::create_symlink(at, at); }, false,
+       "b.json: cannot be read: Too many levels of symbolic links"},
+      {"a folder named as a fixture", folder, false, "b.json: cannot be read: Is a directory"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    fs::remove_all(dir);
+    fs::path at = dir;
+    if (!row.asFolder) {
+      fs::create_directory(dir);
+      std::ofstream(dir / "a.json") << R"({"answers": [{"request": 59701, "error": true}]})";
+      at = dir / "b.json";
+    }
+    row.make(at);
+    FixtureTable table;
+    try {
+      table.LoadDirectory(dir.string());
+      EXPECT_EQ(row.says, "") << "loaded";
+    } catch (const FixtureError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(row.says, "") << what;
+      EXPECT_NE(what.find(row.says), std::string::npos) << what;
+      if (row.asFolder) {
+        EXPECT_EQ(what.rfind("cannot read the fixtures folder " + dir.string(), 0), 0u) << what;
+      }
+    }
+  }
+  fs::remove_all(dir);
 }
 
 TEST(StandInFixtures, EntriesByRequestAndFieldValueOverridesFirst) {

@@ -7,6 +7,7 @@
 
 #include "proto/logic.pb.h"
 #include "tests/support/standin_session.h"
+#include "tests/support/waits.h"
 
 namespace varel::standin {
 namespace {
@@ -234,7 +235,7 @@ TEST_F(GrowthLoopback, ANewAccountsCardsSuitsAndEntriesBecomeItsOwn) {
     heard.set_read_node(line);
     net->SendPkt(LOGIC_MSG_C2L_VOICE_REVIEW_READ, heard);
   }
-  ASSERT_TRUE(standIn->logic.WaitForReceived(LOGIC_MSG_C2L_VOICE_REVIEW_READ, 3, std::chrono::milliseconds(2000)));
+  ASSERT_TRUE(standIn->logic.WaitForReceived(LOGIC_MSG_C2L_VOICE_REVIEW_READ, 3, testing::kMustCome));
   EXPECT_EQ(entries(), (Ids{{1, 2, 3}, {1, 2}}));
   EXPECT_EQ(lines(), (Ids{{1, 2, 201}, {1, 2}}));
   EXPECT_EQ(Player("new")["encyclopedia"]["readValues"], json::parse("[1, 2]"));

@@ -1,10 +1,12 @@
 // What the stand-in answers is what its accounts file holds: fishing's progress outlasts the stand-in and is read
-// within the tables, a count at its top stays there, an application from oneself makes no friendship, a change
+// within the tables, a count at its top stays there, a value on file past its field is read within it, a friend
+// list shows each other account once, an application from oneself or no account makes no friendship, a change
 // of two accounts (a friendship's two sides) is one write that keeps both sides or neither, and a run of writes
 // the file refuses is said once with its reason, the rest counted. The accounts file is checked after each.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -17,6 +19,8 @@
 #include "net/srp6.h"
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/player_state.h"
+#include "tools/standin/purse.h"
 #include "tools/standin/tests/account_on_file.h"
 
 namespace varel::standin::kept_on_file {
@@ -155,8 +159,9 @@ TEST_F(KeptOnFile, FishingProgressIsTheAccountsAndOutlastsTheStandIn) {
 }
 
 // Each row: kim's fishing on file with one value no table holds (or, for the companion, the account), beside
-// sound ones. The fishing answered has that value at the first state's and the rest as on file; the read writes
-// nothing, and a catch after it keeps what was answered.
+// sound ones. The fishing answered has that value at the first state's (the experience held to what the level
+// read holds, as the client's bar counts it: level 3 300 to 600, 4 600 to 1000, 5 1000 to 1500) and the rest as
+// on file; the read writes nothing, and a catch after it keeps what was answered and its 10 within the level.
 TEST_F(KeptOnFile, FishingOnFileIsReadWithinTheTables) {
   struct Row {
     std::string what;
@@ -164,24 +169,28 @@ TEST_F(KeptOnFile, FishingOnFileIsReadWithinTheTables) {
     int level, exp, rod, bait, companion;
   };
   const json sound = {{"fishingLevel", 4},
-                      {"fishingExp", 1000},
+                      {"fishingExp", 900},
                       {"fishingEquipments", {{"fishingRod", 220001}, {"bait", 230002}, {"characterId", 2}}}};
   const auto tools = [](const char* key, int value) { return json{{"fishingEquipments", {{key, value}}}}; };
   constexpr int kMax = std::numeric_limits<int32_t>::max();
   const Row rows[] = {
-      {"a sound state", json::object(), 4, 1000, 220001, 230002, 2},
+      {"a sound state", json::object(), 4, 900, 220001, 230002, 2},
       {"level 5, the table's top", {{"fishingLevel", 5}}, 5, 1000, 220001, 230002, 2},
-      {"level -5", {{"fishingLevel", -5}}, 3, 1000, 220001, 230002, 2},
-      {"level 0", {{"fishingLevel", 0}}, 3, 1000, 220001, 230002, 2},
-      {"level 6, past the table's top", {{"fishingLevel", 6}}, 3, 1000, 220001, 230002, 2},
-      {"level INT_MAX", {{"fishingLevel", kMax}}, 3, 1000, 220001, 230002, 2},
-      {"experience -100", {{"fishingExp", -100}}, 4, 350, 220001, 230002, 2},
-      {"rod 229999", tools("fishingRod", 229999), 4, 1000, 220001, 230002, 2},
-      {"bait 239999", tools("bait", 239999), 4, 1000, 220001, 230001, 2},
-      {"companion 999", tools("characterId", 999), 4, 1000, 220001, 230002, 0},
-      {"companion 3, not the account's", tools("characterId", 3), 4, 1000, 220001, 230002, 0},
+      {"level -5", {{"fishingLevel", -5}}, 3, 600, 220001, 230002, 2},
+      {"level 0", {{"fishingLevel", 0}}, 3, 600, 220001, 230002, 2},
+      {"level 6, past the table's top", {{"fishingLevel", 6}}, 3, 600, 220001, 230002, 2},
+      {"level INT_MAX", {{"fishingLevel", kMax}}, 3, 600, 220001, 230002, 2},
+      {"level INT_MAX and experience INT_MAX", {{"fishingLevel", kMax}, {"fishingExp", kMax}}, 3, 600, 220001, 230002, 2},
+      {"experience -100", {{"fishingExp", -100}}, 4, 600, 220001, 230002, 2},
+      {"experience INT_MIN", {{"fishingExp", std::numeric_limits<int32_t>::min()}}, 4, 600, 220001, 230002, 2},
+      {"experience INT_MAX", {{"fishingExp", kMax}}, 4, 1000, 220001, 230002, 2},
+      {"experience 1000, the level's top", {{"fishingExp", 1000}}, 4, 1000, 220001, 230002, 2},
+      {"rod 229999", tools("fishingRod", 229999), 4, 900, 220001, 230002, 2},
+      {"bait 239999", tools("bait", 239999), 4, 900, 220001, 230001, 2},
+      {"companion 999", tools("characterId", 999), 4, 900, 220001, 230002, 0},
+      {"companion 3, not the account's", tools("characterId", 3), 4, 900, 220001, 230002, 0},
       // What a tool change may keep.
-      {"no rod and no bait", {{"fishingEquipments", {{"fishingRod", 0}, {"bait", 0}}}}, 4, 1000, 0, 0, 2},
+      {"no rod and no bait", {{"fishingEquipments", {{"fishingRod", 0}, {"bait", 0}}}}, 4, 900, 0, 0, 2},
   };
   c2l_start_fishing cast;
   cast.set_fishing_space(1);
@@ -212,7 +221,8 @@ TEST_F(KeptOnFile, FishingOnFileIsReadWithinTheTables) {
     ASSERT_NE(LastId(Ask(LOGIC_MSG_C2L_FISHING_SUCCESS, caught)), LOGIC_MSG_L2C_ERROR);
     const json kept = OnFile("kim").at("fishing").at("info");
     EXPECT_EQ(kept.value("fishingLevel", 0), row.level) << kept;
-    EXPECT_EQ(kept.value("fishingExp", 0), row.exp + 10) << kept;
+    const int top = row.level == 3 ? 600 : row.level == 4 ? 1000 : 1500;
+    EXPECT_EQ(kept.value("fishingExp", 0), std::min(row.exp + 10, top)) << kept;
     EXPECT_EQ(kept.at("fishingEquipments").value("fishingRod", 0), row.rod) << kept;
     EXPECT_EQ(kept.at("fishingEquipments").value("bait", 0), row.bait) << kept;
     EXPECT_EQ(kept.at("fishingEquipments").value("characterId", 0), row.companion) << kept;
@@ -220,9 +230,11 @@ TEST_F(KeptOnFile, FishingOnFileIsReadWithinTheTables) {
 }
 
 // A catch of a fish caught INT_MAX times, with the experience at INT_MAX and the gold at int64's top: each is
-// held there, answered and kept so, never wrapped, and a second stand-in on the file reads it so.
+// held there (the experience at level 3's top), answered and kept so, never wrapped, and a second stand-in on
+// the file reads it so.
 TEST_F(KeptOnFile, ACatchAtTheTopsOfItsCountsIsHeldThere) {
   constexpr int kMax = std::numeric_limits<int32_t>::max();
+  constexpr int kTopOfLevel3 = 600;
   const std::string mostGold = std::to_string(std::numeric_limits<int64_t>::max());
   const json player = {
       {"initialize", {{"money", mostGold}}},
@@ -244,16 +256,16 @@ TEST_F(KeptOnFile, ACatchAtTheTopsOfItsCountsIsHeldThere) {
   EXPECT_EQ(record.fish_id(), 101001);
   EXPECT_EQ(record.amount(), kMax);
   EXPECT_EQ(record.max_size(), 60);
-  EXPECT_EQ(Parsed<l2c_fish_info>(got, LOGIC_MSG_L2C_FISH_INFO).fishing_exp(), kMax);
+  EXPECT_EQ(Parsed<l2c_fish_info>(got, LOGIC_MSG_L2C_FISH_INFO).fishing_exp(), kTopOfLevel3);
   EXPECT_EQ(Parsed<l2c_upd_player>(got, LOGIC_MSG_L2C_UPD_PLAYER).money(), std::numeric_limits<int64_t>::max());
   const json kim = OnFile("kim");
   EXPECT_EQ(kim.at("fishing").at("records").at(0).value("amount", 0), kMax) << kim;
-  EXPECT_EQ(kim.at("fishing").at("info").value("fishingExp", 0), kMax) << kim;
+  EXPECT_EQ(kim.at("fishing").at("info").value("fishingExp", 0), kTopOfLevel3) << kim;
   EXPECT_EQ(kim.at("initialize").value("money", ""), mostGold) << kim;
   Restart();
   const auto read = Ask(LOGIC_MSG_C2L_FISH_INFO, "");
   EXPECT_EQ(Parsed<l2c_fish_record>(read, LOGIC_MSG_L2C_FISH_RECORD).records(0).amount(), kMax);
-  EXPECT_EQ(Parsed<l2c_fish_info>(read, LOGIC_MSG_L2C_FISH_INFO).fishing_exp(), kMax);
+  EXPECT_EQ(Parsed<l2c_fish_info>(read, LOGIC_MSG_L2C_FISH_INFO).fishing_exp(), kTopOfLevel3);
 }
 
 // An application from kim to herself, as an older file may hold one, agreed: refused as the application would
@@ -510,6 +522,305 @@ TEST_F(KeptOnFile, ARunOfRefusedWritesIsSaidOnceWithItsReasonAndCounted) {
     }
     EXPECT_EQ(said(engine::LogLevel::Error).size(), 1u);
   }
+}
+
+// Each row: kim's fishing records on file with one no table holds or out of its range, beside a sound one. The
+// records answered are within the tables (a fish of the Fish table, one record each, a count of none or more,
+// the sizes a range); the read writes nothing, and a catch of fish 101001 keeps what was answered and the catch.
+TEST_F(KeptOnFile, FishingRecordsOnFileAreReadWithinTheTables) {
+  struct Record {
+    int fish, amount, least, most;
+  };
+  struct Row {
+    std::string what;
+    json records;
+    std::vector<Record> answered;
+  };
+  constexpr int kMin = std::numeric_limits<int32_t>::min();
+  const json sound = {{"fishId", 101002}, {"amount", 3}, {"minSize", 30}, {"maxSize", 40}};
+  const auto with = [&](json record) { return json::array({record, sound}); };
+  const auto one = [](int fish, int amount, int least, int most) {
+    return json{{"fishId", fish}, {"amount", amount}, {"minSize", least}, {"maxSize", most}};
+  };
+  const Record soundRecord{101002, 3, 30, 40};
+  const Row rows[] = {
+      {"sound records", with(one(101001, 7, 20, 35)), {{101001, 7, 20, 35}, soundRecord}},
+      {"a count of INT_MIN", with(one(101001, kMin, 20, 35)), {{101001, 0, 20, 35}, soundRecord}},
+      {"a count of -1", with(one(101001, -1, 20, 35)), {{101001, 0, 20, 35}, soundRecord}},
+      {"fish 999999", with(one(999999, 7, 20, 35)), {soundRecord}},
+      {"fish -1", with(one(-1, 7, 20, 35)), {soundRecord}},
+      {"min 50 over max 20", with(one(101001, 7, 50, 20)), {{101001, 7, 20, 50}, soundRecord}},
+      {"sizes below none", with(one(101001, 7, -5, -1)), {{101001, 7, 0, 0}, soundRecord}},
+      {"one fish twice", json::array({one(101002, 3, 30, 40), one(101002, 9, 10, 90)}), {soundRecord}},
+  };
+  c2l_start_fishing cast;
+  cast.set_fishing_space(1);
+  c2l_fishing_success caught;  // fish 101001, 42 cm
+  caught.set_fishing_space(1);
+  caught.set_result(1);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const json player = {{"initialize", {{"money", "0"}}},
+                         {"characters", {{{"id", 1}}}},
+                         {"fishing", {{"records", row.records}}}};
+    Open(player.dump());
+    if (HasFatalFailure()) return;
+    const std::string onDisk = File();
+    const auto got = Ask(LOGIC_MSG_C2L_FISH_INFO, "");
+    const auto records = Parsed<l2c_fish_record>(got, LOGIC_MSG_L2C_FISH_RECORD);
+    ASSERT_EQ(records.records_size(), static_cast<int>(row.answered.size())) << records.ShortDebugString();
+    for (size_t i = 0; i < row.answered.size(); ++i) {
+      const auto& r = records.records(static_cast<int>(i));
+      EXPECT_EQ(r.fish_id(), row.answered[i].fish);
+      EXPECT_EQ(r.amount(), row.answered[i].amount);
+      EXPECT_EQ(r.min_size(), row.answered[i].least);
+      EXPECT_EQ(r.max_size(), row.answered[i].most);
+    }
+    EXPECT_EQ(File(), onDisk) << "the read wrote";
+    ASSERT_NE(LastId(Ask(LOGIC_MSG_C2L_START_FISHING, cast)), LOGIC_MSG_L2C_ERROR);
+    ASSERT_NE(LastId(Ask(LOGIC_MSG_C2L_FISHING_SUCCESS, caught)), LOGIC_MSG_L2C_ERROR);
+    const json kept = OnFile("kim").at("fishing").at("records");
+    std::vector<Record> held;
+    for (const json& r : kept) held.push_back({r.value("fishId", 0), r.value("amount", 0), r.value("minSize", 0), r.value("maxSize", 0)});
+    std::vector<Record> want = row.answered;
+    auto first = std::find_if(want.begin(), want.end(), [](const Record& r) { return r.fish == 101001; });
+    if (first == want.end()) want.push_back({101001, 1, 42, 42});
+    else *first = {101001, first->amount + 1, std::min(first->least, 42), std::max(first->most, 42)};
+    ASSERT_EQ(held.size(), want.size()) << kept;
+    for (size_t i = 0; i < want.size(); ++i) {
+      const auto& h = held[i];
+      const auto& w = want[i];
+      EXPECT_TRUE(h.fish == w.fish && h.amount == w.amount && h.least == w.least && h.most == w.most) << kept;
+    }
+  }
+}
+
+// Each row: the seven-day track's count of days on file, and the day the next login's list answers (the
+// track's next day, a count past the track's seven days held at its end): a count of no int or no number at
+// all is read within the track, never taken as a row of it.
+TEST_F(KeptOnFile, TheSevenDayCountOnFileIsReadWithinTheTrack) {
+  struct Row {
+    std::string what;
+    json days;
+    int answered;
+  };
+  const Row rows[] = {
+      {"no track yet", nullptr, 1},
+      {"none yet", 0, 1},
+      {"three", 3, 4},
+      {"-1", -1, 1},
+      {"INT_MIN", std::numeric_limits<int32_t>::min(), 1},
+      {"INT64 max", std::numeric_limits<int64_t>::max(), 7},
+      {"2^32 + 7", (int64_t{1} << 32) + 7, 7},
+      {"UINT64 max", std::numeric_limits<uint64_t>::max(), 7},
+      {"1e300", 1e300, 7},
+      {"-1e300", -1e300, 1},
+      {"a text", "3", 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Open((row.days.is_null() ? json::object() : json{{"sevenLogin", {{"days", row.days}, {"day", 0}}}}).dump());
+    if (HasFatalFailure()) return;
+    const auto got = Ask(LOGIC_MSG_C2L_SEVENLOGIN_INIT, c2l_sevenlogin_init());
+    ASSERT_EQ(LastId(got), LOGIC_MSG_L2C_SEVENLOGIN_REWARD);
+    EXPECT_EQ(Parsed<l2c_sevenlogin_reward>(got, LOGIC_MSG_L2C_SEVENLOGIN_REWARD).dayid(), row.answered);
+  }
+}
+
+// Each row: a value on file at an extreme of its field (or past it, or a float where a count is kept), and a
+// request that reads and adds to it: answered and kept held to the field's range, never wrapped or cast past it.
+TEST_F(KeptOnFile, AValueOnFileAtAnExtremeIsAnsweredAndKeptWithinItsField) {
+  constexpr int kMax = std::numeric_limits<int32_t>::max();
+  const int64_t soon = state::Now() + 86400;
+  c2l_google_purchase_create order;
+  order.set_commodity_id(1);
+  c2l_equip_replacement swap;
+  swap.set_equip_first_id(30101);
+  swap.set_equip_second_id(31201);
+  c2l_lottery_cost draws;
+  draws.set_pool_id(1);
+  draws.set_cost_cnts(10);
+  c2l_google_purchase_token paid;  // of order 1, product 1, behind the development door
+  paid.set_app_order_no(1);
+  paid.set_product_id("bag6");
+  paid.set_token("tok-kim");
+  c2l_speech_result speech;
+  speech.set_speech_id(3);
+  for (int step : {3, 203, 3}) speech.add_options(step);
+  for (int piece : {31101, 31102}) speech.add_cloth_ids(piece);
+  struct Row {
+    std::string what;
+    json player;
+    int request;
+    std::string body;
+    int answer;
+    std::function<void(const std::vector<game::Envelope>& got, const json& kept)> check;
+  };
+  const Row rows[] = {
+      {"the order counter at INT_MAX", {{"recharge", {{"orders", kMax}}}}, LOGIC_MSG_C2L_GOOGLE_PURCHASE_CREATE,
+       order.SerializeAsString(), LOGIC_MSG_L2C_GOOGLE_PURCHASE_CREATE,
+       [&](const auto& got, const json& kept) {
+         EXPECT_EQ(Parsed<l2c_google_purchase_create>(got, LOGIC_MSG_L2C_GOOGLE_PURCHASE_CREATE).app_order_no(), kMax);
+         EXPECT_EQ(kept.at("recharge").value("orders", 0), kMax) << kept;
+       }},
+      {"the order counter past the int", {{"recharge", {{"orders", std::numeric_limits<int64_t>::max()}}}},
+       LOGIC_MSG_C2L_GOOGLE_PURCHASE_CREATE, order.SerializeAsString(), LOGIC_MSG_L2C_GOOGLE_PURCHASE_CREATE,
+       [&](const auto& got, const json&) {
+         EXPECT_EQ(Parsed<l2c_google_purchase_create>(got, LOGIC_MSG_L2C_GOOGLE_PURCHASE_CREATE).app_order_no(), kMax);
+       }},
+      {"the recharge points at int64's top",
+       {{"recharge", {{"points", std::numeric_limits<int64_t>::max()}, {"orders", 1},
+                      {"open", {{{"no", 1}, {"product", 1}, {"store", "google"}}}}}}},
+       LOGIC_MSG_C2L_GOOGLE_PURCHASE_TOKEN, paid.SerializeAsString(), LOGIC_MSG_L2C_GOOGLE_PURCHASE_TOKEN,
+       [&](const auto&, const json& kept) {
+         EXPECT_EQ(state::Field64(kept.at("recharge"), "points"), std::numeric_limits<int64_t>::max()) << kept;
+       }},
+      {"an outfit replaced into one of INT_MAX copies",
+       {{"equipments", {{{"id", 30101}, {"count", 1}}, {{"id", 31201}, {"count", kMax}}}}},
+       LOGIC_MSG_C2L_EQUIP_REPLACEMENT, swap.SerializeAsString(), LOGIC_MSG_L2C_EQUIP_REPLACEMENT,
+       [&](const auto& got, const json& kept) {
+         EXPECT_EQ(Parsed<l2c_equip_replacement>(got, LOGIC_MSG_L2C_EQUIP_REPLACEMENT).retcode(), 0);
+         for (const json& e : kept.at("equipments"))
+           if (e.value("id", 0) == 31201) {
+             EXPECT_EQ(e.value("count", 0), kMax) << kept;
+           }
+       }},
+      {"ten draws after INT_MAX - 1", {{"lotteryPools", {{"1", kMax - 1}}}, {"items", {{{"id", 10003}, {"count", 10}}}}},
+       LOGIC_MSG_C2L_LOTTERY_COST, draws.SerializeAsString(), LOGIC_MSG_L2C_LOTTERY_COST,
+       [&](const auto& got, const json& kept) {
+         EXPECT_EQ(Parsed<l2c_lottery_cost>(got, LOGIC_MSG_L2C_LOTTERY_COST).results_size(), 10);
+         EXPECT_EQ(kept.at("lotteryPools").value("1", 0), kMax) << kept;
+       }},
+      {"draws counted past the int and below none", {{"lotteryPools", {{"1", -5}}}, {"items", {{{"id", 10003}, {"count", 10}}}}},
+       LOGIC_MSG_C2L_LOTTERY_COST, draws.SerializeAsString(), LOGIC_MSG_L2C_LOTTERY_COST,
+       [&](const auto& got, const json& kept) {
+         EXPECT_EQ(Parsed<l2c_lottery_cost>(got, LOGIC_MSG_L2C_LOTTERY_COST).results_size(), 10);
+         EXPECT_EQ(kept.at("lotteryPools").value("1", 0), 10) << kept;
+       }},
+      {"a daily kind's attempts at INT_MAX with a month card's extra",
+       {{"monthCard", {{"id", 1}, {"endTime", soon}}},
+        {"daily", {{"day", state::Today()}, {"carded", false}, {"stages", {{"1", {{"state", 1}}}}}, {"left", {{"1", kMax}}}}}},
+       LOGIC_MSG_C2L_DAILY_STAGE_INIT, "", LOGIC_MSG_L2C_DAILY_STAGE_INIT,
+       [&](const auto& got, const json& kept) {
+         const auto listed = Parsed<l2c_daily_stage_init>(got, LOGIC_MSG_L2C_DAILY_STAGE_INIT);
+         ASSERT_GT(listed.daily_stage_info_size(), 0);
+         for (const auto& kind : listed.daily_stage_info())
+           if (kind.type() == 1) {
+             EXPECT_EQ(kind.remainchallengecount(), kMax);
+           }
+         EXPECT_EQ(kept.at("daily").at("left").value("1", 0), kMax) << kept;
+       }},
+      {"a speech played INT_MAX times",
+       {{"initialize", {{"money", "0"}}},
+        {"equipments", {{{"id", 31101}, {"count", 1}}, {{"id", 31102}, {"count", 1}}}},
+        {"speeches", {{"3", {{"plays", kMax}, {"best", 1e300}, {"passed", 1}}}}}},
+       LOGIC_MSG_C2L_SPEECH_RESULT, speech.SerializeAsString(), LOGIC_MSG_L2C_SPEECH_RESULT,
+       [&](const auto&, const json& kept) {
+         EXPECT_EQ(kept.at("speeches").at("3").value("plays", 0), kMax) << kept;
+         EXPECT_EQ(kept.at("speeches").at("3").value("best", 0), kMax) << kept;
+       }},
+      {"the story's day at 1e300", {{"stagesDay", 1e300}}, LOGIC_MSG_C2L_CHAPTER_INIT, "", LOGIC_MSG_L2C_CHAPTER_INIT,
+       [&](const auto&, const json&) {}},
+      {"the daily tasks' day at -1e300", {{"dailyTasksDay", -1e300}, {"dailyTasks", json::object()}},
+       LOGIC_MSG_C2L_DAILY_TASK_INIT, "", LOGIC_MSG_L2C_DAILY_TASK_INIT, [&](const auto&, const json&) {}},
+  };
+  development = true;  // a purchase's token taken unchecked
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Open(row.player.dump());
+    if (HasFatalFailure()) return;
+    const auto got = Ask(row.request, row.body);
+    const std::vector<int> ids = Ids(got);
+    ASSERT_NE(std::find(ids.begin(), ids.end(), row.answer), ids.end()) << "no answer";
+    ASSERT_NE(LastId(got), LOGIC_MSG_L2C_ERROR);
+    row.check(got, OnFile("kim"));
+  }
+}
+
+// Each row: the likes and the day of the last like as kim's and bea's books keep them, past the int or as
+// floats past int64: kim's list shows bea once with her likes held to the int, and a like of bea is kept so.
+// Kim herself, an account that is none and bea listed a second time are neither shown nor liked.
+TEST_F(KeptOnFile, AFriendListOnFileShowsEachOtherAccountOnceWithinItsFields) {
+  constexpr int kMax = std::numeric_limits<int32_t>::max();
+  constexpr uint32_t kNobody = 99999;
+  struct Row {
+    std::string what;
+    json thumbs, likedOn;
+    uint32_t shown;  // bea's likes
+    bool likedToday;
+    int afterLike;
+  };
+  const Row rows[] = {
+      {"a few likes", 4, 0, 4, false, 5},
+      {"likes at INT64 max", std::numeric_limits<int64_t>::max(), 0, kMax, false, kMax},
+      {"likes at 2^32 + 7", (int64_t{1} << 32) + 7, 0, kMax, false, kMax},
+      {"likes 1e20", 1e20, 0, kMax, false, kMax},
+      {"likes -1e10", -1e10, 0, 0, false, 1},
+      {"liked on 1e300", 4, 1e300, 4, false, 5},
+      {"liked on -1e300", 4, -1e300, 4, false, 5},
+      {"liked today", 4, state::Today(), 4, true, 4},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Open();
+    if (HasFatalFailure()) return;
+    const uint32_t bea = Register("bea");
+    json kim = OnFile("kim");
+    kim["friends"] = {{"friends",
+                       {{{"with", bea}, {"likedOn", row.likedOn}}, {{"with", bea}}, {{"with", id}}, {{"with", kNobody}},
+                        {{"with", "x"}}, {{"with", (int64_t{1} << 32) + bea}}}}};
+    ASSERT_TRUE(s->accounts.SetPlayer("kim", kim.dump()));
+    json theirs = OnFile("bea");
+    theirs["friends"] = {{"friends", {{{"with", id}}}}, {"thumbs", row.thumbs}};
+    ASSERT_TRUE(s->accounts.SetPlayer("bea", theirs.dump()));
+    Restart();
+    if (HasFatalFailure()) return;
+    const std::string onDisk = File();
+    const auto listed = Ask(LOGIC_MSG_C2L_FRIEND_INIT, "");
+    ASSERT_FALSE(listed.empty());
+    const auto page = Parsed<l2c_friend_init>(listed, LOGIC_MSG_L2C_FRIEND_INIT);
+    ASSERT_EQ(page.friend_data_size(), 1) << page.ShortDebugString();
+    EXPECT_EQ(page.friend_data(0).data().account_id(), bea);
+    EXPECT_EQ(page.friend_data(0).data().thumb_num(), row.shown);
+    EXPECT_EQ(page.friend_data(0).today_thumb(), row.likedToday);
+    EXPECT_EQ(File(), onDisk) << "the list wrote";
+    for (const uint32_t none : {id, kNobody}) {
+      c2l_friend_thumb like;
+      like.set_account_id(none);
+      const auto got = Ask(LOGIC_MSG_C2L_FRIEND_THUMB, like);
+      ASSERT_EQ(Ids(got), std::vector<int>{LOGIC_MSG_L2C_FRIEND_THUMB}) << none;
+      EXPECT_EQ(Parsed<l2c_friend_thumb>(got, LOGIC_MSG_L2C_FRIEND_THUMB).type(), ENM_THUMB_FRIEND_ERR_NOT_FRIEND) << none;
+    }
+    EXPECT_EQ(File(), onDisk) << "a refused like wrote";
+    c2l_friend_thumb like;
+    like.set_account_id(bea);
+    const auto got = Ask(LOGIC_MSG_C2L_FRIEND_THUMB, like);
+    EXPECT_EQ(Parsed<l2c_friend_thumb>(got, LOGIC_MSG_L2C_FRIEND_THUMB).type(),
+              row.likedToday ? ENM_THUMB_FRIEND_ERR_YET_THUMB : ENM_THUMB_FRIEND_SUCCESS);
+    EXPECT_EQ(state::Field(OnFile("bea").at("friends"), "thumbs", -1), row.afterLike);
+  }
+}
+
+// An application on file from an account that is none, agreed: refused as the application would have been (4),
+// no friendship pushed, the file and the stand-in's memory as they were, and the application not listed.
+TEST_F(KeptOnFile, AnApplicationFromNoAccountAgreedIsRefused) {
+  constexpr uint32_t kNobody = 99999;
+  Open(json{{"friends", {{"applies", {{{"with", kNobody}}}}}}}.dump());
+  if (HasFatalFailure()) return;
+  const std::string onDisk = File(), held = Held(id);
+  c2l_friend_opt_apply agree;
+  agree.set_account_id(kNobody);
+  agree.set_type(ENM_FRIEND_APPLY_OPT_AGREE);
+  const auto got = Ask(LOGIC_MSG_C2L_FRIEND_OPT_APPLY, agree);
+  ASSERT_EQ(Ids(got), std::vector<int>{LOGIC_MSG_L2C_FRIEND_OPT_APPLY}) << "a friendship pushed";
+  EXPECT_EQ(Parsed<l2c_friend_opt_apply>(got, LOGIC_MSG_L2C_FRIEND_OPT_APPLY).type(), ENM_ADD_FRIEND_ERR_NOT_FIND);
+  EXPECT_EQ(File(), onDisk);
+  EXPECT_EQ(Held(id), held);
+  const auto listed = Ask(LOGIC_MSG_C2L_FRIEND_INIT, "");
+  ASSERT_FALSE(listed.empty());
+  const auto page = Parsed<l2c_friend_init>(listed, LOGIC_MSG_L2C_FRIEND_INIT);
+  EXPECT_EQ(page.friend_data_size(), 0);
+  EXPECT_EQ(page.apply_data_size(), 0) << "the application of no account listed";
 }
 
 }  // namespace varel::standin::kept_on_file

@@ -428,8 +428,7 @@ TEST_F(BattleRefusals, OneClaimOnTwoConnectionsAtOnceIsPaidOnce) {
       Set(claim.player);
       const int64_t was = claim.gained(Player());
       c->Send(claim.request, claim.body, "once");
-      while (c->Read(150ms)) {
-      }
+      c->ReadToEcho();
       return claim.gained(Player()) - was;
     }();
     ASSERT_GT(once, 0) << "a claim alone is paid";
@@ -448,12 +447,9 @@ TEST_F(BattleRefusals, OneClaimOnTwoConnectionsAtOnceIsPaidOnce) {
       first.join();
       int paid = 0;
       for (RawClient* on : {c.get(), second.get()}) {
-        bool answered = false;
         try {
-          while (auto frame = on->Read(answered ? 150ms : 1000ms)) {
-            if (frame->envelope.id == claim.paidReply) ++paid;
-            answered = true;
-          }
+          for (const auto& envelope : on->ReadToEcho())
+            if (envelope.id == claim.paidReply) ++paid;
         } catch (const std::exception&) {
           ASSERT_EQ(on, c.get()) << "only the ended connection is closed";
         }
@@ -503,15 +499,14 @@ TEST_F(BattleRefusals, OneTokenReportedByTwoAccountsAtOnceIsPaidOnce) {
     first.join();
     int paid = 0, refused = 0;
     for (RawClient* client : on) {
-      const auto frame = client->Read(2000ms);
+      const auto frame = client->Read();
       ASSERT_TRUE(frame) << "round " << round;
       if (l2c_google_purchase_token verified; frame->envelope.id == LOGIC_MSG_L2C_GOOGLE_PURCHASE_TOKEN &&
                                               verified.ParseFromString(frame->envelope.msg) && verified.result())
         ++paid;
       else if (frame->envelope.id == LOGIC_MSG_L2C_ERROR)
         ++refused;
-      while (client->Read(150ms)) {
-      }
+      client->ReadToEcho();
     }
     EXPECT_EQ(paid, 1) << "round " << round;
     EXPECT_EQ(refused, 1) << "round " << round;

@@ -285,7 +285,7 @@ TEST_F(RefusalsSession, WhatASessionDoesNotAllowIsRefusedAndChangesNothing) {
     EXPECT_EQ(Contents(path_), fileBefore) << "the accounts file changed";
     // The connection goes on: it answers what it is asked next.
     c->SendRaw("");
-    EXPECT_TRUE(c->Read(2s)) << "the connection was closed";
+    EXPECT_TRUE(c->Read()) << "the connection was closed";
     standIn->logic.pageSize = 50;
   }
 }
@@ -384,7 +384,7 @@ TEST_F(RefusalsSession, RepeatedRefusalsAreLoggedOncePerConnection) {
 void Drain(RawClient& c) {
   c.SendRaw("");
   for (;;) {
-    auto frame = c.Read(5s);
+    auto frame = c.Read();
     ASSERT_TRUE(frame) << "the heartbeat's echo did not come";
     if (frame->heartbeat) return;
   }
@@ -613,10 +613,10 @@ TEST_F(RefusalsSession, ASecondLogonEndsTheFirstConnection) {
   auto second = LoggedOn();
   EXPECT_EQ(first->ExpectMessage<l2c_logon_rep>(LOGIC_MSG_L2C_LOGON_REP).result(), COR_PASS_WRONG_ERROR);
   // Then closed by the server: the read finds the end, and nothing more is served to it.
-  EXPECT_THROW(first->Read(2s), engine::sys::SocketError);
+  EXPECT_THROW(first->Read(), engine::sys::SocketError);
   EXPECT_EQ(standIn->logic.OpenConnections(), 1u);
   second->SendRaw("");
-  EXPECT_TRUE(second->Read(2s)) << "the second logon goes on";
+  EXPECT_TRUE(second->Read()) << "the second logon goes on";
   EXPECT_EQ(Contents(path_), file);
 }
 
@@ -633,7 +633,7 @@ TEST_F(SecondLogonClient, TheFirstClientSaysItLoggedInElsewhere) {
   if (HasFatalFailure()) return;
   RawClient logic(standIn->logic.Port());
   ASSERT_EQ(loopback::ProveLogon(logic, standIn->accounts.Find("ann")->id, "ann", SRP6::ToBytes(SRP6::K)), COR_OK);
-  ASSERT_TRUE(Pump([&] { return !dialogs.empty(); }, 10000)) << "the first client was not told";
+  ASSERT_TRUE(Pump([&] { return !dialogs.empty(); })) << "the first client was not told";
   EXPECT_EQ(dialogs.back().text, game::LogicProcessor::kLoggedInElsewhere);
 }
 

@@ -316,6 +316,7 @@ TEST_F(ShopEventsSocialLoopback, ReceiptPagesGetOneVerdictAfterTheLast) {
       net->SendPkt(LOGIC_MSG_C2L_IOS_RECHARGE, page);
       ASSERT_TRUE(Settle(LOGIC_MSG_C2L_IOS_RECHARGE, ++sent));
     }
+    Pump([&] { return !verdicts.empty(); });  // the last page's verdict must come
     ASSERT_EQ(verdicts.size(), 1u);
     EXPECT_EQ(verdicts[0].recharge_result(), k.verdict);
     const auto& last = k.pages.back().id_closed();

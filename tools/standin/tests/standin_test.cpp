@@ -27,6 +27,7 @@
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_setting.h"
+#include "tests/support/waits.h"
 #include "tools/standin/player_state.h"
 #include "tools/standin/raw_client.h"
 #include "tools/standin/sample_tables.h"
@@ -952,7 +953,7 @@ TEST_F(LogicFixture, AHeaderOutOfStepClosesTheConnection) {
   std::string broken = frame;
   broken[3] = static_cast<char>(0x40);  // length far above 4096
   c->socket.WriteAll(broken.data(), broken.size());
-  ASSERT_TRUE(c->socket.DataAvailable(2s));
+  ASSERT_TRUE(c->socket.DataAvailable(testing::kMustCome));
   char byte;
   EXPECT_THROW(c->socket.ReadExact(&byte, 1), engine::sys::PeerClosedError);
 }
@@ -1093,11 +1094,12 @@ TEST_F(LogicFixture, VerificationPagesOutOfStepAreRefused) {
     p.set_stage_id(101);
     for (int i = 0; i < records; ++i) p.add_round_info()->set_nidx(i + 1);
     c->Send(LOGIC_MSG_C2L_COMBAT_VERIFY, p.SerializeAsString(), op.empty() ? "v" + std::to_string(++n) : op);
-    auto f = c->Read(300ms);
-    if (!f) return std::optional<bool>();
-    EXPECT_EQ(f->envelope.id, LOGIC_MSG_L2C_COMBAT_VERIFY);
+    const auto got = c->ReadToEcho();  // a silence is what comes before the echo: nothing
+    if (got.empty()) return std::optional<bool>();
+    EXPECT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].id, LOGIC_MSG_L2C_COMBAT_VERIFY);
     l2c_combat_verify v;
-    EXPECT_TRUE(v.ParseFromString(f->envelope.msg));
+    EXPECT_TRUE(v.ParseFromString(got[0].msg));
     return std::optional<bool>(v.result());
   };
   const struct {
@@ -1644,7 +1646,7 @@ class HandleLimit {
   rlimit saved_{};
 };
 
-bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = 2s) {
+bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = testing::kMustCome) {
   for (auto end = std::chrono::steady_clock::now() + timeout; !done();)
     if (std::chrono::steady_clock::now() > end) return false;
     else std::this_thread::sleep_for(5ms);

@@ -24,6 +24,7 @@
 #include "engine/base/log.h"
 #include "net/srp6.h"
 #include "proto/logic.pb.h"
+#include "tests/support/waits.h"
 #include "tools/standin/play_check.h"
 #include "tools/standin/raw_client.h"
 #include "tools/standin/servers.h"
@@ -122,7 +123,7 @@ TEST_F(StandInFiles, TheJournalIsAPlainFileInItsPlaceOrTheStartFails) {
       EXPECT_FALSE(std::string(c.reason).empty()) << e.what();
       EXPECT_NE(std::string(e.what()).find("the journal " + path + ": " + c.reason), std::string::npos) << e.what();
     }
-    EXPECT_LT(Clock::now() - start, 2s) << "waited on it";
+    EXPECT_LT(Clock::now() - start, testing::kMustCome) << "waited on it";
     EXPECT_EQ(Contents(outside), "outside\n") << "written through a link";
     EXPECT_FALSE(fs::exists(dir / "nowhere")) << "created through a link";
     if (reader >= 0) ::close(reader);

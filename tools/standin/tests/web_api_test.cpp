@@ -21,6 +21,7 @@
 
 #include "engine/base/log.h"
 #include "engine/crypto/crypto.h"
+#include "tests/support/waits.h"
 
 namespace varel::standin {
 namespace {
@@ -44,7 +45,7 @@ class WebApiTest : public ::testing::Test {
   void SetUp() override { port = api.Start(); }
   nlohmann::json Get(const std::string& target) {
     httplib::Client client("127.0.0.1", port);
-    client.set_read_timeout(3s);
+    client.set_read_timeout(testing::kMustCome);
     auto res = client.Get(target);
     if (!res || res->status != 200) return nullptr;
     return nlohmann::json::parse(res->body, nullptr, false);
@@ -127,7 +128,7 @@ TEST_F(WebApiTest, APortInUseIsRefusedNamingItsHolder) {
 TEST_F(WebApiTest, BodiesOverTheBoundAreRefused) {
   const std::string big(1 << 20, 'b');
   httplib::Client client("127.0.0.1", port);
-  client.set_read_timeout(3s);
+  client.set_read_timeout(testing::kMustCome);
   auto declared = client.Post("/openapi.php", big, "text/plain");
   ASSERT_TRUE(declared);
   EXPECT_EQ(declared->status, 413);
@@ -177,7 +178,6 @@ TEST_F(WebApiTest, SlowRequestsHoldUpNoOtherAndAreCutAtTheirDeadline) {
       std::this_thread::sleep_for(300ms);
     }
   });
-  const auto start = Clock::now();
   std::atomic<int> answered{0};
   std::vector<std::thread> clients;
   for (int i = 0; i < 8; ++i)
@@ -186,9 +186,15 @@ TEST_F(WebApiTest, SlowRequestsHoldUpNoOtherAndAreCutAtTheirDeadline) {
     });
   for (auto& t : clients) t.join();
   EXPECT_EQ(answered, 8);
-  EXPECT_LT(Clock::now() - start, 1500ms);
+  // Answered while the slow ones are held: none of them has been cut yet (their deadline is seconds away).
+  size_t held = 0;
+  for (int fd : slow) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 0) == 0) ++held;
+  }
+  EXPECT_EQ(held, slow.size()) << "the requests waited for the slow ones' cut";
   // Every slow request is cut: its end of the stream arrives, though it still sends.
-  const auto until = Clock::now() + 4s;
+  const auto until = Clock::now() + testing::kMustCome;
   size_t cut = 0;
   for (int fd : slow) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
