@@ -77,7 +77,9 @@ class EngagementLoopback : public testing::StandInTest {
     m.mutable_ele()->set_nid(item);
     m.mutable_ele()->set_ncount(count);
     net->SendPkt(LOGIC_MSG_C2L_ENGAGEMENT_UNLOCK, m);
-    Pump([&] { return pushes.size() >= 2; }, 300);  // also to show that none come
+    // The stand-in answers a connection's requests in order, so once a later request is answered every push of
+    // the unlock has come: a refusal shows none without a guess at how long they may take.
+    if (Dates(4) == Strings{"no answer"}) return {"no answer"};  // role 4 has no dates
     return Pushes();
   }
   // The dates of a role as its login list sends them: "id:state[nodes]" each.
