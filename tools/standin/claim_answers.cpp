@@ -402,7 +402,7 @@ Outcome SevenDays(Claim<Replies>& c) {
   state::Purse& purse = c.purse;
   Replies& replies = c.replies;
   json& track = player["sevenLogin"];
-  if (!track.is_object()) track = {{"days", 0}, {"day", 0}};
+  if (!track.is_object()) track = json{{"days", 0}, {"day", 0}};
   const auto rows = tables::Rows("AccumulatingSignReward");
   int reached = state::Field(track, "days", 0, 0, static_cast<int>(rows.size()));
   l2c_sevenlogin_reward reply;
@@ -411,7 +411,8 @@ Outcome SevenDays(Claim<Replies>& c) {
     for (const auto& reward :
          tables::RewardGroup(tables::Number(rows[static_cast<size_t>(reached - 1)], "Reward")))
       Pay(reward, purse, *reply.mutable_rewards());
-    track = {{"days", reached}, {"day", state::Today()}};
+    // A temporary of its own: clang 14 left the value before unfreed when a braced list was assigned here.
+    track = json{{"days", reached}, {"day", state::Today()}};
   }
   reply.set_dayid(reached);
   c.Paid();

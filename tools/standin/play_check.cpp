@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/platform/files.h"
+#include "tools/standin/player_state.h"
 
 namespace varel::standin {
 
@@ -93,7 +94,7 @@ std::optional<std::string> ChangeFault(const json& want, const std::vector<const
   if (want.contains("equals") && !Holds(now, want["equals"])) return path + " is " + (now ? now->dump() : "absent");
   if (want.contains("from") && (want["from"].is_null() ? was != nullptr : !Holds(was, want["from"])))
     return path + " was " + (was ? was->dump() : "absent") + " before";
-  if (want.contains("size") && (!now || !now->is_array() || now->size() != want["size"].get<size_t>()))
+  if (want.contains("size") && (!now || !now->is_array() || static_cast<int64_t>(now->size()) != state::Id(want["size"], state::Within(0, state::kMost64), -1)))
     return path + " holds " + (now ? now->dump() : "nothing");
   if (want.contains("contains")) {
     const bool held = now && now->is_array() &&

@@ -621,7 +621,9 @@ game::Srp6Group GroupFromSettingsFile(const std::string& path) {
   const std::string text = GameSettingsText(path);
   try {
     const nlohmann::json settings = nlohmann::json::parse(text);
-    return SRP6::MakeGroup(settings.at("srpN").get<std::string>(), settings.at("srpG").get<uint32_t>());
+    const int64_t generator = state::Id(settings.at("srpG"), state::Within(2, UINT32_MAX), 0);
+    if (generator == 0) throw std::runtime_error("srpG " + settings.at("srpG").dump() + " is no generator");
+    return SRP6::MakeGroup(settings.at("srpN").get<std::string>(), static_cast<uint32_t>(generator));
   } catch (const std::exception& e) {
     throw std::runtime_error("no SRP-6 group in the game settings " + path + ": " + e.what());
   }
