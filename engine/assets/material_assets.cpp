@@ -10,6 +10,7 @@
 #include "engine/assets/resources_detail.h"
 #include "engine/base/color.h"
 #include "engine/base/json_depth.h"
+#include "engine/base/json_int.h"
 #include "engine/render/material.h"
 
 namespace engine::resources::detail {
@@ -76,8 +77,10 @@ LoadResult LoadMaterial(const LoadedFile& file) {
   int queue = -1;
   if (doc.contains("renderQueue")) {
     const json& q = doc["renderQueue"];
-    if (!q.is_number_integer()) throw ResourceError("\"renderQueue\" is not a whole number");
-    queue = q.get<int>();
+    std::string why;
+    const std::optional<int> read = JsonToInt<int>(q, &why);
+    if (!read) throw ResourceError("\"renderQueue\": " + why);
+    queue = *read;
   }
   Material* material = Material::Create(doc["shader"].get<std::string>());
   if (queue != -1) material->renderQueue(queue);

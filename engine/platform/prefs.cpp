@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/json_depth.h"
+#include "engine/base/json_int.h"
 #include "engine/base/log.h"
 #include "engine/platform/app.h"
 #include "engine/platform/deferred_log.h"
@@ -73,10 +74,10 @@ std::optional<float> FloatFromJson(const json& j) {
 std::optional<Value> ValueFromJson(const json& j) {
   if (!j.is_object() || j.size() != 1) return std::nullopt;
   auto it = j.begin();
+  // An unsigned past int64 (2^64 - 1) is no int, not -1.
   if (it.key() == "int" && it->is_number_integer()) {
-    auto n = it->get<int64_t>();
-    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return std::nullopt;
-    return int(n);
+    if (auto n = JsonToInt<int>(*it)) return *n;
+    return std::nullopt;
   }
   if (it.key() == "float")
     if (auto f = FloatFromJson(*it)) return *f;

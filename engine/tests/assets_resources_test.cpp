@@ -257,7 +257,8 @@ TEST_F(AssetsResources, MaterialFilesSetTheirShaderQueueAndPropertiesOrAreRefuse
   EXPECT_EQ(glow->GetVector("_Offset"), Vector4(1, 2, 3, 4));
 
   LogCapture log;
-  for (const char* bad : {"Materials/noshader", "Materials/badcolour", "Materials/unknownkey"}) {
+  // widequeue: 2^32 + 3100, which a cut to the int read as 3100.
+  for (const char* bad : {"Materials/noshader", "Materials/badcolour", "Materials/unknownkey", "Materials/widequeue"}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(resources::Load<Material>(bad), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, std::string(bad) + ".mat"));

@@ -214,12 +214,12 @@ TEST_F(PrefsTest, UnreadableEntriesAreDroppedOthersKept) {
   LogCapture log;
   WriteText(Prefs::FilePath(),
             R"({"ok": {"int": 4}, "big": {"int": 99999999999}, "odd": {"bool": true}, "bare": 3,
-                "f": {"float": "nope"}, "s": {"string": 12}})");
+                "f": {"float": "nope"}, "s": {"string": 12}, "top": {"int": 18446744073709551615}})");
   Prefs::Reload();
   EXPECT_EQ(Prefs::GetInt("ok"), 4);
-  for (const char* key : {"big", "odd", "bare", "f", "s"}) EXPECT_FALSE(Prefs::HasKey(key)) << key;
+  for (const char* key : {"big", "odd", "bare", "f", "s", "top"}) EXPECT_FALSE(Prefs::HasKey(key)) << key;
   EXPECT_EQ(log.Count(LogLevel::Error), 1u);
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "dropped 5 unreadable entries, the first 'bare'"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "dropped 6 unreadable entries, the first 'bare'"));
 
   // However many there are, they make one line.
   std::string many = R"({"ok": {"int": 7})";
