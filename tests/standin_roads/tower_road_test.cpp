@@ -29,7 +29,6 @@
 #include "game/towers/multi_tower_service.h"
 #include "game/towers/tower_widgets.h"
 #include "proto/logic.pb.h"
-#include "tests/support/waits.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -145,22 +144,6 @@ class TowerRoadTest : public testing::BattleRoadFixture {
   static ui::IndividualTowerView* Tower() {
     auto* shown = ViewMgr::GetShownView("IndividualTowerView");
     return shown ? shown->GetComponent<ui::IndividualTowerView>() : nullptr;
-  }
-  bool Frames(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + varel::testing::kMustCome;
-    for (int i = 0; (i < 20000 || std::chrono::steady_clock::now() < end) && !done(); ++i) {
-      driver.StepDelta(0.01f);
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return done();
-  }
-  // `count` such frames at most: to let the screens settle, or for what the game's own time brings.
-  bool Frames(const std::function<bool()>& done, int count) {
-    for (int i = 0; i < count && !done(); ++i) {
-      driver.StepDelta(0.01f);
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return done();
   }
   // Every fighter's health in the multi tower's result, the one that entered at half no higher than that.
   static void ExpectFightersHealth(const c2l_multi_tower_result& result) {
