@@ -204,7 +204,8 @@ void GachaPopUps::OpenPreview() {
   if (infoPanel) infoPanel->SetActive(false);
   auto* preview = previewPanel ? previewPanel->GetComponent<ui::GachaPreview>() : nullptr;
   GachaView* screen = Screen();
-  if (!preview || !screen) return;
+  // No pool open (every one has ended): nothing to preview, as the rules page then shows none.
+  if (!preview || !screen || !screen->model()->GetPool(screen->currentPool())) return;
   preview->popup = this;
   preview->SetData(screen->currentPool());
 }

@@ -366,6 +366,19 @@ TEST_F(GachaViewTest, TheInformationTabsShowWhichOneIsOpen) {
   EXPECT_EQ(first(view->popups->infoTap_R.get()), engine::Color32(181, 178, 226));
 }
 
+// Every pool ended (a server's times at their far past): the information popup's preview has nothing to show and
+// says no error, as its rules page shows none.
+TEST_F(GachaViewTest, WithNoPoolOpenThePreviewShowsNothingAndSaysNoError) {
+  Pools(0);
+  Open(0);
+  const size_t before = log.Entries().size();
+  view->popups->Show(2);
+  view->popups->OpenPreview();
+  const auto entries = log.Entries();
+  for (size_t i = before; i < entries.size(); ++i)
+    if (entries[i].level == engine::LogLevel::Error) ADD_FAILURE() << entries[i].text;
+}
+
 TEST_F(GachaViewTest, AnEndedPoolsTipLeavesForHome) {
   Pools(1);
   Open(1);
