@@ -204,9 +204,11 @@ void GachaPopUps::OpenPreview() {
   if (infoPanel) infoPanel->SetActive(false);
   auto* preview = previewPanel ? previewPanel->GetComponent<ui::GachaPreview>() : nullptr;
   GachaView* screen = Screen();
-  // No pool open (every one has ended): nothing to preview, as the rules page then shows none.
-  if (!preview || !screen || !screen->model()->GetPool(screen->currentPool())) return;
+  if (!preview || !screen) return;
   preview->popup = this;
+  // No pool open (every one has ended): the heads still answer, but there is nothing to preview, as the rules
+  // page then shows none.
+  if (!screen->model()->GetPool(screen->currentPool())) return preview->Init();
   preview->SetData(screen->currentPool());
 }
 

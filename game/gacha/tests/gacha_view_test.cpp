@@ -13,6 +13,7 @@
 #include "engine/loop/time.h"
 #include "engine/object/transform.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/controls/scroll_rect.h"
 #include "engine/render/material.h"
 #include "engine/ui/events/hit_test.h"
 #include "engine/runtime/runtime.h"
@@ -21,6 +22,7 @@
 #include "frame/view/view_mgr.h"
 #include "game/gacha/gacha_effect_controller.h"
 #include "game/gacha/gacha_pop_ups.h"
+#include "game/gacha/gacha_preview.h"
 #include "game/gacha/gacha_progress.h"
 #include "game/gacha/gacha_service.h"
 #include "game/missions/tab_button.h"
@@ -377,6 +379,13 @@ TEST_F(GachaViewTest, WithNoPoolOpenThePreviewShowsNothingAndSaysNoError) {
   const auto entries = log.Entries();
   for (size_t i = before; i < entries.size(); ++i)
     if (entries[i].level == engine::LogLevel::Error) ADD_FAILURE() << entries[i].text;
+  // Its role heads still answer a finger.
+  auto* preview = view->popups->previewPanel->GetComponent<ui::GachaPreview>();
+  engine::Transform* heads = preview->headScroll->content();
+  ASSERT_GT(heads->childCount(), 0);
+  for (int i = 0; i < heads->childCount(); ++i)
+    if (auto* head = heads->GetChild(i)->GetComponent<engine::Button>())
+      EXPECT_GT(head->onClick.listenerCount(), 0) << heads->GetChild(i)->gameObject()->name();
 }
 
 TEST_F(GachaViewTest, AnEndedPoolsTipLeavesForHome) {
