@@ -95,26 +95,17 @@ std::error_code MoveAside(const std::string& path, std::string& aside) {
   return moved;
 }
 
-// What stands in `path`'s place that a rename would not replace as a file ("a directory", "a FIFO", "a link to
-// nothing (No such file or directory)", "a link to a directory", ...); empty for a regular file, a link to
-// one, or nothing at all.
-std::string NoFileThere(const std::string& path) {
+// What stands in `path`'s place that is not of `type` (S_IFREG: what a rename replaces as a file; S_IFDIR: a
+// folder) nor a link to one ("a directory", "a FIFO", "a link to nothing (No such file or directory)", "a link
+// to a directory", ...); empty for that, a link to one, or nothing at all.
+std::string NotThere(const std::string& path, mode_t type) {
+  const auto is = [type](mode_t mode) { return (mode & S_IFMT) == type; };
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+  if (::lstat(path.c_str(), &st) != 0 || is(st.st_mode)) return {};
   if (!S_ISLNK(st.st_mode)) return KindOf(st.st_mode);
   struct stat there {};
   if (::stat(path.c_str(), &there) != 0) return fmt::format("a link to nothing ({})", std::strerror(errno));
-  return S_ISREG(there.st_mode) ? std::string() : fmt::format("a link to {}", KindOf(there.st_mode));
-}
-
-// As NoFileThere, for a folder: empty for a folder, a link to one, or nothing at all.
-std::string NoFolderThere(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return {};
-  if (!S_ISLNK(st.st_mode)) return KindOf(st.st_mode);
-  struct stat there {};
-  if (::stat(path.c_str(), &there) != 0) return fmt::format("a link to nothing ({})", std::strerror(errno));
-  return S_ISDIR(there.st_mode) ? std::string() : fmt::format("a link to {}", KindOf(there.st_mode));
+  return is(there.st_mode) ? std::string() : fmt::format("a link to {}", KindOf(there.st_mode));
 }
 
 // The path with its "." and ".." resolved and no trailing "/", so that its parts compare.
@@ -152,7 +143,7 @@ std::string MakeFolder(const std::string& path, const std::string& own) {
   for (const fs::path& part : target) {
     at /= part;
     if (!Below(at, mine)) continue;
-    const std::string kind = NoFolderThere(at.string());
+    const std::string kind = NotThere(at.string(), S_IFDIR);
     if (kind.empty()) continue;
     if (const auto why = SetAside(at.string(), kind, "a folder"))
       return fmt::format("cannot create folder {}: {} is {}, not a folder, and {}", path, at.string(), kind, *why);
@@ -237,7 +228,7 @@ int WriteFully(int fd, const void* data, size_t size) {
 
 int RenameOver(const std::string& from, const std::string& to, NotAFile notAFile) {
   // A folder would refuse the rename at every start; a FIFO or a link to nothing would be replaced unsaid.
-  if (const std::string kind = NoFileThere(to); !kind.empty()) {
+  if (const std::string kind = NotThere(to, S_IFREG); !kind.empty()) {
     if (notAFile == NotAFile::Refuse)
       throw PlatformError(fmt::format("cannot replace {}: it is {}, not a regular file", to, kind));
     if (const auto why = SetAside(to, kind, "a regular file"))
