@@ -48,9 +48,7 @@ std::string TextOf(const nlohmann::json& json, const char* key) {
 // past 65535 names no port).
 template <class T = int>
 T Whole(const nlohmann::json& json, const char* key, T fallback) {
-  std::string why;
-  if (auto v = engine::JsonMemberInt<T>(json, key, fallback, &why)) return *v;
-  throw std::runtime_error(why);
+  return engine::JsonMemberIntOrThrow<std::runtime_error>(json, key, fallback);
 }
 
 }  // namespace

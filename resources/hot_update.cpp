@@ -55,13 +55,6 @@ bool OpenableLink(const std::string& url) {
          engine::StartsWith(lower, "market://");
 }
 
-// A switch of the file: 0 when absent, refused with its key when it is no int.
-int Whole(const nlohmann::json& j, const char* key) {
-  std::string why;
-  if (auto v = engine::JsonMemberInt(j, key, 0, &why)) return *v;
-  throw std::runtime_error(why);
-}
-
 }  // namespace
 
 HotUpdateConfig HotUpdateConfig::Parse(const std::string& json) {
@@ -69,8 +62,9 @@ HotUpdateConfig HotUpdateConfig::Parse(const std::string& json) {
   const nlohmann::json j = nlohmann::json::parse(json);
   if (!j.is_object()) throw std::runtime_error("not a JSON object");
   HotUpdateConfig c;
-  c.state = Whole(j, "state");
-  c.localFix = Whole(j, "localFix");
+  // A switch that is no int refuses the file, naming its key.
+  c.state = engine::JsonMemberIntOrThrow<std::runtime_error>(j, "state", 0);
+  c.localFix = engine::JsonMemberIntOrThrow<std::runtime_error>(j, "localFix", 0);
   c.version = j.value("version", std::string());
   c.downLoadUrl = j.value("downLoadUrl", std::string());
   if (j.contains("packages") && j["packages"].is_array())

@@ -64,10 +64,7 @@ inline float Float(const json& j, const char* key, float fallback) {
 }
 
 inline int32_t Int(const json& j, const char* key, int32_t fallback) {
-  if (!j.contains(key)) return fallback;
-  std::string why;
-  if (auto n = JsonToInt<int32_t>(j.at(key), &why)) return *n;
-  throw FormatError(fmt::format("\"{}\": {}", key, why));
+  return JsonMemberIntOrThrow<FormatError>(j, key, fallback);
 }
 
 inline bool Bool(const json& j, const char* key, bool fallback) {

@@ -74,14 +74,7 @@ LoadResult LoadMaterial(const LoadedFile& file) {
   for (const auto& [name, value] : floats.items()) f.emplace_back(name, MaterialNumber(value, "float " + name));
   for (const auto& [name, value] : colors.items()) c.emplace_back(name, MaterialColor(value, "colour " + name));
   for (const auto& [name, value] : vectors.items()) v.emplace_back(name, MaterialComponents(value, "vector " + name, 4));
-  int queue = -1;
-  if (doc.contains("renderQueue")) {
-    const json& q = doc["renderQueue"];
-    std::string why;
-    const std::optional<int> read = JsonToInt<int>(q, &why);
-    if (!read) throw ResourceError("\"renderQueue\": " + why);
-    queue = *read;
-  }
+  const int queue = JsonMemberIntOrThrow<ResourceError>(doc, "renderQueue", -1);
   Material* material = Material::Create(doc["shader"].get<std::string>());
   if (queue != -1) material->renderQueue(queue);
   for (const auto& [name, value] : f) material->SetFloat(name, value);

@@ -38,6 +38,11 @@ std::optional<T> JsonToInt(const nlohmann::json& value, std::string* why = nullp
 template <std::integral T>
 std::optional<T> JsonMemberInt(const nlohmann::json& object, const char* key, T fallback, std::string* why = nullptr);
 
+// The same member, or an `Error` (constructed from a string) thrown with that reason: for a reader that refuses
+// the whole file over one bad number.
+template <class Error, std::integral T>
+T JsonMemberIntOrThrow(const nlohmann::json& object, const char* key, T fallback);
+
 namespace detail {
 // The member under `key`, or null when `object` is no object or lacks it.
 const nlohmann::json* JsonMember(const nlohmann::json& object, const char* key);
@@ -50,6 +55,13 @@ std::optional<T> JsonMemberInt(const nlohmann::json& object, const char* key, T 
   auto v = JsonToInt<T>(*member, why);
   if (!v && why) *why = "\"" + std::string(key) + "\": " + *why;
   return v;
+}
+
+template <class Error, std::integral T>
+T JsonMemberIntOrThrow(const nlohmann::json& object, const char* key, T fallback) {
+  std::string why;
+  if (auto v = JsonMemberInt<T>(object, key, fallback, &why)) return *v;
+  throw Error(why);
 }
 
 }  // namespace engine

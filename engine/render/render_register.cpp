@@ -96,10 +96,7 @@ namespace engine {
 namespace {
 
 int IntField(const nlohmann::json& doc, const char* key, int fallback) {
-  if (!doc.contains(key)) return fallback;
-  std::string why;
-  if (auto n = JsonToInt<int>(doc[key], &why)) return *n;
-  throw RenderError(fmt::format("\"{}\": {}", key, why));
+  return JsonMemberIntOrThrow<RenderError>(doc, key, fallback);
 }
 
 RenderTextureFormat FormatField(const nlohmann::json& doc) {

@@ -34,9 +34,7 @@ int SpeakerOf(const StoryActionData& action) {
 // The saved conversation is the client's own, but the store is hand-editable: a number that is no int is
 // refused, which ignores the save.
 int IntOf(const nlohmann::json& save, const char* key) {
-  std::string why;
-  if (auto v = engine::JsonMemberInt(save, key, 0, &why)) return *v;
-  throw std::runtime_error(why);
+  return engine::JsonMemberIntOrThrow<std::runtime_error>(save, key, 0);
 }
 
 std::vector<int> IntsOf(const nlohmann::json& save, const char* key) {
