@@ -83,12 +83,21 @@ std::string Text(const json& object, const std::string& key, const std::string& 
   return it != object.end() && it->is_string() ? it->get_ref<const json::string_t&>() : first;
 }
 
-int64_t Id(const json& value, const std::function<bool(int64_t)>& known, int64_t first) {
-  if (!value.is_number_integer()) return first;
+namespace {
+
+// The whole number `value` is, when int64 holds it: an id is never held to a range, nor read from a float.
+std::optional<int64_t> WholeId(const json& value) {
+  if (!value.is_number_integer()) return std::nullopt;
   if (value.is_number_unsigned() && value.get_ref<const json::number_unsigned_t&>() > static_cast<uint64_t>(kMost64))
-    return first;
-  const int64_t id = Read64(value);
-  return !known || known(id) ? id : first;
+    return std::nullopt;
+  return Read64(value);
+}
+
+}  // namespace
+
+int64_t Id(const json& value, const std::function<bool(int64_t)>& known, int64_t first) {
+  const std::optional<int64_t> id = WholeId(value);
+  return id && (!known || known(*id)) ? *id : first;
 }
 
 int64_t IdField(const json& object, const std::string& key, const std::function<bool(int64_t)>& known, int64_t first) {
@@ -105,7 +114,9 @@ int KeyId(const std::string& key, int first) {
 }
 
 bool IsId(const json& object, const std::string& key, int64_t id) {
-  return IdField(object, key, Within(id, id), id == kLeast64 ? kMost64 : kLeast64) == id;
+  if (!object.is_object()) return false;
+  const auto it = object.find(key);
+  return it != object.end() && WholeId(*it) == id;
 }
 
 std::function<bool(int64_t)> Within(int64_t least, int64_t most) {
@@ -115,11 +126,10 @@ std::function<bool(int64_t)> Within(int64_t least, int64_t most) {
 std::vector<int> Ints(const json& list, int least, int most, bool once) {
   std::vector<int> out;
   if (!list.is_array()) return out;
-  const auto within = Within(least, most);
   for (const auto& value : list) {
-    constexpr int64_t kNone = kLeast64;
-    const int64_t id = Id(value, within, kNone);
-    if (id != kNone && (!once || std::find(out.begin(), out.end(), id) == out.end())) out.push_back(static_cast<int>(id));
+    const std::optional<int64_t> id = WholeId(value);
+    if (id && *id >= least && *id <= most && (!once || std::find(out.begin(), out.end(), *id) == out.end()))
+      out.push_back(static_cast<int>(*id));
   }
   return out;
 }
