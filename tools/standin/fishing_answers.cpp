@@ -2,16 +2,17 @@
 // and no companion, and one record (fish 101001, two caught, 20 to 35 cm). The level, experience, tools and
 // records are the account's, kept in its player state ("fishing": "info", the l2c_fish_info, and "records",
 // the fishes' records), so that they outlast the stand-in; an account without them, or a value of them outside the
-// tables, is at the first state, its experience held to what its level holds (through a catch too: the level is
-// the account's own) and its records to the Fish table's fish, one each, a count of none or more, the sizes a
-// range. The
+// tables, is at the first state, its experience held to what its level holds and its records to the Fish
+// table's fish, one each, a count of none or more, the sizes a range (a record that does not fit is passed
+// over, and records that are no list are none: not a new account's). The
 // state comes after 58701 and after every tool change (58706); a start names the first fish of its space; a
 // catch answers with its length (42, or 60 for a critical hook), 10 or 20 fishing experience and 50 gold,
 // pushing the fish's record first, the account's gold with the answer, and the new experience after, all of
-// it kept in one change of the account; a lost fish (result 0) gets nothing. A start naming a random stage
-// (random_info) begins its random fishing, or goes on with the one under way; its outcome (58719) ends it and
-// is pushed back as 58720: a loss pays nothing, a win pays the stage's RandomStageData Coin and withdraws the
-// offer, which must be the account's. An outcome of no random fishing under way is refused with l2c_error and
+// it kept in one change of the account; the experience is added in full, the level rising while it reaches
+// the level's top and the table has a level above, and held at the last level's top. A lost fish (result 0)
+// gets nothing. A start naming a random stage (random_info) begins its random fishing, or goes on with the one
+// under way; its outcome (58719) ends it and is pushed back as 58720: a loss pays nothing, a win pays the
+// stage's RandomStageData Coin and withdraws the offer, which must be the account's. An outcome of no random fishing under way is refused with l2c_error and
 // pays nothing. The start under way and the random fishing under way belong to one run of the server and stay
 // in memory. The activity (58730) is in its first of three rounds with an hour left, one counted task and one
 // timed task. A start or a catch at a space the FishingSpace table does not hold is refused, and tools no
@@ -90,6 +91,27 @@ int WithinLevel(int level, int64_t exp) {
   return static_cast<int>(std::clamp<int64_t>(exp, least, most));
 }
 
+// The table's next level above `level`; 0 when `level` is its last.
+int LevelAbove(int level) {
+  int64_t above = 0;
+  for (const nlohmann::json* row : tables::Rows("FishingLevel"))
+    if (const int64_t l = tables::Number(row, "Level"); l > level && l <= state::kMost && (above == 0 || l < above))
+      above = l;
+  return static_cast<int>(above);
+}
+
+// `exp` more experience earned, in full: the level rises while the experience reaches its top and the table
+// has a level above it, so that the client's bar, which counts to the level's top, goes on filling; only the
+// last level's top holds it.
+void Earn(l2c_fish_info& info, int64_t exp) {
+  const int64_t total = state::Plus(info.fishing_exp(), exp);
+  int level = info.fishing_level();
+  for (int above = LevelAbove(level); above != 0 && total >= ExpOfLevel(level).second; above = LevelAbove(level))
+    level = above;
+  info.set_fishing_level(level);
+  info.set_fishing_exp(WithinLevel(level, total));
+}
+
 // The state as the tables hold it: a level of no FishingLevel row, a rod or bait of no table (0 is none, as a
 // tool change may keep) or a companion the account does not hold is the first state's, the experience held to
 // the level's, the rest kept as it is.
@@ -105,8 +127,8 @@ void WithinTables(l2c_fish_info& info, const nlohmann::json& player) {
     tools.set_character_id(first.fishing_equipments().character_id());
 }
 
-// The account's fishing as its player state keeps it, within the tables; what it does not hold (or holds in
-// no form of the messages) is the first state's. Reading writes nothing.
+// The account's fishing as its player state keeps it, within the tables; what it does not hold (or an info in
+// no form of its message) is the first state's. Reading writes nothing.
 struct Fishing {
   l2c_fish_info info = FirstState();
   l2c_fish_record records = FirstRecords();
@@ -124,25 +146,24 @@ Fishing FishingOf(const nlohmann::json& player) {
     }
   }
   if (const auto records = kept->find("records"); records != kept->end()) {
-    l2c_fish_record read;
-    if (state::ReadMessage(nlohmann::json::object({{"records", *records}}), read)) {
-      // One record a fish of the Fish table, its count no fewer than none and its sizes a range.
-      fishing.records.Clear();
-      for (FishRecordData& record : *read.mutable_records()) {
+    // Records on file, read or not, are the account's own: none of a new account's dealt again. One record a
+    // fish of the Fish table (the first listed), its count no fewer than none and its sizes a range; an entry
+    // that is no record is passed over.
+    fishing.records.Clear();
+    const auto fish = [](int64_t id) { return tables::Row("Fish", id) != nullptr; };
+    if (records->is_array())
+      for (const nlohmann::json& entry : *records) {
+        const int id = static_cast<int>(state::IdField(entry, "fishId", fish));
         const bool again = std::any_of(fishing.records.records().begin(), fishing.records.records().end(),
-                                       [&](const FishRecordData& r) { return r.fish_id() == record.fish_id(); });
-        if (again || !tables::Row("Fish", record.fish_id())) continue;
-        record.set_amount(std::max(0, record.amount()));
-        record.set_min_size(std::max(0, record.min_size()));
-        record.set_max_size(std::max(0, record.max_size()));
-        if (record.min_size() > record.max_size()) {
-          const int least = record.max_size();
-          record.set_max_size(record.min_size());
-          record.set_min_size(least);
-        }
-        *fishing.records.add_records() = std::move(record);
+                                       [&](const FishRecordData& r) { return r.fish_id() == id; });
+        if (id == 0 || again) continue;
+        const auto [least, most] = std::minmax({state::Field(entry, "minSize", 0, 0), state::Field(entry, "maxSize", 0, 0)});
+        FishRecordData& record = *fishing.records.add_records();
+        record.set_fish_id(id);
+        record.set_amount(state::Field(entry, "amount", 0, 0));
+        record.set_min_size(least);
+        record.set_max_size(most);
       }
-    }
   }
   return fishing;
 }
@@ -278,7 +299,7 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
         record->set_amount(state::Plus(record->amount(), 1));
         record->set_min_size(std::min(record->min_size(), length));
         record->set_max_size(std::max(record->max_size(), length));
-        fishing.info.set_fishing_exp(WithinLevel(fishing.info.fishing_level(), state::Plus64(fishing.info.fishing_exp(), exp)));
+        Earn(fishing.info, exp);
         state::Purse purse(player, name);
         if (!purse.Give({GAME_ELE_T_COIN, 0, kCatchGold})) return false;
         KeepFishing(player, fishing);

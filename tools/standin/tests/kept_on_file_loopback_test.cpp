@@ -161,12 +161,14 @@ TEST_F(KeptOnFile, FishingProgressIsTheAccountsAndOutlastsTheStandIn) {
 // Each row: kim's fishing on file with one value no table holds (or, for the companion, the account), beside
 // sound ones. The fishing answered has that value at the first state's (the experience held to what the level
 // read holds, as the client's bar counts it: level 3 300 to 600, 4 600 to 1000, 5 1000 to 1500) and the rest as
-// on file; the read writes nothing, and a catch after it keeps what was answered and its 10 within the level.
+// on file; the read writes nothing, and a catch after it keeps what was answered with its 10 added: the level
+// rises from its top, and only the last level's top holds.
 TEST_F(KeptOnFile, FishingOnFileIsReadWithinTheTables) {
   struct Row {
     std::string what;
     json patch;  // over the sound state
     int level, exp, rod, bait, companion;
+    int caughtLevel, caughtExp;  // kept after the catch
   };
   const json sound = {{"fishingLevel", 4},
                       {"fishingExp", 900},
@@ -174,23 +176,26 @@ TEST_F(KeptOnFile, FishingOnFileIsReadWithinTheTables) {
   const auto tools = [](const char* key, int value) { return json{{"fishingEquipments", {{key, value}}}}; };
   constexpr int kMax = std::numeric_limits<int32_t>::max();
   const Row rows[] = {
-      {"a sound state", json::object(), 4, 900, 220001, 230002, 2},
-      {"level 5, the table's top", {{"fishingLevel", 5}}, 5, 1000, 220001, 230002, 2},
-      {"level -5", {{"fishingLevel", -5}}, 3, 600, 220001, 230002, 2},
-      {"level 0", {{"fishingLevel", 0}}, 3, 600, 220001, 230002, 2},
-      {"level 6, past the table's top", {{"fishingLevel", 6}}, 3, 600, 220001, 230002, 2},
-      {"level INT_MAX", {{"fishingLevel", kMax}}, 3, 600, 220001, 230002, 2},
-      {"level INT_MAX and experience INT_MAX", {{"fishingLevel", kMax}, {"fishingExp", kMax}}, 3, 600, 220001, 230002, 2},
-      {"experience -100", {{"fishingExp", -100}}, 4, 600, 220001, 230002, 2},
-      {"experience INT_MIN", {{"fishingExp", std::numeric_limits<int32_t>::min()}}, 4, 600, 220001, 230002, 2},
-      {"experience INT_MAX", {{"fishingExp", kMax}}, 4, 1000, 220001, 230002, 2},
-      {"experience 1000, the level's top", {{"fishingExp", 1000}}, 4, 1000, 220001, 230002, 2},
-      {"rod 229999", tools("fishingRod", 229999), 4, 900, 220001, 230002, 2},
-      {"bait 239999", tools("bait", 239999), 4, 900, 220001, 230001, 2},
-      {"companion 999", tools("characterId", 999), 4, 900, 220001, 230002, 0},
-      {"companion 3, not the account's", tools("characterId", 3), 4, 900, 220001, 230002, 0},
+      {"a sound state", json::object(), 4, 900, 220001, 230002, 2, 4, 910},
+      {"level 5, the table's top", {{"fishingLevel", 5}}, 5, 1000, 220001, 230002, 2, 5, 1010},
+      {"level 5 at its top", {{"fishingLevel", 5}, {"fishingExp", 1500}}, 5, 1500, 220001, 230002, 2, 5, 1500},
+      {"level -5", {{"fishingLevel", -5}}, 3, 600, 220001, 230002, 2, 4, 610},
+      {"level 0", {{"fishingLevel", 0}}, 3, 600, 220001, 230002, 2, 4, 610},
+      {"level 6, past the table's top", {{"fishingLevel", 6}}, 3, 600, 220001, 230002, 2, 4, 610},
+      {"level INT_MAX", {{"fishingLevel", kMax}}, 3, 600, 220001, 230002, 2, 4, 610},
+      {"level INT_MAX and experience INT_MAX", {{"fishingLevel", kMax}, {"fishingExp", kMax}}, 3, 600, 220001, 230002, 2,
+       4, 610},
+      // Below the level is its bottom, as past it is its top.
+      {"experience -100", {{"fishingExp", -100}}, 4, 600, 220001, 230002, 2, 4, 610},
+      {"experience INT_MIN", {{"fishingExp", std::numeric_limits<int32_t>::min()}}, 4, 600, 220001, 230002, 2, 4, 610},
+      {"experience INT_MAX", {{"fishingExp", kMax}}, 4, 1000, 220001, 230002, 2, 5, 1010},
+      {"experience 1000, the level's top", {{"fishingExp", 1000}}, 4, 1000, 220001, 230002, 2, 5, 1010},
+      {"rod 229999", tools("fishingRod", 229999), 4, 900, 220001, 230002, 2, 4, 910},
+      {"bait 239999", tools("bait", 239999), 4, 900, 220001, 230001, 2, 4, 910},
+      {"companion 999", tools("characterId", 999), 4, 900, 220001, 230002, 0, 4, 910},
+      {"companion 3, not the account's", tools("characterId", 3), 4, 900, 220001, 230002, 0, 4, 910},
       // What a tool change may keep.
-      {"no rod and no bait", {{"fishingEquipments", {{"fishingRod", 0}, {"bait", 0}}}}, 4, 900, 0, 0, 2},
+      {"no rod and no bait", {{"fishingEquipments", {{"fishingRod", 0}, {"bait", 0}}}}, 4, 900, 0, 0, 2, 4, 910},
   };
   c2l_start_fishing cast;
   cast.set_fishing_space(1);
@@ -220,27 +225,85 @@ TEST_F(KeptOnFile, FishingOnFileIsReadWithinTheTables) {
     ASSERT_NE(LastId(Ask(LOGIC_MSG_C2L_START_FISHING, cast)), LOGIC_MSG_L2C_ERROR);
     ASSERT_NE(LastId(Ask(LOGIC_MSG_C2L_FISHING_SUCCESS, caught)), LOGIC_MSG_L2C_ERROR);
     const json kept = OnFile("kim").at("fishing").at("info");
-    EXPECT_EQ(kept.value("fishingLevel", 0), row.level) << kept;
-    const int top = row.level == 3 ? 600 : row.level == 4 ? 1000 : 1500;
-    EXPECT_EQ(kept.value("fishingExp", 0), std::min(row.exp + 10, top)) << kept;
+    EXPECT_EQ(kept.value("fishingLevel", 0), row.caughtLevel) << kept;
+    EXPECT_EQ(kept.value("fishingExp", 0), row.caughtExp) << kept;
     EXPECT_EQ(kept.at("fishingEquipments").value("fishingRod", 0), row.rod) << kept;
     EXPECT_EQ(kept.at("fishingEquipments").value("bait", 0), row.bait) << kept;
     EXPECT_EQ(kept.at("fishingEquipments").value("characterId", 0), row.companion) << kept;
   }
 }
 
-// A catch of a fish caught INT_MAX times, with the experience at INT_MAX and the gold at int64's top: each is
-// held there (the experience at level 3's top), answered and kept so, never wrapped, and a second stand-in on
-// the file reads it so.
+// Each row: kim's fishing level and experience on file (none: a new account's, level 3 at 350), and catches
+// after it. Each catch's experience (10, or 20 for a critical hook) is added in full: the level rises once its
+// top is reached (level 3 holds 300 to 600, 4 600 to 1000, 5 1000 to 1500), and only the last level's top holds
+// it. The state pushed after the last catch, the file and a second stand-in on it say the same.
+TEST_F(KeptOnFile, FishingExperienceRisesThroughTheLevels) {
+  struct Row {
+    std::string what;
+    std::optional<std::pair<int, int>> onFile;  // level, experience
+    int catches, critical;
+    int level, exp;
+  };
+  const Row rows[] = {
+      {"a new account, ten catches and ten critical", std::nullopt, 10, 10, 4, 650},
+      {"a catch within the level", std::pair{3, 350}, 1, 0, 3, 360},
+      {"a catch to the level's top", std::pair{3, 590}, 1, 0, 4, 600},
+      {"a catch past the level's top", std::pair{3, 590}, 0, 1, 4, 610},
+      {"a catch from the level's top on file", std::pair{3, 600}, 1, 0, 4, 610},
+      {"a catch into the last level", std::pair{4, 995}, 1, 0, 5, 1005},
+      {"a catch past the last level's top", std::pair{5, 1495}, 0, 1, 5, 1500},
+      {"a catch at the last level's top", std::pair{5, 1500}, 1, 0, 5, 1500},
+  };
+  c2l_start_fishing cast;
+  cast.set_fishing_space(1);
+  c2l_fishing_success caught;
+  caught.set_fishing_space(1);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    json player = {{"initialize", {{"money", "0"}}}, {"characters", {{{"id", 1}}}}};
+    if (row.onFile)
+      player["fishing"]["info"] = {{"fishingLevel", row.onFile->first},
+                                   {"fishingExp", row.onFile->second},
+                                   {"fishingEquipments", {{"fishingRod", 220001}, {"bait", 230001}}}};
+    Open(player.dump());
+    if (HasFatalFailure()) return;
+    l2c_fish_info pushed;
+    for (int n = 0; n < row.catches + row.critical; ++n) {
+      ASSERT_NE(LastId(Ask(LOGIC_MSG_C2L_START_FISHING, cast)), LOGIC_MSG_L2C_ERROR) << n;
+      caught.set_result(n < row.catches ? 1 : 2);
+      const auto got = Ask(LOGIC_MSG_C2L_FISHING_SUCCESS, caught);
+      ASSERT_EQ(LastId(got), LOGIC_MSG_L2C_FISH_INFO) << n;
+      const auto paid = Parsed<l2c_fishing_success>(got, LOGIC_MSG_L2C_FISHING_SUCCESS).rewards();
+      ASSERT_FALSE(paid.empty());
+      EXPECT_EQ(paid[0].etype(), GAME_ELE_T_FISHING_EXP);
+      EXPECT_EQ(paid[0].ncount(), caught.result() == 2 ? 20 : 10) << "the catch's experience as paid";
+      pushed = Parsed<l2c_fish_info>(got, LOGIC_MSG_L2C_FISH_INFO);
+    }
+    EXPECT_EQ(pushed.fishing_level(), row.level);
+    EXPECT_EQ(pushed.fishing_exp(), row.exp);
+    const json kept = OnFile("kim").at("fishing").at("info");
+    EXPECT_EQ(kept.value("fishingLevel", 0), row.level) << kept;
+    EXPECT_EQ(kept.value("fishingExp", 0), row.exp) << kept;
+    Restart();
+    if (HasFatalFailure()) return;
+    const auto read = Parsed<l2c_fish_info>(Ask(LOGIC_MSG_C2L_FISH_INFO, ""), LOGIC_MSG_L2C_FISH_INFO);
+    EXPECT_EQ(read.fishing_level(), row.level) << "from a second stand-in";
+    EXPECT_EQ(read.fishing_exp(), row.exp) << "from a second stand-in";
+  }
+}
+
+// A catch of a fish caught INT_MAX times, with the experience at INT_MAX at the last level (5) and the gold at
+// int64's top: each is held there (the experience at the last level's top), answered and kept so, never wrapped,
+// and a second stand-in on the file reads it so.
 TEST_F(KeptOnFile, ACatchAtTheTopsOfItsCountsIsHeldThere) {
   constexpr int kMax = std::numeric_limits<int32_t>::max();
-  constexpr int kTopOfLevel3 = 600;
+  constexpr int kTopOfTheLastLevel = 1500;
   const std::string mostGold = std::to_string(std::numeric_limits<int64_t>::max());
   const json player = {
       {"initialize", {{"money", mostGold}}},
       {"characters", {{{"id", 1}}}},
       {"fishing",
-       {{"info", {{"fishingLevel", 3}, {"fishingExp", kMax}, {"fishingEquipments", {{"fishingRod", 220001}, {"bait", 230001}}}}},
+       {{"info", {{"fishingLevel", 5}, {"fishingExp", kMax}, {"fishingEquipments", {{"fishingRod", 220001}, {"bait", 230001}}}}},
         {"records", {{{"fishId", 101001}, {"amount", kMax}, {"minSize", 20}, {"maxSize", 35}}}}}}};
   Open(player.dump());
   if (HasFatalFailure()) return;
@@ -256,16 +319,16 @@ TEST_F(KeptOnFile, ACatchAtTheTopsOfItsCountsIsHeldThere) {
   EXPECT_EQ(record.fish_id(), 101001);
   EXPECT_EQ(record.amount(), kMax);
   EXPECT_EQ(record.max_size(), 60);
-  EXPECT_EQ(Parsed<l2c_fish_info>(got, LOGIC_MSG_L2C_FISH_INFO).fishing_exp(), kTopOfLevel3);
+  EXPECT_EQ(Parsed<l2c_fish_info>(got, LOGIC_MSG_L2C_FISH_INFO).fishing_exp(), kTopOfTheLastLevel);
   EXPECT_EQ(Parsed<l2c_upd_player>(got, LOGIC_MSG_L2C_UPD_PLAYER).money(), std::numeric_limits<int64_t>::max());
   const json kim = OnFile("kim");
   EXPECT_EQ(kim.at("fishing").at("records").at(0).value("amount", 0), kMax) << kim;
-  EXPECT_EQ(kim.at("fishing").at("info").value("fishingExp", 0), kTopOfLevel3) << kim;
+  EXPECT_EQ(kim.at("fishing").at("info").value("fishingExp", 0), kTopOfTheLastLevel) << kim;
   EXPECT_EQ(kim.at("initialize").value("money", ""), mostGold) << kim;
   Restart();
   const auto read = Ask(LOGIC_MSG_C2L_FISH_INFO, "");
   EXPECT_EQ(Parsed<l2c_fish_record>(read, LOGIC_MSG_L2C_FISH_RECORD).records(0).amount(), kMax);
-  EXPECT_EQ(Parsed<l2c_fish_info>(read, LOGIC_MSG_L2C_FISH_INFO).fishing_exp(), kTopOfLevel3);
+  EXPECT_EQ(Parsed<l2c_fish_info>(read, LOGIC_MSG_L2C_FISH_INFO).fishing_exp(), kTopOfTheLastLevel);
 }
 
 // An application from kim to herself, as an older file may hold one, agreed: refused as the application would
@@ -524,9 +587,10 @@ TEST_F(KeptOnFile, ARunOfRefusedWritesIsSaidOnceWithItsReasonAndCounted) {
   }
 }
 
-// Each row: kim's fishing records on file with one no table holds or out of its range, beside a sound one. The
-// records answered are within the tables (a fish of the Fish table, one record each, a count of none or more,
-// the sizes a range); the read writes nothing, and a catch of fish 101001 keeps what was answered and the catch.
+// Each row: kim's fishing records on file with one no table holds, out of its range or no record at all, beside a
+// sound one (or records that are no list). The records answered are within the tables (a fish of the Fish table,
+// one record each, a count of none or more, the sizes a range; records that are no list none); the read writes
+// nothing, and a catch of fish 101001 keeps what was answered and the catch.
 TEST_F(KeptOnFile, FishingRecordsOnFileAreReadWithinTheTables) {
   struct Record {
     int fish, amount, least, most;
@@ -536,7 +600,7 @@ TEST_F(KeptOnFile, FishingRecordsOnFileAreReadWithinTheTables) {
     json records;
     std::vector<Record> answered;
   };
-  constexpr int kMin = std::numeric_limits<int32_t>::min();
+  constexpr int kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
   const json sound = {{"fishId", 101002}, {"amount", 3}, {"minSize", 30}, {"maxSize", 40}};
   const auto with = [&](json record) { return json::array({record, sound}); };
   const auto one = [](int fish, int amount, int least, int most) {
@@ -552,6 +616,15 @@ TEST_F(KeptOnFile, FishingRecordsOnFileAreReadWithinTheTables) {
       {"min 50 over max 20", with(one(101001, 7, 50, 20)), {{101001, 7, 20, 50}, soundRecord}},
       {"sizes below none", with(one(101001, 7, -5, -1)), {{101001, 7, 0, 0}, soundRecord}},
       {"one fish twice", json::array({one(101002, 3, 30, 40), one(101002, 9, 10, 90)}), {soundRecord}},
+      {"an entry that is no record", with("x"), {soundRecord}},
+      {"a fish that is a float", with(json{{"fishId", 101001.0}, {"amount", 7}}), {soundRecord}},
+      {"a count that is a text", with(json{{"fishId", 101001}, {"amount", "7"}, {"minSize", 20}, {"maxSize", 35}}),
+       {{101001, 0, 20, 35}, soundRecord}},
+      {"a count past the int", with(json{{"fishId", 101001}, {"amount", std::numeric_limits<int64_t>::max()}}),
+       {{101001, kMax, 0, 0}, soundRecord}},
+      // Records that cannot be read are the account's all the same: none of a new account's two of 101001.
+      {"records that are no list", std::numeric_limits<int64_t>::max(), {}},
+      {"records that are a text", "x", {}},
   };
   c2l_start_fishing cast;
   cast.set_fishing_space(1);
@@ -585,7 +658,7 @@ TEST_F(KeptOnFile, FishingRecordsOnFileAreReadWithinTheTables) {
     std::vector<Record> want = row.answered;
     auto first = std::find_if(want.begin(), want.end(), [](const Record& r) { return r.fish == 101001; });
     if (first == want.end()) want.push_back({101001, 1, 42, 42});
-    else *first = {101001, first->amount + 1, std::min(first->least, 42), std::max(first->most, 42)};
+    else *first = {101001, state::Plus(first->amount, 1), std::min(first->least, 42), std::max(first->most, 42)};
     ASSERT_EQ(held.size(), want.size()) << kept;
     for (size_t i = 0; i < want.size(); ++i) {
       const auto& h = held[i];
