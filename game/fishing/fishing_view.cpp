@@ -363,20 +363,22 @@ void FishingView::RefreshFishingEXP() {
   auto needOf = [](const FishingLevelModel& row) { return row.FishExp; };
   // The server's level is held to the table, and the experience before it is one pass over the table.
   const int level = level_walk::Clamp(fishing ? fishing->fishingLevel : 0, level_walk::Top(rows, levelOf));
-  const int64_t inLevel =
-      int64_t{fishing ? fishing->fishingExp : 0} - level_walk::NeedBefore(rows, level, levelOf, needOf);
+  const int64_t exp = fishing ? fishing->fishingExp : 0;
+  const int64_t inLevel = exp - level_walk::NeedBefore(rows, level, levelOf, needOf);
   auto row = levels ? levels->GetDataByProperty("Level", level) : nullptr;
   const int total = row ? row->FishExp : 0;
   // A level without its need shows a full bar rather than dividing by zero.
   if (FishingLevelEXPBar)
     FishingLevelEXPBar->ExpPercentage = total > 0 ? static_cast<float>(inLevel) / static_cast<float>(total) : 1.0f;
-  if (lastEXP != 0 && lastEXP != inLevel && FishEXPADDEDGroup) {
-    SetText(FishEXPADDEDText.get(), "+" + std::to_string(inLevel - lastEXP));
+  // The gain is counted on the whole experience, not within the level, so that a catch that raises the level
+  // shows what it brought.
+  if (lastEXP && exp > *lastEXP && FishEXPADDEDGroup) {
+    SetText(FishEXPADDEDText.get(), "+" + std::to_string(exp - *lastEXP));
     engine::Ref<engine::CanvasGroup> group = FishEXPADDEDGroup;
     auto fade = [group](float to) { return engine::DoFade(group.get(), to, 1.0f); };
     fade(1)->OnComplete([fade] { fade(0); });
   }
-  lastEXP = inLevel;
+  lastEXP = exp;
 }
 
 void FishingView::StartFishSwim() {

@@ -7,6 +7,7 @@
 #include <any>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,7 +106,7 @@ class FishingView : public View {
   std::vector<int> SpaceFishList;
   std::vector<FishViewSingleResult> FishList;
   float UIRootWidth = 1080, UIRootHeight = 1920;
-  int64_t lastEXP = 0;
+  std::optional<int64_t> lastEXP;  // the experience last shown; none before the first refresh
   engine::TweenRef tweener;
   bool hasStartFirstGame = false;
   std::vector<int> RodList, BaitList, AccessoryList, legallist, LegalBaitsList;

@@ -1,6 +1,7 @@
 // Fishing against the stand-in logic server, on the screen: the login's state, a round from the map's
-// fishing spot to its catch, the results and the way back to the map; a random stage's lost round and the
-// server's verdict; the activity entered and re-entered on a round push.
+// fishing spot to its catch, the results and the way back to the map; a catch past a level's top shown at the
+// next level; a random stage's lost round and the server's verdict; the activity entered and re-entered on a
+// round push.
 #include "account/account_data_service.h"
 #include "core/messenger.h"
 #include "engine/ui/canvas.h"
@@ -12,9 +13,11 @@
 #include "game/fishing/tests/fishing_screen_support.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/stage_map_manager.h"
+#include "game/workshop/upgrade_exp_bar.h"
 #include "net/net_joins.h"
 #include "proto/logic.pb.h"
 #include "tests/support/standin_session.h"
+#include "tools/standin/sample_tables.h"
 #include "ui/widgets/panel_controller.h"
 #include "ui/widgets/view_parts.h"
 
@@ -60,6 +63,21 @@ class FishingStandInTest : public testing::StandInTest {
     for (int i = 0; i < 40 && round->fishStage != FishStage::SetHook; ++i) driver.StepDelta(0.1f);
     ASSERT_EQ(round->fishStage, FishStage::SetHook);
   }
+  // Sets the hook on the bitten fish and waits for the reel-in.
+  void HookUntilReelIn(FishingView* view) {
+    auto round = view->fishingGameController;
+    round->NormalSetHook();
+    for (int i = 0; i < 20 && round->fishStage != FishStage::ReelIn; ++i) driver.StepDelta(0.1f);
+    ASSERT_EQ(round->fishStage, FishStage::ReelIn);
+  }
+  // Reels the hooked fish in (10 a tap against a target of 30) and waits for the catch panel.
+  void ReelInUntilCaught(FishingView* view) {
+    for (int tap = 0; tap < 3; ++tap) {
+      view->fishingGameController->ReelInKeyDown();
+      view->fishingGameController->ReelInKeyUp();
+    }
+    ASSERT_TRUE(Pump([&] { return view->fishGotPanel->gameObject()->activeSelf(); })) << "58715 answered by 58716";
+  }
 
   size_t Received(int id) const {
     size_t n = 0;
@@ -95,21 +113,15 @@ TEST_F(FishingStandInTest, ARoundFromTheSpotToItsCatchTheResultsAndTheMap) {
   EXPECT_TRUE(round->fupiaoInParticle->activeSelf()) << "the float's dive raised its particle";
   driver.StepDelta(0.1f, 4);
   EXPECT_TRUE(round->fupiaoMoveParticle->activeSelf()) << "the bitten float's move raised its particle";
-  round->NormalSetHook();
-  for (int i = 0; i < 20 && round->fishStage != FishStage::ReelIn; ++i) driver.StepDelta(0.1f);
-  ASSERT_EQ(round->fishStage, FishStage::ReelIn);
+  ASSERT_NO_FATAL_FAILURE(HookUntilReelIn(view));
   auto shown = [](const engine::Ref<PanelController>& panel) {
     return panel->gameObject()->GetComponent<engine::CanvasGroup>()->alpha() == 1.0f;
   };
   EXPECT_TRUE(shown(round->ReelInPanel));
   EXPECT_FALSE(shown(round->SetHookPanel));
   EXPECT_TRUE(round->ReelInBtn->activeSelf());
-  for (int tap = 0; tap < 3; ++tap) {  // 10 a tap against a target of 30
-    round->ReelInKeyDown();
-    round->ReelInKeyUp();
-  }
+  ASSERT_NO_FATAL_FAILURE(ReelInUntilCaught(view));
   auto* panel = view->fishGotPanel.get();
-  ASSERT_TRUE(Pump([&] { return panel->gameObject()->activeSelf(); })) << "58715 answered by 58716";
   EXPECT_EQ(panel->ItemNameText->text(), "Silverfin");
   EXPECT_EQ(panel->FishLengthText->text(), "42<size=26>CM</size>");
   EXPECT_TRUE(panel->RefreshRecordFishTag->activeSelf()) << "42 beats the 35 of the record taken at the start";
@@ -132,6 +144,43 @@ TEST_F(FishingStandInTest, ARoundFromTheSpotToItsCatchTheResultsAndTheMap) {
   EXPECT_FALSE(view->gameObject()->activeSelf());
   ASSERT_TRUE(Pump([&] { return ChaptersAsked().size() > asked; })) << "the map's chapter is loaded";
   EXPECT_EQ(ChaptersAsked()[asked], 4) << "the space's chapter";
+}
+
+// Finn's fishing on file 5 short of level 3's top, with the server's levels on the client (3 holds 300 to 600, 4
+// 600 to 1000): a catch's 10 raise the level, and the screen shows level 4, its bar counted from its bottom, the
+// gain as caught, and the rise told once.
+TEST_F(FishingStandInTest, ACatchPastALevelsTopIsShownAtTheNextLevel) {
+  nlohmann::json levels = nlohmann::json::array();
+  for (const nlohmann::json* row : standin::tables::Rows("FishingLevel")) levels.push_back(*row);
+  FishingLevelDB::gi()->Reset();
+  FishingLevelDB::Create();
+  FishingLevelDB::gi()->Init(nlohmann::json{{"FishingLevel", levels}});
+  const std::string kept = standIn->accounts.Find("finn")->player;
+  nlohmann::json player = kept.empty() ? nlohmann::json::object() : nlohmann::json::parse(kept);
+  player["fishing"]["info"] = {{"fishingLevel", 3},
+                               {"fishingExp", 595},
+                               {"fishingEquipments", {{"fishingRod", 220001}, {"bait", 230001}}}};
+  ASSERT_TRUE(standIn->accounts.SetPlayer("finn", player.dump()));
+  NetworkManager::gi()->SendPkt(LOGIC_MSG_C2L_FISH_INFO, c2l_fish_info());
+  ASSERT_TRUE(Pump([&] { return fishing->fishingExp == 595; }));
+  std::vector<std::pair<int, int>> rises;
+  Messenger::AddEventListener("POPUPVEIW_SHOW", CallBack<PanelTipInfoPtr>([&](PanelTipInfoPtr info) {
+                                if (info->type == PanelType::FishingLevel)
+                                  rises.emplace_back(std::get<int>(info->param[0]), std::get<int>(info->param[1]));
+                              }));
+  auto* view = OpenSpot(1);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->FishLevelText->text(), "3");
+  EXPECT_FLOAT_EQ(view->FishingLevelEXPBar->ExpPercentage, 295.0f / 300.0f);
+  ASSERT_NO_FATAL_FAILURE(CastUntilBite(view));
+  ASSERT_NO_FATAL_FAILURE(HookUntilReelIn(view));
+  ASSERT_NO_FATAL_FAILURE(ReelInUntilCaught(view));
+  ASSERT_TRUE(Pump([&] { return fishing->fishingLevel == 4; })) << "the rise pushed with the fishing state";
+  EXPECT_EQ(fishing->fishingExp, 605);
+  EXPECT_EQ(view->FishLevelText->text(), "4");
+  EXPECT_FLOAT_EQ(view->FishingLevelEXPBar->ExpPercentage, 5.0f / 400.0f);
+  EXPECT_EQ(view->FishEXPADDEDText->text(), "+10");
+  EXPECT_EQ(rises, (std::vector<std::pair<int, int>>{{3, 4}}));
 }
 
 TEST_F(FishingStandInTest, ARandomStagesMissedHookIsReportedLostAndTheVerdictComesBack) {
