@@ -16,11 +16,15 @@
 // track's request at the first login of each new day reaches the track's next day and pays that
 // AccumulatingSignReward row's reward group, up to its last row
 // ("sevenLogin": the days reached and the day of the last). A share's reward (the Share row's Reward) is
-// paid once a day for a share the list offers ("shares": the day and the ids taken that day).
+// paid once a day for a share the list offers ("shares": the day and the ids taken that day). What the account
+// keeps is read entry by entry, each task, achievement or mail once (and of its table's rows where it has one),
+// and a list or record of it that cannot be read is the account's, never a new account's dealt again; a day,
+// week or month marker that cannot be read counts as the current one, paid already.
 #include <google/protobuf/util/json_util.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -37,6 +41,41 @@ namespace varel::standin {
 namespace {
 
 using nlohmann::json;
+
+// What holds the rows of the table `name`: the ids a list of the account's may name.
+std::function<bool(int64_t)> RowOf(std::string name) {
+  return [name = std::move(name)](int64_t id) { return tables::Row(name, id) != nullptr; };
+}
+
+// The entries of the list `key` of `object` that fit `Entry`, each read on its own, so that one that does not
+// fit is passed over rather than the whole list: each id (`idOf`) once, the first listed, and only ids `known`
+// holds (null: any). A list that is none reads as empty: it is the account's, never a new account's again.
+template <class Entry, class IdOf>
+void ReadEach(const json& object, const char* key, google::protobuf::RepeatedPtrField<Entry>& into, IdOf idOf,
+              const std::function<bool(int64_t)>& known = nullptr) {
+  into.Clear();
+  const auto list = object.find(key);
+  if (list == object.end() || !list->is_array()) return;
+  for (const json& value : *list) {
+    Entry entry;
+    if (!value.is_object() || !state::ReadMessage(value, entry)) continue;
+    const int64_t id = idOf(entry);
+    if ((known && !known(id)) || std::any_of(into.begin(), into.end(), [&](const Entry& e) { return idOf(e) == id; }))
+      continue;
+    *into.Add() = std::move(entry);
+  }
+}
+
+// Whether the period marker `key` of the object `record` (the day, week or month last dealt or paid) names a
+// period before `current`; none is before every period. A marker that cannot be read (no whole number, or a
+// period yet to come) counts as the current one, paid already, and is set to it, so that the next pays as ever.
+bool PeriodPassed(json& record, const char* key, int64_t current) {
+  const auto marker = record.find(key);
+  if (marker == record.end()) return true;
+  if (state::Id(*marker, nullptr, current) < current) return true;
+  *marker = current;
+  return false;
+}
 
 // A reward paid into the account and listed as the reply names it; false when it cannot be paid.
 bool Pay(const tables::Element& reward, state::Purse& purse,
@@ -70,6 +109,29 @@ l2c_daily_task_init DailyFromPages(const std::vector<Fixture::Message>& pages) {
     }
   }
   return daily;
+}
+
+// Today's tasks as the account keeps them: each of a DailyQuest row once, today's activeness and the boxes
+// taken, each of a DailyActiveValueReward row once.
+l2c_daily_task_init KeptDaily(const json& kept) {
+  l2c_daily_task_init tasks;
+  ReadEach(kept, "task", *tasks.mutable_task(), [](const l2c_daily_task_upd& t) { return t.task_id(); },
+           RowOf("DailyQuest"));
+  tasks.set_active_num(state::Field(kept, "activeNum", 0, 0));
+  for (int box : state::IntsField(kept, "activeValueReward"))
+    if (tables::Row("DailyActiveValueReward", box)) tasks.add_active_value_reward(box);
+  return tasks;
+}
+
+// The activities' tasks as the account keeps them: each of a TaskClassActivity row once, and each activity's
+// activeness, of an ActivitySummary row, once.
+l2c_task_activity_init KeptActivities(const json& kept) {
+  l2c_task_activity_init tasks;
+  ReadEach(kept, "progressInfos", *tasks.mutable_progress_infos(),
+           [](const TaskActivityProgressInfo& t) { return t.task_id(); }, RowOf("TaskClassActivity"));
+  ReadEach(kept, "activeValueInfos", *tasks.mutable_active_value_infos(),
+           [](const TaskActivityActiveValueInfo& a) { return a.active_id(); }, RowOf("ActivitySummary"));
+  return tasks;
 }
 
 l2c_achievement_stage_init AchievementsFromPages(const std::vector<Fixture::Message>& pages, l2c_achievement_upd& level) {
@@ -157,10 +219,10 @@ Outcome DailyTasks(Claim<Replies>& c) {
   state::Purse& purse = c.purse;
   Replies& replies = c.replies;
   l2c_daily_task_init tasks;
-  const bool held = player.contains("dailyTasks") && state::ReadMessage(player["dailyTasks"], tasks) &&
-                    state::Field64(player, "dailyTasksDay") == state::Today();
   const auto pages = c.Listing(LOGIC_MSG_C2L_DAILY_TASK_INIT);
-  if (!held) {
+  if (player.contains("dailyTasks") && !PeriodPassed(player, "dailyTasksDay", state::Today())) {
+    tasks = KeptDaily(player["dailyTasks"]);
+  } else {
     if (pages.empty()) return Outcome::Pass;  // no tasks offered: the default answer
     tasks = DailyFromPages(pages);
     player["dailyTasksDay"] = state::Today();
@@ -179,7 +241,7 @@ Outcome DailyTasks(Claim<Replies>& c) {
     const json* row = tables::Row("DailyQuest", t.task_id());
     PayReward(row, purse, listed);
     t.set_status(TASK_STATUS_END);
-    tasks.set_active_num(tasks.active_num() + static_cast<int32_t>(tables::Number(row, "ActiveValue")));
+    tasks.set_active_num(state::Plus(tasks.active_num(), tables::Number(row, "ActiveValue")));
   };
   auto activeness = [&] {
     l2c_daily_task_upd_active_value now;
@@ -289,10 +351,12 @@ Outcome SignIn(Claim<Replies>& c) {
   const int day = static_cast<int>(static_cast<unsigned>(date.day()));
   const int64_t thisMonth = int64_t{static_cast<int>(date.year())} * 100 + month;
   json& record = player["signIn"];
-  // Stamps are the month's: a new month starts with none.
-  if (!record.is_object() || state::Field64(record, "month") != thisMonth)
+  // Stamps are the month's: a new month starts with none. A record or stamps that cannot be read hold today's,
+  // so that nothing is paid a second time.
+  if (record.is_null() || (record.is_object() && PeriodPassed(record, "month", thisMonth)))
     record = {{"month", thisMonth}, {"days", json::array()}};
-  if (!record["days"].is_array()) record["days"] = json::array();
+  else if (!record.is_object() || !record["days"].is_array())
+    record = json{{"month", thisMonth}, {"days", json::array({day})}};
   l2c_sign_in_init reply;
   for (int stamped : state::Ints(record["days"], 1, 31)) reply.add_punch_days(stamped);
   const bool fresh =
@@ -327,11 +391,10 @@ Outcome ActivityTasks(Claim<Replies>& c) {
   // The activities' tasks as the account has them today: a finished task (its count at its target) is
   // claimed once, paying its TaskClassActivity row's reward and adding its activeness to its activity's.
   l2c_task_activity_init tasks;
-  const bool held = player.contains("activityTasks") &&
-                    state::ReadMessage(player["activityTasks"], tasks) &&
-                    state::Field64(player, "activityTasksDay") == state::Today();
   const auto pages = c.Listing(LOGIC_MSG_C2L_TASK_ACTIVITY_INIT);
-  if (!held) {
+  if (player.contains("activityTasks") && !PeriodPassed(player, "activityTasksDay", state::Today())) {
+    tasks = KeptActivities(player["activityTasks"]);
+  } else {
     if (pages.empty()) return Outcome::Pass;
     tasks.Clear();
     for (const auto& reply : pages) {
@@ -351,8 +414,7 @@ Outcome ActivityTasks(Claim<Replies>& c) {
       t.set_status(TASK_ACTIVITY_STATUS_END);
       for (auto& active : *tasks.mutable_active_value_infos())
         if (active.active_id() == tables::Number(row, "ActivityId"))
-          active.set_today_active_num(active.today_active_num() +
-                                      static_cast<int32_t>(tables::Number(row, "ActiveValue")));
+          active.set_today_active_num(state::Plus(active.today_active_num(), tables::Number(row, "ActiveValue")));
       return &t;
     }
     return nullptr;
@@ -402,11 +464,13 @@ Outcome SevenDays(Claim<Replies>& c) {
   state::Purse& purse = c.purse;
   Replies& replies = c.replies;
   json& track = player["sevenLogin"];
-  if (!track.is_object()) track = json{{"days", 0}, {"day", 0}};
   const auto rows = tables::Rows("AccumulatingSignReward");
+  // A track that cannot be read is at its end: a new account's would pay its days again.
+  if (track.is_null()) track = json{{"days", 0}, {"day", 0}};
+  else if (!track.is_object()) track = json{{"days", rows.size()}, {"day", state::Today()}};
   int reached = state::Field(track, "days", 0, 0, static_cast<int>(rows.size()));
   l2c_sevenlogin_reward reply;
-  if (state::Field64(track, "day") != state::Today() && reached < static_cast<int>(rows.size())) {
+  if (PeriodPassed(track, "day", state::Today()) && reached < static_cast<int>(rows.size())) {
     ++reached;
     for (const auto& reward :
          tables::RewardGroup(tables::Number(rows[static_cast<size_t>(reached - 1)], "Reward")))
@@ -431,8 +495,14 @@ Outcome Share(Claim<Replies>& c) {
   for (const auto& reply : c.Listing(LOGIC_MSG_C2L_SHARE_INIT))
     if (reply.id == LOGIC_MSG_L2C_SHARE_INIT) offered.ParseFromString(reply.body);
   json& shares = player["shares"];
-  if (!shares.is_object() || state::Field64(shares, "day") != state::Today())
+  if (shares.is_null() || (shares.is_object() && PeriodPassed(shares, "day", state::Today())))
     shares = {{"day", state::Today()}, {"taken", json::array()}};
+  // What was taken today that cannot be read counts as every share offered: none is paid a second time.
+  if (!shares.is_object() || !shares["taken"].is_array()) {
+    json every = json::array();
+    for (const auto& info : offered.infos()) every.push_back(info.id());
+    shares = json{{"day", state::Today()}, {"taken", std::move(every)}};
+  }
   const auto taken = [&](int id) {
     const std::vector<int> ids = state::Ints(shares["taken"]);
     return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -477,7 +547,7 @@ Outcome Reputation(Claim<Replies>& c) {
       replies.emplace_back(reply.id, reply.body, reply.push);
       continue;
     }
-    if (settled.is_award_this_week() && state::Field64(player, "reputationAwardWeek", -1) != ThisWeek()) {
+    if (settled.is_award_this_week() && PeriodPassed(player, "reputationAwardWeek", ThisWeek())) {
       for (const auto& e : settled.awards()) purse.Give({e.etype(), e.nid(), e.ncount()});
       player["reputationAwardWeek"] = ThisWeek();
     } else {
@@ -500,9 +570,10 @@ Outcome Mails(Claim<Replies>& c) {
   Replies& replies = c.replies;
   l2c_mail_init box;
   const auto pages = c.Listing(LOGIC_MSG_C2L_MAIL_INIT);
-  if (!player.contains("mails") || !state::ReadMessage(json{{"mails", player["mails"]}}, box)) {
+  if (player.contains("mails")) {
+    ReadEach(player, "mails", *box.mutable_mails(), [](const MailInfo& m) { return m.id(); });
+  } else {
     if (pages.empty()) return Outcome::Pass;
-    box.Clear();
     for (const auto& reply : pages) {
       l2c_mail_init page;
       if (reply.id == LOGIC_MSG_L2C_MAIL_INIT && page.ParseFromString(reply.body))
@@ -593,13 +664,18 @@ Outcome Achievements(Claim<Replies>& c) {
   Replies& replies = c.replies;
   l2c_achievement_stage_init stages;
   l2c_achievement_upd level;
-  const bool held = player.contains("achievements") && state::ReadMessage(player["achievements"], stages) &&
-                    (!player.contains("achievementLevel") || state::ReadMessage(player["achievementLevel"], level));
   const auto pages = c.Listing(LOGIC_MSG_C2L_ACHIEVEMENT_INIT);
-  if (!held) {
+  if (player.contains("achievements")) {
+    ReadEach(player["achievements"], "stage", *stages.mutable_stage(),
+             [](const l2c_achievement_stage_upd& s) { return s.stage_id(); }, RowOf("Achievement"));
+  } else {
     if (pages.empty()) return Outcome::Pass;
-    level.Clear();
     stages = AchievementsFromPages(pages, level);
+  }
+  // The level on file is the account's, whatever its achievements: a new account's would pay its levels again.
+  if (const auto kept = player.find("achievementLevel"); kept != player.end()) {
+    level.set_now_level(state::Field(*kept, "nowLevel", 0, 0));
+    level.set_exp(state::Field(*kept, "exp", 0, 0));
   }
   auto stage = [&](int id) -> l2c_achievement_stage_upd* {
     for (auto& s : *stages.mutable_stage())

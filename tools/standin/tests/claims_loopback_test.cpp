@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "proto/logic.pb.h"
 #include "tests/support/standin_session.h"
 #include "tools/standin/player_state.h"
+#include "tools/standin/purse.h"
 
 namespace varel::standin {
 namespace {
@@ -136,6 +138,29 @@ class ClaimsLoopback : public testing::StandInTest {
   }
   // The account's kept state, as the accounts file holds it.
   nlohmann::json Kept() const { return nlohmann::json::parse(standIn->accounts.Find("cleo")->player); }
+
+  // A request of a table on what the account's file holds: `onFile` changes her state as she logged in, and
+  // `kept` checks what the file holds after the request.
+  struct OnFile {
+    std::string what;
+    std::function<void(nlohmann::json& player)> onFile;
+    int request;
+    std::shared_ptr<google::protobuf::Message> message;
+    int reply;
+    std::optional<Strings> pushed;  // nullopt: refused
+    std::function<void(const nlohmann::json& kept)> kept;
+  };
+  void PlayOnFile(const std::vector<OnFile>& cases) {
+    const nlohmann::json start = Kept();
+    for (const OnFile& c : cases) {
+      SCOPED_TRACE(c.what);
+      nlohmann::json player = start;
+      c.onFile(player);
+      ASSERT_TRUE(standIn->accounts.SetPlayer("cleo", player.dump()));
+      Play({{c.what, c.request, c.message, c.reply, c.pushed}});
+      c.kept(Kept());
+    }
+  }
 
   template <class M, class F>
   static std::shared_ptr<google::protobuf::Message> Msg(F fill) {
@@ -627,6 +652,191 @@ TEST_F(ClaimsLoopback, TodaysSignInIsStampedAndPaidOnceAMonthsStampsStayInTheirM
   }
   EXPECT_EQ(Kept()["signIn"]["month"], thisMonth);
   EXPECT_EQ(Kept()["signIn"]["days"].back(), day) << "today kept stamped";
+}
+
+// Each case: what cleo's file holds of a list or of a period's marker, over her state as she logged in, and a
+// claim on it. A list is read entry by entry: each entry once by its id, one that is no entry or names no row of
+// its table passed over; a list or marker that cannot be read is the account's own, never a new account's or
+// an earlier period's, so nothing in it is paid a second time (the marker kept as the current period's).
+TEST_F(ClaimsLoopback, WhatIsListedTwiceOrCannotBeReadIsNeverPaidTwice) {
+  constexpr int64_t kMost64 = std::numeric_limits<int64_t>::max();
+  const int64_t today = state::Today(), thisWeek = today / 7;
+  const nlohmann::json mail1 = {{"id", 1}, {"attachment", {{{"eType", "GAME_ELE_T_ITEM"}, {"nID", 10001}, {"nCount", 5}}}}};
+  const nlohmann::json ready1 = {{"stageId", 1}, {"completeCount", 1}, {"status", "ACHIEVEMENT_STATUS_OPEN"}, {"progressTarget", 1}};
+  const nlohmann::json task1Taken = {{"taskId", 1}, {"status", "TASK_STATUS_END"}, {"completeCount", 3}, {"target", 3}};
+  const nlohmann::json task40Taken = {{"taskId", 40}, {"status", "TASK_ACTIVITY_STATUS_END"}, {"completeCount", 2}, {"target", 2}};
+  const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{today}}};
+  const int day = static_cast<int>(static_cast<unsigned>(date.day()));
+  const int64_t thisMonth = int64_t{static_cast<int>(date.year())} * 100 + static_cast<int>(static_cast<unsigned>(date.month()));
+  auto takeAll = Msg<c2l_mail_read>([](auto& m) { m.set_opt_type(MAIL_OPT_HOLD_ALL); });
+  auto kindZero = Msg<c2l_achievement_get_all_reward>([](auto& m) { m.set_type(0); });
+  auto achievement1 = Msg<c2l_achievement_get_reward>([](auto& m) { m.set_stage_id(1); });
+  auto task40 = Msg<c2l_task_activity_get_reward_progress>([](auto& m) { m.set_task_id(40); });
+  auto share1 = Msg<c2l_share_reward>([](auto& m) { m.set_id(1); });
+  const int mail = LOGIC_MSG_C2L_MAIL_READ, mailed = LOGIC_MSG_L2C_MAIL_READ;
+  const int all = LOGIC_MSG_C2L_ACHIEVEMENT_GET_ALL_REWARD, allPaid = LOGIC_MSG_L2C_ACHIEVEMENT_GET_ALL_REWARD;
+  const int one = LOGIC_MSG_C2L_ACHIEVEMENT_GET_REWARD, onePaid = LOGIC_MSG_L2C_ACHIEVEMENT_GET_REWARD;
+  const int task = LOGIC_MSG_C2L_DAILY_TASK_GET_REWARD, taskPaid = LOGIC_MSG_L2C_DAILY_TASK_GET_REWARD;
+  const int activity = LOGIC_MSG_C2L_TASK_ACTIVITY_GET_REWARD_PROGRESS;
+  const int activityPaid = LOGIC_MSG_L2C_TASK_ACTIVITY_GET_REWARD_PROGRESS;
+  const int opinion = LOGIC_MSG_C2L_REPUTATION_INIT, settled = LOGIC_MSG_L2C_REPUTATION_INIT;
+  const int signIn = LOGIC_MSG_C2L_SIGN_IN_INIT, signedIn = LOGIC_MSG_L2C_SIGN_IN_INIT;
+  const int sevenDays = LOGIC_MSG_C2L_SEVENLOGIN_INIT, reached = LOGIC_MSG_L2C_SEVENLOGIN_REWARD;
+  const int share = LOGIC_MSG_C2L_SHARE_REWARD, shared = LOGIC_MSG_L2C_SHARE_REWARD;
+  const auto ids = [](const nlohmann::json& list, const char* key) {
+    std::vector<int> out;
+    for (const auto& entry : list) out.push_back(entry.value(key, 0));
+    return out;
+  };
+  const auto nothing = [](const nlohmann::json&) {};
+  const std::vector<OnFile> cases = {
+      {"take-all of mail 1 listed three times", [&](auto& p) { p["mails"] = {mail1, mail1, mail1}; }, mail,
+       takeAll, mailed, Strings{"item 10001:5"},
+       [&](const auto& kept) { EXPECT_EQ(ids(kept["mails"], "id"), std::vector<int>{1}); }},
+      {"take-all of mail 1 beside entries that are no mail",
+       [&](auto& p) { p["mails"] = {"x", {{"id", "y"}}, mail1, {{"id", 2}, {"attachment", 5}}}; }, mail, takeAll,
+       mailed, Strings{"item 10001:5"}, [&](const auto& kept) { EXPECT_EQ(ids(kept["mails"], "id"), std::vector<int>{1}); }},
+      {"take-all of mails that are no list", [&](auto& p) { p["mails"] = kMost64; }, mail, takeAll, mailed, Strings{},
+       [&](const auto& kept) { EXPECT_EQ(kept["mails"], nlohmann::json::array()) << "the welcome mails dealt again"; }},
+      {"claim-all of achievement 1 listed three times",
+       [&](auto& p) {
+         p["achievements"] = {{"stage", {ready1, ready1, ready1}}};
+         p["achievementLevel"] = {{"nowLevel", 2}, {"exp", 150}};
+       },
+       all, kindZero, allPaid, Strings{"gold:600 diamonds:30+0", "achievement 1:2", "achievement exp 200"},
+       [&](const auto& kept) { EXPECT_EQ(ids(kept["achievements"]["stage"], "stageId"), std::vector<int>{1}); }},
+      {"claim-all of an achievement no table holds",
+       [&](auto& p) {
+         nlohmann::json none = ready1;
+         none["stageId"] = 999;
+         p["achievements"] = {{"stage", {none}}};
+       },
+       all, kindZero, allPaid, Strings{},
+       [&](const auto& kept) { EXPECT_EQ(kept["achievements"].value("stage", nlohmann::json::array()).size(), 0u); }},
+      {"claim-all of achievements that cannot be read", [&](auto& p) { p["achievements"] = kMost64; }, all, kindZero,
+       allPaid, Strings{}, nothing},
+      {"a claim of achievement 1, the achievements a text", [&](auto& p) { p["achievements"] = "x"; }, one,
+       achievement1, onePaid, std::nullopt, nothing},
+      {"task 1 taken today, the day a text",
+       [&](auto& p) {
+         p["dailyTasks"] = {{"task", {task1Taken}}, {"activeNum", 60}};
+         p["dailyTasksDay"] = "x";
+       },
+       task, TaskClaim(1), taskPaid, std::nullopt, nothing},
+      {"task 3 beside task 1 taken today, the day a text",
+       [&](auto& p) {
+         p["dailyTasks"] = {{"task", {task1Taken, {{"taskId", 3}, {"status", "TASK_STATUS_UNAWARD"}}}}, {"activeNum", 60}};
+         p["dailyTasksDay"] = "x";
+       },
+       task, TaskClaim(3), taskPaid, Strings{"gold:600 diamonds:30+0", "task 3:3", "active 100 []"},
+       [&](const auto& kept) { EXPECT_EQ(kept["dailyTasksDay"], today) << "kept as today's"; }},
+      {"task 1 taken, the day one to come",
+       [&](auto& p) {
+         p["dailyTasks"] = {{"task", {task1Taken}}, {"activeNum", 60}};
+         p["dailyTasksDay"] = kMost64;
+       },
+       task, TaskClaim(1), taskPaid, std::nullopt, nothing},
+      {"today's tasks that are no record", [&](auto& p) {
+         p["dailyTasks"] = kMost64;
+         p["dailyTasksDay"] = today;
+       },
+       task, TaskClaim(1), taskPaid, std::nullopt, nothing},
+      {"activity task 40 taken today, the day a text",
+       [&](auto& p) {
+         p["activityTasks"] = {{"progressInfos", {task40Taken}}, {"activeValueInfos", {{{"activeId", 7}, {"todayActiveNum", 20}}}}};
+         p["activityTasksDay"] = "x";
+       },
+       activity, task40, activityPaid, std::nullopt, nothing},
+      {"activity 7 listed twice, its task 40 claimed",
+       [&](auto& p) {
+         nlohmann::json finished = task40Taken;
+         finished["status"] = "TASK_ACTIVITY_STATUS_OPEN";
+         const nlohmann::json seven = {{"activeId", 7}, {"todayActiveNum", 10}};
+         p["activityTasks"] = {{"progressInfos", {finished}}, {"activeValueInfos", {seven, seven, {{"activeId", 99}}}}};
+         p["activityTasksDay"] = today;
+       },
+       activity, task40, activityPaid, Strings{"item 10001:1"},
+       [&](const auto& kept) {
+         const auto& active = kept["activityTasks"]["activeValueInfos"];
+         EXPECT_EQ(ids(active, "activeId"), std::vector<int>{7});
+         EXPECT_EQ(active[0].value("todayActiveNum", 0), 20);
+       }},
+      {"the week's award, the week one to come", [&](auto& p) { p["reputationAwardWeek"] = kMost64; }, opinion,
+       std::make_shared<c2l_reputation_init>(), settled, Strings{},
+       [&](const auto& kept) { EXPECT_EQ(kept["reputationAwardWeek"], thisWeek) << "kept as this week's"; }},
+      {"the week's award, the week a text", [&](auto& p) { p["reputationAwardWeek"] = "x"; }, opinion,
+       std::make_shared<c2l_reputation_init>(), settled, Strings{}, nothing},
+      {"the week's award, last week's paid", [&](auto& p) { p["reputationAwardWeek"] = thisWeek - 1; }, opinion,
+       std::make_shared<c2l_reputation_init>(), settled, Strings{"item 108301:500"}, nothing},
+      {"today's sign-in stamped, the month a text", [&](auto& p) { p["signIn"] = {{"month", "x"}, {"days", {day}}}; },
+       signIn, std::make_shared<c2l_sign_in_init>(), signedIn, Strings{},
+       [&](const auto& kept) { EXPECT_EQ(kept["signIn"]["month"], thisMonth); }},
+      {"the sign-in's stamps no list", [&](auto& p) { p["signIn"] = {{"month", thisMonth}, {"days", 5}}; }, signIn,
+       std::make_shared<c2l_sign_in_init>(), signedIn, Strings{}, nothing},
+      {"the sign-in no record", [&](auto& p) { p["signIn"] = kMost64; }, signIn, std::make_shared<c2l_sign_in_init>(),
+       signedIn, Strings{}, nothing},
+      {"the seven-day track's day a text", [&](auto& p) { p["sevenLogin"] = {{"days", 3}, {"day", "x"}}; }, sevenDays,
+       std::make_shared<c2l_sevenlogin_init>(), reached, Strings{},
+       [&](const auto& kept) { EXPECT_EQ(kept["sevenLogin"]["days"], 3); }},
+      {"the seven-day track no record", [&](auto& p) { p["sevenLogin"] = kMost64; }, sevenDays,
+       std::make_shared<c2l_sevenlogin_init>(), reached, Strings{}, nothing},
+      {"share 1 taken today, the day a text", [&](auto& p) { p["shares"] = {{"day", "x"}, {"taken", {1}}}; }, share,
+       share1, shared, std::nullopt, nothing},
+      {"the shares taken today no list", [&](auto& p) { p["shares"] = {{"day", today}, {"taken", 5}}; }, share,
+       share1, shared, std::nullopt, nothing},
+  };
+  PlayOnFile(cases);
+}
+
+// Each case: a count or amount on file at INT_MAX (the gold at int64's top) that a claim adds to: answered and
+// kept there, never wrapped.
+TEST_F(ClaimsLoopback, AClaimOntoACountAtItsTopHoldsItThere) {
+  constexpr int kMax = std::numeric_limits<int32_t>::max();
+  const int64_t today = state::Today();
+  const std::vector<OnFile> cases = {
+      {"today's activeness at INT_MAX, task 1's 20 added",
+       [&](auto& p) {
+         p["dailyTasks"] = {{"task", {{{"taskId", 1}, {"status", "TASK_STATUS_UNAWARD"}}}}, {"activeNum", kMax}};
+         p["dailyTasksDay"] = today;
+       },
+       LOGIC_MSG_C2L_DAILY_TASK_GET_REWARD, TaskClaim(1), LOGIC_MSG_L2C_DAILY_TASK_GET_REWARD,
+       Strings{"item 10001:1", "task 1:3", fmt::format("active {} []", kMax)},
+       [&](const auto& kept) { EXPECT_EQ(kept["dailyTasks"]["activeNum"], kMax); }},
+      {"activity 7's activeness at INT_MAX, task 40's 10 added",
+       [&](auto& p) {
+         p["activityTasks"] = {
+             {"progressInfos", {{{"taskId", 40}, {"completeCount", 2}, {"target", 2}, {"status", "TASK_ACTIVITY_STATUS_OPEN"}}}},
+             {"activeValueInfos", {{{"activeId", 7}, {"todayActiveNum", kMax}}}}};
+         p["activityTasksDay"] = today;
+       },
+       LOGIC_MSG_C2L_TASK_ACTIVITY_GET_REWARD_PROGRESS, Msg<c2l_task_activity_get_reward_progress>([](auto& m) { m.set_task_id(40); }),
+       LOGIC_MSG_L2C_TASK_ACTIVITY_GET_REWARD_PROGRESS, Strings{"item 10001:1"},
+       [&](const auto& kept) { EXPECT_EQ(kept["activityTasks"]["activeValueInfos"][0]["todayActiveNum"], kMax); }},
+      {"the achievements' experience at INT_MAX, achievement 1's 50 added",
+       [&](auto& p) {
+         p["achievements"] = {{"stage", {{{"stageId", 1}, {"completeCount", 1}, {"status", "ACHIEVEMENT_STATUS_OPEN"}, {"progressTarget", 1}}}}};
+         p["achievementLevel"] = {{"nowLevel", 2}, {"exp", kMax}};
+       },
+       LOGIC_MSG_C2L_ACHIEVEMENT_GET_REWARD, Msg<c2l_achievement_get_reward>([](auto& m) { m.set_stage_id(1); }),
+       LOGIC_MSG_L2C_ACHIEVEMENT_GET_REWARD,
+       Strings{"gold:600 diamonds:30+0", "achievement 1:2", fmt::format("achievement exp {}", kMax)},
+       [&](const auto& kept) { EXPECT_EQ(kept["achievementLevel"]["exp"], kMax); }},
+      {"the achievements' level at INT_MAX, a level-up: no row above", [&](auto& p) {
+         p["achievements"] = {{"stage", nlohmann::json::array()}};
+         p["achievementLevel"] = {{"nowLevel", kMax}, {"exp", kMax}};
+       },
+       LOGIC_MSG_C2L_ACHIEVEMENT_LEVEL_UP, std::make_shared<c2l_achievement_level_up>(),
+       LOGIC_MSG_L2C_ACHIEVEMENT_LEVEL_UP, std::nullopt,
+       [&](const auto& kept) { EXPECT_EQ(kept["achievementLevel"]["nowLevel"], kMax); }},
+      {"item 10001 at INT_MAX, mail 1's five taken",
+       [&](auto& p) { p["items"].push_back({{"id", 10001}, {"count", kMax}}); }, LOGIC_MSG_C2L_MAIL_READ,
+       Msg<c2l_mail_read>([](auto& m) {
+         m.set_opt_type(MAIL_OPT_HOLD_ONE);
+         m.set_id(1);
+       }),
+       LOGIC_MSG_L2C_MAIL_READ, Strings{fmt::format("item 10001:{}", kMax)}, [](const auto&) {}},
+  };
+  PlayOnFile(cases);
 }
 
 }  // namespace
