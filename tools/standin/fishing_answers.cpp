@@ -12,7 +12,7 @@
 // the level's top and the table has a level above, and held at the last level's top. A lost fish (result 0)
 // gets nothing. A start naming a random stage (random_info) begins its random fishing, or goes on with the one
 // under way; its outcome (58719) ends it and is pushed back as 58720: a loss pays nothing, a win pays the
-// stage's RandomStageData Coin and withdraws the offer, which must be the account's. An outcome of no random fishing under way is refused with l2c_error and
+// stage's RandomStageData Coin and withdraws the offer, however often listed, which must be the account's. An outcome of no random fishing under way is refused with l2c_error and
 // pays nothing. The start under way and the random fishing under way belong to one run of the server and stay
 // in memory. The activity (58730) is in its first of three rounds with an hour left, one counted task and one
 // timed task. A start or a catch at a space the FishingSpace table does not hold is refused, and tools no
@@ -354,7 +354,9 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
           l2c_random_stage_upd withdrawn;
           withdrawn.set_opts(RANDOM_STAGE_OPT_T_DEL);
           state::ReadMessage(*offer, *withdrawn.mutable_info());
-          offers.erase(offers.begin() + (offer - &offers[0]));
+          // Every listing of the offer goes with its win: one listed twice would pay a second game.
+          for (; offer; offer = state::OfferOf(player, index.stage_id(), index.create_time()))
+            offers.erase(offers.begin() + (offer - &offers[0]));
           AddPushes(pushes, purse.TakePushes());
           pushes.emplace_back(LOGIC_MSG_L2C_RANDOM_STAGE_UPD, withdrawn.SerializeAsString(), true);
           fault.clear();

@@ -292,6 +292,31 @@ TEST_F(KeptOnFile, FishingExperienceRisesThroughTheLevels) {
   }
 }
 
+// Random fishing stage 2's offer listed twice on kim's file (its RandomStageData Coin is 100): the win pays once
+// and withdraws every listing, so a second game of the same offer is refused and pays nothing.
+TEST_F(KeptOnFile, ARandomFishingOfferListedTwiceIsPaidOnce) {
+  const json offer = {{"stageType", 2}, {"id", 2}, {"createTime", "1767225601"}, {"curSecs", 1800}};
+  Open(json{{"initialize", {{"money", "0"}}}, {"randomStages", {offer, offer}}}.dump());
+  if (HasFatalFailure()) return;
+  c2l_start_fishing cast;
+  cast.set_fishing_space(2);
+  cast.mutable_random_info()->set_stage_id(2);
+  cast.mutable_random_info()->set_create_time(1767225601);
+  cast.set_is_random_init(true);
+  c2l_random_fishing_result won;
+  *won.mutable_random_info() = cast.random_info();
+  won.set_result(true);
+  ASSERT_NE(LastId(Ask(LOGIC_MSG_C2L_START_FISHING, cast)), LOGIC_MSG_L2C_ERROR);
+  const auto paid = Ask(LOGIC_MSG_C2L_RANDOM_FISHING_RESULT, won);
+  ASSERT_EQ(LastId(paid), LOGIC_MSG_L2C_RANDOM_FISHING_RESULT);
+  EXPECT_EQ(Parsed<l2c_upd_player>(paid, LOGIC_MSG_L2C_UPD_PLAYER).money(), 100);
+  EXPECT_EQ(OnFile("kim").value("randomStages", json()), json::array()) << "a listing left";
+  ASSERT_NE(LastId(Ask(LOGIC_MSG_C2L_START_FISHING, cast)), LOGIC_MSG_L2C_ERROR);
+  const std::string onDisk = File();
+  EXPECT_EQ(Ids(Ask(LOGIC_MSG_C2L_RANDOM_FISHING_RESULT, won)), std::vector<int>{LOGIC_MSG_L2C_ERROR});
+  EXPECT_EQ(File(), onDisk);
+}
+
 // A catch of a fish caught INT_MAX times, with the experience at INT_MAX at the last level (5) and the gold at
 // int64's top: each is held there (the experience at the last level's top), answered and kept so, never wrapped,
 // and a second stand-in on the file reads it so.
