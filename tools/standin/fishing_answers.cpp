@@ -1,25 +1,25 @@
 // The logic stand-in's fishing: each account starts at level 3 with 350 experience, rod 220001, bait 230001
 // and no companion, and one record (fish 101001, two caught, 20 to 35 cm). The level, experience, tools and
 // records are the account's, kept in its player state ("fishing": "info", the l2c_fish_info, and "records",
-// the fishes' records), so that they outlast the stand-in; an account without them, or a value of them outside the
-// tables, is at the first state, its experience held to what its level holds and its records to the Fish
+// the fishes' records), so that they outlast the stand-in; an account without them, or a value of them outside
+// the tables, is at the first state, its experience held to what its level holds and its records to the Fish
 // table's fish, one each, a count of none or more, the sizes a range (a record that does not fit is passed
-// over, and records that are no list are none: not a new account's). The
-// state comes after 58701 and after every tool change (58706); a start names the first fish of its space; a
-// catch answers with its length (42, or 60 for a critical hook), 10 or 20 fishing experience and 50 gold,
-// pushing the fish's record first, the account's gold with the answer, and the new experience after, all of
-// it kept in one change of the account; the experience is added in full, the level rising while it reaches
-// the level's top and the table has a level above, and held at the last level's top. A lost fish (result 0)
-// gets nothing. A start naming a random stage (random_info) begins its random fishing, or goes on with the one
-// under way; its outcome (58719) ends it and is pushed back as 58720: a loss pays nothing, a win pays the
-// stage's RandomStageData Coin and withdraws the offer, however often listed, which must be the account's. An outcome of no random fishing under way is refused with l2c_error and
-// pays nothing. The start under way and the random fishing under way belong to one run of the server and stay
-// in memory. The activity (58730) is in its first of three rounds with an hour left, one counted task and one
-// timed task. A start or a catch at a space the FishingSpace table does not hold is refused, and tools no
-// table holds, or a companion the account does not hold, are not taken up. A catch is paid once, for the
-// start under way and at its space: one with no start, a second for one start and one at another space are
-// refused (a lost fish spends its start too). A catch or a tool change the store does not keep is answered
-// with l2c_error alone.
+// over, and records that are no list are none: not a new account's). The state comes after 58701 and after
+// every tool change (58706); a start names the first fish of its space; a catch answers with its length (42,
+// or 60 for a critical hook), 10 or 20 fishing experience and 50 gold, pushing the fish's record first, the
+// account's gold with the answer, and the new experience after, all of it kept in one change of the account;
+// the experience is added in full, the level rising while it reaches the level's top and the table has a
+// level above, and held at the last level's top. A lost fish (result 0) gets nothing. A start naming a random
+// stage (random_info) begins its random fishing, or goes on with the one under way; its outcome (58719) ends
+// it and is pushed back as 58720: a loss pays nothing, a win pays the stage's RandomStageData Coin and
+// withdraws the offer, however often listed, which must be the account's. An outcome of no random fishing
+// under way is refused with l2c_error and pays nothing. The start under way and the random fishing under way
+// belong to one run of the server and stay in memory. The activity (58730) is in its first of three rounds
+// with an hour left, one counted task and one timed task. A start or a catch at a space the FishingSpace table
+// does not hold is refused, and tools no table holds, or a companion the account does not hold, are not taken
+// up. A catch is paid once, for the start under way and at its space: one with no start, a second for one
+// start and one at another space are refused (a lost fish spends its start too). A catch or a tool change the
+// store does not keep is answered with l2c_error alone.
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -127,8 +127,8 @@ void WithinTables(l2c_fish_info& info, const nlohmann::json& player) {
     tools.set_character_id(first.fishing_equipments().character_id());
 }
 
-// The account's fishing as its player state keeps it, within the tables; what it does not hold (or an info in
-// no form of its message) is the first state's. Reading writes nothing.
+// The account's fishing as its player state keeps it, within the tables; what it does not hold is the first
+// state's. Reading writes nothing.
 struct Fishing {
   l2c_fish_info info = FirstState();
   l2c_fish_record records = FirstRecords();
@@ -139,11 +139,22 @@ Fishing FishingOf(const nlohmann::json& player) {
   const auto kept = player.find("fishing");
   if (kept == player.end() || !kept->is_object()) return fishing;
   if (const auto info = kept->find("info"); info != kept->end()) {
+    // Each value on its own, held to its field: one that cannot be read is the first state's, not the rest too.
+    const l2c_fish_info& first = fishing.info;
+    const auto equipped = info->find("fishingEquipments");
+    const nlohmann::json none;
+    const nlohmann::json& tools = equipped == info->end() ? none : *equipped;
+    const auto tool = [&](const char* key, int was) {
+      return static_cast<int>(state::IdField(tools, key, state::Within(state::kLeast, state::kMost), was));
+    };
     l2c_fish_info read;
-    if (state::ReadMessage(*info, read)) {
-      WithinTables(read, player);
-      fishing.info = std::move(read);
-    }
+    read.set_fishing_level(state::Field(*info, "fishingLevel", first.fishing_level()));
+    read.set_fishing_exp(state::Field(*info, "fishingExp", first.fishing_exp()));
+    read.mutable_fishing_equipments()->set_fishing_rod(tool("fishingRod", first.fishing_equipments().fishing_rod()));
+    read.mutable_fishing_equipments()->set_bait(tool("bait", first.fishing_equipments().bait()));
+    read.mutable_fishing_equipments()->set_character_id(tool("characterId", first.fishing_equipments().character_id()));
+    WithinTables(read, player);
+    fishing.info = std::move(read);
   }
   if (const auto records = kept->find("records"); records != kept->end()) {
     // Records on file, read or not, are the account's own: none of a new account's dealt again. One record a
