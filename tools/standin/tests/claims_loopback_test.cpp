@@ -2,7 +2,8 @@
 // of the account and what is bought or claimed goes into it, once, with the pushes that announce it; a
 // purchase the account cannot pay, a claim taken before and a request naming what the account or the tables
 // do not hold are refused and change nothing. Each table runs in order on one account, each row on the state
-// the rows above left.
+// the rows above left, or on what its row puts on file. A list or period marker on file is paid from once: an
+// entry listed twice, an entry or list that cannot be read and a count at its top never pay a second time.
 #include <fmt/format.h>
 
 #include <algorithm>
