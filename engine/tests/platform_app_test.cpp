@@ -204,6 +204,17 @@ TEST_F(AppTest, OneProcessAtATimeHoldsTheDataFolder) {
   }
 }
 
+// A Unix socket bound at `path`: its descriptor, for the caller to close.
+int BoundSocket(const std::string& path) {
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  EXPECT_LT(path.size(), sizeof address.sun_path);
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  EXPECT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+  return sock;
+}
+
 // The files the platform writes in the data folder follow no link planted in their place: `target`, outside
 // the folder, is what a planted link points at.
 class PlantedLinkTest : public ::testing::Test {
@@ -234,16 +245,7 @@ class PlantedLinkTest : public ::testing::Test {
          [](const std::string& aside) { return Read(aside) == "kept"; }, "was a regular file, not a folder"},
         {"FIFO", [](const std::string& place) { ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0); },
          [](const std::string& aside) { return fs::is_fifo(fs::symlink_status(aside)); }, "was a FIFO, not a folder"},
-        {"socket",
-         [this](const std::string& place) {
-           sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-           ASSERT_GE(sock, 0);
-           sockaddr_un address{};
-           address.sun_family = AF_UNIX;
-           ASSERT_LT(place.size(), sizeof address.sun_path);
-           std::strcpy(address.sun_path, place.c_str());
-           ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-         },
+        {"socket", [this](const std::string& place) { sock = BoundSocket(place); },
          [](const std::string& aside) { return fs::is_socket(fs::symlink_status(aside)); },
          "was a socket, not a folder"},
         {"link to nothing", [gone](const std::string& place) { fs::create_symlink(gone, place); },
@@ -669,13 +671,7 @@ TEST_F(PlantedLinkTest, ReadingTakesOnlyARegularFileUpToItsCap) {
   const std::string fifo = data.Path() + "/fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string socket = data.Path() + "/socket";
-  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(sock, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(socket.size(), sizeof address.sun_path);
-  std::strcpy(address.sun_path, socket.c_str());
-  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  sock = BoundSocket(socket);
   const std::string link = data.Path() + "/link-to-fifo";
   fs::create_symlink(fifo, link);
   const std::string four = data.Path() + "/four";
@@ -701,7 +697,6 @@ TEST_F(PlantedLinkTest, ReadingTakesOnlyARegularFileUpToItsCap) {
     EXPECT_EQ(platform_files::ReadAll(c.path, &why, c.cap), c.read) << c.path;
     EXPECT_EQ(why, c.why) << c.path;
   }
-  ::close(sock);
 }
 
 }  // namespace
