@@ -19,7 +19,7 @@
 #include "game/skills/skills_joins.h"
 #include "game/skills/tests/skill_battle.h"
 #include "resources/resource_manager.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace bench {
 

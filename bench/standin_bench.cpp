@@ -17,8 +17,8 @@
 #include "engine/sys/socket.h"
 #include "net/srp6.h"
 #include "proto/logic.pb.h"
+#include "tools/replace_join.h"
 #include "tools/standin/raw_client.h"
-#include "tests/support/replace_join.h"
 #include "tools/standin/servers.h"
 
 namespace {

@@ -1,8 +1,9 @@
 # Fails when a non-test source includes a header of a higher layer, when the feature directories include each
 # other in a cycle (naming its members), when a feature directory holds sources but no CMakeLists.txt of its
-# own (its sources would be built into some other library and its includes hide behind that library's), or
-# when a header includes a generated protocol header (they are heavy and would reach every file that includes
-# the header; proto/logic_fwd.h declares the messages).
+# own (its sources would be built into some other library and its includes hide behind that library's), when
+# a header includes a generated protocol header (they are heavy and would reach every file that includes the
+# header; proto/logic_fwd.h declares the messages), or when a source outside a tests/ folder (of a layer or of
+# tools/) includes the top-level tests/ (tests use the layers and the tools, so the other way is a cycle).
 # Run by ctest (test LayerCheck): cmake -DROOT=<source tree> -P CheckLayers.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 if(NOT ROOT)
@@ -13,7 +14,7 @@ set(faults "")
 set(feature_edges "")
 set(libraryless "")
 set(sources "")
-foreach(layer ${VAREL_LAYERS})
+foreach(layer ${VAREL_LAYERS} tools)
   string(REGEX REPLACE "/\\*$" "" dir "${layer}")
   file(GLOB_RECURSE found RELATIVE ${ROOT} ${ROOT}/${dir}/*.h ${ROOT}/${dir}/*.cpp)
   list(APPEND sources ${found})
@@ -23,15 +24,19 @@ foreach(file ${sources})
     continue()
   endif()
   varel_layer_of("${file}" from from_unit)
-  if(from EQUAL -1)
-    continue()
-  endif()
   if(from_unit MATCHES "^game/" AND file MATCHES "\\.cpp$" AND NOT EXISTS ${ROOT}/${from_unit}/CMakeLists.txt)
     list(APPEND libraryless "${from_unit}")
   endif()
   file(STRINGS ${ROOT}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line ${includes})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
+    if(header MATCHES "^tests/")
+      list(APPEND faults "${file} includes ${header}: only code under a tests/ folder includes the top-level tests/")
+    endif()
+    # The rest holds the layers to their order; tools/ stands beside them.
+    if(from EQUAL -1)
+      continue()
+    endif()
     if(file MATCHES "\\.h$" AND header MATCHES "\\.pb\\.h$")
       list(APPEND faults "${file} includes the generated ${header}: only source files may")
     endif()

@@ -42,7 +42,7 @@ endfunction()
 function(varel_layer_check)
   add_test(NAME LayerCheck COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P
            ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake)
-  foreach(case upward cycle generated libraryless)
+  foreach(case upward cycle generated libraryless tests_included)
     add_test(NAME LayerCheckCatches.${case} COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}/cmake/tests/layers/${case}
              -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake)
   endforeach()
@@ -55,6 +55,11 @@ function(varel_layer_check)
   set_tests_properties(LayerCheckCatches.generated PROPERTIES
     PASS_REGULAR_EXPRESSION "core/a.h includes the generated proto/logic.pb.h: only source files may"
     FAIL_REGULAR_EXPRESSION "core/a.cpp includes")
+  # From a layer and from tools/ alike, while a tests/ folder of tools/ may.
+  set_tests_properties(LayerCheckCatches.tests_included PROPERTIES
+    PASS_REGULAR_EXPRESSION "core/a.cpp includes tests/support/waits.h: only code under a tests/ folder includes \
+the top-level tests/.*tools/standin/raw.h includes tests/support/waits.h"
+    FAIL_REGULAR_EXPRESSION "raw_test.cpp includes")
 endfunction()
 
 # Our own code is warning-clean under -Wall -Wextra.

@@ -32,7 +32,7 @@
 #include "tests/support/endless_peer.h"
 #include "tests/support/replace_join.h"
 #include "tests/support/standin_session.h"
-#include "tests/support/waits.h"
+#include "tools/waits.h"
 
 namespace varel::game {
 namespace {

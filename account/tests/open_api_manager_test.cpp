@@ -18,8 +18,8 @@
 #include "resources/resources_joins.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/replace_join.h"
-#include "tests/support/waits.h"
 #include "tools/content_host.h"
+#include "tools/waits.h"
 
 namespace varel::game {
 namespace {

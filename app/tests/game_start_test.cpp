@@ -38,7 +38,7 @@
 #include "tests/support/game_fixture.h"
 #include "tests/support/loopback.h"
 #include "tests/support/replace_join.h"
-#include "tests/support/waits.h"
+#include "tools/waits.h"
 #include "ui/widgets/notch_fitler.h"
 
 namespace varel::game {

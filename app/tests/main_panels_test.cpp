@@ -29,7 +29,7 @@
 #include "core/main_thread_dispatcher.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
-#include "tests/support/waits.h"
+#include "tools/waits.h"
 
 namespace varel::testing {
 namespace {

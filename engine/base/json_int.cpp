@@ -65,7 +65,12 @@ std::optional<uint64_t> JsonUnsigned(const nlohmann::json& value, uint64_t max, 
     if (v > max) return Refuse(why, fmt::format("{} is out of range [0, {}]", v, max));
     return v;
   }
-  if (value.is_number_integer()) return Refuse(why, fmt::format("{} is out of range [0, {}]", value.get<int64_t>(), max));
+  // The parser holds "-0" as a signed integer, and a value built from an int is one too: only below 0 is refused.
+  if (value.is_number_integer()) {
+    const int64_t v = value.get<int64_t>();
+    if (v < 0 || static_cast<uint64_t>(v) > max) return Refuse(why, fmt::format("{} is out of range [0, {}]", v, max));
+    return static_cast<uint64_t>(v);
+  }
   if (value.is_number_float()) {
     const double d = value.get<double>();
     if (!Whole(d)) return NotAnInteger(why, value);

@@ -84,15 +84,32 @@ bool Present(const std::string& path) {
   return errno != ENOENT && errno != ENOTDIR;
 }
 
+std::optional<std::string> FreeName(const std::function<std::string(int)>& candidate, std::string& why) {
+  for (int n = 0; n < kFreeNameTries; ++n) {
+    const std::string name = candidate(n);
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) == 0) continue;
+    if (errno == ENOENT) return name;
+    why = std::strerror(errno);
+    return std::nullopt;
+  }
+  why = fmt::format("{} and the {} names after it are taken", candidate(0), kFreeNameTries - 1);
+  return std::nullopt;
+}
+
 namespace {
 
-// Renames `path` to the first free `.corrupt` name: that name, or the error of the rename.
-std::error_code MoveAside(const std::string& path, std::string& aside) {
-  aside = path + ".corrupt";
-  for (int n = 2; Present(aside); ++n) aside = fmt::format("{}.corrupt.{}", path, n);
+// Renames `path` to the first free `.corrupt` name (`aside`, its first when none is free): why it did not
+// move, or empty.
+std::string MoveAside(const std::string& path, std::string& aside) {
+  std::string why;
+  const auto free =
+      FreeName([&](int n) { return n == 0 ? path + ".corrupt" : fmt::format("{}.corrupt.{}", path, n + 1); }, why);
+  aside = free.value_or(path + ".corrupt");
+  if (!free) return why;
   std::error_code moved;
   std::filesystem::rename(path, aside, moved);
-  return moved;
+  return moved ? moved.message() : std::string();
 }
 
 // What stands in `path`'s place that is not of `type` (S_IFREG: what a rename replaces as a file; S_IFDIR: a
@@ -126,8 +143,8 @@ bool Below(const std::filesystem::path& path, const std::filesystem::path& own) 
 
 std::optional<std::string> SetAside(const std::string& path, const std::string& kind, const char* wanted) {
   std::string aside;
-  if (const std::error_code moved = MoveAside(path, aside)) {
-    if (Present(path)) return fmt::format("cannot be moved aside as {}: {}", aside, moved.message());
+  if (const std::string why = MoveAside(path, aside); !why.empty()) {
+    if (Present(path)) return fmt::format("cannot be moved aside as {}: {}", aside, why);
     return std::nullopt;  // gone meanwhile
   }
   console::Warning(fmt::format("{} was {}, not {}: kept aside as {}", path, kind, wanted, aside));
@@ -161,10 +178,10 @@ bool EnsureFolder(const std::string& path) {
 
 std::optional<std::string> KeepAside(const std::string& path) {
   std::string aside;
-  const std::error_code moved = MoveAside(path, aside);
-  if (!moved) return aside;
+  const std::string why = MoveAside(path, aside);
+  if (why.empty()) return aside;
   if (Present(path))
-    throw PlatformError(fmt::format("the unreadable {} cannot be kept aside as {}: {}", path, aside, moved.message()));
+    throw PlatformError(fmt::format("the unreadable {} cannot be kept aside as {}: {}", path, aside, why));
   return std::nullopt;
 }
 

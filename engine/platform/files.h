@@ -1,6 +1,7 @@
 #pragma once
 // File helpers shared by the platform services that keep small files in the data folder.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -57,6 +58,13 @@ int WriteFully(int fd, const void* data, size_t size);
 // no file in `to`'s place is first kept aside or refused (NotAFile); throws PlatformError when it is refused
 // or cannot be moved (a mount point, say).
 int RenameOver(const std::string& from, const std::string& to, NotAFile notAFile = NotAFile::KeepAside);
+
+// The first of `candidate(0)`, `candidate(1)`, ... (paths) at which nothing stands, for a name that must not
+// replace what is there. Nothing, with `why` set ("File name too long", "<first> and the 999 names after it
+// are taken"), when the first kFreeNameTries are all taken or one cannot be looked at for any reason but its
+// absence (a link loop on the way, a folder that may not be searched): no planted name can hold the search.
+inline constexpr int kFreeNameTries = 1000;
+std::optional<std::string> FreeName(const std::function<std::string(int)>& candidate, std::string& why);
 
 // Moves an unreadable file out of the way of the one that replaces it, so that what it held can still be
 // recovered: to `path`.corrupt, or .corrupt.2, .corrupt.3, ... when that name is taken (an earlier copy is

@@ -32,11 +32,10 @@ void CheckImageName(const std::string& name) {
     throw PlatformError(fmt::format("gallery image needs a plain file name, not '{}'", name));
 }
 
-// `baseName` + ".png", or with "_1", "_2", ... before the ending while the album holds that name.
-std::string FreeImageName(const std::string& baseName, const std::function<bool(const std::string&)>& taken) {
-  std::string name = baseName + ".png";
-  for (int n = 1; taken(name); ++n) name = baseName + "_" + std::to_string(n) + ".png";
-  return name;
+
+// An album's n-th name for `baseName`: `baseName` + ".png", then "_1", "_2", ... before the ending.
+std::string ImageName(const std::string& baseName, int n) {
+  return n == 0 ? baseName + ".png" : fmt::format("{}_{}.png", baseName, n);
 }
 
 std::string ExtrasText(const CrashExtrasProvider& provider) {
@@ -290,17 +289,25 @@ std::string DesktopHost::SaveImageToAlbum(const std::vector<uint8_t>& bytes, con
                                           const std::string& baseName) {
   CheckImageName(album);
   CheckImageName(baseName);
-  const fs::path folder = fs::path(app::PersistentDataPath()) / "Gallery" / album;
-  const std::string name = FreeImageName(
-      baseName, [&](const std::string& candidate) { return platform_files::Present((folder / candidate).string()); });
+  const std::string product = app::PersistentDataPath();
+  const fs::path folder = fs::path(product) / "Gallery" / album;
+  std::string path;
   try {
-    platform_files::WriteAtomic((folder / name).string(), std::string(bytes.begin(), bytes.end()));
+    // From the product folder down, as every folder of the client's: what is no folder at the gallery or the
+    // album is kept aside, and the names are looked for in a real folder.
+    if (const std::string error = platform_files::MakeFolder(folder.string(), product); !error.empty())
+      throw PlatformError(error);
+    std::string why;
+    const auto free = platform_files::FreeName([&](int n) { return (folder / ImageName(baseName, n)).string(); }, why);
+    if (!free) throw PlatformError(fmt::format("no free name for {}.png in {}: {}", baseName, folder.string(), why));
+    path = *free;
+    platform_files::WriteAtomic(path, std::string(bytes.begin(), bytes.end()));
   } catch (const std::exception& e) {
     console::Error(fmt::format("image not saved to the gallery: {}", e.what()));
     return {};
   }
-  console::Log(fmt::format("host: image saved to {}", (folder / name).string()));
-  return name;
+  console::Log(fmt::format("host: image saved to {}", path));
+  return fs::path(path).filename().string();
 }
 
 bool DesktopHost::SaveImageToGallery(const std::vector<uint8_t>& bytes, const std::string& name) {
@@ -631,8 +638,9 @@ std::string TestHost::SaveImageToAlbum(const std::vector<uint8_t>& bytes, const 
   CheckImageName(album);
   CheckImageName(baseName);
   std::lock_guard lock(state_->mutex);
-  const std::string name =
-      FreeImageName(baseName, [&](const std::string& candidate) { return state_->images.count(album + "/" + candidate) > 0; });
+  int n = 0;
+  while (state_->images.count(album + "/" + ImageName(baseName, n)) > 0) ++n;
+  const std::string name = ImageName(baseName, n);
   state_->Record("SaveImageToAlbum", {album, name, std::to_string(bytes.size())});
   bool saved = true;
   if (auto a = state_->Answer("SaveImageToAlbum")) saved = a->AsInt(0) != 0;

@@ -88,7 +88,8 @@ class Host {
   virtual GalleryPermission GalleryPermissionState() = 0;
   // A PNG file into the named album (a plain folder name) of the gallery, named `baseName` + ".png", or
   // `baseName` + "_1.png", "_2.png", ... when the album has that name already. The file name used; empty
-  // when nothing was saved. Throws PlatformError for a name that is not plain.
+  // when nothing was saved (the reason logged: no free name, a folder that cannot be made). Throws
+  // PlatformError for a name that is not plain.
   virtual std::string SaveImageToAlbum(const std::vector<uint8_t>& bytes, const std::string& album,
                                        const std::string& baseName) = 0;
 

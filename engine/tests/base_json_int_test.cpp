@@ -28,6 +28,7 @@ TEST(JsonInt, ReadsOnlyIntegersOfTheFieldsRange) {
   const Row rows[] = {
       {"7", 7, 7, 7u, ""},
       {"-7", -7, -7, std::nullopt, ""},
+      {"-0", 0, 0, 0u, ""},
       {"2.0", 2, 2, 2u, ""},
       {"2147483647", INT32_MAX, INT32_MAX, 2147483647u, ""},
       {"-2147483648", INT32_MIN, INT32_MIN, std::nullopt, ""},
@@ -68,6 +69,11 @@ TEST(JsonInt, ANarrowRangeAndAnUnsignedTop) {
   EXPECT_EQ(JsonToInt<uint64_t>(json::parse("18446744073709551615")), UINT64_MAX);
   EXPECT_EQ(JsonToInt<uint64_t>(json::parse("18446744073709551616.0")), std::nullopt);
   EXPECT_EQ(JsonToInt<uint16_t>(json(65536)), std::nullopt);
+  // A signed integer of the unsigned range, built from an int rather than parsed.
+  EXPECT_EQ(JsonToInt<uint16_t>(json(int64_t{65535})), 65535u);
+  std::string why;
+  EXPECT_EQ(JsonUnsigned(json(int64_t{-1}), 65535, &why), std::nullopt);
+  EXPECT_EQ(why, "-1 is out of range [0, 65535]");
   EXPECT_EQ(JsonToInt<int8_t>(json(-129)), std::nullopt);
   // Built, not parsed (the parser refuses 1e400 itself).
   EXPECT_EQ(JsonToInt<int64_t>(json(std::numeric_limits<double>::infinity())), std::nullopt);

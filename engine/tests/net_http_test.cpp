@@ -21,7 +21,7 @@
 #include "tests/support/endless_peer.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/loopback.h"
-#include "tests/support/waits.h"
+#include "tools/waits.h"
 
 namespace engine::http {
 namespace {

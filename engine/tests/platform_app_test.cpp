@@ -23,6 +23,7 @@
 #include "engine/base/log.h"
 #include "engine/platform/app.h"
 #include "engine/platform/files.h"
+#include "engine/platform/host.h"
 #include "engine/platform/testing.h"
 
 namespace engine {
@@ -203,6 +204,17 @@ TEST_F(AppTest, OneProcessAtATimeHoldsTheDataFolder) {
   }
 }
 
+// A Unix socket bound at `path`: its descriptor, for the caller to close.
+int BoundSocket(const std::string& path) {
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  EXPECT_LT(path.size(), sizeof address.sun_path);
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  EXPECT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+  return sock;
+}
+
 // The files the platform writes in the data folder follow no link planted in their place: `target`, outside
 // the folder, is what a planted link points at.
 class PlantedLinkTest : public ::testing::Test {
@@ -215,10 +227,46 @@ class PlantedLinkTest : public ::testing::Test {
     target = data.Path() + "/precious";
     std::ofstream(target) << "precious";
   }
+  void TearDown() override { CloseSocket(); }
   void ExpectTargetUntouched() { EXPECT_EQ(Read(target), "precious"); }
+
+  // What can stand where a folder goes: how it is planted at a place, how it is told kept aside as it was,
+  // and what the warning calls it.
+  struct NoFolder {
+    const char* kind;
+    std::function<void(const std::string& place)> plant;
+    std::function<bool(const std::string& aside)> keptAside;
+    std::string said;
+  };
+  std::vector<NoFolder> NoFolders() {
+    const std::string gone = data.Path() + "/gone";
+    return {
+        {"file", [](const std::string& place) { std::ofstream(place) << "kept"; },
+         [](const std::string& aside) { return Read(aside) == "kept"; }, "was a regular file, not a folder"},
+        {"FIFO", [](const std::string& place) { ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0); },
+         [](const std::string& aside) { return fs::is_fifo(fs::symlink_status(aside)); }, "was a FIFO, not a folder"},
+        {"socket", [this](const std::string& place) { sock = BoundSocket(place); },
+         [](const std::string& aside) { return fs::is_socket(fs::symlink_status(aside)); },
+         "was a socket, not a folder"},
+        {"link to nothing", [gone](const std::string& place) { fs::create_symlink(gone, place); },
+         [gone](const std::string& aside) { return fs::is_symlink(aside) && fs::read_symlink(aside) == gone; },
+         "was a link to nothing (No such file or directory), not a folder"},
+        {"link to itself",
+         [](const std::string& place) { fs::create_symlink(fs::path(place).filename(), place); },
+         [](const std::string& aside) { return fs::is_symlink(aside); },
+         "was a link to nothing (Too many levels of symbolic links), not a folder"},
+        {"link to /dev/zero", [](const std::string& place) { fs::create_symlink("/dev/zero", place); },
+         [](const std::string& aside) { return fs::is_symlink(aside) && fs::read_symlink(aside) == "/dev/zero"; },
+         "was a link to a character device, not a folder"},
+    };
+  }
+  void CloseSocket() {
+    if (sock >= 0) ::close(std::exchange(sock, -1));
+  }
 
   TempDataFolder data;
   std::string target;
+  int sock = -1;
 };
 
 TEST_F(PlantedLinkTest, TheLockRefusesALinkInItsPlace) {
@@ -418,44 +466,15 @@ TEST_F(PlantedLinkTest, WhatIsNoFileIsRefusedWhenAskedOrWhenItCannotBeMoved) {
   EXPECT_FALSE(fs::exists(temp));
 }
 
-// A file, FIFO, socket, link to nothing or link to no folder where a folder of the client's goes (a download's
-// folder, or a parent of one) would refuse the folder at every start ("Not a directory"): both folder makers
-// move it aside as it is, say so once, and make the folder; the next start finds a folder. A link to a folder
-// (a data folder kept elsewhere) is followed; what lies outside the caller's own folder is left as it is.
+// A file, FIFO, socket, link to nothing, to itself or to no folder where a folder of the client's goes (a
+// download's folder, or a parent of one) would refuse the folder at every start ("Not a directory"): both
+// folder makers move it aside as it is, say so once, and make the folder; the next start finds a folder. A link
+// to a folder (a data folder kept elsewhere) is followed; what lies outside the caller's own folder is left as
+// it is.
 TEST_F(PlantedLinkTest, WhatIsNoFolderWhereAFolderGoesIsKeptAsideOnceAndTheFolderMade) {
   const std::string root = app::PersistentDataPath();
   const std::string place = root + "/NetAssets";
   const std::string aside = place + ".corrupt";
-  const std::string gone = data.Path() + "/gone";
-  int sock = -1;
-  const struct {
-    const char* kind;
-    std::function<void()> plant;
-    std::function<bool()> keptAside;
-    std::string said;
-  } plants[] = {
-      {"file", [&] { std::ofstream(place) << "kept"; }, [&] { return Read(aside) == "kept"; },
-       "was a regular file, not a folder"},
-      {"FIFO", [&] { ASSERT_EQ(::mkfifo(place.c_str(), 0600), 0); },
-       [&] { return fs::is_fifo(fs::symlink_status(aside)); }, "was a FIFO, not a folder"},
-      {"socket",
-       [&] {
-         sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-         ASSERT_GE(sock, 0);
-         sockaddr_un address{};
-         address.sun_family = AF_UNIX;
-         ASSERT_LT(place.size(), sizeof address.sun_path);
-         std::strcpy(address.sun_path, place.c_str());
-         ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-       },
-       [&] { return fs::is_socket(fs::symlink_status(aside)); }, "was a socket, not a folder"},
-      {"link to nothing", [&] { fs::create_symlink(gone, place); },
-       [&] { return fs::is_symlink(aside) && fs::read_symlink(aside) == gone; },
-       "was a link to nothing (No such file or directory), not a folder"},
-      {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", place); },
-       [&] { return fs::is_symlink(aside) && fs::read_symlink(aside) == "/dev/zero"; },
-       "was a link to a character device, not a folder"},
-  };
   const struct {
     const char* name;
     std::function<void(const std::string&)> make;
@@ -464,19 +483,19 @@ TEST_F(PlantedLinkTest, WhatIsNoFolderWhereAFolderGoesIsKeptAsideOnceAndTheFolde
       {"files::CreateDirectory", [&](const std::string& dir) { files::CreateDirectory(dir); }},
   };
   for (const auto& maker : makers) {
-    for (const auto& plant : plants) {
+    for (const auto& plant : NoFolders()) {
       // The folder itself, and a parent of the one made.
       for (const std::string& made : {place, place + "/NetAssets/Icons"}) {
         SCOPED_TRACE(std::string(maker.name) + ", " + plant.kind + ", " + made);
         fs::remove_all(place);
         fs::remove_all(aside);
-        plant.plant();
+        plant.plant(place);
         LogCapture log;
         maker.make(made);
-        if (sock >= 0) ::close(std::exchange(sock, -1));
+        CloseSocket();
         EXPECT_TRUE(fs::is_directory(fs::symlink_status(place)));
         EXPECT_TRUE(fs::is_directory(made));
-        EXPECT_TRUE(plant.keptAside()) << "as it was, under " << aside;
+        EXPECT_TRUE(plant.keptAside(aside)) << "as it was, under " << aside;
         EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
         EXPECT_TRUE(log.Contains(LogLevel::Warning, place + " " + plant.said + ": kept aside as " + aside));
         maker.make(made);
@@ -536,6 +555,54 @@ TEST_F(PlantedLinkTest, WhatIsNoFolderWhereAFolderGoesIsKeptAsideOnceAndTheFolde
   EXPECT_EQ(Read(users), "theirs");
   EXPECT_FALSE(platform_files::Present(users + ".corrupt"));
   EXPECT_EQ(log.Count(LogLevel::Warning), 2u);
+}
+
+// The gallery's folders are the client's like any other, from the product folder down: what is no folder at
+// Gallery or at an album (a link loop there held the photo's name search for good, and anything at Gallery
+// stopped every save) is kept aside once, and the photo is saved.
+TEST_F(PlantedLinkTest, WhatIsNoFolderAtTheGalleryOrAnAlbumIsKeptAsideOnceAndThePhotoSaved) {
+  const std::string gallery = app::PersistentDataPath() + "/Gallery";
+  DesktopHost host;
+  for (const std::string& place : {gallery, gallery + "/Album"}) {
+    const std::string aside = place + ".corrupt";
+    for (const auto& plant : NoFolders()) {
+      SCOPED_TRACE(place + ", " + plant.kind);
+      fs::remove_all(gallery);
+      fs::remove_all(gallery + ".corrupt");
+      fs::create_directories(fs::path(place).parent_path());
+      plant.plant(place);
+      LogCapture log;
+      EXPECT_EQ(host.SaveImageToAlbum({1, 2, 3}, "Album", "shot"), "shot.png");
+      CloseSocket();
+      EXPECT_EQ(Read(gallery + "/Album/shot.png"), "\1\2\3");
+      EXPECT_TRUE(plant.keptAside(aside)) << "as it was, under " << aside;
+      EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+      EXPECT_TRUE(log.Contains(LogLevel::Warning, place + " " + plant.said + ": kept aside as " + aside));
+      EXPECT_EQ(host.SaveImageToAlbum({4}, "Album", "shot"), "shot_1.png");
+      EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << "said once";
+      EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    }
+  }
+}
+
+// A keep-aside that can look at no name for it (the .corrupt of a name at the system's bound) ends with that
+// reason, and what was there stays: the search once ran on for good.
+TEST_F(PlantedLinkTest, AKeepAsideThatCanLookAtNoNameEndsWithTheReason) {
+  const std::string root = app::PersistentDataPath();
+  const std::string place = root + "/" + std::string(250, 'n');
+  const std::string aside = place + ".corrupt";
+  std::ofstream(place) << "kept";
+  EXPECT_EQ(platform_files::MakeFolder(place + "/a", root),
+            "cannot create folder " + place + "/a: " + place +
+                " is a regular file, not a folder, and cannot be moved aside as " + aside + ": File name too long");
+  try {
+    platform_files::KeepAside(place);
+    ADD_FAILURE() << "kept aside";
+  } catch (const PlatformError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "the unreadable " + place + " cannot be kept aside as " + aside + ": File name too long");
+  }
+  EXPECT_EQ(Read(place), "kept");
 }
 
 // What is no folder and cannot be moved (a mount point, on a read-only disk) is the reason the folder is not
@@ -604,13 +671,7 @@ TEST_F(PlantedLinkTest, ReadingTakesOnlyARegularFileUpToItsCap) {
   const std::string fifo = data.Path() + "/fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string socket = data.Path() + "/socket";
-  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(sock, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(socket.size(), sizeof address.sun_path);
-  std::strcpy(address.sun_path, socket.c_str());
-  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  sock = BoundSocket(socket);
   const std::string link = data.Path() + "/link-to-fifo";
   fs::create_symlink(fifo, link);
   const std::string four = data.Path() + "/four";
@@ -636,7 +697,6 @@ TEST_F(PlantedLinkTest, ReadingTakesOnlyARegularFileUpToItsCap) {
     EXPECT_EQ(platform_files::ReadAll(c.path, &why, c.cap), c.read) << c.path;
     EXPECT_EQ(why, c.why) << c.path;
   }
-  ::close(sock);
 }
 
 }  // namespace

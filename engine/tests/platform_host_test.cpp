@@ -7,6 +7,7 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/app.h"
+#include "engine/platform/files.h"
 #include "engine/platform/host.h"
 #include "engine/platform/testing.h"
 
@@ -124,6 +125,27 @@ std::string ReadText(const std::string& path) {
 unsigned ModeOf(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0u;
+}
+
+// The album's name search ends on a name it cannot look at and at its bound, with the reason and nothing
+// replaced: it once ran on for good wherever no look could tell a name free.
+TEST_F(HostTest, TheAlbumsNameSearchEndsWithItsReason) {
+  auto h = host::Current();
+  const std::string album = app::PersistentDataPath() + "/Gallery/Album";
+  fs::create_directories(album);
+  LogCapture log;
+  const std::string tooLong(252, 'x');
+  EXPECT_EQ(h->SaveImageToAlbum({1}, "Album", tooLong), "");
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "image not saved to the gallery: no free name for " + tooLong +
+                                                ".png in " + album + ": File name too long"));
+
+  for (int n = 0; n < platform_files::kFreeNameTries; ++n)
+    std::ofstream(album + "/shot" + (n == 0 ? "" : "_" + std::to_string(n)) + ".png") << "taken";
+  EXPECT_EQ(h->SaveImageToAlbum({1}, "Album", "shot"), "");
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "image not saved to the gallery: no free name for shot.png in " + album +
+                                                ": " + album + "/shot.png and the 999 names after it are taken"));
+  EXPECT_EQ(ReadText(album + "/shot.png"), "taken");
+  EXPECT_FALSE(fs::exists(album + "/shot_1000.png"));
 }
 
 // The crash log takes reports only into a plain file of its own, owner-only, and stays about 1 MB at most

@@ -20,7 +20,7 @@
 #include "engine/platform/host.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/testing.h"
-#include "tests/support/waits.h"
+#include "tools/waits.h"
 
 namespace engine {
 namespace {

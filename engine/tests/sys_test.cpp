@@ -14,7 +14,7 @@
 #include "engine/sys/guid.h"
 #include "engine/sys/socket.h"
 #include "engine/sys/thread.h"
-#include "tests/support/waits.h"
+#include "tools/waits.h"
 
 namespace engine::sys {
 namespace {

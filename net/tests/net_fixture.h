@@ -12,7 +12,7 @@
 #include "net/net_joins.h"
 #include "net/network_manager.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/waits.h"
+#include "tools/waits.h"
 
 namespace varel::testing {
 

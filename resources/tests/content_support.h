@@ -15,8 +15,8 @@
 #include "resources/resource_manager.h"
 #include "resources/resources_joins.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/waits.h"
 #include "tools/content_host.h"
+#include "tools/waits.h"
 
 namespace varel::testing {}
 

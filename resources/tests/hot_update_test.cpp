@@ -23,7 +23,7 @@
 #include "resources/resources_joins.h"
 #include "resources/tests/content_support.h"
 #include "tests/support/endless_peer.h"
-#include "tests/support/waits.h"
+#include "tools/waits.h"
 
 namespace varel::game {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "engine/platform/source_dir.h"
 #include "resources/tests/content_support.h"
-#include "tests/support/waits.h"
+#include "tools/waits.h"
 
 namespace varel::game {
 namespace {

@@ -34,7 +34,7 @@
 #include "game/notices/tests/screen_support.h"
 #include "tests/standin_roads/guide_standin_support.h"
 #include "tests/support/replace_join.h"
-#include "tests/support/waits.h"
+#include "tools/waits.h"
 
 namespace varel::game {
 namespace {

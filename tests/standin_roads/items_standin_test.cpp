@@ -10,7 +10,7 @@
 #include "game/shop/resource_purchase_service.h"
 #include "proto/logic.pb.h"
 #include "tests/standin_roads/roster_login_support.h"
-#include "tests/support/waits.h"
+#include "tools/waits.h"
 
 namespace varel::game {
 namespace {

@@ -24,7 +24,7 @@
 #include "game/story/voice_review_panel.h"
 #include "proto/logic.pb.h"
 #include "tests/standin_roads/chapter_login_support.h"
-#include "tests/support/waits.h"
+#include "tools/waits.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {

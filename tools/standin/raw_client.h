@@ -9,7 +9,7 @@
 
 #include "engine/sys/socket.h"
 #include "net/frame.h"
-#include "tests/support/waits.h"
+#include "tools/waits.h"
 
 namespace varel::standin {
 

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/waits.h"
 #include "tools/tests/dial.h"
+#include "tools/waits.h"
 
 namespace varel::tools {
 namespace {

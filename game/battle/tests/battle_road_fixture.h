@@ -41,7 +41,7 @@
 #include "game/story/game_story_service.h"
 #include "resources/resource_manager.h"
 #include "tests/support/replace_join.h"
-#include "tests/support/waits.h"
+#include "tools/waits.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::testing {}

@@ -13,7 +13,7 @@
 #include "game/battle/view/battle_view.h"
 #include "game/battle/view/battle_view_model.h"
 #include "tests/support/standin_session.h"
-#include "tests/support/waits.h"
+#include "tools/waits.h"
 
 namespace varel::game::headless {
 

@@ -28,7 +28,7 @@
 #include "tests/support/game_fixture.h"
 #include "tests/support/sent_frames.h"
 #include "tests/support/ui_fixture.h"
-#include "tests/support/waits.h"
+#include "tools/waits.h"
 
 namespace varel::game {
 namespace {

@@ -18,7 +18,7 @@
 #include "proto/logic.pb.h"
 #include "tests/support/replace_join.h"
 #include "tests/support/sent_frames.h"
-#include "tests/support/waits.h"
+#include "tools/waits.h"
 
 namespace varel::game {
 namespace {

@@ -23,7 +23,7 @@
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/sent_frames.h"
-#include "tests/support/waits.h"
+#include "tools/waits.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {

@@ -5,7 +5,7 @@
 #include "game/shop/resource_purchase_service.h"
 #include "proto/logic.pb.h"
 #include "tests/support/standin_session.h"
-#include "tests/support/waits.h"
+#include "tools/waits.h"
 
 namespace varel::game {
 namespace {

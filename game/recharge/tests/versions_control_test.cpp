@@ -10,8 +10,8 @@
 #include "config/tables/recharge_tables.h"
 #include "game/recharge/versions_control.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/waits.h"
 #include "tools/content_host.h"
+#include "tools/waits.h"
 
 namespace varel::game {
 namespace {

@@ -35,7 +35,7 @@
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/replace_join.h"
-#include "tests/support/waits.h"
+#include "tools/waits.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/widgets/tailor_scroll_rect_snap.h"
 #include "ui/widgets/ui_scale_effect.h"

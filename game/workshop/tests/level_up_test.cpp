@@ -30,7 +30,7 @@
 #include "proto/logic.pb.h"
 #include "tests/support/sent_frames.h"
 #include "tests/support/ui_fixture.h"
-#include "tests/support/waits.h"
+#include "tools/waits.h"
 #include "ui/popup/tests/popup_support.h"
 
 namespace varel::game {

@@ -7,7 +7,7 @@
 
 #include "proto/logic.pb.h"
 #include "tests/support/standin_session.h"
-#include "tests/support/waits.h"
+#include "tools/waits.h"
 
 namespace varel::standin {
 namespace {

@@ -27,12 +27,12 @@
 #include "proto/auth.pb.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_setting.h"
-#include "tests/support/waits.h"
 #include "tools/standin/player_state.h"
 #include "tools/standin/raw_client.h"
 #include "tools/standin/sample_tables.h"
 #include "tools/standin/servers.h"
 #include "tools/standin/tests/account_on_file.h"
+#include "tools/waits.h"
 
 namespace varel::standin {
 namespace {

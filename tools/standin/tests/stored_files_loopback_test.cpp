@@ -24,11 +24,11 @@
 #include "engine/base/log.h"
 #include "net/srp6.h"
 #include "proto/logic.pb.h"
-#include "tests/support/waits.h"
 #include "tools/standin/play_check.h"
 #include "tools/standin/raw_client.h"
 #include "tools/standin/servers.h"
 #include "tools/standin/tests/account_on_file.h"
+#include "tools/waits.h"
 
 namespace varel::standin {
 namespace {

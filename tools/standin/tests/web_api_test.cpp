@@ -21,7 +21,7 @@
 
 #include "engine/base/log.h"
 #include "engine/crypto/crypto.h"
-#include "tests/support/waits.h"
+#include "tools/waits.h"
 
 namespace varel::standin {
 namespace {

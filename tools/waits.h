@@ -4,7 +4,8 @@
 // milliseconds (a 4 MB state parsed, changed and checked took 3.3 s), and the wait ends as soon as the thing
 // comes, so a passing run costs no more for it. No test asserts how fast something happens: the benchmarks
 // under bench/ measure that. Only a wait that shows that nothing comes is short, and says so.
-// Header-only and below every layer, so that any test, the stand-in's bare client and the benchmarks include it.
+// Header-only and among the tools, which the tests, the stand-in's bare client and the benchmarks may all include
+// (nothing outside a tests/ folder includes the top-level tests/).
 // The scripts' one value is tests/support/waits.sh's.
 #include <chrono>
 

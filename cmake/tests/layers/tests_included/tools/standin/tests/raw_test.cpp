@@ -1,0 +1,2 @@
+#include "tests/support/waits.h"
+#include "tools/standin/raw.h"
