@@ -4,6 +4,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "config/level_walk.h"
 #include "config/tables/activity_tables.h"
 #include "config/tables/recharge_tables.h"
 #include "config/tables/reward_tables.h"
@@ -294,8 +295,9 @@ void BulletinSignView::OpenInitSignPanel() {
   const bool wasShown = data->SignData.Showed;
   data->SaveSignDataShowed();
   const int day = data->SignData.TotalDay;
-  // Five cells fit; fewer rows than that never scroll (clamp needs its low end below the high one).
-  const int scroll = std::clamp(day - 5, 0, std::max(count - 5, 0));
+  // Five cells fit; fewer rows than that never scroll (clamp needs its low end below the high one). A kept
+  // record's day may be any int, its bottom included.
+  const int scroll = std::clamp(level_walk::Plus(day, -5), 0, std::max(count - 5, 0));
   signContentAnim->endPos = engine::Vector3(0, static_cast<float>(scroll * 180), 0);
 
   for (size_t i = 0; i < signItems.size() && i < rows.size(); ++i) {

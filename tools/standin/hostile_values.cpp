@@ -246,6 +246,12 @@ struct HostileValues::State {
     return static_cast<const l2c_initialize_character::CharacterInfo&>(m).id() == 1;
   }
 
+  // The notice list numbers its pages by index and total_num, names of other kinds: a page's numbering all the
+  // same, which a total past the pages sent would leave awaited for good.
+  static bool ThePagesNumbering(const pb::Message& m, const pb::FieldDescriptor* f) {
+    return m.GetDescriptor() == l2c_notice_init::descriptor() && (f->name() == "index" || f->name() == "total_num");
+  }
+
   void Message(pb::Message& m) {
     const pb::Descriptor* type = m.GetDescriptor();
     const pb::Reflection* r = m.GetReflection();
@@ -265,6 +271,7 @@ struct HostileValues::State {
       if (!IsInteger(f)) continue;
       // Setting a member of a oneof would drop the member that was sent.
       if (f->containing_oneof() && !r->HasField(m, f)) continue;
+      if (ThePagesNumbering(m, f)) continue;
       Field(m, f, KindOfField(f->name()));
     }
   }
@@ -317,6 +324,12 @@ std::unique_ptr<HostileValues> HostileValues::ParseFixed(const std::string& spec
     const size_t comma = std::min(names.find(',', at), names.size());
     const std::string name = names.substr(at, comma - at);
     at = comma + 1;
+    if (name == "all") {
+      // Every kind; at the top, the kinds that count in a table.
+      for (FieldKind k : AllFieldKinds())
+        if (extreme->extreme != Extreme::PastTop || PastTheTop(k)) kinds.push_back(k);
+      continue;
+    }
     std::optional<FieldKind> kind;
     for (const auto& k : kKindNames)
       if (name == k.name) kind = k.kind;

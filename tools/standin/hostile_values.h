@@ -34,8 +34,8 @@ class HostileValues {
 
   // "KIND[:SEED]": a kind's name (every field of it rewritten), "all" (every kind's) or "random" (a field of
   // any kind at a chance in four). The seed draws the values (default 1). Or "NAME[,NAME...]=VALUE": every field
-  // of those kinds, or of those names (an integer field's, in the schema's spelling: "vitality"), at one
-  // extreme, max, min, -1, 0 or top (the table's top + 1, for a kind that has one). Throws
+  // of those kinds ("all": of every kind), or of those names (an integer field's, in the schema's spelling:
+  // "vitality"), at one extreme, max, min, -1, 0 or top (the table's top + 1, for a kind that has one). Throws
   // std::invalid_argument naming what is wrong and the kinds.
   static std::unique_ptr<HostileValues> Parse(const std::string& spec);
   // The text --help gives the flag's KIND.

@@ -56,6 +56,8 @@ int CanBuyTimes() {
 int Price() {
   return PopupJoins::Get().VitalityPrice();
 }
+// The vitality a purchase brings the player to, held to the int: the server's vitality may be at its top.
+int Bought(int vitality) { return engine::saturate::ToInt(int64_t{vitality} + 100); }
 
 constexpr engine::Color kDiamondColour{140 / 255.0f, 159 / 255.0f, 236 / 255.0f, 1};
 constexpr engine::Color kShortColour{1, 0, 0, 1};
@@ -127,7 +129,7 @@ void BuyVitalityAndGoldPanel::DiamondLabels() {
     if (VitalityDiamondOrgText) VitalityDiamondOrgText->color(kShortColour);
     SetVitComfirmGray();
   } else {
-    Write(VitalityDiamondTragetText, std::to_string(d - Price()));
+    Write(VitalityDiamondTragetText, std::to_string(engine::saturate::ToInt(int64_t{d} - Price())));
   }
 }
 
@@ -145,7 +147,7 @@ void BuyVitalityAndGoldPanel::resetVitalityPanel() {
   Show(useDiamond, !items);
   const int vitality = Vitality();
   Write(OrgVitalityText, std::to_string(vitality));
-  Write(TargetVitalityText, items || CanBuyTimes() <= 0 ? std::string() : std::to_string(vitality + 100));
+  Write(TargetVitalityText, items || CanBuyTimes() <= 0 ? std::string() : std::to_string(Bought(vitality)));
   SetVitComfirmNormal();
   if (items) {
     Show(cookie1NotSelectingGroup, true);
@@ -261,8 +263,7 @@ void BuyVitalityAndGoldPanel::UpdateDiamondText() { DiamondLabels(); }
 void BuyVitalityAndGoldPanel::UpdateCurrVitality() {
   const int vitality = Vitality();
   Write(OrgVitalityText, std::to_string(vitality));
-  const int bought = engine::saturate::ToInt(int64_t{vitality} + 100);
-  Write(TargetVitalityText, std::to_string(showingUseItemPanel ? vitality : bought));
+  Write(TargetVitalityText, std::to_string(showingUseItemPanel ? vitality : Bought(vitality)));
 }
 
 void BuyVitalityAndGoldPanel::refreshCount(std::shared_ptr<Materials>, std::shared_ptr<Materials> newinfo) {

@@ -1,7 +1,8 @@
 // timed-vitality: the home screen's timed-vitality entrance while a period of the day is open: its screen
 // offers the period's vitality, which is collected (the account's vitality up by it, the button greyed); a
 // returning player in the same period finds it collected. Outside the periods the entrance is hidden. First the
-// vitality purchase beside it opens, its count-down to the next point showing minutes and seconds.
+// vitality purchase beside it opens, its count-down to the next point showing minutes and seconds, and its
+// diamond tab the vitality a purchase brings.
 #include <fmt/format.h>
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include "engine/object/game_object.h"
 #include "engine/ui/controls/button.h"
 #include "game/notices/daily_vitality_service.h"
+#include "game/shop/resource_purchase_service.h"
 
 namespace varel::client::play {
 
@@ -21,7 +23,14 @@ namespace {
 
 constexpr const char* kEntrance = "MainView:Canvas/Panel/UI/TopRightBtns/DailyVitality";
 const std::string kPurchase = "PopupView:Canvas/BuyVitalityAndGold";
+const std::string kVitalityTab = kPurchase + "/Holder/VitalityBelonging";
 constexpr int kPeriodVitality = 30;  // the Constant table's DailyVitalityMorning and DailyVitalityAfternoon
+constexpr int kBoughtVitality = 100;  // what one purchase with diamonds brings
+
+int PurchasesLeft() {
+  auto service = game::ResourcePurchaseService::gi();
+  return service ? service->GetCurVitalityCanBuyTimes() : 0;
+}
 
 int Collectable() {
   auto service = game::DailyVitalityService::gi();
@@ -46,6 +55,18 @@ Walk TimedVitality() {
     const std::string shown = TextAt(kPurchase + "/Holder/VitalityBelonging/CoolDown");
     return std::regex_match(shown, std::regex("[0-9]{2,}:[0-5][0-9]"));
   }));
+  // Owning a vitality item opens the item tab; the diamond tab is a tap away.
+  ThenIf(s, [] { return Shown(kVitalityTab + "/UseSwitch/toUseDiamondBtn") != nullptr; },
+         {Tap(kVitalityTab + "/UseSwitch/toUseDiamondBtn")});
+  // Held to the int's range as the client holds a count: a vitality at its top stays there.
+  s.push_back(WaitFor(fmt::format("the diamond tab's target: the vitality up by {}, none with no purchase left",
+                                  kBoughtVitality),
+                      [] {
+                        if (!Shown(kVitalityTab + "/useDiamond")) return false;
+                        const std::string target = TextAt(kVitalityTab + "/TargetVitality");
+                        if (PurchasesLeft() <= 0) return target.empty();
+                        return target == std::to_string(game::level_walk::Plus(Vitality(), kBoughtVitality));
+                      }));
   s.push_back(Tap(kPurchase + "/Black"));
   s.push_back(WaitFor("the purchase closed", [] { return !Shown(kPurchase); }));
   {

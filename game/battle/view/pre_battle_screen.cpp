@@ -181,8 +181,9 @@ PreBattleWarning UIPreBattle::ComputeWarning(const UIPreBattleModel& model, cons
   w.averageLevel = engine::mathf::FloorToInt(total / static_cast<float>(divisor));
   engine::console::Warning("UIPreBattle TotalLevel:" + engine::FormatNumber(total) +
                            " AverageLevel:" + std::to_string(w.averageLevel));
-  w.dangerous = w.enemyLevel >= w.averageLevel + ScreenConstantInt("StageDangerLevel");
-  w.veryDangerous = w.enemyLevel >= w.averageLevel + ScreenConstantInt("StageVeryDangerLevel");
+  // The average is of the server's levels, the int's top included: the margins are added in 64 bits.
+  w.dangerous = w.enemyLevel >= int64_t{w.averageLevel} + ScreenConstantInt("StageDangerLevel");
+  w.veryDangerous = w.enemyLevel >= int64_t{w.averageLevel} + ScreenConstantInt("StageVeryDangerLevel");
   return w;
 }
 

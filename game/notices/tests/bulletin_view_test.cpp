@@ -1,5 +1,7 @@
 // The bulletin and sign-in screen: its pages and the walk through what is new, the notice entries, and
 // the sign-in pages' stamps, scrolls and grants.
+#include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "config/tables/activity_tables.h"
@@ -208,6 +210,29 @@ TEST_F(BulletinViewTest, ClosedFromOutsideItOpensAgainWithItsTabs) {
   EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "toggle 初始化出现错误"));
   EXPECT_EQ(view->toggles.size(), tabs);
   EXPECT_EQ(On(*view), 0);
+}
+
+// The 7-day page scrolls to its day, which a kept record may hold at the int's bottom (below the rows it lists
+// the page): held to the rows, never wrapped (the sanitizer build stops at a wrapped sum).
+TEST_F(BulletinViewTest, TheSevenDayPageScrollsToItsDayHeldToItsRows) {
+  const struct {
+    int day;
+    float scrolled;
+  } cases[] = {{std::numeric_limits<int>::min(), 0}, {0, 0}, {5, 0}, {6, 180}, {7, 360}};
+  data->SignData = SignData{cases[0].day, {}, true};
+  auto* view = Open();
+  ASSERT_NE(view, nullptr);
+  const auto& pages = view->pages()->pageList;
+  const auto page = std::find_if(pages.begin(), pages.end(), [](const auto& p) { return p.pageType == Tab::InitSign; });
+  ASSERT_NE(page, pages.end()) << "a day below the rows lists the page";
+  view->ToggleOnClick(static_cast<int>(page - pages.begin()), true);
+  auto* content = view->transform()->Find("Sign/View/Port/Content");
+  ASSERT_NE(content, nullptr);
+  for (const auto& c : cases) {
+    data->SignData = SignData{c.day, {}, true};
+    view->OpenInitSignPanel();
+    EXPECT_EQ(content->gameObject()->GetComponent<UIPositionEffect>()->endPos.y, c.scrolled) << c.day;
+  }
 }
 
 TEST_F(BulletinViewTest, NewDataClosesTheOpenScreen) {

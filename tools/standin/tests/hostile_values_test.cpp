@@ -51,7 +51,8 @@ TEST(HostileValues, ParsesItsFlagOrSaysWhatIsWrong) {
   EXPECT_NE(HostileValues::Parse("levels"), nullptr);
   EXPECT_NE(HostileValues::Parse("random:7"), nullptr);
   EXPECT_NE(HostileValues::Parse("all:18446744073709551615"), nullptr);
-  for (const char* good : {"vitality,diamond=max", "currencies=min", "levels=top", "counts,vit_num=-1", "stars=0"})
+  for (const char* good : {"vitality,diamond=max", "currencies=min", "levels=top", "counts,vit_num=-1", "stars=0",
+                           "all=max", "all=top"})
     EXPECT_NE(HostileValues::Parse(good), nullptr) << good;
   for (const char* bad : {"", "level", "levels:", "levels:-1", "levels:1x", "levels:99999999999999999999",
                           // a value of no extreme, no name, a name of no integer field, a top where none is
@@ -172,6 +173,17 @@ TEST(HostileValues, SetsTheFieldsItNamesToOneExtreme) {
   ASSERT_TRUE(levelled.ParseFromString(top->Rewrite(LOGIC_MSG_L2C_UPD_CHARACTER, character.SerializeAsString())));
   EXPECT_EQ(levelled.level(), LevelsPastTheTop());
   EXPECT_EQ(levelled.id(), 1);
+
+  // "all": every kind's fields; at the top, those of a kind with a table's top (an id has none).
+  auto every = HostileValues::Parse("all=min");
+  l2c_upd_character least;
+  ASSERT_TRUE(least.ParseFromString(every->Rewrite(LOGIC_MSG_L2C_UPD_CHARACTER, character.SerializeAsString())));
+  EXPECT_EQ(least.level(), INT32_MIN);
+  EXPECT_EQ(least.id(), INT32_MIN);
+  auto everyTop = HostileValues::Parse("all=top");
+  ASSERT_TRUE(levelled.ParseFromString(everyTop->Rewrite(LOGIC_MSG_L2C_UPD_CHARACTER, character.SerializeAsString())));
+  EXPECT_EQ(levelled.level(), LevelsPastTheTop());
+  EXPECT_EQ(levelled.id(), 1);
 }
 
 // What the client needs to be in the game at all goes out as it was: the logon's messages, the error naming its
@@ -206,6 +218,18 @@ TEST(HostileValues, LeavesTheLogonTheErrorAndWhatItCannotReadAlone) {
   ASSERT_TRUE(got.ParseFromString(levels.Rewrite(LOGIC_MSG_L2C_INITIALIZE_CHARACTER, roster.SerializeAsString())));
   EXPECT_EQ(got.characters(0).level(), 12);
   EXPECT_EQ(levels.Rewritten(), 1u);
+
+  // The notice list's pages are numbered by index and total_num: kept, as every page's numbering is (a total
+  // past the pages sent would leave the list awaited for good); the notice on the page is rewritten.
+  l2c_notice_init page;
+  page.set_index(1);
+  page.set_total_num(2);
+  page.mutable_notice()->set_id(7);
+  l2c_notice_init paged;
+  ASSERT_TRUE(paged.ParseFromString(all.Rewrite(LOGIC_MSG_L2C_NOTICE_INIT, page.SerializeAsString())));
+  EXPECT_EQ(paged.index(), 1);
+  EXPECT_EQ(paged.total_num(), 2);
+  EXPECT_NE(paged.notice().id(), 7u);
 }
 
 // The stand-in's SRP-6 group is the game settings', as the program reads it.

@@ -225,6 +225,36 @@ TEST_F(VitalityTest, CountDownAtTheIntsEndsShowsTheRemainderHeld) {
   EXPECT_EQ(panel->RunningCountDowns(), 1);
 }
 
+// The diamond tab's targets sum the server's vitality, diamonds and price: at the int's ends they are held to
+// it, never wrapped onto the other sign (the sanitizer build stops at a wrapped sum).
+TEST_F(VitalityTest, DiamondTabAtTheIntsEndsShowsTheTargetsHeld) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  const struct {
+    int vitality, diamonds, price;
+    std::string target, left;
+  } cases[] = {
+      {kMax, 500, 50, "2147483647", "450"},
+      {kMax - 60, 500, 50, "2147483647", "450"},
+      {kMin, 500, 50, "-2147483548", "450"},
+      {30, kMax, -1, "130", "2147483647"},
+      {30, 0, kMin, "130", "2147483647"},
+      {30, kMax, kMin, "130", "2147483647"},
+      {30, kMax, kMax, "130", "0"},
+  };
+  for (const auto& c : cases) {
+    account->getAccountData().vitality = c.vitality;
+    inventory->Diamond(c.diamonds);
+    purchase->curVitalityPrice = c.price;
+    Open();
+    panel->VitalityUseDiamond();
+    EXPECT_EQ(T(panel->TargetVitalityText), c.target) << c.vitality;
+    EXPECT_EQ(T(panel->VitalityDiamondTragetText), c.left) << c.diamonds << " less " << c.price;
+    game::Messenger::DispatchEvent("VITALITY_CHANGED");
+    EXPECT_EQ(T(panel->TargetVitalityText), c.target) << c.vitality << ", changed";
+    view->CloseBuyVitalityAndGold();
+  }
+}
+
 PanelTipInfoPtr Record(PanelType type) {
   auto record = std::make_shared<game::PanelTipInfo>();
   record->type = type;

@@ -1,6 +1,7 @@
 // The pre-battle screen's lineup and weak-team warning.
 #include "game/battle/view/pre_battle_screen.h"
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "config/tables/battle_setup_tables.h"
@@ -115,6 +116,24 @@ TEST_F(PreBattleScreenTest, WarningWeighsLevelsAndOutfits) {
   model->ReconmendRoleNum = 0;
   w = UIPreBattle::ComputeWarning(*model, {20, 21, 0, 0, 0, 0});
   EXPECT_FALSE(w.dangerous || w.veryDangerous);
+}
+
+// The team's levels are the server's: at the int's ends their average and the danger margins above it are
+// held, never wrapped (the sanitizer build stops at a wrapped sum).
+TEST_F(PreBattleScreenTest, WarningAtTheIntsEndsIsHeld) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  const struct {
+    int level;
+    bool dangerous, veryDangerous;
+  } cases[] = {{kMax, false, false}, {kMin, true, true}};
+  auto model = VModel::New<UIPreBattleModel>();
+  model->EnemyIDs = {10001};
+  for (const auto& c : cases) {
+    for (int id : {1, 2, 3}) Add(id, c.level, true);
+    const PreBattleWarning w = UIPreBattle::ComputeWarning(*model, {1, 2, 3, 0, 0, 0});
+    EXPECT_EQ(w.dangerous, c.dangerous) << c.level;
+    EXPECT_EQ(w.veryDangerous, c.veryDangerous) << c.level;
+  }
 }
 
 }  // namespace
