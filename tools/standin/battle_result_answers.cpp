@@ -837,7 +837,9 @@ std::vector<RandomStageInfo> PoolOffers(const FixtureTable& fixtures) {
 
 // An offer told apart from the others in the fight under way: its id and its creation time (seconds, below
 // 10^10).
-int64_t OfferKey(const RandomStageIndex& index) { return int64_t{index.stage_id()} * 10'000'000'000 + index.create_time(); }
+int64_t OfferKey(const RandomStageIndex& index) {
+  return state::Plus64(int64_t{index.stage_id()} * 10'000'000'000, index.create_time());
+}
 
 int64_t NowSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();

@@ -238,7 +238,7 @@ bool LogicServer::AnswerExploration(Connection& connection, const Envelope& enve
             PTGameElement* item = reply.add_items();
             item->set_etype(drop.etype());
             item->set_nid(drop.nid());
-            item->set_ncount(static_cast<int32_t>(count));
+            item->set_ncount(engine::saturate::ToInt(count));
           }
         task->set_status(3);
         task->set_refresh_secs(3600);

@@ -437,7 +437,8 @@ int64_t VitalityOfItem(const json& player, int id) {
   if (player.contains("vitalityItems") && player["vitalityItems"].is_object()) {
     const json& gains = player["vitalityItems"];
     const std::string key = std::to_string(id);
-    return state::Field64(gains, key, 0, 0);
+    // Within the vitality's int, so that a use of many is counted in int64.
+    return state::Field(gains, key, 0, 0);
   }
   if (id == 0 || (id != tables::ConstantValue("VitalityItemId") && id != tables::ConstantValue("VitalityItemIdBig")))
     return 0;
