@@ -57,8 +57,8 @@ TEST_F(StandInLoginTest, TheClientHoldsThePlayersStateFromTheAccountFile) {
                    "createTime": "1690000000", "money": "5000", "diamond": 120, "freeDiamond": 30,
                    "nationExp": [{"id": 2, "exp": 15, "level": 3}]},
     "characters": [{"id": 1, "level": 12, "relation": "CHARACTER_RELATION_BOSOM", "secondCape": 3005}],
-    "items": [{"id": 101, "count": 3}, {"id": 102, "count": 1}, {"id": 103, "count": 9}],
-    "equipments": [{"id": 3001, "level": 2, "stars": 1, "stage": 1, "count": 1}]})"));
+    "items": [{"id": 10001, "count": 3}, {"id": 10002, "count": 1}, {"id": 10003, "count": 9}],
+    "equipments": [{"id": 31101, "level": 2, "stars": 1, "stage": 1, "count": 1}]})"));
 
   ASSERT_TRUE(LogIn("ann", [&] { return modulesStarted; })) << "the start-up reached the modules";
 
@@ -73,8 +73,8 @@ TEST_F(StandInLoginTest, TheClientHoldsThePlayersStateFromTheAccountFile) {
   // Two pages of items, joined in order; one page of clothes.
   ASSERT_TRUE(items && clothes);
   ASSERT_EQ(items->size(), 3u);
-  EXPECT_EQ(items->back(), (InitialItem{103, 9}));
-  EXPECT_EQ(clothes.value(), (std::vector<InitialCloth>{{3001, 2, 0, 1, 1, 1}}));
+  EXPECT_EQ(items->back(), (InitialItem{10003, 9}));
+  EXPECT_EQ(clothes.value(), (std::vector<InitialCloth>{{31101, 2, 0, 1, 1, 1}}));
   ASSERT_EQ(roster.characters_size(), 1);
   EXPECT_EQ(roster.characters(0).level(), 12);
   EXPECT_EQ(roster.characters(0).second_cape(), 3005);

@@ -195,8 +195,34 @@ kim = {
     "guide": [{"sectionId": 1, "step": 2}],
 }
 lee = {"initialize": {"level": 4}, "friends": {"friends": [{"with": 10001, "since": 1767225600, "likedOn": 0}], "applies": []}}
+# An account whose records of what it was given cannot be read (the days and marks no number, the lists and
+# records none), whose lists name an entry twice or ids no table holds, and whose sums stand at their tops.
+unread = {
+    "items": [{"id": 10001, "count": 5}, {"id": 10001, "count": 9}, {"id": 999999, "count": 1}, "x", {"id": 1, "count": 2147483647}],
+    "equipments": [{"id": 20101, "count": 1}, {"id": 20101, "count": 7}, {"id": 30201, "count": 1}],
+    "characters": [{"id": 1}, {"id": 1, "level": "x"}, {"id": 99}],
+    "stages": {"101": {"state": "STAGE_STATE_FINISH", "combateResult": {"stars": [101, 101, 101, 101], "limit": "x"}}, "0101": {}},
+    "stagesDay": "x",
+    "daily": "x",
+    "stores": "x",
+    "lotteryPools": {"1": "x"},
+    "exploration": "x",
+    "engagement": {"dates": {}, "fates": "x"},
+    "recharge": "x",
+    "starTreasures": {"1_1": "x"},
+    "speeches": {"1": "x"},
+    "timedVitality": {"collected": "x"},
+    "singleTower": "x",
+    "randomStages": [{"id": 1, "createTime": "9223372036854775807"}, {"id": 1}],
+    "vitalityItems": {"1": 9223372036854775807},
+    "encyclopedia": {"values": [1, 1, 99], "readValues": [3]},
+    "suits": [{"suitId": 1, "nodes": [1, 1]}, {"suitId": 1}],
+    "memory": {"cgInfos": [{"cgid": 1}, {"cgid": 1}]},
+    "options": {"ownHeadImage": [1, 1, 9]},
+}
 put("standin-answers", "new-account", accounts(account("kim", 10001)))
 put("standin-answers", "played", accounts(account("kim", 10001, kim), account("lee", 10002, lee), account("ann", 10003)))
+put("standin-answers", "unread", accounts(account("kim", 10001, unread)))
 
 
 # libFuzzer's dictionary for the accounts file (scripts/run-fuzzers.sh passes tests/fuzz/dicts/<reader>.dict):

@@ -23,10 +23,10 @@ class CharactersLoginTest : public testing::RosterLoginTest {
     ASSERT_TRUE(AddAccount("ann", R"({
       "initialize": {"name": "Ann", "money": "5000", "diamond": 120, "freeDiamond": 30},
       "characters": [{"id": 1, "level": 12, "relation": "CHARACTER_RELATION_BOSOM", "inphalanx": true},
-                     {"id": 2, "level": 5, "favourite": 2, "relation": "CHARACTER_RELATION_BOSOM", "secondCape": 3005},
+                     {"id": 2, "level": 5, "favourite": 2, "relation": "CHARACTER_RELATION_BOSOM", "secondCape": 31105},
                      {"id": 3, "level": 1, "relation": "CHARACTER_RELATION_KNOW"}],
       "items": [{"id": 104001, "count": 3}],
-      "equipments": [{"id": 3005, "level": 1, "stars": 1, "stage": 1, "count": 1}]})"));
+      "equipments": [{"id": 31105, "level": 1, "stars": 1, "stage": 1, "count": 1}]})"));
     auto& fixtures = standIn->logic.fixtures;
     fixtures.Override(R"({"request": 54604, "replies": [{"message": "l2c_memory_power_rep", "json":
         {"cgInfos": [{"cgid": 11, "sumExp": 0}], "posInfos": [{"positionId": 201, "unlock": true}]}}]})");
@@ -41,7 +41,7 @@ class CharactersLoginTest : public testing::RosterLoginTest {
                                        {{"Id", 2}, {"RoleId", 2}, {"Level", 5}, {"Attribute", "1_500|2_50|3_25|4_10|5_90"}},
                                        {{"Id", 3}, {"RoleId", 2}, {"Level", 6}, {"Attribute", "1_600|2_60|3_30|4_12|5_91"}}}}});
     ItemEquipDB::Create();
-    ItemEquipDB::gi()->Init(json{{"ItemEquip", {{{"Id", 3005}, {"RoleId", 2}, {"Position", 5}, {"BaseAttrRatio", "2_1"}, {"SuitId", 1}}}}});
+    ItemEquipDB::gi()->Init(json{{"ItemEquip", {{{"Id", 31105}, {"RoleId", 2}, {"Position", 5}, {"BaseAttrRatio", "2_1"}, {"SuitId", 1}}}}});
     EquipBaseAttributeDB::Create();
     EquipBaseAttributeDB::gi()->Init(json{{"EquipBaseAttribute", {{{"Id", 1}, {"Attribute", "2_7"}}}}});
     EquipSuitDB::Create();
@@ -74,7 +74,7 @@ TEST_F(CharactersLoginTest, LoginHoldsTheRosterAndFieldedRolesAttributes) {
   EXPECT_EQ(characters->characterDatas.Keys(), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(characters->GetInTeamList(), std::vector<int>{1});
   EXPECT_EQ(characters->RoleListCanBattle(), (std::vector<int>{1, 2}));
-  EXPECT_EQ(ClothEquipping::gi()->roleEquipping[2][5], *InventoryService::EquipItemInventory.Find(3005));
+  EXPECT_EQ(ClothEquipping::gi()->roleEquipping[2][5], *InventoryService::EquipItemInventory.Find(31105));
   // Role 1 from its level; role 2 with its outfit (7), the suit bonus (3) and its memory slot (none).
   const int role1[] = {1200, 120, 60, 30, 100};
   const int role2[] = {500, 50, 25, 10, 90 + 3};
@@ -94,7 +94,7 @@ TEST_F(CharactersLoginTest, LoginHoldsTheRosterAndFieldedRolesAttributes) {
 
 TEST_F(CharactersLoginTest, GrowthReachesTheRosterAndTheAttributesThroughPushes) {
   standIn->logic.fixtures.Override(R"({"request": 59501, "pushes": [{"message": "l2c_upd_character", "json":
-      {"id": 2, "level": 6, "favourite": 2, "relation": "CHARACTER_RELATION_BOSOM", "secondCape": 3005}}],
+      {"id": 2, "level": 6, "favourite": 2, "relation": "CHARACTER_RELATION_BOSOM", "secondCape": 31105}}],
       "replies": [{"message": "l2c_character_uplevel", "json": {"characterId": 2}}]})");
   standIn->logic.fixtures.Override(R"({"request": 54610, "pushes": [{"message": "l2c_unlock_memory_power_pos", "json":
       {"posInfos": [{"positionId": 201, "unlock": true, "cgid": 11, "powerType": 1}]}}],

@@ -26,9 +26,9 @@ class ItemsStandInTest : public testing::RosterLoginTest {
     RoleAttributeDB::gi()->Init(json{{"RoleAttribute",
                                       {{{"Id", 1}, {"RoleId", 1}, {"Level", 1}, {"Attribute", "1_100|2_10|3_5|4_3|5_50"}}}}});
     ItemDB::Create();
-    ItemDB::gi()->Init(json{{"Item", {{{"Id", 190002}, {"Type", 19}}, {{"Id", 104002}, {"Type", 1}}, {{"Id", 180001}, {"Type", 1}}}}});
+    ItemDB::gi()->Init(json{{"Item", {{{"Id", 190002}, {"Type", 19}}, {{"Id", 104002}, {"Type", 1}}, {{"Id", 10001}, {"Type", 1}}}}});
     ConstantDB::Create();
-    ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "VitalityItemId"}, {"Value", "180001"}}}}});
+    ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "VitalityItemId"}, {"Value", "10001"}}}}});
     EquipSuitDB::Create();
     EquipSuitDB::gi()->Init(json{{"EquipSuit", {{{"Id", 1}, {"Type", 1}}}}});
     EquipSuitRewardDB::Create();
@@ -46,9 +46,9 @@ class ItemsStandInTest : public testing::RosterLoginTest {
     ASSERT_TRUE(AddAccount("cal", R"({
       "initialize": {"name": "Cal", "money": "100", "diamond": 40, "freeDiamond": 10, "vitality": 5},
       "resourcePurchase": {"vitality": {"left": 1, "cost": 30, "gain": 60}},
-      "vitalityItems": {"180001": 20},
+      "vitalityItems": {"10001": 20},
       "characters": [{"id": 1, "level": 1, "relation": "CHARACTER_RELATION_BOSOM", "inphalanx": true}],
-      "items": [{"id": 190002, "count": 3}, {"id": 104002, "count": 1}, {"id": 180001, "count": 4}],
+      "items": [{"id": 190002, "count": 3}, {"id": 104002, "count": 1}, {"id": 10001, "count": 4}],
       "memory": {"cgInfos": [{"cgid": 11}, {"cgid": 12}],
                  "posInfos": [{"positionId": 201, "unlock": true, "cgid": 12, "powerType": 1},
                               {"positionId": 202, "unlock": true}, {"positionId": 203}]},
@@ -147,7 +147,7 @@ TEST_F(ItemsStandInTest, UsingItemsAndBuyingVitalityChangeTheAccountThroughItsPu
   ASSERT_TRUE(Pump([&] { return inventory->GetItemNum(104002) == 0; }));
   purchases->UseVitalityItems(3);
   // The item push comes before the player's: wait for both.
-  ASSERT_TRUE(Pump([&] { return inventory->GetItemNum(180001) == 1 && vitality() == 5 + 3 * 20; }));
+  ASSERT_TRUE(Pump([&] { return inventory->GetItemNum(10001) == 1 && vitality() == 5 + 3 * 20; }));
 
   // Paid from the free diamonds first; the one purchase left is spent.
   purchases->ConfirmBuy(ResourcePurchaseService::kVitality);
@@ -164,7 +164,7 @@ TEST_F(ItemsStandInTest, UsingItemsAndBuyingVitalityChangeTheAccountThroughItsPu
   (void)Pump([] { return false; }, 100);
   EXPECT_EQ(vitality(), 125);
   EXPECT_EQ(inventory->Diamond(), 20);
-  EXPECT_EQ(inventory->GetItemNum(180001), 1);
+  EXPECT_EQ(inventory->GetItemNum(10001), 1);
   EXPECT_EQ(Player()["items"][1]["count"], 0);
 }
 

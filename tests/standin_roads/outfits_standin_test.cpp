@@ -38,26 +38,26 @@ class OutfitsStandInTest : public testing::RosterLoginTest {
     RosterLoginTest::SetUp();
     ClothService::Create();
     ItemEquipDB::Create();
-    ItemEquipDB::gi()->Init(json{{"ItemEquip", {{{"Id", 3005}, {"RoleId", 2}, {"Position", 5}},
-                                                {{"Id", 3001}, {"RoleId", 2}, {"Position", 1}, {"BaseAttrRatio", "1_1"}}}}});
+    ItemEquipDB::gi()->Init(json{{"ItemEquip", {{{"Id", 31105}, {"RoleId", 2}, {"Position", 5}},
+                                                {{"Id", 31101}, {"RoleId", 2}, {"Position", 1}, {"BaseAttrRatio", "1_1"}}}}});
     EquipBaseAttributeDB::Create();
     EquipBaseAttributeDB::gi()->Init(json{{"EquipBaseAttribute", {{{"Id", 1}, {"Exp", 100}, {"Attribute", "1_40"}}}}});
     ASSERT_TRUE(AddAccount("ann", R"({
       "initialize": {"name": "Ann", "money": "5000"},
       "characters": [{"id": 1, "level": 12, "relation": "CHARACTER_RELATION_BOSOM", "inphalanx": true},
-                     {"id": 2, "level": 5, "relation": "CHARACTER_RELATION_BOSOM", "secondCape": 3005},
+                     {"id": 2, "level": 5, "relation": "CHARACTER_RELATION_BOSOM", "secondCape": 31105},
                      {"id": 3, "level": 5, "relation": "CHARACTER_RELATION_BOSOM"}],
       "items": [{"id": 104001, "count": 3}],
-      "equipments": [{"id": 3005, "level": 1, "count": 1}, {"id": 3001, "level": 1, "count": 1}]})"));
+      "equipments": [{"id": 31105, "level": 1, "count": 1}, {"id": 31101, "level": 1, "count": 1}]})"));
     ASSERT_TRUE(LogIn("ann", [&] { return completed == 1; })) << "the login data completed";
   }
 
-  // Character 2 wearing outfit 3001 as hair in the battle set, 3005 as before.
+  // Character 2 wearing outfit 31101 as hair in the battle set, 31105 as before.
   static EquipChangeEvent HairChange() {
     auto battle = std::make_shared<std::array<int, 7>>();
     auto story = std::make_shared<std::array<int, 7>>();
-    (*battle)[1] = 3001;
-    (*battle)[5] = 3005;
+    (*battle)[1] = 31101;
+    (*battle)[5] = 31105;
     return EquipChangeEvent({SingleRoleEquipChangeEvent(2, battle, story)});
   }
   int Saves() const {
@@ -73,7 +73,7 @@ class OutfitsStandInTest : public testing::RosterLoginTest {
 };
 
 TEST_F(OutfitsStandInTest, ASaveGoesOutOnceAndTheCharactersUpdateRefillsTheSets) {
-  EXPECT_EQ(Worn(5), 3005);
+  EXPECT_EQ(Worn(5), 31105);
   EXPECT_EQ(Worn(1), 0);
   int done = 0, refused = 0;
   ClothService::gi()->ClothChange(HairChange(), CallBack<>([&] { ++done; }), CallBack<>([&] { ++refused; }));
@@ -81,8 +81,8 @@ TEST_F(OutfitsStandInTest, ASaveGoesOutOnceAndTheCharactersUpdateRefillsTheSets)
   EXPECT_EQ(done, 1);
   EXPECT_EQ(refused, 0);
   EXPECT_EQ(Saves(), 1);
-  EXPECT_EQ(Worn(1), 3001) << "the sets follow the server's record";
-  EXPECT_EQ(Worn(5), 3005);
+  EXPECT_EQ(Worn(1), 31101) << "the sets follow the server's record";
+  EXPECT_EQ(Worn(5), 31105);
 }
 
 TEST_F(OutfitsStandInTest, RefusedSavesAndLevelUpsReachTheirFailures) {
@@ -96,7 +96,7 @@ TEST_F(OutfitsStandInTest, RefusedSavesAndLevelUpsReachTheirFailures) {
 
   standIn->logic.script().Error(LOGIC_MSG_C2L_STRENGTHEN_EQUIPMENT);
   int upgraded = 0, failed = 0;
-  ClothService::gi()->ClothUpgrade(UpgradeItem(3005, {Materials(104001, 1)}), CallBack<>([&] { ++upgraded; }),
+  ClothService::gi()->ClothUpgrade(UpgradeItem(31105, {Materials(104001, 1)}), CallBack<>([&] { ++upgraded; }),
                                    CallBack<>([&] { ++failed; }));
   ASSERT_TRUE(Pump([&] { return upgraded + failed > 0; }));
   EXPECT_EQ(failed, 1) << "an l2c_error is a refusal, not a reply with result 0";
@@ -153,8 +153,8 @@ class WardrobeStandInTest : public OutfitsStandInTest {
 };
 
 TEST_F(WardrobeStandInTest, AnOutfitWornAndACharacterSwitchSaveBothSetsOnceAndRecomputeTheAttributes) {
-  ASSERT_TRUE(Wear(1, 3001)) << "the hair list holds the character's outfit";
-  EXPECT_EQ(Worn(1), 3001);
+  ASSERT_TRUE(Wear(1, 31101)) << "the hair list holds the character's outfit";
+  EXPECT_EQ(Worn(1), 31101);
   EXPECT_EQ(attr->roleClothBaseAttr[2][1], 0);
   Messenger::DispatchEvent<int>("CLOTHINGROLESELECT", 3);
   ASSERT_TRUE(Pump([&] { return attr->roleClothBaseAttr[2][1] != 0; })) << "recomputed on the character update";
@@ -167,7 +167,7 @@ TEST_F(WardrobeStandInTest, AnOutfitWornAndACharacterSwitchSaveBothSetsOnceAndRe
   EXPECT_EQ((std::array{o.first_hair(), o.first_face(), o.first_dress(), o.first_chest(), o.first_cape(),
                         o.first_extra(), o.second_hair(), o.second_face(), o.second_dress(), o.second_chest(),
                         o.second_cape(), o.second_extra()}),
-            (std::array{0, 0, 0, 0, 0, 0, 3001, 0, 0, 0, 3005, 0}));
+            (std::array{0, 0, 0, 0, 0, 0, 31101, 0, 0, 0, 31105, 0}));
   EXPECT_EQ(ClothEquipping::gi()->currentEditingRoleID, 3);
   Seconds(0.5f);
   EXPECT_EQ(Saves(), 1) << "nothing more to send";
@@ -175,12 +175,12 @@ TEST_F(WardrobeStandInTest, AnOutfitWornAndACharacterSwitchSaveBothSetsOnceAndRe
 
 TEST_F(WardrobeStandInTest, ARefusedSaveOnBackRestoresTheServersSetsAndStillLeaves) {
   standIn->logic.script().Error(LOGIC_MSG_C2L_EQUIP_OUTFITS);
-  ASSERT_TRUE(Wear(1, 3001));
+  ASSERT_TRUE(Wear(1, 31101));
   view->m_sendDressInfo->BackToMain();
   ASSERT_TRUE(Pump([&] { return !view->gameObject()->activeInHierarchy(); })) << "the leave ran on the refusal";
   EXPECT_EQ(Saves(), 1);
   EXPECT_EQ(Worn(1), 0) << "the character record's set again";
-  EXPECT_EQ(Worn(5), 3005);
+  EXPECT_EQ(Worn(5), 31105);
   EXPECT_EQ(attr->roleClothBaseAttr[2][1], 0);
 }
 

@@ -8,7 +8,6 @@
 #include <google/protobuf/util/json_util.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -138,10 +137,6 @@ const char* RecordsKey(bool activity) { return activity ? "activityStages" : "st
 constexpr int kStoryOnly = 1;
 bool HasFight(const StageRow& row) { return row.type < 0 ? row.storyId == 0 : row.type != kStoryOnly; }
 
-int64_t Today() {
-  return std::chrono::duration_cast<std::chrono::hours>(std::chrono::system_clock::now().time_since_epoch()).count() / 24;
-}
-
 constexpr int kHard = 2;  // a StageData row's Diffculty
 
 // The attempts a month card adds to a stage's day: the Constant MonthCardExtraHardStageNum on a hard stage of
@@ -162,16 +157,18 @@ json& Records(json& player, bool activity = false) {
   // A new day gives every stage with a daily limit its attempts again.
   const std::string day = std::string(RecordsKey(activity)) + "Day";
   constexpr const char* carded = "stagesCarded";  // the story's month-card attempts given today
-  if (state::Field64(player, day) != Today()) {
+  const int64_t today = state::Today();
+  if (state::KeepPeriod(player, day, today) < today) {
     for (auto& [id, record] : stages.items())
-      if (const StageRow* row = RowOf(state::KeyId(id), activity); row && row->dailyLimit > 0)
+      if (const StageRow* row = RowOf(state::KeyId(id), activity);
+          row && row->dailyLimit > 0 && record.is_object())
         record["combateResult"]["limit"] = row->dailyLimit;
-    player[day] = Today();
+    player[day] = today;
     if (!activity) player[carded] = false;
   }
   // A month card running gives the hard stages their extra attempts for the day, once, from the day it is
   // bought: on top of what is left of the day's, as the client counts them against its larger limit.
-  if (!activity && state::MonthCardRuns(player) && !state::Flag(player, carded)) {
+  if (!activity && state::MonthCardRuns(player) && !state::Marked(player, carded)) {
     for (auto& [id, record] : stages.items())
       if (const StageRow* row = RowOf(state::KeyId(id)); row && CardExtra(*row, false) > 0) {
         json& limit = record["combateResult"]["limit"];
@@ -201,25 +198,54 @@ bool Open(const json& stages, int stageId, const StageRow& row) {
   return std::all_of(row.fronts.begin(), row.fronts.end(), [&](int front) { return Passed(stages, front); });
 }
 
+// The stars a kept record of a stage holds (its "combateResult"'s): each once, at most as many as the stage's
+// `row` gives (its conditions, or the game's three where it names none). A record kept before the stars were
+// checked may name them otherwise than its conditions do; it still holds no more than it could.
+std::vector<int> StarsHeld(const json* row, const json& stars) {
+  const size_t conditions = battle::StarConditions(row).size();
+  const size_t most = conditions > 0 ? conditions : battle::kStars;
+  std::vector<int> held = state::Ints(stars, nullptr);
+  if (held.size() > most) held.resize(most);
+  return held;
+}
+
+std::vector<int> StarsOfRecord(const json& record, int stageId, bool activity = false) {
+  const json none;
+  const json& won = record.is_object() && record.contains("combateResult") ? record["combateResult"] : none;
+  return StarsHeld(tables::Row(activity ? "ActivityStageData" : "StageData", stageId),
+                   won.is_object() && won.contains("stars") ? won["stars"] : none);
+}
+
 // The stars the account's stages hold, by chapter and difficulty (the prologue, stage 1, is on no chapter's map).
 std::map<std::pair<int, int>, int> ChapterStars(json& player) {
   std::map<std::pair<int, int>, int> stars;
   for (const auto& [id, record] : Records(player).items()) {
-    const StageRow* row = RowOf(state::KeyId(id));
-    if (!row || id == "1") continue;
-    const json* won = record.contains("combateResult") ? &record["combateResult"] : nullptr;
-    stars[{row->chapter, row->difficulty}] += won && won->contains("stars") ? static_cast<int>((*won)["stars"].size()) : 0;
+    const int stageId = state::KeyId(id);
+    const StageRow* row = RowOf(stageId);
+    if (!row || stageId == 1) continue;
+    stars[{row->chapter, row->difficulty}] += static_cast<int>(StarsOfRecord(record, stageId).size());
   }
   return stars;
 }
 
 // The star boxes of a chapter and difficulty the account has opened ("starTreasures", StageReward ids by
-// "chapter_difficulty"); null when it has opened none there.
-const json* OpenedBoxes(const json& player, int chapter, int difficulty) {
+// "chapter_difficulty"), each once; all of the chapter's when what it keeps cannot be read.
+std::vector<int> OpenedBoxes(const json& player, int chapter, int difficulty) {
   const std::string key = std::to_string(chapter) + "_" + std::to_string(difficulty);
-  if (!player.contains("starTreasures") || !player["starTreasures"].is_object() || !player["starTreasures"].contains(key))
-    return nullptr;
-  return &player["starTreasures"][key];
+  const json none;
+  const json& all = player.contains("starTreasures") ? player["starTreasures"] : none;
+  const json& kept = all.is_object() && all.contains(key) ? all[key] : none;
+  auto ofChapter = [&](int64_t id) {
+    const json* box = tables::Row("StageReward", id);
+    return box && tables::Number(box, "Chapter") == chapter &&
+           tables::Number(box, "Difficulty") == difficulty;
+  };
+  if (kept.is_array()) return state::Ints(kept, ofChapter);
+  if (kept.is_null() && (all.is_null() || all.is_object())) return {};
+  std::vector<int> every;
+  for (const json* box : tables::Rows("StageReward"))
+    if (ofChapter(tables::Number(box, "Id"))) every.push_back(static_cast<int>(tables::Number(box, "Id")));
+  return every;
 }
 
 // The chapter's record as its change push carries it: the stars, the boxes opened.
@@ -228,8 +254,7 @@ std::string ChapterPush(json& player, int chapter, int difficulty) {
   record.set_chapter(chapter);
   record.set_diffcultly(difficulty);
   record.set_cur_stage_stars(ChapterStars(player)[{chapter, difficulty}]);
-  if (const json* opened = OpenedBoxes(player, chapter, difficulty))
-    for (int id : state::Ints(*opened)) record.add_cur_stage_treasures(id);
+  for (int id : OpenedBoxes(player, chapter, difficulty)) record.add_cur_stage_treasures(id);
   return record.SerializeAsString();
 }
 
@@ -239,7 +264,10 @@ int AttemptsLeft(const json& player, const json& stages, int stageId, const Stag
   const json* record = RecordOf(stages, stageId);
   const int dayLimit = DayLimit(player, row, activity);
   if (!record || !record->contains("combateResult")) return dayLimit;
-  return state::Field((*record)["combateResult"], "limit", dayLimit, 0);
+  const json& combat = (*record)["combateResult"];
+  if (combat.is_object() && !combat.contains("limit")) return dayLimit;
+  // A count that cannot be read has none left.
+  return state::Field(combat, "limit", 0, 0);
 }
 
 json NewRecord(int stageId, const StageRow& row, const char* state, int dayLimit) {
@@ -249,15 +277,17 @@ json NewRecord(int stageId, const StageRow& row, const char* state, int dayLimit
   return record;
 }
 
-// A stage's record with the nodes of its story alone and no more of its actions read: a file of before may
-// hold what a read no longer keeps, more than a frame's answer.
-json WithinItsStory(const json& record, bool activity) {
-  constexpr int64_t kNone = state::kLeast64;
-  const int64_t stageId = state::IdField(record, "stageId", state::Within(state::kLeast, state::kMost), kNone);
-  if (stageId == kNone) return record;
-  const StageRow* row = RowOf(static_cast<int>(stageId), activity);
+// The record of stage `stageId` (its key's) as the account holds it: that stage's, with its stars each once
+// (StarsOfRecord), the nodes of its story alone and no more of its actions read: a file of before may hold
+// what a read no longer keeps, more than a frame's answer, or a record naming another stage.
+json WithinItsStory(const json& record, int stageId, bool activity) {
+  if (!record.is_object()) return record;
+  const StageRow* row = RowOf(stageId, activity);
   const tables::StoryNodes* story = tables::StoryOf(row ? row->storyId : 0);
   json shown = record;
+  shown["stageId"] = stageId;
+  if (shown.contains("combateResult") && shown["combateResult"].contains("stars"))
+    shown["combateResult"]["stars"] = StarsOfRecord(record, stageId, activity);
   if (record.contains("nodes") && record["nodes"].is_array()) {
     shown["nodes"] = json(tables::StoryMarks(story, state::Ints(record["nodes"])));
   }
@@ -268,11 +298,11 @@ json WithinItsStory(const json& record, bool activity) {
 
 // A record as its message; the server's own marks in it ("foughtWon") are not the message's.
 template <class M>
-std::string Encoded(const json& value) {
+std::string Encoded(const json& value, int stageId) {
   M message;
   google::protobuf::util::JsonParseOptions options;
   options.ignore_unknown_fields = true;
-  const json shown = WithinItsStory(value, std::is_same_v<M, ActivityStoryStage>);
+  const json shown = WithinItsStory(value, stageId, std::is_same_v<M, ActivityStoryStage>);
   if (!google::protobuf::util::JsonStringToMessage(shown.dump(), &message, options).ok()) return {};
   return message.SerializeAsString();
 }
@@ -282,13 +312,12 @@ std::string Encoded(const json& value) {
 std::optional<std::string> TeamFault(const json& player, const CombatInfo& combat, const StageRow& row) {
   if (std::all_of(combat.phalanx().begin(), combat.phalanx().end(), [](int id) { return id == 0; }))
     return "an empty team";
-  if (!player.contains("characters") || !player["characters"].is_array()) return std::nullopt;
+  // A new account's roster is the fixtures'; a roster that cannot be read holds none.
+  if (!player.contains("characters")) return std::nullopt;
   for (int id : combat.phalanx()) {
     if (id == 0 || std::find(row.assists.begin(), row.assists.end(), id) != row.assists.end()) continue;
-    const bool held = std::any_of(player["characters"].begin(), player["characters"].end(), [&](const json& c) {
-      return c.is_object() && state::IsId(c, "id", id);
-    });
-    if (!held) return "character " + std::to_string(id) + ", which the account does not hold";
+    if (!state::CharacterEntry(player, id))
+      return "character " + std::to_string(id) + ", which the account does not hold";
   }
   return std::nullopt;
 }
@@ -370,7 +399,7 @@ bool LogicServer::AnswerStageRecords(Connection& connection, const Envelope& env
   l2c_story_stage_init answer;
   for (int id : request.stage_ids())
     if (const json* record = RecordOf(stages, id))
-      answer.add_stage_info()->ParseFromString(Encoded<l2c_story_upd>(*record));
+      answer.add_stage_info()->ParseFromString(Encoded<l2c_story_upd>(*record, id));
   Answer(connection, envelope, {{LOGIC_MSG_L2C_STORY_STAGE_INIT, answer.SerializeAsString()}});
   return true;
 }
@@ -384,10 +413,11 @@ bool LogicServer::AnswerChapterRecords(Connection& connection, const Envelope& e
   if (!listing) return false;
   const json& stages = *listing;
   l2c_story_init answer;
-  for (const auto& [id, record] : stages.items()) {
-    const StageRow* row = RowOf(state::KeyId(id));
-    if (row && row->chapter == request.chapter_id() && id != "1")
-      answer.add_stage_info()->ParseFromString(Encoded<l2c_story_upd>(record));
+  for (const auto& [key, record] : stages.items()) {
+    const int id = state::KeyId(key);
+    const StageRow* row = RowOf(id);
+    if (row && row->chapter == request.chapter_id() && id != 1)
+      answer.add_stage_info()->ParseFromString(Encoded<l2c_story_upd>(record, id));
   }
   Answer(connection, envelope, {{LOGIC_MSG_L2C_STORY_INIT, answer.SerializeAsString()}});
   return true;
@@ -412,10 +442,11 @@ bool LogicServer::AnswerChapters(Connection& connection, const Envelope& envelop
     chapter->set_diffcultly(at.second);
     chapter->set_cur_stage_stars(count);
   }
+  // The boxes the account keeps as opened, where it keeps any (the fixtures' for a new account).
   for (auto& chapter : *listed.mutable_chapter_info())
-    if (const json* opened = OpenedBoxes(player, chapter.chapter(), chapter.diffcultly())) {
+    if (const auto opened = OpenedBoxes(player, chapter.chapter(), chapter.diffcultly()); !opened.empty()) {
       chapter.clear_cur_stage_treasures();
-      for (int id : state::Ints(*opened)) chapter.add_cur_stage_treasures(id);
+      for (int id : opened) chapter.add_cur_stage_treasures(id);
     }
   Answer(connection, envelope, {{LOGIC_MSG_L2C_CHAPTER_INIT, listed.SerializeAsString()}});
   return true;
@@ -434,7 +465,7 @@ bool LogicServer::AnswerStarTreasure(Connection& connection, const Envelope& env
   const Kept stored = accounts_.Update(accountId, [&](json& player) {
     if (!player.contains("stages")) player["stages"] = SeedStages(false);
     const int stars = ChapterStars(player)[{chapter, difficulty}];
-    const json* before = OpenedBoxes(player, chapter, difficulty);
+    const std::vector<int> before = OpenedBoxes(player, chapter, difficulty);
     std::vector<const json*> boxes;
     for (int num : request.treasure_num()) {
       const json* box = nullptr;
@@ -448,7 +479,7 @@ bool LogicServer::AnswerStarTreasure(Connection& connection, const Envelope& env
         return false;
       }
       const int64_t id = tables::Number(box, "Id");
-      const bool taken = (before && std::find(before->begin(), before->end(), json(id)) != before->end()) ||
+      const bool taken = std::find(before.begin(), before.end(), id) != before.end() ||
                          std::find(boxes.begin(), boxes.end(), box) != boxes.end();
       if (taken) {
         fault = which + " was opened before";
@@ -467,7 +498,7 @@ bool LogicServer::AnswerStarTreasure(Connection& connection, const Envelope& env
     }
     state::Purse purse(player, name);
     json& kept = player["starTreasures"][std::to_string(chapter) + "_" + std::to_string(difficulty)];
-    if (!kept.is_array()) kept = json::array();
+    kept = before;
     for (const json* box : boxes) {
       const int id = static_cast<int>(tables::Number(box, "Id"));
       kept.push_back(id);
@@ -532,24 +563,26 @@ bool LogicServer::AnswerActivityStages(Connection& connection, const Envelope& e
   if (fixture)
     for (const auto& reply : FixtureTable::RepliesFor(*fixture, envelope))
       if (reply.id == LOGIC_MSG_L2C_ACTIVITY_STORY_INIT) init.ParseFromString(reply.body);
-  for (const auto& [id, record] : stages.items()) {
-    const StageRow* row = RowOf(state::KeyId(id), true);
+  for (const auto& [key, record] : stages.items()) {
+    const int id = state::KeyId(key);
+    const StageRow* row = RowOf(id, true);
+    if (!row) continue;  // a stage no table holds is none
     ActivityStoryChapter* chapter = nullptr;
     for (auto& c : *init.mutable_chapter_info()) {
       for (auto& stage : *c.mutable_stage_info())
-        if (std::to_string(stage.stage_id()) == id) chapter = &c;
+        if (stage.stage_id() == id) chapter = &c;
     }
     if (!chapter)
       for (auto& c : *init.mutable_chapter_info())
-        if (row && c.chapter_id() == row->chapter) chapter = &c;
+        if (c.chapter_id() == row->chapter) chapter = &c;
     if (!chapter) {
       chapter = init.add_chapter_info();
-      chapter->set_chapter_id(row ? row->chapter : 1);
+      chapter->set_chapter_id(row->chapter);
     }
     auto* list = chapter->mutable_stage_info();
-    auto at = std::find_if(list->begin(), list->end(), [&key = id](const auto& s) { return std::to_string(s.stage_id()) == key; });
+    auto at = std::find_if(list->begin(), list->end(), [id](const auto& s) { return s.stage_id() == id; });
     ActivityStoryStage* stage = at == list->end() ? chapter->add_stage_info() : &*at;
-    stage->ParseFromString(Encoded<ActivityStoryStage>(record));
+    stage->ParseFromString(Encoded<ActivityStoryStage>(record, id));
   }
   Answer(connection, envelope, {{LOGIC_MSG_L2C_ACTIVITY_STORY_INIT, init.SerializeAsString()}});
   return true;
@@ -580,7 +613,7 @@ bool LogicServer::AnswerAttemptsBought(Connection& connection, const Envelope& e
       json& record = stages[key];
       record["buyCnts"] = left - 1;
       record["combateResult"]["limit"] = DayLimit(player, *row, false);
-      replies.emplace_back(LOGIC_MSG_L2C_STORY_UPD, Encoded<l2c_story_upd>(record));
+      replies.emplace_back(LOGIC_MSG_L2C_STORY_UPD, Encoded<l2c_story_upd>(record, stageId));
       replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPushOf(player, name), true);
       return true;
     });
@@ -642,10 +675,10 @@ bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& enve
   const int stageId = request.stage_id();
   const StageRow* row = RowOf(stageId, activity);
   // The record as the stage's change push carries it.
-  auto update = [activity](const json& record) {
-    if (!activity) return Reply(LOGIC_MSG_L2C_STORY_UPD, Encoded<l2c_story_upd>(record), true);
+  auto update = [activity](const json& record, int id) {
+    if (!activity) return Reply(LOGIC_MSG_L2C_STORY_UPD, Encoded<l2c_story_upd>(record, id), true);
     l2c_activity_story_upd push;
-    push.mutable_stage_info()->ParseFromString(Encoded<ActivityStoryStage>(record));
+    push.mutable_stage_info()->ParseFromString(Encoded<ActivityStoryStage>(record, id));
     return Reply(LOGIC_MSG_L2C_ACTIVITY_STORY_UPD, push.SerializeAsString(), true);
   };
   const bool fight = request.settlement() == 1;
@@ -710,7 +743,7 @@ bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& enve
     if (fight) {
       json& combat = record["combateResult"];
       const int left = AttemptsLeft(player, stages, stageId, *row, activity);
-      const size_t best = combat.contains("stars") ? combat["stars"].size() : 0;
+      const size_t best = StarsOfRecord(record, stageId, activity).size();
       if (static_cast<size_t>(request.combate_result().stars_size()) >= best) {
         combat["stars"] = json(std::vector<int>(request.combate_result().stars().begin(), request.combate_result().stars().end()));
         combat["wave"] = request.combate_result().wave();
@@ -739,10 +772,10 @@ bool LogicServer::AnswerStoryResult(Connection& connection, const Envelope& enve
             !Open(stages, id, next))
           continue;
         stages[nextKey] = NewRecord(id, next, "STAGE_STATE_OPEN", DayLimit(player, next, false));
-        pushes.push_back(update(stages[nextKey]));
+        pushes.push_back(update(stages[nextKey], id));
       }
     }
-    pushes.insert(pushes.begin(), update(record));
+    pushes.insert(pushes.begin(), update(record, stageId));
     if (fight || (passes && row->coin > 0)) pushes.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPushOf(player, name), true);
     return true;
   });
@@ -772,8 +805,7 @@ bool LogicServer::AnswerSweep(Connection& connection, const Envelope& envelope, 
       if (!player.contains(RecordsKey(activity))) player[RecordsKey(activity)] = SeedStages(activity);
       json& stages = Records(player, activity);
       const json* record = RecordOf(stages, stageId);
-      const size_t stars = record && record->contains("combateResult") && (*record)["combateResult"].contains("stars")
-                               ? (*record)["combateResult"]["stars"].size() : 0;
+      const size_t stars = record ? StarsOfRecord(*record, stageId, activity).size() : 0;
       if (!Passed(stages, stageId) || stars < 3) {
         fault = "not passed with three stars";
         return false;
@@ -798,12 +830,12 @@ bool LogicServer::AnswerSweep(Connection& connection, const Envelope& envelope, 
         l2c_activity_story_fast swept;  // the same runs, in its own field
         *swept.mutable_reward() = runs.elements();
         l2c_activity_story_upd push;
-        push.mutable_stage_info()->ParseFromString(Encoded<ActivityStoryStage>(kept));
+        push.mutable_stage_info()->ParseFromString(Encoded<ActivityStoryStage>(kept, stageId));
         replies.emplace_back(LOGIC_MSG_L2C_ACTIVITY_STORY_FAST, swept.SerializeAsString());
         replies.emplace_back(LOGIC_MSG_L2C_ACTIVITY_STORY_UPD, push.SerializeAsString(), true);
       } else {
         replies.emplace_back(LOGIC_MSG_L2C_STORY_FAST, runs.SerializeAsString());
-        replies.emplace_back(LOGIC_MSG_L2C_STORY_UPD, Encoded<l2c_story_upd>(kept), true);
+        replies.emplace_back(LOGIC_MSG_L2C_STORY_UPD, Encoded<l2c_story_upd>(kept, stageId), true);
       }
       replies.emplace_back(LOGIC_MSG_L2C_UPD_PLAYER, PlayerPushOf(player, name), true);
       return true;
@@ -837,34 +869,40 @@ std::vector<RandomStageInfo> PoolOffers(const FixtureTable& fixtures) {
 
 // An offer told apart from the others in the fight under way: its id and its creation time (seconds, below
 // 10^10).
-int64_t OfferKey(const RandomStageIndex& index) { return int64_t{index.stage_id()} * 10'000'000'000 + index.create_time(); }
+int64_t OfferKey(const RandomStageIndex& index) {
+  return state::Plus64(int64_t{index.stage_id()} * 10'000'000'000, index.create_time());
+}
 
-int64_t NowSeconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+// The account's offers, each once: of a RandomStageData row, read as RandomStageInfo.
+std::vector<json*> Offers(json& player) {
+  std::vector<json*> offers;
+  RandomStageInfo info;
+  for (json* offer : state::Entries(player["randomStages"], "id", state::InTable("RandomStageData")))
+    if (state::ReadMessage(*offer, info)) offers.push_back(offer);
+  return offers;
 }
 
 }  // namespace
 
 // (player_state.h) Beside the offers it finds.
 json* state::OfferOf(json& player, int id, int64_t created) {
-  json& offers = player["randomStages"];
-  if (!offers.is_array()) return nullptr;
-  for (json& offer : offers) {
+  for (json* offer : Offers(player)) {
     RandomStageInfo info;
-    if (ReadMessage(offer, info) && info.id() == id && info.create_time() == created) return &offer;
+    if (ReadMessage(*offer, info) && info.id() == id && info.create_time() == created) return offer;
   }
   return nullptr;
 }
 
 json& LogicServer::OffersOf(json& player, bool dealAgain) {
+  // A list that cannot be read is no new account's: it is dealt as a list done, at the next logon.
+  const bool fresh = !player.contains("randomStages");
   json& offers = player["randomStages"];
-  const bool fresh = !offers.is_array();
-  if (fresh) offers = json::array();
+  if (!offers.is_array()) offers = json::array();
   for (RandomStageInfo info : PoolOffers(fixtures)) {
     const bool held = std::any_of(offers.begin(), offers.end(), [&](const json& o) { return state::IsId(o, "id", info.id()); });
     if (held || (!fresh && !dealAgain)) continue;
     if (!fresh) {
-      info.set_create_time(NowSeconds());
+      info.set_create_time(state::Now());
       info.set_is_accept(false);
     }
     offers.push_back(state::WriteMessage(info));
@@ -884,8 +922,8 @@ bool LogicServer::AnswerRandomOffers(Connection& connection, const Envelope& env
     }
     bool known = false;  // Update tells a change, not the account
     const Kept kept = accounts_.Update(accountId, [&](json& player) {
-      for (const json& offer : OffersOf(player, newLogon))
-        if (!state::ReadMessage(offer, *list.add_infos())) list.mutable_infos()->RemoveLast();
+      OffersOf(player, newLogon);
+      for (const json* offer : Offers(player)) state::ReadMessage(*offer, *list.add_infos());
       return known = true;
     });
     if (!known) return false;
@@ -1006,8 +1044,9 @@ bool LogicServer::AnswerRandomFight(Connection& connection, const Envelope& enve
 int LogicServer::HighestPassed(const json& player) const {
   int highest = 0;
   if (player.contains("stages") && player["stages"].is_object())
-    for (const auto& [id, record] : player["stages"].items())
-      if (record.is_object() && state::Text(record, "state") == "STAGE_STATE_FINISH") highest = std::max(highest, state::KeyId(id));
+    for (const auto& [key, record] : player["stages"].items())
+      if (const int id = state::KeyId(key); RowOf(id) && state::Text(record, "state") == "STAGE_STATE_FINISH")
+        highest = std::max(highest, id);
   return highest;
 }
 
@@ -1059,18 +1098,31 @@ int KindLimit(int kind) {
   return 0;
 }
 
+// A kind not counted yet today has its whole limit; a count that cannot be read has none left.
 int KindLeft(json& daily, int kind) {
   json& left = daily["left"];
   const std::string key = std::to_string(kind);
   if (!left.contains(key)) left[key] = KindLimit(kind);
-  return state::Field(left, key, KindLimit(kind), 0);
+  return state::Field(left, key, 0, 0);
 }
 
 }  // namespace
 
 // The account's daily record, taken from the fixtures' login list the first time and given the day's
-// attempts again on a new day.
+// attempts again on a new day. A record that cannot be read is no new account's: it starts over with no stage
+// passed and no attempt left today (what was given today is taken as given).
 json& LogicServer::DailyOf(json& player) {
+  const int64_t today = state::Today();
+  auto noneLeftToday = [&](json& daily) {
+    daily["left"] = json::object();
+    for (const auto& [id, row] : DailyRows()) daily["left"][std::to_string(row.kind)] = 0;
+    daily["day"] = today;
+    daily["carded"] = true;
+  };
+  if (state::UnreadList(player, "daily", true)) {
+    player["daily"] = {{"stages", json::object()}};
+    noneLeftToday(player["daily"]);
+  }
   json& daily = player["daily"];
   if (!daily.is_object()) {
     daily = {{"stages", json::object()}, {"left", json::object()}};
@@ -1089,14 +1141,16 @@ json& LogicServer::DailyOf(json& player) {
         }
       }
   }
-  if (state::Field64(daily, "day") != Today()) {
+  if (!daily["stages"].is_object()) daily["stages"] = json::object();
+  if (state::UnreadList(daily, "left", true)) noneLeftToday(daily);
+  if (state::KeepPeriod(daily, "day", today) < today) {
     daily["left"] = json::object();
     for (const auto& [id, row] : DailyRows()) KindLeft(daily, row.kind);
-    daily["day"] = Today();
+    daily["day"] = today;
     daily["carded"] = false;
   }
   // A month card running gives each kind its extra attempts for the day, once, from the day it is bought.
-  if (state::MonthCardRuns(player) && !state::Flag(daily, "carded")) {
+  if (state::MonthCardRuns(player) && !state::Marked(daily, "carded")) {
     for (auto& [kind, left] : daily["left"].items())
       if (left.is_number() && KindLimit(state::KeyId(kind)) > 0)
         left = state::Plus(state::Read(left, 0, 0), tables::ConstantValue("MonthCardExtraDailyStageNum"));

@@ -95,7 +95,7 @@ bool LogicServer::AnswerCard(Connection& connection, const Envelope& envelope, u
   // One read-change-write of the account: a refusal changes nothing.
   const Kept kept = accounts_.Update(accountId, [&](json& player) {
     l2c_memory_power_rep memory;
-    if (player.empty() || !player.contains("memory") || !state::ReadMessage(player["memory"], memory)) return false;
+    if (player.empty() || !state::MemoryOf(player, memory)) return false;
     held_record = true;
     auto held = std::find_if(memory.mutable_cg_infos()->begin(), memory.mutable_cg_infos()->end(),
                              [&](const auto& c) { return c.cgid() == request.cgid(); });

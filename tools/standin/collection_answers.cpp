@@ -12,6 +12,7 @@
 #include "engine/base/log.h"
 #include "proto/logic.pb.h"
 #include "tools/standin/player_state.h"
+#include "tools/standin/sample_tables.h"
 #include "tools/standin/servers.h"
 
 namespace varel::standin {
@@ -20,22 +21,30 @@ namespace {
 
 using nlohmann::json;
 
-std::vector<int> Ids(const json& record, const char* key) {
-  return state::IntsField(record, key);
-}
-
-// The requests of one list, its key in the account and what a read names.
+// The requests of one list, its key in the account, the table of its entries and what a read names.
 struct List {
   int init, reply, read;
   const char* key;
+  const char* table;
   const char* what;
 };
 constexpr List kLists[] = {
     {LOGIC_MSG_C2L_ENCYCLOPEDIA_INIT, LOGIC_MSG_L2C_ENCYCLOPEDIA_INIT, LOGIC_MSG_C2L_ENCYCLOPEDIA_READ, "encyclopedia",
-     "encyclopedia entry"},
+     "WikiInfo", "encyclopedia entry"},
     {LOGIC_MSG_C2L_VOICE_REVIEW_INIT, LOGIC_MSG_L2C_VOICE_REVIEW_INIT, LOGIC_MSG_C2L_VOICE_REVIEW_READ, "voiceReview",
-     "voice line"},
+     "VoiceReview", "voice line"},
 };
+
+// The entries `key` of a list's record, each once, of its table; those read among those unlocked alone.
+std::vector<int> Ids(const List& list, const json& record, const char* key,
+                     const std::vector<int>& within = {}) {
+  const auto it = record.is_object() ? record.find(key) : record.end();
+  if (it == record.end()) return {};
+  return state::Ints(*it, [&](int64_t id) {
+    return tables::Row(list.table, id) &&
+           (within.empty() || std::find(within.begin(), within.end(), id) != within.end());
+  });
+}
 
 // The ids a read names; nullopt when it does not parse.
 std::optional<std::vector<int>> ReadOf(const List& list, const std::string& body) {
@@ -101,8 +110,8 @@ bool LogicServer::AnswerCollection(Connection& connection, const Envelope& envel
     }
     answered = true;
     json& record = player[list->key];
-    values = Ids(record, "values");
-    read = Ids(record, "readValues");
+    values = Ids(*list, record, "values");
+    read = values.empty() ? std::vector<int>() : Ids(*list, record, "readValues", values);
     if (!named) return changed;
     for (int id : *named) {
       if (std::find(values.begin(), values.end(), id) == values.end()) {

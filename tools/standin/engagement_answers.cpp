@@ -51,14 +51,21 @@ std::optional<int> Int(const std::string& text) {
   return value;
 }
 
-// The account's record of its dates, made empty when it has none.
-json& Book(json& player) {
+// The account's record of its dates, made empty when it has none; null when what it keeps cannot be read (no
+// record, its dates by id or its fates no list): that is no new account's, whose dates would open and pay
+// their first finish again, and nothing is written over it.
+json* Book(json& player) {
+  if (state::UnreadList(player, "engagement", true)) return nullptr;
   json& book = player["engagement"];
   if (!book.is_object()) book = json::object();
-  if (!book.contains("dates") || !book["dates"].is_object()) book["dates"] = json::object();
-  if (!book.contains("fates") || !book["fates"].is_array()) book["fates"] = json::array();
-  return book;
+  if (state::UnreadList(book, "dates", true) || state::UnreadList(book, "fates")) return nullptr;
+  if (!book.contains("dates")) book["dates"] = json::object();
+  if (!book.contains("fates")) book["fates"] = json::array();
+  return &book;
 }
+
+// The fates the account has claimed, each once.
+std::vector<int> Claimed(const json& book) { return state::Ints(book["fates"], state::InTable("Destiny")); }
 
 json* DateRecord(json& book, int id) {
   auto it = book["dates"].find(std::to_string(id));
@@ -290,8 +297,26 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
   enum class Outcome { Unhandled, Refused, Answered } outcome = Outcome::Answered;
   FrameServer::Replies replies;
   std::string refusal, ignored;  // logged once the account's update is done
+  bool unread = false;
   const Kept kept = accounts_.Update(accountId, [&](json& player) -> bool {
-    json& book = Book(player);
+    json* found = Book(player);
+    if (!found) {
+      // The lists show none of it; anything else is refused.
+      c2l_engagement_init asked;
+      if (envelope.id == LOGIC_MSG_C2L_ENGAGEMENT_INIT && asked.ParseFromString(envelope.msg)) {
+        l2c_engagement_init page;
+        page.set_role(asked.role());
+        page.set_total_page(1);
+        page.set_page_num(1);
+        replies.emplace_back(LOGIC_MSG_L2C_ENGAGEMENT_INIT, page.SerializeAsString());
+      } else if (envelope.id == LOGIC_MSG_C2L_DESTINY_REWARD_STATUS) {
+        replies.emplace_back(LOGIC_MSG_L2C_DESTINY_REWARD_STATUS,
+                             l2c_destiny_reward_status().SerializeAsString());
+      }
+      unread = replies.empty();
+      return false;
+    }
+    json& book = *found;
     state::Purse purse(player, name);
     bool changed = false;
     auto unhandled = [&] {
@@ -316,10 +341,16 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
         if (!request.ParseFromString(envelope.msg)) return unhandled();
         const bool opened = request.role() > 0 && !OpenDue(player, book, request.role()).empty();
         std::vector<l2c_engagement_upd> records;
-        for (const auto& record : book["dates"]) {
+        for (const auto& [key, record] : book["dates"].items()) {
+          // Each date once, by its key: a record naming another date, or a date no table holds, is none.
+          const json* row = tables::Row("Engagement", state::KeyId(key));
+          if (!row || !record.is_object() || tables::Number(row, "RoleId") != request.role()) continue;
           l2c_engagement_upd upd = RecordOf(record);
-          const json* row = tables::Row("Engagement", upd.id());
-          if (tables::Number(row, "RoleId") != request.role()) continue;
+          upd.set_id(state::KeyId(key));
+          const auto choice = [&](int64_t node) {
+            return ChoiceRow(upd.id(), static_cast<int>(node)) != nullptr;
+          };
+          state::KeepOnce(*upd.mutable_unlock_nodes(), [](int node) { return node; }, choice);
           // The nodes of its story alone: a file of before may hold more than a page's answer.
           const std::vector<int> nodes =
               tables::StoryMarks(tables::StoryOf(tables::Number(row, "StoryId")), {upd.nodes().begin(), upd.nodes().end()});
@@ -538,14 +569,16 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
         const std::string what = "the claim of fate " + std::to_string(request.id());
         const json* row = tables::Row("Destiny", request.id());
         if (!row) return refuse(what + ", not one,");
-        for (const auto& claimed : book["fates"])
-          if (claimed == request.id()) return refuse(what + ", claimed before,");
+        const std::vector<int> claimed = Claimed(book);
+        if (std::find(claimed.begin(), claimed.end(), request.id()) != claimed.end())
+          return refuse(what + ", claimed before,");
         for (int date : DatesOfFate(row))
           if (StateOf(book, date) < ENGA_FINISHED) return refuse(what + " before date " + std::to_string(date) + " is finished,");
         l2c_destiny_reward reward;
         reward.set_result(true);
         AddElements(*reward.mutable_reward(), Pay(purse, row));
         pushPurse();
+        book["fates"] = claimed;
         book["fates"].push_back(request.id());
         keep();
         replies.emplace_back(LOGIC_MSG_L2C_DESTINY_REWARD, reward.SerializeAsString());
@@ -553,7 +586,7 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
       }
       case LOGIC_MSG_C2L_DESTINY_REWARD_STATUS: {
         l2c_destiny_reward_status status;
-        for (int claimed : state::Ints(book["fates"])) status.add_id(claimed);
+        for (int claimed : Claimed(book)) status.add_id(claimed);
         replies.emplace_back(LOGIC_MSG_L2C_DESTINY_REWARD_STATUS, status.SerializeAsString());
         return changed;
       }
@@ -561,6 +594,9 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
     }
   });
   if (outcome == Outcome::Unhandled) return false;
+  if (unread)
+    return Refused(connection, envelope,
+                   "the dates of account " + std::to_string(accountId) + " cannot be read, refused");
   if (!ignored.empty()) Warned(connection, ignored);
   if (outcome == Outcome::Refused) return Refused(connection, envelope, refusal);
   return AnswerKept(connection, envelope, kept, std::move(replies));

@@ -82,8 +82,26 @@ void OfferAgain(ExplorationInfo& task) {
   }
 }
 
+// The task of the slot `index`.
 ExplorationInfo* TaskAt(l2c_exploration_init& tasks, int index) {
-  return index >= 0 && index < tasks.missions_size() ? tasks.mutable_missions(index) : nullptr;
+  for (auto& task : *tasks.mutable_missions())
+    if (task.index() == index) return &task;
+  return nullptr;
+}
+
+// The tasks as the account keeps them: each slot once, of a Discovery row, and each skill card once, of its
+// table. Tasks that cannot be read are none: no new account's first tasks, whose finished one would pay
+// again.
+l2c_exploration_init KeptTasks(const json& player) {
+  l2c_exploration_init tasks;
+  if (!player.contains("exploration")) return FirstTasks();
+  if (!state::ReadMessage(player["exploration"], tasks)) return l2c_exploration_init();
+  state::KeepOnce(*tasks.mutable_missions(), [](const auto& task) {
+    return tables::Row("Discovery", task.mission_id()) ? int64_t{task.index()} : -1;
+  }, state::Within(0, state::kMost));
+  state::KeepOnce(*tasks.mutable_own_skill_cards(), [](int card) { return card; },
+                  state::InTable("DiscoverySkill"));
+  return tasks;
 }
 
 // Finishes the running tasks whose every sub-event has ended by `now` (a task out since the first tasks, with
@@ -132,9 +150,7 @@ bool LogicServer::AnswerExploration(Connection& connection, const Envelope& enve
   std::string refusal;
   const std::string name = NameOf(accountId);
   const Kept kept = accounts_.Update(accountId, [&](json& player) {
-    l2c_exploration_init tasks;
-    if (!player.contains("exploration") || !state::ReadMessage(player["exploration"], tasks))
-      tasks = FirstTasks();
+    l2c_exploration_init tasks = KeptTasks(player);
     state::Purse wallet(player, name);
     FinishDue(tasks, now);
     // Only what a task under way or collected changes is kept: a list, a refusal and a start answered
@@ -156,10 +172,9 @@ bool LogicServer::AnswerExploration(Connection& connection, const Envelope& enve
         reply.set_result(3);
       } else {
         const int who = start.character_id();
-        if (player.contains("characters") && player["characters"].is_array()) {
+        if (player.contains("characters")) {
           roster.clear();
-          for (const auto& c : player["characters"])
-            if (c.is_object()) roster.insert(state::Field(c, "id"));
+          for (const json* c : state::Characters(player)) roster.insert(state::Field(*c, "id"));
         }
         std::set<int> cardsOut;
         bool busy = false;
@@ -238,7 +253,7 @@ bool LogicServer::AnswerExploration(Connection& connection, const Envelope& enve
             PTGameElement* item = reply.add_items();
             item->set_etype(drop.etype());
             item->set_nid(drop.nid());
-            item->set_ncount(static_cast<int32_t>(count));
+            item->set_ncount(engine::saturate::ToInt(count));
           }
         task->set_status(3);
         task->set_refresh_secs(3600);

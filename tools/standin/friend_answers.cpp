@@ -181,7 +181,7 @@ bool KnownBackground(const std::string& setting, const std::vector<int>& ownedIm
 std::vector<int> OwnedBackgrounds(const nlohmann::json& player, const FixtureTable& fixtures) {
   l2c_options_upd options;
   if (player.is_object() && player.contains("options")) {
-    if (!state::ReadMessage(player["options"], options)) options.Clear();
+    if (!state::OptionsOf(player, options)) options.Clear();
   } else {
     const Envelope asked{LOGIC_MSG_C2L_OPTIONS_INIT, "", 0, ""};
     if (auto fixture = fixtures.Find(asked))

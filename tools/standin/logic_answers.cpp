@@ -18,20 +18,10 @@ namespace varel::standin {
 
 namespace {
 
-bool HasId(const nlohmann::json& entry, int id) {
-  return state::IsId(entry, "id", id);
-}
-
 // The account's record of a character, as the roster answer has it; empty when the account has none.
 l2c_upd_character CharacterOf(const nlohmann::json& player, int id) {
-  l2c_upd_character character;
-  if (!player.contains("characters") || !player["characters"].is_array()) return character;
-  for (const auto& entry : player["characters"]) {
-    if (!HasId(entry, id)) continue;
-    if (!google::protobuf::util::JsonStringToMessage(entry.dump(), &character).ok()) character.Clear();
-    break;
-  }
-  return character;
+  const nlohmann::json* entry = state::CharacterEntry(player, id);
+  return entry ? state::CharacterRecord(*entry) : l2c_upd_character();
 }
 
 // Why the account may not wear `outfit` on its character: a character it does not hold, a piece it does not
@@ -53,21 +43,14 @@ std::string OutfitFault(nlohmann::json& player, const c2l_equip_outfits::Outfit&
 // are not made up. Whether one changed.
 template <class Replies>
 bool TakeRecords(nlohmann::json& player, const Replies& records) {
-  if (!player.contains("characters") || !player["characters"].is_array()) return false;
   bool changed = false;
   for (const auto& reply : records) {
     l2c_upd_character record;
     if (!record.ParseFromString(reply.body)) continue;
-    for (auto& entry : player["characters"]) {
-      if (!HasId(entry, record.id())) continue;
-      std::string text;
-      google::protobuf::util::JsonPrintOptions options;
-      options.preserve_proto_field_names = false;
-      if (!google::protobuf::util::MessageToJsonString(record, &text, options).ok()) break;
-      entry = nlohmann::json::parse(text);
-      changed = true;
-      break;
-    }
+    nlohmann::json* entry = state::CharacterEntry(player, record.id());
+    if (!entry) continue;
+    *entry = state::WriteMessage(record);
+    changed = true;
   }
   return changed;
 }

@@ -223,14 +223,27 @@ bool LogicServer::AnswerSpeech(Connection& connection, const Envelope& envelope,
   bool known = false;
   const Kept stored = accounts_.Update(accountId, [&](json& player) {
     known = true;
-    json& kept = player["speeches"][std::to_string(request.speech_id())];
-    if (!kept.is_object()) kept = json::object();
+    // What cannot be read is no new account's. A speech's record: its first pass taken as paid. Its day:
+    // today's, with today's plays played, kept so even by the refusal. The speeches' record: refused, since
+    // written over it, every other speech would lose its own.
+    if (state::UnreadList(player, "speeches", true)) {
+      fault = "its record among the speeches that cannot be read";
+      return false;
+    }
     const int64_t today = state::Today();
-    const int playedToday = state::Field64(kept, "day") == today ? state::Field(kept, "playsToday", 0, 0) : 0;
     const int64_t dailyLimit = tables::Number(speech, "DailyLimit");
+    json& kept = player["speeches"][std::to_string(request.speech_id())];
+    const bool unread = !kept.is_null() && !kept.is_object();
+    if (!kept.is_object()) kept = unread ? json{{"passed", true}, {"day", nullptr}} : json::object();
+    const json was = kept;
+    if (state::KeepPeriod(kept, "day", today) == today && kept != was)
+      kept["playsToday"] =
+          std::max(state::Field(kept, "playsToday", 0, 0), engine::saturate::ToInt(dailyLimit));
+    const bool marked = unread || kept != was;
+    const int playedToday = state::IsId(kept, "day", today) ? state::Field(kept, "playsToday", 0, 0) : 0;
     if (dailyLimit > 0 && playedToday >= dailyLimit) {
       fault = "played " + std::to_string(playedToday) + " times today";
-      return false;
+      return marked;
     }
 
     // The outfit is the challenge's: the speech's own, else the one the account handed in last.
@@ -288,7 +301,7 @@ bool LogicServer::AnswerSpeech(Connection& connection, const Envelope& envelope,
     reply.set_have_worst_tag(std::any_of(unwanted.begin(), unwanted.end(), [&](const auto& u) { return worn.count(u.first) > 0; }));
     if (passed) {
       std::vector<tables::Element> pay;
-      if (!state::Flag(kept, "passed")) pay = tables::Elements(speech, "FirstDrop");
+      if (!state::Marked(kept, "passed")) pay = tables::Elements(speech, "FirstDrop");
       for (const auto& e : tables::Elements(speech, "NormalDrop")) pay.push_back(e);
       for (const tables::Element& reward : pay) {
         if (!purse.Give(reward)) continue;
@@ -300,7 +313,7 @@ bool LogicServer::AnswerSpeech(Connection& connection, const Envelope& envelope,
     }
     kept["score"] = score;
     kept["best"] = std::max(score, state::Field(kept, "best"));
-    kept["passed"] = state::Flag(kept, "passed") || passed;
+    kept["passed"] = state::Marked(kept, "passed") || passed;
     kept["day"] = today;
     kept["playsToday"] = state::Plus(playedToday, 1);
     kept["plays"] = state::Plus(state::Field(kept, "plays", 0, 0), 1);

@@ -72,8 +72,10 @@ bool LogicServer::AnswerOptions(Connection& connection, const Envelope& envelope
   const Kept kept = accounts_.Update(accountId, [&](json& player) {
     known = true;
     l2c_options_upd options;
+    // Kept as the record holds it; what it names is checked against the tables as it is worn (OptionsOf,
+    // as the login's options show it).
     if (player.contains("options")) {
-      if (!google::protobuf::util::JsonStringToMessage(player["options"].dump(), &options).ok()) options.Clear();
+      if (!state::ReadMessage(player["options"], options)) options.Clear();
     } else {
       Envelope login;
       login.id = LOGIC_MSG_C2L_OPTIONS_INIT;
@@ -110,7 +112,7 @@ bool LogicServer::AnswerOptions(Connection& connection, const Envelope& envelope
         break;
       }
       case OPTIONS_HEAD_FRAME:
-        done = numeric && Owns(options.own_head_frame(), id);
+        done = numeric && Owns(options.own_head_frame(), id) && tables::Row("HeadFramePic", id);
         if (done) {
           options.set_cur_head_frame(id);
           start["iconRim"] = id;
@@ -118,7 +120,7 @@ bool LogicServer::AnswerOptions(Connection& connection, const Envelope& envelope
         }
         break;
       case OPTIONS_BACKGROUND:
-        done = numeric && Owns(options.own_background(), id);
+        done = numeric && Owns(options.own_background(), id) && tables::Row("BackgroundImage", id);
         if (done) options.set_cur_background(id);
         break;
       default:

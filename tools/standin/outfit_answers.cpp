@@ -236,9 +236,7 @@ bool LogicServer::AnswerOutfit(Connection& connection, const Envelope& envelope,
           case c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_STAR:
             if (!starRow) return refuse("a star-up of " + what + " at star " + std::to_string(stars) + ", which no row names,");
             break;
-          case c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_STAGE:
-            if (!outfitRow) return refuse("a stage-up of " + what + ", which no ItemEquip row holds,");
-            break;
+          case c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_STAGE: break;  // held, so of an ItemEquip row
           default: return refuse("a growth of " + what + " of kind " + std::to_string(request.op_type()) + ", none there is,");
         }
         std::vector<std::pair<int, int64_t>> wanted;

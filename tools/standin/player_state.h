@@ -1,16 +1,21 @@
 #pragma once
 // The account's player state as the logic stand-in's answers change it: item counts, the currencies of the
 // "initialize" block, and the pushes that announce a change.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <nlohmann/json_fwd.hpp>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/saturate.h"
 
 class l2c_initialize;
+class l2c_memory_power_rep;
+class l2c_options_upd;
 class l2c_sign_in_upd;
 class l2c_upd_character;
 
@@ -44,7 +49,8 @@ std::string Text(const nlohmann::json& object, const std::string& key, const std
 int64_t Id(const nlohmann::json& value, const std::function<bool(int64_t)>& known, int64_t first = 0);
 int64_t IdField(const nlohmann::json& object, const std::string& key, const std::function<bool(int64_t)>& known,
                 int64_t first = 0);
-// An id kept as an object's key ("12": {...}): its decimal number in the int's range, else `first`.
+// An id kept as an object's key ("12": {...}): its decimal number in the int's range, spelled as the number
+// is written ("012" is none), else `first`.
 int KeyId(const std::string& key, int first = 0);
 // The field `key` of `object` is the whole number `id` (an entry's own id, matched).
 bool IsId(const nlohmann::json& object, const std::string& key, int64_t id);
@@ -56,13 +62,69 @@ std::vector<int> Ints(const nlohmann::json& list, int least = kLeast, int most =
 // The field `key` of `object` so read.
 std::vector<int> IntsField(const nlohmann::json& object, const std::string& key, int least = kLeast, int most = kMost);
 
+// ---- A list the account keeps is read as the server holds it: each entry once, by its id, the first entry
+// of an id being the one shown, paid and changed; an id no table (or, for accounts, the store) holds is
+// dropped, and so is an entry of the wrong kind. Every answer that walks such a list reads it through these,
+// so that what is shown is what is paid: a file may list an entry twice, or ids that name nothing.
+
+// What holds the ids of the rows of the sample table `name` (sample_tables.h).
+std::function<bool(int64_t)> InTable(std::string name);
+// Tells, entry by entry, whether an id is one the list holds: one `known` holds (null: any) and no entry
+// before it had.
+class Once {
+ public:
+  explicit Once(std::function<bool(int64_t)> known = nullptr) : known_(std::move(known)) {}
+  bool operator()(int64_t id) { return (!known_ || known_(id)) && seen_.insert(id).second; }
+
+ private:
+  std::function<bool(int64_t)> known_;
+  std::set<int64_t> seen_;
+};
+// The entries of `list` that are objects whose field `key` is a whole number `known` holds, each id once, in
+// order; the rest, and all of a list that is none, dropped.
+std::vector<const nlohmann::json*> Entries(const nlohmann::json& list, const std::string& key,
+                                           const std::function<bool(int64_t)>& known);
+std::vector<nlohmann::json*> Entries(nlohmann::json& list, const std::string& key,
+                                     const std::function<bool(int64_t)>& known);
+// The whole numbers of `list` that `known` holds, each once, in order.
+std::vector<int> Ints(const nlohmann::json& list, const std::function<bool(int64_t)>& known);
+// A list read into a message (a repeated field of records or of ids) kept so: each entry once by `idOf` of it
+// (an entry's own id), one `known` does not hold dropped, in order.
+template <class List, class IdOf>
+void KeepOnce(List& list, IdOf idOf, const std::function<bool(int64_t)>& known) {
+  Once once(known);
+  const auto dropped = [&](const auto& entry) { return !once(idOf(entry)); };
+  list.erase(std::remove_if(list.begin(), list.end(), dropped), list.end());
+}
+// Whether `object` keeps at `key` something that is not the list (an array; for `keyed`, an object of entries
+// by id) kept there, nor null (none): a value on file that cannot be read. It is no new account's: what a new
+// account is dealt is not dealt over it, and what it records as given counts as all given.
+bool UnreadList(const nlohmann::json& object, const std::string& key, bool keyed = false);
+
+// ---- What comes once a period (a day's attempts, a period's vitality, a week's award) or once at all (a
+// first pass's drop, a card's extra attempts for the day) is told by a marker the account keeps. A marker none
+// keeps (a new account's) tells that nothing was given; one that cannot be read tells that it was, so that a
+// value on file that cannot be read never pays a second time.
+
+// The period (a day or a week number) at `key` of `object` in which it was last given: the whole number kept
+// up to `current`; `never` when none is kept; `current` for one that cannot be read (another type, one past
+// `current`, or an `object` that is none but null).
+int64_t Period(const nlohmann::json& object, const std::string& key, int64_t current,
+               int64_t never = kLeast64);
+// Period, a marker that cannot be read written over as `current` for the answer to keep, with its own change
+// or alone: read as `current` for ever, it would hold back every period after it.
+int64_t KeepPeriod(nlohmann::json& object, const std::string& key, int64_t current);
+// Whether the mark `key` of `object` says it was given: the flag kept; false when none is kept; true for one
+// that cannot be read (no flag, or an `object` that is none but null).
+bool Marked(const nlohmann::json& object, const std::string& key);
+
 // A message from the JSON the account keeps of it; false when the JSON does not fit the message.
 bool ReadMessage(const nlohmann::json& value, google::protobuf::Message& message);
 // The JSON of a message to keep in the account (an empty object when it cannot be written); `withDefaults`
 // writes the fields at their default values too.
 nlohmann::json WriteMessage(const google::protobuf::Message& message, bool withDefaults = false);
 
-// The count of `id` in the player's "items"; 0 when absent.
+// The count of `id` in the player's "items" (the entry Items reads); 0 when absent.
 int CountOf(const nlohmann::json& player, int id);
 // Changes the count of `id` by `delta` (kept within 0..int32); the item push's body.
 std::string ItemChange(nlohmann::json& player, int id, int64_t delta);
@@ -80,11 +142,23 @@ void NewAccountDefaults(const nlohmann::json& init, l2c_initialize& state);
 l2c_initialize PlayerState(nlohmann::json& player);
 // Writes the currencies and vitality of `state` back into the player's "initialize" block.
 void KeepPlayerState(nlohmann::json& player, const l2c_initialize& state);
-// The account's entry of character `id` in the player's "characters"; null when it does not hold the character.
+// The account's characters (its "characters", of the Role table), outfit pieces ("equipments", ItemEquip) and
+// items ("items", Item), as Entries reads them.
+std::vector<const nlohmann::json*> Characters(const nlohmann::json& player);
+std::vector<const nlohmann::json*> OutfitPieces(const nlohmann::json& player);
+std::vector<const nlohmann::json*> Items(const nlohmann::json& player);
+// The account's entry of character `id` in the player's "characters" (the one Characters reads); null when it
+// does not hold the character.
 nlohmann::json* CharacterEntry(nlohmann::json& player, int id);
 const nlohmann::json* CharacterEntry(const nlohmann::json& player, int id);
 // A kept character entry as the character's record (blank when the JSON does not fit).
 l2c_upd_character CharacterRecord(const nlohmann::json& entry);
+// The account's memory cards and slots ("memory"), each card and each slot once; false when it keeps none, or
+// none that fits the message.
+bool MemoryOf(const nlohmann::json& player, l2c_memory_power_rep& memory);
+// The account's profile options ("options"), each avatar, frame and background owned once, of its table;
+// false when it keeps none, or none that fits the message.
+bool OptionsOf(const nlohmann::json& player, l2c_options_upd& options);
 // The player push a server sends after a currency or vitality change.
 std::string PlayerPush(const l2c_initialize& state, const std::string& accountName);
 // The month card the player holds ("monthCard": its Recharge row "id" and "endTime", the server's seconds).

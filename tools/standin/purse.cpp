@@ -28,7 +28,8 @@ int64_t Now() {
 int64_t Today() { return Now() / 86400; }
 
 json* Outfit(json& player, int id) {
-  if (!player.contains("equipments") || !player["equipments"].is_array()) return nullptr;
+  // The entry OutfitPieces reads: a piece no table holds is none the account holds.
+  if (!IsOutfit(id) || !player.contains("equipments") || !player["equipments"].is_array()) return nullptr;
   for (auto& entry : player["equipments"])
     if (IsId(entry, "id", id)) return &entry;
   return nullptr;

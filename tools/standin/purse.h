@@ -19,7 +19,8 @@ int64_t Today();
 // (message id, body) of pushes, in the order they go.
 using Pushes = std::vector<std::pair<int, std::string>>;
 
-// The account's record of an outfit piece in "equipments"; null when it has none.
+// The account's record of an outfit piece in "equipments" (the one OutfitPieces reads); null when it has none
+// (of a piece no table holds, none).
 nlohmann::json* Outfit(nlohmann::json& player, int id);
 // The record, entered with no copy when the account has none.
 nlohmann::json& OutfitOrNew(nlohmann::json& player, int id);

@@ -53,17 +53,29 @@ constexpr int kRechargeRequests[] = {
     LOGIC_MSG_C2L_GOOGLE_PURCHASE_CREATE, LOGIC_MSG_C2L_GOOGLE_PURCHASE_TOKEN, LOGIC_MSG_C2L_RECHARGE_COMMODITY_ASK,
     LOGIC_MSG_C2L_IOS_RECHARGE_FAIL, LOGIC_MSG_C2L_IOS_RECHARGE_INIT, LOGIC_MSG_C2L_IOS_RECHARGE_CLOSED};
 
+// The account's recharge record, its lists made empty where it has none. What it keeps that cannot be read is
+// no new account's: a list of what was given (the products doubled, the transactions settled and finished, the
+// tokens paid, the packages bought) holds every one, and is not written over; the packages on offer and the
+// orders open are none, and the offer counts as dealt. A record that cannot be read at all is all of that.
 json& RechargeOf(json& player) {
   json& recharge = player["recharge"];
+  if (!recharge.is_null() && !recharge.is_object()) {
+    recharge = {{"offered", true}};
+    for (const char* given : {"doubled", "bought", "settled", "finished", "tokens"}) recharge[given] = "unread";
+  }
   if (!recharge.is_object()) recharge = json::object();
   for (const char* list : {"doubled", "offers", "bought", "open", "failed", "settled", "finished", "tokens"})
-    if (!recharge.contains(list) || !recharge[list].is_array()) recharge[list] = json::array();
+    if (!recharge.contains(list)) recharge[list] = json::array();
+  if (state::UnreadList(recharge, "offers")) recharge["offered"] = true;
+  for (const char* list : {"offers", "open", "failed"})
+    if (!recharge[list].is_array()) recharge[list] = json::array();
   return recharge;
 }
 
+// Whether the list of what was given holds `id` (every one, when it cannot be read).
 bool Holds(const json& list, int id) {
   const std::vector<int> ids = state::Ints(list);
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
+  return (!list.is_null() && !list.is_array()) || std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 // The account's next order number, whichever store pays it.
@@ -94,12 +106,15 @@ int OpenOrderFor(json& recharge, int product, const char* store) {
 // The order of `store` numbered `no` (decimal text) in `list` ("open" or "failed"); the list's end when there is none.
 json::iterator OrderNamed(json& recharge, const std::string& no, const char* store, const char* list = "open") {
   json& orders = recharge[list];
+  const int number = state::KeyId(no);  // orders are numbered from 1
   return std::find_if(orders.begin(), orders.end(), [&](const json& o) {
-    return o.is_object() && state::Text(o, "store") == store && std::to_string(state::Field(o, "no")) == no;
+    return number > 0 && state::IsId(o, "no", number) && state::Text(o, "store") == store;
   });
 }
 
-bool HoldsText(const json& list, const std::string& text) { return std::find(list.begin(), list.end(), text) != list.end(); }
+bool HoldsText(const json& list, const std::string& text) {
+  return (!list.is_null() && !list.is_array()) || std::find(list.begin(), list.end(), text) != list.end();
+}
 
 // The Recharge row a decimal text names; null for any other text.
 const json* RowNamed(const std::string& text, int& id) {
@@ -114,8 +129,14 @@ l2c_recharge_goods_upd GoodsState(const json& recharge) {
   auto* all = goods.add_sum_info();
   all->set_active_id(0);
   all->set_recharge_point(Points(recharge));
-  for (int id : state::Ints(recharge["doubled"])) goods.add_double_goods(id);
-  goods.set_is_cost(state::Flag(recharge, "firstAwardTaken"));
+  if (!state::UnreadList(recharge, "doubled")) {
+    for (int id : state::Ints(recharge["doubled"], state::InTable("Recharge"))) goods.add_double_goods(id);
+  } else {
+    for (const json* row : tables::Rows("Recharge"))
+      if (tables::Number(row, "RechargeType") == 0)
+        goods.add_double_goods(static_cast<int>(tables::Number(row, "Id")));
+  }
+  goods.set_is_cost(state::Marked(recharge, "firstAwardTaken"));
   return goods;
 }
 
@@ -162,16 +183,19 @@ state::Pushes DeliverPaid(json& player, json& recharge, int product, int orderNo
 // purchase token ("tokens", by its digest) are kept in the account they paid, and one that any account holds
 // pays no other. The other accounts are read in the same store update that pays, so that two accounts cannot
 // both be paid for one.
-// Which of `values` the recharge list `list` of another account holds.
+// Which of `values` the recharge list `list` of another account holds: all of them, when what it keeps cannot
+// be read.
 std::set<std::string> HeldElsewhere(const OtherPlayers& others, const char* list, const std::set<std::string>& values) {
   std::set<std::string> held;
   if (values.empty()) return held;
   others([&](const json& player) {
-    if (!player.contains("recharge") || !player["recharge"].is_object()) return;
-    const json& kept = player["recharge"].value(list, json::array());
-    if (!kept.is_array()) return;
-    for (const auto& v : kept)
+    if (!player.contains("recharge") || player["recharge"].is_null()) return;
+    const json& recharge = player["recharge"];
+    const json& kept =
+        !recharge.is_object() ? recharge : recharge.contains(list) ? recharge[list] : json::array();
+    for (const auto& v : kept.is_array() ? kept : json::array())
       if (v.is_string() && values.count(v.get<std::string>())) held.insert(v.get<std::string>());
+    if (!kept.is_null() && !kept.is_array()) held = values;
   });
   return held;
 }
@@ -218,7 +242,7 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
     };
     // The packages on offer, those past their deadline dropped; an account with none yet gets the fixtures'.
     auto offers = [&]() -> json& {
-      if (!state::Flag(recharge, "offered")) {
+      if (!state::Marked(recharge, "offered")) {
         recharge["offered"] = true;
         for (int ask : {LOGIC_MSG_C2L_TIME_LIMIT_PACKAGE_INIT, LOGIC_MSG_C2L_CHAPTER_PACKAGE_INIT}) {
           Envelope login;
@@ -247,7 +271,8 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
     };
     auto offered = [&](int kind) {
       std::vector<l2c_time_limit_package_init> out;
-      for (const auto& o : offers()) {
+      for (const json* offer : state::Entries(offers(), "id", state::InTable("ValuePackage"))) {
+        const json& o = *offer;
         const int package = state::Field(o, "id");
         if (tables::Number(tables::Row("ValuePackage", package), "PackageType") != kind) continue;
         l2c_time_limit_package_init e;
@@ -366,10 +391,10 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
         c2l_ios_recharge_init request;
         if (!request.ParseFromString(envelope.msg)) return unparsed();
         l2c_ios_recharge_init recovery;
-        for (const auto& t : recharge["settled"])
+        for (const auto& t : recharge["settled"].is_array() ? recharge["settled"] : json::array())
           if (t.is_string() && !HoldsText(recharge["finished"], t.get<std::string>())) recovery.add_id_to_close(t.get<std::string>());
-        for (const auto& o : recharge["open"])
-          if (o.is_object() && state::Text(o, "store") == kAppStore) recovery.add_order_index(std::to_string(state::Field(o, "no")));
+        for (const json* o : state::Entries(recharge["open"], "no", nullptr))
+          if (state::Text(*o, "store") == kAppStore) recovery.add_order_index(std::to_string(state::Field(*o, "no")));
         replies.emplace_back(LOGIC_MSG_L2C_IOS_RECHARGE_INIT, recovery.SerializeAsString());
         break;
       }
@@ -399,7 +424,7 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
           return refuse("the tier " + std::to_string(request.award_id()) + " of recharge activity " +
                         std::to_string(request.active_id()) + ", which does not run");
         if (Points(recharge) <= 0) return refuse("the first-recharge award before any recharge");
-        if (state::Flag(recharge, "firstAwardTaken")) return refuse("the first-recharge award taken before");
+        if (state::Marked(recharge, "firstAwardTaken")) return refuse("the first-recharge award taken before");
         const std::vector<tables::Element> award = tables::RewardGroup(tables::ConstantValue("FirstRechargeReward"));
         if (award.empty()) return refuse("the first-recharge award, which its reward group does not hold");
         l2c_recharge_get_sum_award reply;
@@ -452,7 +477,7 @@ bool LogicServer::AnswerRecharge(Connection& connection, const Envelope& envelop
           Fill(e, reply.add_reweards());
         }
         list.erase(offer);
-        recharge["bought"].push_back(request.id());
+        if (recharge["bought"].is_array()) recharge["bought"].push_back(request.id());
         paid();
         replies.emplace_back(LOGIC_MSG_L2C_VALUE_PACKAGE_BUY, reply.SerializeAsString());
         l2c_time_limit_package_upd ended;
@@ -498,7 +523,7 @@ std::string LogicServer::SettleReceipt(Connection& connection, uint32_t accountI
         continue;
       }
       // Settled before (the verdict lost, or the store not told to finish it): closed again, not paid again.
-      if (std::find(settled.begin(), settled.end(), t.transaction_id()) != settled.end()) {
+      if (HoldsText(settled, t.transaction_id())) {
         verdict.add_transaction_ids(t.transaction_id());
         continue;
       }

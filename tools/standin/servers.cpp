@@ -16,6 +16,7 @@
 #include "proto/logic.pb.h"
 #include "tools/standin/log_text.h"
 #include "tools/standin/player_state.h"
+#include "tools/standin/purse.h"
 #include "tools/standin/web_api.h"
 
 namespace varel::standin {
@@ -331,19 +332,18 @@ M FromJson(const nlohmann::json& value, const char* what) {
   return message;
 }
 
-// Pages of at most `size` entries of `list`; an empty list is one page with no count.
-template <class Page>
-std::vector<std::string> Paged(const nlohmann::json& list, const char* field, int size) {
-  const nlohmann::json entries = list.is_array() ? list : nlohmann::json::array();
+// Pages of at most `size` of the entries, each made into its page by `add`; no entries is one page with no
+// count.
+template <class Page, class Add>
+std::vector<std::string> Paged(const std::vector<const nlohmann::json*>& entries, int size, Add add) {
   size = std::max(size, 1);
   const int total = static_cast<int>((entries.size() + size - 1) / size);
-  std::vector<std::string> bodies;
   if (total == 0) return {std::string()};
+  std::vector<std::string> bodies;
   for (int p = 0; p < total; ++p) {
-    nlohmann::json slice = nlohmann::json::array();
+    Page page;
     for (size_t i = static_cast<size_t>(p) * size; i < entries.size() && i < static_cast<size_t>(p + 1) * size; ++i)
-      slice.push_back(entries[i]);
-    Page page = FromJson<Page>(nlohmann::json{{field, slice}}, field);
+      add(page, *entries[i]);
     page.set_total_page(total);
     page.set_page_num(p);
     bodies.push_back(page.SerializeAsString());
@@ -360,7 +360,12 @@ bool LogicServer::AnswerFromPlayer(Connection& connection, const Envelope& envel
     case LOGIC_MSG_C2L_INITIALIZE_ITEM: {
       if (!player.contains("items") && fixtures.Find(envelope)) return false;  // a new account: the fixtures' stock
       FrameServer::Replies replies;
-      for (auto& body : Paged<l2c_initialize_item>(part("items"), "items", pageSize))
+      const auto item = [](l2c_initialize_item& page, const nlohmann::json& entry) {
+        auto* shown = page.add_items();
+        shown->set_id(state::Field(entry, "id"));
+        shown->set_count(state::Field(entry, "count", 0, 0));
+      };
+      for (auto& body : Paged<l2c_initialize_item>(state::Items(player), pageSize, item))
         replies.emplace_back(LOGIC_MSG_L2C_INITIALIZE_ITEM, std::move(body));
       Answer(connection, envelope, std::move(replies));
       return true;
@@ -368,7 +373,11 @@ bool LogicServer::AnswerFromPlayer(Connection& connection, const Envelope& envel
     case LOGIC_MSG_C2L_INITIALIZE_EQUIP: {
       if (!player.contains("equipments") && fixtures.Find(envelope)) return false;
       FrameServer::Replies replies;
-      for (auto& body : Paged<l2c_initialize_equip>(part("equipments"), "equipments", pageSize))
+      // Each piece as its change's push has it (the same fields).
+      const auto piece = [](l2c_initialize_equip& page, const nlohmann::json& entry) {
+        page.add_equipments()->ParseFromString(state::OutfitPush(entry));
+      };
+      for (auto& body : Paged<l2c_initialize_equip>(state::OutfitPieces(player), pageSize, piece))
         replies.emplace_back(LOGIC_MSG_L2C_INITIALIZE_EQUIP, std::move(body));
       Answer(connection, envelope, std::move(replies));
       return true;
@@ -376,14 +385,24 @@ bool LogicServer::AnswerFromPlayer(Connection& connection, const Envelope& envel
     case LOGIC_MSG_C2L_INITIALIZE_CHARACTER: {
       if (!script().BodyFor(LOGIC_MSG_L2C_INITIALIZE_CHARACTER).empty()) return false;
       if (!player.contains("characters")) return false;  // a new account: the fixtures' roster
-      auto roster = FromJson<l2c_initialize_character>(nlohmann::json{{"characters", part("characters")}}, "characters");
+      // A record that does not fit its message is shown blank but for its id.
+      l2c_initialize_character roster;
+      for (const nlohmann::json* entry : state::Characters(player)) {
+        auto* shown = roster.add_characters();
+        if (!state::ReadMessage(*entry, *shown)) shown->Clear();
+        shown->set_id(state::Field(*entry, "id"));
+      }
       Answer(connection, envelope, {{LOGIC_MSG_L2C_INITIALIZE_CHARACTER, Encode(roster)}});
       return true;
     }
     case LOGIC_MSG_C2L_OPTIONS_INIT: {
       if (!player.contains("options") || !script().BodyFor(LOGIC_MSG_L2C_OPTIONS_INIT).empty()) return false;
       l2c_options_init reply;
-      *reply.mutable_infos() = FromJson<l2c_options_upd>(part("options"), "options");
+      if (!state::OptionsOf(player, *reply.mutable_infos())) {
+        engine::console::Warning(
+            "logicStandIn: the player's \"options\" do not fit their message, answered blank");
+        reply.clear_infos();
+      }
       Answer(connection, envelope, {{LOGIC_MSG_L2C_OPTIONS_INIT, Encode(reply)}});
       return true;
     }

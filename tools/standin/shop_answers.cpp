@@ -140,13 +140,23 @@ bool LogicServer::AnswerPurchase(Connection& connection, const Envelope& envelop
       if (reply.id == LOGIC_MSG_L2C_LOTTERY_POOL_INIT) offered.ParseFromString(reply.body);
     if (listed.empty()) return unhandled();
     // The draw counts, the fixtures' until the account has drawn: kept only by a draw, so that a list, a
-    // closed pool and a refusal write nothing.
+    // closed pool and a refusal write nothing. A count that cannot be read (or all of them) is its pool's
+    // limit reached, so that no draw it held back is given again.
+    auto limit = [](int pool) {
+      const int64_t times = tables::Number(tables::Row("GachaPoolInfo", pool), "LimitTimes");
+      return static_cast<int>(std::clamp<int64_t>(times, 0, state::kMost));
+    };
     json draws = player.contains("lotteryPools") && player["lotteryPools"].is_object() ? player["lotteryPools"]
                                                                                        : json::object();
     if (!player.contains("lotteryPools") || !player["lotteryPools"].is_object())
-      for (const auto& pool : offered.infos()) draws[std::to_string(pool.pool_id())] = pool.draw_num();
+      for (const auto& pool : offered.infos())
+        draws[std::to_string(pool.pool_id())] =
+            player.contains("lotteryPools") ? limit(pool.pool_id()) : pool.draw_num();
     bool changed = false;
-    auto drawn = [&](int pool) { return state::Field(draws, std::to_string(pool), 0, 0); };
+    auto drawn = [&](int pool) {
+      const std::string key = std::to_string(pool);
+      return draws.contains(key) && !draws[key].is_number() ? limit(pool) : state::Field(draws, key, 0, 0);
+    };
     auto pool = [&](int id) -> std::optional<l2c_lottery_pool_upd> {
       for (auto info : offered.infos())
         if (info.pool_id() == id && (info.end_time() == 0 || state::Now() < info.end_time())) {

@@ -110,7 +110,8 @@ int KeyId(const std::string& key, int first) {
   int id = 0;
   const char* end = key.data() + key.size();
   const auto [stop, fault] = std::from_chars(key.data(), end, id);
-  return fault == std::errc() && stop == end && !key.empty() ? id : first;
+  // Only the id's own spelling: "012" beside "12" would be one id kept twice, and no lookup finds it.
+  return fault == std::errc() && stop == end && !key.empty() && std::to_string(id) == key ? id : first;
 }
 
 bool IsId(const json& object, const std::string& key, int64_t id) {
@@ -126,10 +127,10 @@ std::function<bool(int64_t)> Within(int64_t least, int64_t most) {
 std::vector<int> Ints(const json& list, int least, int most, bool once) {
   std::vector<int> out;
   if (!list.is_array()) return out;
+  Once first(Within(least, most));
   for (const auto& value : list) {
     const std::optional<int64_t> id = WholeId(value);
-    if (id && *id >= least && *id <= most && (!once || std::find(out.begin(), out.end(), *id) == out.end()))
-      out.push_back(static_cast<int>(*id));
+    if (id && (once ? first(*id) : *id >= least && *id <= most)) out.push_back(static_cast<int>(*id));
   }
   return out;
 }
@@ -140,13 +141,95 @@ std::vector<int> IntsField(const json& object, const std::string& key, int least
   return it == object.end() ? std::vector<int>() : Ints(*it, least, most);
 }
 
-const json* CharacterEntry(const json& player, int id) {
-  const auto characters = player.find("characters");
-  if (characters == player.end() || !characters->is_array()) return nullptr;
-  for (const auto& entry : *characters)
+std::function<bool(int64_t)> InTable(std::string name) {
+  return [name = std::move(name)](int64_t id) { return tables::Row(name, id) != nullptr; };
+}
+
+std::vector<const json*> Entries(const json& list, const std::string& key,
+                                 const std::function<bool(int64_t)>& known) {
+  std::vector<const json*> out;
+  if (!list.is_array()) return out;
+  Once first(known);
+  for (const auto& entry : list) {
+    const auto it = entry.is_object() ? entry.find(key) : entry.end();
+    if (it == entry.end()) continue;
+    if (const std::optional<int64_t> id = WholeId(*it); id && first(*id)) out.push_back(&entry);
+  }
+  return out;
+}
+
+std::vector<json*> Entries(json& list, const std::string& key, const std::function<bool(int64_t)>& known) {
+  std::vector<json*> out;
+  for (const json* entry : Entries(std::as_const(list), key, known)) out.push_back(const_cast<json*>(entry));
+  return out;
+}
+
+std::vector<int> Ints(const json& list, const std::function<bool(int64_t)>& known) {
+  std::vector<int> out;
+  if (!list.is_array()) return out;
+  // Ids of the int's range alone: a list kept in a message holds no other.
+  Once first([&](int64_t id) { return id >= kLeast && id <= kMost && (!known || known(id)); });
+  for (const auto& value : list)
+    if (const std::optional<int64_t> id = WholeId(value); id && first(*id))
+      out.push_back(static_cast<int>(*id));
+  return out;
+}
+
+bool UnreadList(const json& object, const std::string& key, bool keyed) {
+  if (!object.is_object()) return false;
+  const auto it = object.find(key);
+  return it != object.end() && !it->is_null() && !(keyed ? it->is_object() : it->is_array());
+}
+
+int64_t Period(const json& object, const std::string& key, int64_t current, int64_t never) {
+  if (object.is_null()) return never;
+  if (!object.is_object()) return current;
+  const auto it = object.find(key);
+  if (it == object.end()) return never;
+  const std::optional<int64_t> period = WholeId(*it);
+  return period && *period <= current ? *period : current;
+}
+
+int64_t KeepPeriod(json& object, const std::string& key, int64_t current) {
+  const int64_t period = Period(object, key, current);
+  if (period == current && !IsId(object, key, current)) {
+    if (!object.is_object()) object = json::object();
+    object[key] = current;
+  }
+  return period;
+}
+
+bool Marked(const json& object, const std::string& key) {
+  if (object.is_null()) return false;
+  if (!object.is_object()) return true;
+  const auto it = object.find(key);
+  return it != object.end() && (!it->is_boolean() || it->get_ref<const json::boolean_t&>());
+}
+
+namespace {
+
+// The account's list `key`, each entry once, of the table `table`.
+std::vector<const json*> Listed(const json& player, const char* key, const char* table) {
+  const auto it = player.is_object() ? player.find(key) : player.end();
+  return it == player.end() ? std::vector<const json*>() : Entries(*it, "id", InTable(table));
+}
+
+// The first entry of `id` in the account's list `key`: the one Listed reads, for an id of `table`.
+const json* EntryOf(const json& player, const char* key, const char* table, int id) {
+  const auto it = player.is_object() ? player.find(key) : player.end();
+  if (it == player.end() || !it->is_array() || !tables::Row(table, id)) return nullptr;
+  for (const auto& entry : *it)
     if (IsId(entry, "id", id)) return &entry;
   return nullptr;
 }
+
+}  // namespace
+
+std::vector<const json*> Characters(const json& player) { return Listed(player, "characters", "Role"); }
+std::vector<const json*> OutfitPieces(const json& player) { return Listed(player, "equipments", "ItemEquip"); }
+std::vector<const json*> Items(const json& player) { return Listed(player, "items", "Item"); }
+
+const json* CharacterEntry(const json& player, int id) { return EntryOf(player, "characters", "Role", id); }
 
 json* CharacterEntry(json& player, int id) { return const_cast<json*>(CharacterEntry(std::as_const(player), id)); }
 
@@ -178,10 +261,8 @@ json WriteMessage(const google::protobuf::Message& message, bool withDefaults) {
 }
 
 int CountOf(const json& player, int id) {
-  if (!player.contains("items") || !player["items"].is_array()) return 0;
-  for (const auto& entry : player["items"])
-    if (IsId(entry, "id", id)) return Field(entry, "count", 0, 0);
-  return 0;
+  const json* entry = EntryOf(player, "items", "Item", id);
+  return entry ? Field(*entry, "count", 0, 0) : 0;
 }
 
 // Changes the count of `id` by `delta` (kept within 0..int32); the item push's body.
@@ -237,6 +318,25 @@ std::string PlayerPush(const l2c_initialize& state, const std::string& accountNa
   return update.SerializeAsString();
 }
 
+bool MemoryOf(const json& player, l2c_memory_power_rep& memory) {
+  if (!player.is_object() || !player.contains("memory") || !ReadMessage(player["memory"], memory))
+    return false;
+  // Of any id: the sample tables hold one card, fewer than a client's own tables may give an account.
+  KeepOnce(*memory.mutable_cg_infos(), [](const auto& card) { return card.cgid(); }, nullptr);
+  KeepOnce(*memory.mutable_pos_infos(), [](const auto& slot) { return slot.position_id(); }, nullptr);
+  return true;
+}
+
+bool OptionsOf(const json& player, l2c_options_upd& options) {
+  if (!player.is_object() || !player.contains("options") || !ReadMessage(player["options"], options))
+    return false;
+  const auto id = [](int picture) { return picture; };
+  KeepOnce(*options.mutable_own_head_image(), id, InTable("HeadImagePic"));
+  KeepOnce(*options.mutable_own_head_frame(), id, InTable("HeadFramePic"));
+  KeepOnce(*options.mutable_own_background(), id, InTable("BackgroundImage"));
+  return true;
+}
+
 void ExtendMonthCard(json& player, int rechargeId, int64_t now) {
   json& card = player["monthCard"];
   const int64_t end = Field64(card, "endTime");
@@ -281,6 +381,19 @@ int OfferValue(const json& offer, const char* key) {
   return state::Field(offer, key);
 }
 
+// The account's suits ("suits"), each once by its EquipSuit row, its nodes claimed and active each once; false
+// when it keeps none that fit.
+bool SuitsOf(const json& player, l2c_suit_init& suits) {
+  if (!player.contains("suits") || !state::ReadMessage(json{{"suits", player["suits"]}}, suits)) return false;
+  state::KeepOnce(*suits.mutable_suits(), [](const auto& suit) { return suit.suit_id(); },
+                  state::InTable("EquipSuit"));
+  for (auto& suit : *suits.mutable_suits()) {
+    state::KeepOnce(*suit.mutable_nodes(), [](int node) { return node; }, nullptr);
+    state::KeepOnce(*suit.mutable_actives(), [](int node) { return node; }, nullptr);
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- The timed vitality: two periods a day, the Constant table's DailyVitalityMorning and
@@ -311,12 +424,12 @@ VitalityPeriod OpenPeriod() {
   return {};
 }
 
-// What the account may collect now: nothing outside a period or once its period's vitality is collected.
+// What the account may collect now: nothing outside a period or once its period's vitality is collected (or
+// when the period collected last cannot be read).
 int Collectable(const json& player, const VitalityPeriod& period) {
   if (period.type == ONTIME_VIT_TYPE_END) return 0;
-  const bool collected = player.contains("timedVitality") && player["timedVitality"].is_object() &&
-                         state::Field64(player["timedVitality"], "collected", -1) == period.key;
-  return collected ? 0 : period.vitality;
+  const json& kept = player.contains("timedVitality") ? player["timedVitality"] : json();
+  return state::Period(kept, "collected", period.key) == period.key ? 0 : period.vitality;
 }
 
 template <class Message>
@@ -338,9 +451,16 @@ bool LogicServer::AnswerTimedVitality(Connection& connection, const Envelope& en
   bool late = false;  // outside a period or collected before: refused, logged after the change
   const Kept kept = accounts_.Update(accountId, [&](json& player) {
     const int collectable = Collectable(player, period);
+    // A period collected last that cannot be read is this one's from now on.
+    bool marked = false;
+    if (period.type != ONTIME_VIT_TYPE_END && player.contains("timedVitality")) {
+      const json was = player["timedVitality"];
+      state::KeepPeriod(player["timedVitality"], "collected", period.key);
+      marked = player["timedVitality"] != was;
+    }
     if (envelope.id == LOGIC_MSG_C2L_ONTIME_VIT_INIT) {
       replies.emplace_back(LOGIC_MSG_L2C_ONTIME_VIT_INIT, VitalityState<l2c_ontime_vit_init>(period, collectable));
-      return false;
+      return marked;
     }
     // Outside a period, or collected already in this one: the failure flag, nothing changed.
     l2c_ontime_vit_recv reply;
@@ -355,7 +475,7 @@ bool LogicServer::AnswerTimedVitality(Connection& connection, const Envelope& en
     AddPushes(replies, purse.TakePushes());
     replies.emplace_back(LOGIC_MSG_L2C_ONTIME_VIT_RECV, reply.SerializeAsString());
     replies.emplace_back(LOGIC_MSG_L2C_ONTIME_VIT_UPD, VitalityState<l2c_ontime_vit_upd>(period, Collectable(player, period)), true);
-    return collected;
+    return collected || marked;
   });
   if (late)
     Warned(connection, period.type == ONTIME_VIT_TYPE_END
@@ -437,7 +557,8 @@ int64_t VitalityOfItem(const json& player, int id) {
   if (player.contains("vitalityItems") && player["vitalityItems"].is_object()) {
     const json& gains = player["vitalityItems"];
     const std::string key = std::to_string(id);
-    return state::Field64(gains, key, 0, 0);
+    // Within the vitality's int, so that a use of many is counted in int64.
+    return state::Field(gains, key, 0, 0);
   }
   if (id == 0 || (id != tables::ConstantValue("VitalityItemId") && id != tables::ConstantValue("VitalityItemIdBig")))
     return 0;
@@ -464,16 +585,6 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
   const Kept kept = accounts_.Update(accountId, [&](json& player) -> bool {
     // A new player's vitality items are answered from the tables; the rest wait for a state of its own.
     if (player.empty() && envelope.id != LOGIC_MSG_C2L_USE_VIT_PROP) return unhandled();
-    // The player's `key` as the whole answer, blank when it does not fit; nothing when the player has none.
-    auto answerKept = [&](const char* key, auto message, int reply) {
-      if (!player.contains(key)) return false;
-      if (!state::ReadMessage(player[key], message)) {
-        Warned(connection, std::string("the player's ") + key + " does not fit its message, answered blank");
-        message.Clear();
-      }
-      replies.emplace_back(reply, message.SerializeAsString());
-      return true;
-    };
     // The fixtures' login answer that a new account's record starts as (then its own); null when there is none.
     auto fixtureStart = [&](auto message, int reply) -> json {
       if (auto fixture = fixtures.Find(envelope))
@@ -481,22 +592,35 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
           if (r.id == reply && message.ParseFromString(r.body)) return state::WriteMessage(message, true);
       return nullptr;
     };
+    // The record `key` started as `start` for an account that keeps none: whether it was.
+    auto started = [&](const char* key, json start) {
+      if (player.contains(key) || start.is_null()) return false;
+      player[key] = std::move(start);
+      return true;
+    };
+    // The player's `key` as `read` reads it, the whole answer `reply`, blank when it does not fit; false when
+    // the player keeps none.
+    auto answerKept = [&](const char* key, auto message, int reply, auto read) {
+      if (!player.contains(key)) return false;
+      if (!read(player, message)) {
+        Warned(connection, std::string("the player's \"") + key + "\" does not fit its message, answered blank");
+        message.Clear();
+      }
+      replies.emplace_back(reply, message.SerializeAsString());
+      return true;
+    };
     switch (envelope.id) {
       case LOGIC_MSG_C2L_MEMORY_POWER_INIT: {
-        bool started = false;
-        if (!player.contains("memory"))
-          if (json start = fixtureStart(l2c_memory_power_rep(), LOGIC_MSG_L2C_MEMORY_POWER_REP); !start.is_null()) {
-            player["memory"] = std::move(start);
-            started = true;
-          }
-        if (!answerKept("memory", l2c_memory_power_rep(), LOGIC_MSG_L2C_MEMORY_POWER_REP)) return unhandled();
-        return started;
+        const int reply = LOGIC_MSG_L2C_MEMORY_POWER_REP;
+        const bool fresh = started("memory", fixtureStart(l2c_memory_power_rep(), reply));
+        if (!answerKept("memory", l2c_memory_power_rep(), reply, state::MemoryOf)) return unhandled();
+        return fresh;
       }
       case LOGIC_MSG_C2L_SET_MEMORY_POWER_POS: {
         if (!player.contains("memory")) return unhandled();
         c2l_set_memory_power_pos request;
         l2c_memory_power_rep memory;
-        if (!request.ParseFromString(envelope.msg) || !state::ReadMessage(player["memory"], memory)) return unhandled();
+        if (!request.ParseFromString(envelope.msg) || !MemoryOf(player, memory)) return unhandled();
         l2c_set_memory_power_pos reply;
         reply.set_position_id(request.position_id());
         auto slot = std::find_if(memory.mutable_pos_infos()->begin(), memory.mutable_pos_infos()->end(),
@@ -541,27 +665,16 @@ bool LogicServer::AnswerFromState(Connection& connection, const Envelope& envelo
         return set;
       }
       case LOGIC_MSG_C2L_SUIT_INIT: {
-        bool started = false;
-        if (!player.contains("suits"))
-          if (json start = fixtureStart(l2c_suit_init(), LOGIC_MSG_L2C_SUIT_INIT); !start.is_null()) {
-            player["suits"] = start["suits"];
-            started = true;
-          }
-        if (!player.contains("suits")) return unhandled();
-        l2c_suit_init suits;
-        if (!state::ReadMessage(json{{"suits", player["suits"]}}, suits)) {
-          Warned(connection, "the player's suits do not fit their message, answered blank");
-          suits.Clear();
-        }
-        replies.emplace_back(LOGIC_MSG_L2C_SUIT_INIT, suits.SerializeAsString());
-        return started;
+        const json start = fixtureStart(l2c_suit_init(), LOGIC_MSG_L2C_SUIT_INIT);
+        const bool fresh = started("suits", start.is_object() ? start.value("suits", json()) : json());
+        if (!answerKept("suits", l2c_suit_init(), LOGIC_MSG_L2C_SUIT_INIT, SuitsOf)) return unhandled();
+        return fresh;
       }
       case LOGIC_MSG_C2L_SUIT_REWARD: {
         if (!player.contains("suits")) return unhandled();
         c2l_suit_reward request;
         l2c_suit_init suits;
-        if (!request.ParseFromString(envelope.msg) || !state::ReadMessage(json{{"suits", player["suits"]}}, suits))
-          return unhandled();
+        if (!request.ParseFromString(envelope.msg) || !SuitsOf(player, suits)) return unhandled();
         auto suit = std::find_if(suits.mutable_suits()->begin(), suits.mutable_suits()->end(),
                                  [&](const auto& s) { return s.suit_id() == request.suit_id(); });
         std::vector<int> claimed;

@@ -101,6 +101,31 @@ void ResetStores(const json& player, l2c_store_init& stores, const l2c_store_ini
   }
 }
 
+// The stores as the account keeps them, each store, goods and bag once, of its table.
+void KeepOnce(l2c_store_init& stores) {
+  const auto good = [](const auto& g) { return g.good_id(); };
+  state::KeepOnce(*stores.mutable_infos(), [](const auto& s) { return s.store_id(); }, state::InTable("Store"));
+  for (auto& s : *stores.mutable_infos()) {
+    state::KeepOnce(*s.mutable_goods(), good, state::InTable("StoreGoods"));
+    state::KeepOnce(*s.mutable_gachas(), good, state::InTable("GachaStoreGoods"));
+    state::KeepOnce(*s.mutable_packages(), [](const auto& p) { return p.package_id(); },
+                    state::InTable("StorePackage"));
+  }
+}
+
+// Stores of which the account keeps what cannot be read: the stock with none of it left and no refresh, until
+// the reset that gives it again (what it bought before is taken as bought).
+l2c_store_init SoldOut(l2c_store_init stores) {
+  for (auto& s : *stores.mutable_infos()) {
+    for (auto& goods : *s.mutable_goods()) goods.set_count(0);
+    for (auto& goods : *s.mutable_gachas()) goods.set_count(0);
+    for (auto& bag : *s.mutable_packages()) bag.set_remain_cnts(0);
+    const auto prices = Numbers(tables::Text(tables::Row("Store", s.store_id()), "RefreshCost"));
+    s.set_refresh_cnts(static_cast<int>(prices.size()));
+  }
+  return stores;
+}
+
 // A gift bag's restock countdown: the seconds to the reset that gives its purchases again (the day's for a
 // daily bag, the week's for a weekly one); others keep theirs.
 void Restock(StorePackages& bag) {
@@ -142,10 +167,14 @@ bool LogicServer::AnswerStore(Connection& connection, const Envelope& envelope, 
           if (reply.id == LOGIC_MSG_L2C_STORE_INIT) full.ParseFromString(reply.body);
       return full;
     };
-    if (!player.contains("stores") || !state::ReadMessage(json{{"infos", player["stores"]}}, stores)) {
+    if (!player.contains("stores")) {
       stores = stock();
       if (stores.infos_size() == 0) return unhandled();
+    } else if (!state::ReadMessage(json{{"infos", player["stores"]}}, stores)) {
+      stores = SoldOut(stock());
+      if (stores.infos_size() == 0) return unhandled();
     } else {
+      KeepOnce(stores);
       ResetStores(player, stores, stock());
     }
     player["storesDay"] = state::Today();

@@ -28,10 +28,32 @@ namespace {
 constexpr int kMultiTowerStages = 30;
 constexpr int kMultiTowerCoins = 50;
 
-// The run kept under `key`, or the fixtures' answer to `listing` for an account that has none yet.
+// A run as the account keeps it: each character, award, clothing skill and wish offer once, of its table.
+void KeepOnce(l2c_single_combat_init& ladders) {
+  const auto role = state::InTable("Role");
+  state::KeepOnce(*ladders.mutable_role_info(), [](const auto& r) { return r.role_id(); }, role);
+  state::KeepOnce(*ladders.mutable_last_reward(), [](const auto& a) { return a.role_id(); }, role);
+}
+void KeepOnce(l2c_multi_tower_init& run) {
+  state::KeepOnce(*run.mutable_role_info(), [](const auto& r) { return r.role_id(); }, state::InTable("Role"));
+  state::KeepOnce(*run.mutable_cloth_info(), [](const auto& c) { return c.cloth_id(); },
+                  state::InTable("ItemEquip"));
+  state::KeepOnce(*run.mutable_stage_buff_info(), [](const auto& o) { return o.stage_id(); },
+                  state::InTable("DeepDreamStageData"));
+  for (auto& offer : *run.mutable_stage_buff_info())
+    state::KeepOnce(*offer.mutable_buff_info(), [](const auto& b) { return b.buff_id(); },
+                    state::InTable("DeepDreamWishBuff"));
+}
+
+// The run kept under `key`, or the fixtures' answer to `listing` for an account that has none yet; false for
+// none, or for a kept one that cannot be read (no new account's: nothing of it is played or paid).
 template <class Run>
 bool RunOf(const FixtureTable& fixtures, json& player, const char* key, int listing, int reply, Run& run) {
-  if (player.contains(key)) return state::ReadMessage(player[key], run);
+  if (player.contains(key)) {
+    if (!state::ReadMessage(player[key], run)) return false;
+    KeepOnce(run);
+    return true;
+  }
   Envelope ask;
   ask.id = listing;
   if (auto fixture = fixtures.Find(ask))
@@ -63,16 +85,23 @@ bool LogicServer::AnswerTowerInit(Connection& connection, const Envelope& envelo
   const bool single = envelope.id == LOGIC_MSG_C2L_SINGLE_COMBAT_INIT;
   std::string body;
   bool known = false;  // Update tells a change, not a run
+  bool unread = false;  // a run kept that cannot be read: answered blank
   const Kept kept = accounts_.Update(accountId, [&](json& player) {
     l2c_single_combat_init ladders;
     l2c_multi_tower_init run;
-    if (single ? !RunOf(fixtures, player, "singleTower", envelope.id, LOGIC_MSG_L2C_SINGLE_COMBAT_INIT, ladders)
-               : !RunOf(fixtures, player, "multiTower", envelope.id, LOGIC_MSG_L2C_MULTI_TOWER_INIT, run))
+    const char* key = single ? "singleTower" : "multiTower";
+    if (single ? !RunOf(fixtures, player, key, envelope.id, LOGIC_MSG_L2C_SINGLE_COMBAT_INIT, ladders)
+               : !RunOf(fixtures, player, key, envelope.id, LOGIC_MSG_L2C_MULTI_TOWER_INIT, run)) {
+      unread = known = player.contains(key);
       return false;
+    }
     body = single ? ladders.SerializeAsString() : run.SerializeAsString();
     return known = true;
   });
   if (!known) return false;
+  if (unread)
+    Warned(connection, std::string("the player's ") + (single ? "single" : "multi") +
+                           " tower does not fit its message, answered blank");
   return AnswerKept(connection, envelope, kept,
                     {{single ? LOGIC_MSG_L2C_SINGLE_COMBAT_INIT : LOGIC_MSG_L2C_MULTI_TOWER_INIT, body}});
 }

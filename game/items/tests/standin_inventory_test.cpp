@@ -35,15 +35,15 @@ TEST_F(StandInInventoryTest, TheLoginHoldsTheAccountsThingsAndFollowsItsPushes) 
   ASSERT_TRUE(AddAccount("ann", R"({
     "initialize": {"name": "Ann", "money": "5000", "diamond": 120, "freeDiamond": 30},
     "items": [{"id": 104001, "count": 3}, {"id": 10001, "count": 1}, {"id": 190002, "count": 2}],
-    "equipments": [{"id": 3001, "level": 2, "stars": 1, "stage": 1, "count": 1},
-                   {"id": 3002, "level": 1, "stage": 1, "count": 1},
-                   {"id": 3003, "level": 5, "stars": 3, "stage": 2, "count": 1}]})"));
+    "equipments": [{"id": 31101, "level": 2, "stars": 1, "stage": 1, "count": 1},
+                   {"id": 31102, "level": 1, "stage": 1, "count": 1},
+                   {"id": 31103, "level": 5, "stars": 3, "stage": 2, "count": 1}]})"));
 
   ASSERT_TRUE(LogIn("ann", [&] { return inventoryDone; })) << "the inventory step completed";
   EXPECT_EQ(InventoryService::Gold(), 5000);
   EXPECT_EQ(InventoryService::Diamond(), 150);
-  EXPECT_EQ(InventoryService::EquipItemInventory.Keys(), (std::vector<int>{3001, 3002, 3003})) << "two pages";
-  EXPECT_EQ(InventoryService::EquipItemInventory[3003]->star, 3);
+  EXPECT_EQ(InventoryService::EquipItemInventory.Keys(), (std::vector<int>{31101, 31102, 31103})) << "two pages";
+  EXPECT_EQ(InventoryService::EquipItemInventory[31103]->star, 3);
   EXPECT_EQ(InventoryService::MaterialInventory[104001], 3);
   EXPECT_EQ(InventoryService::MaterialInventory[190002], 2);
 

@@ -17,7 +17,7 @@ using game::TcpClientEventArgs;
 constexpr const char* kOutfitPlayer = R"({
   "initialize": {"money": "1000"},
   "items": [{"id": 10001, "count": 5}, {"id": 10002, "count": 1}],
-  "equipments": [{"id": 30201, "level": 1, "count": 1}, {"id": 30101, "level": 1, "count": 3},
+  "equipments": [{"id": 11, "level": 1, "count": 1}, {"id": 30101, "level": 1, "count": 3},
                  {"id": 30102, "level": 2, "count": 1}, {"id": 31101, "level": 1, "count": 1}]})";
 
 class OutfitLoopback : public testing::StandInTest {
@@ -77,18 +77,18 @@ class OutfitLoopback : public testing::StandInTest {
 using Strings = std::vector<std::string>;
 
 TEST_F(OutfitLoopback, LevelStarAndStageUpsSpendWhatTheyNameAndKeepTheOutfit) {
-  auto up = Strengthen(c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_EXP, 30201, {{10001, 2}, {10002, 1}});
+  auto up = Strengthen(c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_EXP, 11, {{10001, 2}, {10002, 1}});
   ASSERT_TRUE(up);
   EXPECT_EQ(up->result(), l2c_strengthen_equipment::STRENGTHEN_RESULT_SUCCEED);
-  EXPECT_EQ(up->equipment_id(), 30201);
-  EXPECT_EQ(Pushes(), (Strings{"item 10001:3", "item 10002:0", "gold:760", "outfit 30201:2/240/0/0/1"}))
+  EXPECT_EQ(up->equipment_id(), 11);
+  EXPECT_EQ(Pushes(), (Strings{"item 10001:3", "item 10002:0", "gold:760", "outfit 11:2/240/0/0/1"}))
       << "a gold a point of experience";
 
-  up = Strengthen(c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_EXP, 30201, {{10002, 1}});
+  up = Strengthen(c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_EXP, 11, {{10002, 1}});
   ASSERT_TRUE(up);
   EXPECT_EQ(up->result(), l2c_strengthen_equipment::STRENGTHEN_RESULT_CONSUMABLES_DEFICIENCY) << "spent before";
   EXPECT_TRUE(Pushes().empty());
-  up = Strengthen(c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_EXP, 30201);
+  up = Strengthen(c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_EXP, 11);
   ASSERT_TRUE(up);
   EXPECT_EQ(up->result(), l2c_strengthen_equipment::STRENGTHEN_RESULT_CONSUMABLES_DEFICIENCY) << "nothing given";
 
@@ -132,7 +132,7 @@ TEST_F(OutfitLoopback, DecompositionKeepsOneCopyPaysTheCostAndGivesTheReturn) {
   ASSERT_TRUE(done);
   EXPECT_EQ(done->result(), l2c_sublime_equipment::SUBLIME_RESULT_SUCCEED);
   EXPECT_EQ(Pushes(), (Strings{"outfit 30101:1/0/0/0/1", "item 10001:9", "gold:0"}));
-  for (auto [outfit, count] : {std::pair{30101, 1}, std::pair{30201, 1}, std::pair{39999, 1}, std::pair{30101, 0}}) {
+  for (auto [outfit, count] : {std::pair{30101, 1}, std::pair{11, 1}, std::pair{39999, 1}, std::pair{30101, 0}}) {
     done = decompose(outfit, count);
     ASSERT_TRUE(done);
     EXPECT_EQ(done->result(), l2c_sublime_equipment::SUBLIME_RESULT_CONSUMABLES_DEFICIENCY) << outfit << " x" << count;

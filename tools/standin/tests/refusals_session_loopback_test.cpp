@@ -149,9 +149,9 @@ TEST_F(RefusalsSession, WhatASessionDoesNotAllowIsRefusedAndChangesNothing) {
   bind.set_platform_token("made-up");
   c2l_generate_recharge_order order;
   order.set_commodity_id(1001);
-  // 800 items: one page of them, when a page may hold them all, is larger than a frame.
+  // A phone number of 5,000 digits on file: the profile options that carry it are larger than a frame.
   nlohmann::json stocked = nlohmann::json::parse(standIn->accounts.Find("eve")->player);
-  for (int i = 0; i < 800; ++i) stocked["items"].push_back({{"id", 200000 + i}, {"count", 1}});
+  stocked["options"]["phoneNum"] = std::string(5000, '1');
   // A name with a letter of its own code point, for the names that compose as it.
   const auto asa = SRP6::Register(SRP6::Group(), "pw");
   ASSERT_TRUE(standIn->accounts.Add("\u00c5sa", asa.salt, asa.verifier));
@@ -175,12 +175,8 @@ TEST_F(RefusalsSession, WhatASessionDoesNotAllowIsRefusedAndChangesNothing) {
       {"an op id no answer would fit around", Where::LogicLoggedOn, LOGIC_MSG_C2L_STORY_STAGE_INIT, "", Big(3000)},
       {"the recharge's test mode without --development", Where::LogicLoggedOn, LOGIC_MSG_C2L_GENERATE_RECHARGE_ORDER,
        order.SerializeAsString(), "order"},
-      {"an answer larger than a frame", Where::LogicLoggedOn, LOGIC_MSG_C2L_INITIALIZE_ITEM, "", "items",
-       LOGIC_MSG_L2C_ERROR, 0,
-       [&] {
-         ASSERT_TRUE(standIn->accounts.SetPlayer("eve", stocked.dump()));
-         standIn->logic.pageSize = 100000;
-       }},
+      {"an answer larger than a frame", Where::LogicLoggedOn, LOGIC_MSG_C2L_OPTIONS_INIT, "", "options",
+       LOGIC_MSG_L2C_ERROR, 0, [&] { ASSERT_TRUE(standIn->accounts.SetPlayer("eve", stocked.dump())); }},
       {"an id the auth protocol does not have", Where::AuthFresh, 61999, "", "auth-unknown"},
       {"a name-only logon without --development", Where::AuthFresh, AUTH_MSG_C2A_LOGON_SUPER,
        nameOnly.SerializeAsString(), "super", AUTH_MSG_A2C_LOGON_REP, AOR_PASS_WRONG_ERROR},
@@ -269,7 +265,6 @@ TEST_F(RefusalsSession, WhatASessionDoesNotAllowIsRefusedAndChangesNothing) {
       answer = c->Expect(row.reply);
     } catch (const std::exception& e) {
       ADD_FAILURE() << row.what << ": not refused (" << e.what() << ")";
-      standIn->logic.pageSize = 50;
       continue;
     }
     if (row.reply == LOGIC_MSG_L2C_ERROR) {
@@ -286,7 +281,6 @@ TEST_F(RefusalsSession, WhatASessionDoesNotAllowIsRefusedAndChangesNothing) {
     // The connection goes on: it answers what it is asked next.
     c->SendRaw("");
     EXPECT_TRUE(c->Read()) << "the connection was closed";
-    standIn->logic.pageSize = 50;
   }
 }
 

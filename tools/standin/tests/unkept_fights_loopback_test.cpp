@@ -24,15 +24,15 @@ constexpr int64_t kOffer = 1767225600;
 // By the sample tables: stage 103 (3 a day, its stars 101 to 103) and 101 passed with three stars, enough for
 // chapter 1's box 1, with purchases of attempts left; character 1 at level 10 caps character 2's; item 104001
 // gives 100 experience, to a character or to card 1; the single tower's ladder of character 2 on level 2001
-// with last week's reward open; the multi tower's run on stage 3 with character 2 and clothing skill 5 not
-// used; encyclopedia entry 5 unlocked and not read; challenge 1 lends piece 31112; speech 1 has no steps.
+// with last week's reward open; the multi tower's run on stage 3 with character 2 and clothing skill 20101
+// not used; encyclopedia entry 3 unlocked and not read; challenge 1 lends piece 31112; speech 1 has no steps.
 constexpr const char* kPlayer = R"({
   "characters": [{"id": 1, "level": 10}, {"id": 2, "level": 1}],
   "initialize": {"vitality": 120, "money": "0", "freeDiamond": 100},
   "items": [{"id": 104001, "count": 20}],
   "equipments": [{"id": 31101, "count": 1}],
   "memory": {"cgInfos": [{"cgid": 1, "sumExp": 50}]},
-  "encyclopedia": {"values": [5], "readValues": []},
+  "encyclopedia": {"values": [3], "readValues": []},
   "stages": {
     "101": {"stageId": 101, "state": "STAGE_STATE_FINISH", "combateResult": {"stars": [1, 2, 3]}},
     "103": {"stageId": 103, "state": "STAGE_STATE_FINISH", "buyCnts": 3,
@@ -41,7 +41,7 @@ constexpr const char* kPlayer = R"({
                   "lastReward": [{"roleId": 2, "isAward": true,
                                   "awards": [{"eType": "GAME_ELE_T_COIN", "nCount": 50}]}]},
   "multiTower": {"stageInfo": {"stageId": 3}, "roleInfo": [{"roleId": 2, "isAlive": true, "hp": 1}],
-                 "clothInfo": [{"clothId": 5, "clothUse": "CLOTH_STATE_NOT_USE"}]}})";
+                 "clothInfo": [{"clothId": 20101, "clothUse": "CLOTH_STATE_NOT_USE"}]}})";
 
 class UnkeptFights : public AccountOnFile {};
 
@@ -150,7 +150,7 @@ TEST_F(UnkeptFights, AWriteAnotherStandInsFileRefusesIsAnsweredWithTheErrorAlone
       {"a multi tower clothing skill used", none, nothing, LOGIC_MSG_C2L_MULTI_TOWER_USE_CLOTHES,
        [] {
          c2l_multi_tower_use_clothes m;
-         m.set_cloth_id(5);
+         m.set_cloth_id(20101);
          return m.SerializeAsString();
        }},
       {"a character's level-up", none, nothing, LOGIC_MSG_C2L_CHARACTER_UPLEVEL,
@@ -184,7 +184,7 @@ TEST_F(UnkeptFights, AWriteAnotherStandInsFileRefusesIsAnsweredWithTheErrorAlone
       {"an encyclopedia entry read (a plain send)", none, nothing, LOGIC_MSG_C2L_ENCYCLOPEDIA_READ,
        [] {
          c2l_encyclopedia_read m;
-         m.add_read_node(5);
+         m.add_read_node(3);
          return m.SerializeAsString();
        }},
       {"a team change", none, nothing, LOGIC_MSG_C2L_UPD_PHALANX,

@@ -153,11 +153,11 @@ TEST_F(UnkeptWrites, AChangeAnotherStandInsFileWillNotTakeIsRefusedAloneAndNothi
        {}},
       {"an outfit raised",
        R"({"initialize": {"money": "1000"}, "items": [{"id": 10001, "count": 5}],
-           "equipments": [{"id": 30201, "level": 1, "count": 1}]})",
+           "equipments": [{"id": 11, "level": 1, "count": 1}]})",
        {},
        {LOGIC_MSG_C2L_STRENGTHEN_EQUIPMENT, Body<c2l_strengthen_equipment>([](auto& m) {
           m.set_op_type(c2l_strengthen_equipment::STRENGTHEN_TYPE_RAISE_EXP);
-          m.set_equipment_id(30201);
+          m.set_equipment_id(11);
           auto* item = m.add_consumables();
           item->set_item_id(10001);
           item->set_item_count(2);
