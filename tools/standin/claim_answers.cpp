@@ -16,10 +16,10 @@
 // track's request at the first login of each new day reaches the track's next day and pays that
 // AccumulatingSignReward row's reward group, up to its last row
 // ("sevenLogin": the days reached and the day of the last). A share's reward (the Share row's Reward) is
-// paid once a day for a share the list offers ("shares": the day and the ids taken that day). What the account
-// keeps is read entry by entry, each task, achievement or mail once (and of its table's rows where it has one),
-// and a list or record of it that cannot be read is the account's, never a new account's dealt again; a day,
-// week or month marker that cannot be read counts as the current one, paid already.
+// paid once a day for a share the list offers ("shares": the day and the ids taken that day). What the
+// account keeps is read entry by entry, each task, achievement or mail once (and of its table's rows where it
+// has one), and a list or record of it that cannot be read is the account's, never a new account's dealt
+// again; a day, week or month marker that cannot be read counts as the current one, paid already.
 #include <google/protobuf/util/json_util.h>
 
 #include <algorithm>
@@ -42,39 +42,26 @@ namespace {
 
 using nlohmann::json;
 
-// What holds the rows of the table `name`: the ids a list of the account's may name.
-std::function<bool(int64_t)> RowOf(std::string name) {
-  return [name = std::move(name)](int64_t id) { return tables::Row(name, id) != nullptr; };
-}
-
 // The entries of the list `key` of `object` that fit `Entry`, each read on its own, so that one that does not
-// fit is passed over rather than the whole list: each id (`idOf`) once, the first listed, and only ids `known`
-// holds (null: any). A list that is none reads as empty: it is the account's, never a new account's again.
+// fit is passed over rather than the whole list, then kept as the reader keeps a list (state::KeepOnce). A
+// list that is none reads as empty: it is the account's, never a new account's again.
 template <class Entry, class IdOf>
 void ReadEach(const json& object, const char* key, google::protobuf::RepeatedPtrField<Entry>& into, IdOf idOf,
               const std::function<bool(int64_t)>& known = nullptr) {
   into.Clear();
   const auto list = object.find(key);
-  if (list == object.end() || !list->is_array()) return;
-  for (const json& value : *list) {
-    Entry entry;
-    if (!value.is_object() || !state::ReadMessage(value, entry)) continue;
-    const int64_t id = idOf(entry);
-    if ((known && !known(id)) || std::any_of(into.begin(), into.end(), [&](const Entry& e) { return idOf(e) == id; }))
-      continue;
-    *into.Add() = std::move(entry);
-  }
+  if (list != object.end() && list->is_array())
+    for (const json& value : *list) {
+      Entry entry;
+      if (value.is_object() && state::ReadMessage(value, entry)) *into.Add() = std::move(entry);
+    }
+  state::KeepOnce(into, idOf, known);
 }
 
-// Whether the period marker `key` of the object `record` (the day, week or month last dealt or paid) names a
-// period before `current`; none is before every period. A marker that cannot be read (no whole number, or a
-// period yet to come) counts as the current one, paid already, and is set to it, so that the next pays as ever.
+// Whether the period marker `key` of `record` (the day, week or month last dealt or paid) names a period
+// before `current`: none kept does; one that cannot be read counts as the current one, paid already.
 bool PeriodPassed(json& record, const char* key, int64_t current) {
-  const auto marker = record.find(key);
-  if (marker == record.end()) return true;
-  if (state::Id(*marker, nullptr, current) < current) return true;
-  *marker = current;
-  return false;
+  return state::KeepPeriod(record, key, current) < current;
 }
 
 // A reward paid into the account and listed as the reply names it; false when it cannot be paid.
@@ -89,7 +76,8 @@ bool Pay(const tables::Element& reward, state::Purse& purse,
 }
 
 // The reward of a table row's "Reward" column, paid and listed; false when it names none.
-bool PayReward(const json* row, state::Purse& purse, google::protobuf::RepeatedPtrField<PTGameElement>& listed) {
+bool PayReward(const json* row, state::Purse& purse,
+               google::protobuf::RepeatedPtrField<PTGameElement>& listed) {
   const auto reward = tables::Reward(tables::Number(row, "Reward"));
   return reward && Pay(*reward, purse, listed);
 }
@@ -115,8 +103,9 @@ l2c_daily_task_init DailyFromPages(const std::vector<Fixture::Message>& pages) {
 // taken, each of a DailyActiveValueReward row once.
 l2c_daily_task_init KeptDaily(const json& kept) {
   l2c_daily_task_init tasks;
-  ReadEach(kept, "task", *tasks.mutable_task(), [](const l2c_daily_task_upd& t) { return t.task_id(); },
-           RowOf("DailyQuest"));
+  ReadEach(
+      kept, "task", *tasks.mutable_task(), [](const l2c_daily_task_upd& t) { return t.task_id(); },
+      state::InTable("DailyQuest"));
   tasks.set_active_num(state::Field(kept, "activeNum", 0, 0));
   for (int box : state::IntsField(kept, "activeValueReward"))
     if (tables::Row("DailyActiveValueReward", box)) tasks.add_active_value_reward(box);
@@ -127,14 +116,17 @@ l2c_daily_task_init KeptDaily(const json& kept) {
 // activeness, of an ActivitySummary row, once.
 l2c_task_activity_init KeptActivities(const json& kept) {
   l2c_task_activity_init tasks;
-  ReadEach(kept, "progressInfos", *tasks.mutable_progress_infos(),
-           [](const TaskActivityProgressInfo& t) { return t.task_id(); }, RowOf("TaskClassActivity"));
-  ReadEach(kept, "activeValueInfos", *tasks.mutable_active_value_infos(),
-           [](const TaskActivityActiveValueInfo& a) { return a.active_id(); }, RowOf("ActivitySummary"));
+  ReadEach(
+      kept, "progressInfos", *tasks.mutable_progress_infos(),
+      [](const TaskActivityProgressInfo& t) { return t.task_id(); }, state::InTable("TaskClassActivity"));
+  ReadEach(
+      kept, "activeValueInfos", *tasks.mutable_active_value_infos(),
+      [](const TaskActivityActiveValueInfo& a) { return a.active_id(); }, state::InTable("ActivitySummary"));
   return tasks;
 }
 
-l2c_achievement_stage_init AchievementsFromPages(const std::vector<Fixture::Message>& pages, l2c_achievement_upd& level) {
+l2c_achievement_stage_init AchievementsFromPages(const std::vector<Fixture::Message>& pages,
+                                                 l2c_achievement_upd& level) {
   l2c_achievement_stage_init all;
   for (const auto& reply : pages) {
     l2c_achievement_stage_init page;
@@ -147,7 +139,8 @@ l2c_achievement_stage_init AchievementsFromPages(const std::vector<Fixture::Mess
 
 bool IsDailyRequest(int id) {
   return id == LOGIC_MSG_C2L_DAILY_TASK_INIT || id == LOGIC_MSG_C2L_DAILY_TASK_GET_REWARD ||
-         id == LOGIC_MSG_C2L_DAILY_TASK_GET_ALL_REWARD || id == LOGIC_MSG_C2L_DAILY_TASK_GET_ACTIVE_VALUE_REWARD ||
+         id == LOGIC_MSG_C2L_DAILY_TASK_GET_ALL_REWARD ||
+         id == LOGIC_MSG_C2L_DAILY_TASK_GET_ACTIVE_VALUE_REWARD ||
          id == LOGIC_MSG_C2L_DAILY_TASK_GET_ALL_ACTIVE_VALUE_REWARD;
 }
 
@@ -251,7 +244,8 @@ Outcome DailyTasks(Claim<Replies>& c) {
   };
   // Today's boxes: the daily rows of the activeness table.
   auto reachedBox = [&](const json* row) {
-    return row && tables::Number(row, "Type") == 1 && tables::Number(row, "ActiveValue") <= tasks.active_num() &&
+    return row && tables::Number(row, "Type") == 1 &&
+           tables::Number(row, "ActiveValue") <= tasks.active_num() &&
            !boxTaken(static_cast<int>(tables::Number(row, "Id")));
   };
   switch (envelope.id) {
@@ -277,7 +271,7 @@ Outcome DailyTasks(Claim<Replies>& c) {
       l2c_daily_task_upd* t = task(request.task_id());
       if (!t || t->status() != TASK_STATUS_UNAWARD)
         return c.Refuse("the claim of task " + std::to_string(request.task_id()) +
-                      (t ? " in state " + std::to_string(t->status()) : std::string(", not offered")));
+                        (t ? " in state " + std::to_string(t->status()) : std::string(", not offered")));
       l2c_daily_task_get_reward reply;
       reply.set_task_id(t->task_id());
       claimTask(*t, *reply.mutable_rewards());
@@ -311,8 +305,9 @@ Outcome DailyTasks(Claim<Replies>& c) {
       if (!request.ParseFromString(envelope.msg)) return Outcome::Pass;
       const json* row = tables::Row("DailyActiveValueReward", request.reward_id());
       if (!reachedBox(row))
-        return c.Refuse("the claim of activeness box " + std::to_string(request.reward_id()) + " at activeness " +
-                      std::to_string(tasks.active_num()) + (boxTaken(request.reward_id()) ? ", taken before" : ""));
+        return c.Refuse("the claim of activeness box " + std::to_string(request.reward_id()) +
+                        " at activeness " + std::to_string(tasks.active_num()) +
+                        (boxTaken(request.reward_id()) ? ", taken before" : ""));
       l2c_daily_task_get_active_value_reward reply;
       PayReward(row, purse, *reply.mutable_rewards());
       tasks.add_active_value_reward(request.reward_id());
@@ -351,8 +346,8 @@ Outcome SignIn(Claim<Replies>& c) {
   const int day = static_cast<int>(static_cast<unsigned>(date.day()));
   const int64_t thisMonth = int64_t{static_cast<int>(date.year())} * 100 + month;
   json& record = player["signIn"];
-  // Stamps are the month's: a new month starts with none. A record or stamps that cannot be read hold today's,
-  // so that nothing is paid a second time.
+  // Stamps are the month's: a new month starts with none. A record or stamps that cannot be read hold
+  // today's, so that nothing is paid a second time.
   if (record.is_null() || (record.is_object() && PeriodPassed(record, "month", thisMonth)))
     record = {{"month", thisMonth}, {"days", json::array()}};
   else if (!record.is_object() || !record["days"].is_array())
@@ -414,7 +409,8 @@ Outcome ActivityTasks(Claim<Replies>& c) {
       t.set_status(TASK_ACTIVITY_STATUS_END);
       for (auto& active : *tasks.mutable_active_value_infos())
         if (active.active_id() == tables::Number(row, "ActivityId"))
-          active.set_today_active_num(state::Plus(active.today_active_num(), tables::Number(row, "ActiveValue")));
+          active.set_today_active_num(
+              state::Plus(active.today_active_num(), tables::Number(row, "ActiveValue")));
       return &t;
     }
     return nullptr;
@@ -433,7 +429,7 @@ Outcome ActivityTasks(Claim<Replies>& c) {
     const TaskActivityProgressInfo* t = claim(request.task_id(), reply);
     if (!t)
       return c.Refuse("the claim of activity task " + std::to_string(request.task_id()) +
-                    ", not finished or taken");
+                      ", not finished or taken");
     c.Paid();
     replies.emplace_back(LOGIC_MSG_L2C_TASK_ACTIVITY_GET_REWARD_PROGRESS, reply.SerializeAsString());
     replies.emplace_back(LOGIC_MSG_L2C_TASK_ACTIVITY_UPD_PROGRESS, pushed(*t), true);
@@ -466,8 +462,10 @@ Outcome SevenDays(Claim<Replies>& c) {
   json& track = player["sevenLogin"];
   const auto rows = tables::Rows("AccumulatingSignReward");
   // A track that cannot be read is at its end: a new account's would pay its days again.
-  if (track.is_null()) track = json{{"days", 0}, {"day", 0}};
-  else if (!track.is_object()) track = json{{"days", rows.size()}, {"day", state::Today()}};
+  if (track.is_null())
+    track = json{{"days", 0}, {"day", 0}};
+  else if (!track.is_object())
+    track = json{{"days", rows.size()}, {"day", state::Today()}};
   int reached = state::Field(track, "days", 0, 0, static_cast<int>(rows.size()));
   l2c_sevenlogin_reward reply;
   if (PeriodPassed(track, "day", state::Today()) && reached < static_cast<int>(rows.size())) {
@@ -515,12 +513,15 @@ Outcome Share(Claim<Replies>& c) {
   }
   c2l_share_reward request;
   if (!request.ParseFromString(envelope.msg)) return Outcome::Pass;
-  const auto open = std::find_if(offered.infos().begin(), offered.infos().end(),
-                                 [&](const auto& info) { return info.id() == request.id() && info.is_reward(); });
+  const auto open = std::find_if(offered.infos().begin(), offered.infos().end(), [&](const auto& info) {
+    return info.id() == request.id() && info.is_reward();
+  });
   const json* row = tables::Row("Share", request.id());
-  if (!row || open == offered.infos().end()) return c.Refuse("share " + std::to_string(request.id()) + " has no reward open");
+  if (!row || open == offered.infos().end())
+    return c.Refuse("share " + std::to_string(request.id()) + " has no reward open");
   l2c_share_reward reply;
-  if (!PayReward(row, purse, *reply.mutable_awards())) return c.Refuse("share " + std::to_string(request.id()) + " pays nothing");
+  if (!PayReward(row, purse, *reply.mutable_awards()))
+    return c.Refuse("share " + std::to_string(request.id()) + " pays nothing");
   reply.set_result(true);
   shares["taken"].push_back(request.id());
   c.Paid();
@@ -623,16 +624,19 @@ Outcome Mails(Claim<Replies>& c) {
       case MAIL_OPT_COLLECT:
       case MAIL_OPT_UNCOLLECT:
       case MAIL_OPT_HOLD_ONE: {
-        if (!named) return c.Refuse("mail operation " + std::to_string(request.opt_type()) + " on mail " +
-                                  std::to_string(request.id()) + ", not held");
+        if (!named)
+          return c.Refuse("mail operation " + std::to_string(request.opt_type()) + " on mail " +
+                          std::to_string(request.id()) + ", not held");
         if (request.opt_type() == MAIL_OPT_HOLD_ONE) {
           if (named->is_hold() || named->attachment_size() == 0)
             return c.Refuse("taking mail " + std::to_string(request.id()) + "'s attachments" +
-                          (named->is_hold() ? ", taken before" : ", it has none"));
+                            (named->is_hold() ? ", taken before" : ", it has none"));
           take(*named);
         } else {
-          if (request.opt_type() == MAIL_OPT_READ_ONE) named->set_is_read(true);
-          else named->set_is_collect(request.opt_type() == MAIL_OPT_COLLECT);
+          if (request.opt_type() == MAIL_OPT_READ_ONE)
+            named->set_is_read(true);
+          else
+            named->set_is_collect(request.opt_type() == MAIL_OPT_COLLECT);
           reply.add_id(named->id());
         }
         break;
@@ -666,13 +670,15 @@ Outcome Achievements(Claim<Replies>& c) {
   l2c_achievement_upd level;
   const auto pages = c.Listing(LOGIC_MSG_C2L_ACHIEVEMENT_INIT);
   if (player.contains("achievements")) {
-    ReadEach(player["achievements"], "stage", *stages.mutable_stage(),
-             [](const l2c_achievement_stage_upd& s) { return s.stage_id(); }, RowOf("Achievement"));
+    ReadEach(
+        player["achievements"], "stage", *stages.mutable_stage(),
+        [](const l2c_achievement_stage_upd& s) { return s.stage_id(); }, state::InTable("Achievement"));
   } else {
     if (pages.empty()) return Outcome::Pass;
     stages = AchievementsFromPages(pages, level);
   }
-  // The level on file is the account's, whatever its achievements: a new account's would pay its levels again.
+  // The level on file is the account's, whatever its achievements: a new account's would pay its levels
+  // again.
   if (const auto kept = player.find("achievementLevel"); kept != player.end()) {
     level.set_now_level(state::Field(*kept, "nowLevel", 0, 0));
     level.set_exp(state::Field(*kept, "exp", 0, 0));
@@ -709,7 +715,7 @@ Outcome Achievements(Claim<Replies>& c) {
     const int64_t need = tables::Number(row, "ExpReq");
     if (!row || need < 1 || level.exp() - below < need)
       return c.Refuse("the achievement level-up at level " + std::to_string(level.now_level()) + " with " +
-                    std::to_string(level.exp()) + " experience");
+                      std::to_string(level.exp()) + " experience");
     l2c_achievement_level_up reply;
     for (const auto& reward : tables::RewardGroup(tables::Number(row, "Reward")))
       Pay(reward, purse, *reply.mutable_rewards());
@@ -736,10 +742,10 @@ Outcome Achievements(Claim<Replies>& c) {
       l2c_achievement_stage_upd* s = stage(one.stage_id());
       if (!s || !ready(*s))
         return c.Refuse("the claim of achievement " + std::to_string(one.stage_id()) +
-                      (s ? " in state " + std::to_string(s->status()) + " at " +
-                               std::to_string(s->complete_count()) + " of " +
-                               std::to_string(s->progress_target())
-                         : std::string(", not offered")));
+                        (s ? " in state " + std::to_string(s->status()) + " at " +
+                                 std::to_string(s->complete_count()) + " of " +
+                                 std::to_string(s->progress_target())
+                           : std::string(", not offered")));
       claimed.push_back(s);
     }
     l2c_achievement_get_reward reply;
@@ -803,15 +809,26 @@ bool LogicServer::AnswerClaim(Connection& connection, const Envelope& envelope, 
     return outcome == Outcome::Answered;
   });
   switch (outcome) {
-    case Outcome::Pass: return false;
-    case Outcome::Refused: return Refused(connection, envelope, fault + ", refused");
-    default: return AnswerKept(connection, envelope, kept, std::move(replies));
+    case Outcome::Pass:
+      return false;
+    case Outcome::Refused:
+      return Refused(connection, envelope, fault + ", refused");
+    default:
+      return AnswerKept(connection, envelope, kept, std::move(replies));
   }
 }
 
 LogicServer::Routes LogicServer::ClaimRoutes() {
   Routes routes;
-  for (int id : {LOGIC_MSG_C2L_DAILY_TASK_INIT, LOGIC_MSG_C2L_DAILY_TASK_GET_REWARD, LOGIC_MSG_C2L_DAILY_TASK_GET_ALL_REWARD, LOGIC_MSG_C2L_DAILY_TASK_GET_ACTIVE_VALUE_REWARD, LOGIC_MSG_C2L_DAILY_TASK_GET_ALL_ACTIVE_VALUE_REWARD, LOGIC_MSG_C2L_MAIL_INIT, LOGIC_MSG_C2L_MAIL_READ, LOGIC_MSG_C2L_REPUTATION_INIT, LOGIC_MSG_C2L_SIGN_IN_INIT, LOGIC_MSG_C2L_SEVENLOGIN_INIT, LOGIC_MSG_C2L_SHARE_INIT, LOGIC_MSG_C2L_SHARE_REWARD, LOGIC_MSG_C2L_TASK_ACTIVITY_INIT, LOGIC_MSG_C2L_TASK_ACTIVITY_GET_REWARD_PROGRESS, LOGIC_MSG_C2L_TASK_ACTIVITY_GET_ALL_REWARD_PROGRESS, LOGIC_MSG_C2L_ACHIEVEMENT_INIT, LOGIC_MSG_C2L_ACHIEVEMENT_GET_REWARD, LOGIC_MSG_C2L_ACHIEVEMENT_GET_ALL_REWARD, LOGIC_MSG_C2L_ACHIEVEMENT_LEVEL_UP})
+  for (int id : {LOGIC_MSG_C2L_DAILY_TASK_INIT, LOGIC_MSG_C2L_DAILY_TASK_GET_REWARD,
+                 LOGIC_MSG_C2L_DAILY_TASK_GET_ALL_REWARD, LOGIC_MSG_C2L_DAILY_TASK_GET_ACTIVE_VALUE_REWARD,
+                 LOGIC_MSG_C2L_DAILY_TASK_GET_ALL_ACTIVE_VALUE_REWARD, LOGIC_MSG_C2L_MAIL_INIT,
+                 LOGIC_MSG_C2L_MAIL_READ, LOGIC_MSG_C2L_REPUTATION_INIT, LOGIC_MSG_C2L_SIGN_IN_INIT,
+                 LOGIC_MSG_C2L_SEVENLOGIN_INIT, LOGIC_MSG_C2L_SHARE_INIT, LOGIC_MSG_C2L_SHARE_REWARD,
+                 LOGIC_MSG_C2L_TASK_ACTIVITY_INIT, LOGIC_MSG_C2L_TASK_ACTIVITY_GET_REWARD_PROGRESS,
+                 LOGIC_MSG_C2L_TASK_ACTIVITY_GET_ALL_REWARD_PROGRESS, LOGIC_MSG_C2L_ACHIEVEMENT_INIT,
+                 LOGIC_MSG_C2L_ACHIEVEMENT_GET_REWARD, LOGIC_MSG_C2L_ACHIEVEMENT_GET_ALL_REWARD,
+                 LOGIC_MSG_C2L_ACHIEVEMENT_LEVEL_UP})
     routes.push_back({id, Stage::Account, &LogicServer::AnswerClaim});
   return routes;
 }
