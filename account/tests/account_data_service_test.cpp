@@ -13,7 +13,7 @@
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::game {
 namespace {

@@ -30,7 +30,7 @@
 #include "resources/http_down_load.h"
 #include "resources/resource_manager.h"
 #include "tests/support/endless_peer.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "tests/support/standin_session.h"
 #include "tools/waits.h"
 

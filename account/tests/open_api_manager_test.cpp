@@ -17,7 +17,7 @@
 #include "resources/game_setting.h"
 #include "resources/resources_joins.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "tools/content_host.h"
 #include "tools/waits.h"
 

@@ -14,7 +14,7 @@
 #include "frame/view/facade.h"
 #include "frame/view/view_mgr.h"
 #include "resources/resource_manager.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "tests/support/ui_root.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/controls/button.h"

@@ -12,7 +12,7 @@
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
 #include "resources/resources_joins.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::game {
 namespace {

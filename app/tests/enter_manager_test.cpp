@@ -36,7 +36,7 @@
 #include "game/towers/towers_joins.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {

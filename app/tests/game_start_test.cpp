@@ -37,7 +37,7 @@
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/loopback.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "tools/waits.h"
 #include "ui/widgets/notch_fitler.h"
 

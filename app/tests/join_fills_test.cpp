@@ -1,4 +1,4 @@
-// Tests fill joins only through the scoped replacement (tests/support/replace_join.h): an assignment to a
+// Tests fill joins only through the scoped replacement (tools/replace_join.h): an assignment to a
 // join in a test file would leave it changed for every later test of its executable, and grep could not tell
 // it from the wiring's fills. This reads every test file of the tree and names each assignment to a join.
 //

@@ -17,7 +17,7 @@
 #include "engine/assets/resources.h"
 #include "engine/crypto/crypto.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::game {
 namespace {

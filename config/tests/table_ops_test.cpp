@@ -14,7 +14,7 @@
 #include "config/tables/text_tables.h"
 #include "core/utils/cells.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::game {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/reflect/reflect.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::testing {
 

@@ -14,7 +14,7 @@
 #include "engine/loop/time.h"
 #include "engine/platform/app.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::game {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "engine/base/join.h"
 #include "gtest/gtest.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace {
 

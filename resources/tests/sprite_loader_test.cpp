@@ -14,7 +14,7 @@
 #include "resources/resources_joins.h"
 #include "resources/sprite_loader.h"
 #include "resources/tests/content_support.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::game {
 namespace {

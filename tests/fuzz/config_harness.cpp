@@ -11,7 +11,7 @@
 #include "core/core_joins.h"
 #include "engine/crypto/crypto.h"
 #include "tests/fuzz/harness.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::fuzz {
 namespace {

@@ -33,7 +33,7 @@
 #include "game/guide/player_guide_view.h"
 #include "game/notices/tests/screen_support.h"
 #include "tests/standin_roads/guide_standin_support.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "tools/waits.h"
 
 namespace varel::game {

@@ -15,7 +15,7 @@
 #include "engine/platform/testing.h"
 #include "engine/runtime/runtime.h"
 #include "engine/templates/template.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::testing {
 

@@ -28,7 +28,7 @@
 #include "game/activities/public_opinion_service.h"
 #include "game/activities/public_opinion_view.h"
 #include "game/notices/tests/screen_support.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "ui/popup/buy_tip_info.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/popup/popup_view.h"

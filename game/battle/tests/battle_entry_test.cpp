@@ -33,7 +33,7 @@
 #include "resources/resource_manager.h"
 #include "frame/tests/transition_support.h"
 #include "game/battle/battle_joins.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "tests/support/game_fixture.h"
 #include "ui/popup/popup_message_manager.h"
 

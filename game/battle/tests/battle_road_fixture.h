@@ -40,7 +40,7 @@
 #include "game/stages/stage_data.h"
 #include "game/story/game_story_service.h"
 #include "resources/resource_manager.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "tools/waits.h"
 #include "ui/popup/popup_message_manager.h"
 

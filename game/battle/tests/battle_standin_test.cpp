@@ -25,7 +25,7 @@
 #include "resources/resource_manager.h"
 #include "game/battle/tests/headless_battle.h"
 #include "game/battle/tests/standin_battle.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::game {
 namespace {

@@ -27,7 +27,7 @@
 #include "game/characters/character_service.h"
 #include "game/guide/player_guide_manager.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::game {
 namespace {

@@ -18,7 +18,7 @@
 #include "game/towers/multi_tower_service.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::game {
 namespace {

@@ -20,7 +20,7 @@
 #include "game/stages/stage_data.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::game {
 namespace {

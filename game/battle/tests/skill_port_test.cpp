@@ -18,7 +18,7 @@
 #include "engine/ui/image.h"
 #include "game/battle/wait_role.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::game {
 namespace {

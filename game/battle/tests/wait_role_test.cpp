@@ -13,7 +13,7 @@
 #include "game/battle/skill.h"
 #include "game/battle/skill_helper.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::game {
 namespace {

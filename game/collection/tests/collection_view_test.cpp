@@ -17,7 +17,7 @@
 #include "game/workshop/upgrade_bottom_btn_highlight.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/widgets/panel_controller.h"
 

@@ -16,7 +16,7 @@
 #include "game/collection/encyclopedia_service.h"
 #include "game/collection/encyclopedia_views.h"
 #include "net/network_manager.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "ui/popup/tests/popup_support.h"
 
 namespace varel::testing {

@@ -15,7 +15,7 @@
 #include "game/engagement/engagement_manager.h"
 #include "game/items/inventory_service.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::game {
 namespace {

@@ -17,7 +17,7 @@
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "game/engagement/tests/engagement_test_support.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "tests/support/sent_frames.h"
 
 namespace varel::game {

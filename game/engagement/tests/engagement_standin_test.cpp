@@ -27,7 +27,7 @@
 #include "game/engagement/tests/engagement_screen_support.h"
 #include "game/notices/tests/screen_support.h"
 #include "proto/logic.pb.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "tests/support/standin_session.h"
 #include "ui/popup/popup_message_manager.h"
 

@@ -16,7 +16,7 @@
 #include "game/engagement/tests/engagement_test_support.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "tests/support/sent_frames.h"
 #include "tools/waits.h"
 

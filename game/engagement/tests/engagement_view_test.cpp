@@ -29,7 +29,7 @@
 #include "game/items/inventory_service.h"
 #include "game/notices/tests/screen_support.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/change_page.h"
 #include "ui/widgets/ui_center_on_child.h"

@@ -24,7 +24,7 @@
 #include "game/gacha/gacha_service.h"
 #include "game/models/live2_d_capture.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {

@@ -20,7 +20,7 @@
 #include "proto/logic.pb.h"
 #include "frame/view/view_mgr.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "tests/support/sent_frames.h"
 #include "tests/support/ui_root.h"
 

@@ -23,7 +23,7 @@
 #include "game/guide/guide_relays.h"
 #include "game/guide/tests/guide_fixture.h"
 #include "resources/resource_manager.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::game {
 namespace {

@@ -2,7 +2,7 @@
 #include "account/account_joins.h"
 #include "game/guide/guide_joins.h"
 #include "game/guide/tests/guide_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::game {
 namespace {

@@ -13,7 +13,7 @@
 #include "game/items/items_joins.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {

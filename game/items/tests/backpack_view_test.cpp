@@ -20,7 +20,7 @@
 #include "game/items/items_joins.h"
 #include "game/outfits/collection_clothing_tips.h"
 #include "game/workshop/upgrade_bottom_btn_highlight.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/widgets/loop_scroll_list.h"
 

@@ -11,7 +11,7 @@
 #include "game/items/items_joins.h"
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "ui/popup/popup_joins.h"
 #include "ui/popup/popup_view.h"
 

@@ -51,7 +51,7 @@
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "game/minigames/tests/standin_play.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "tests/support/standin_session.h"
 #include "tests/support/ui_fixture.h"
 #include "tests/support/ui_root.h"

@@ -29,7 +29,7 @@
 #include "game/story/story_joins.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "tests/support/standin_session.h"
 #include "tests/support/ui_fixture.h"
 

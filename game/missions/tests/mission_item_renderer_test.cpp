@@ -19,7 +19,7 @@
 #include "game/missions/trophy_effect.h"
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/ui_game_item.h"
 

@@ -31,7 +31,7 @@
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
 #include "resources/resources_joins.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game::ui {

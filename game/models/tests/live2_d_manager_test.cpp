@@ -18,7 +18,7 @@
 #include "game/models/model_drawable_renderer.h"
 #include "game/models/models_joins.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::game {
 namespace {

@@ -12,7 +12,7 @@
 #include "game/models/live2_d_capture.h"
 #include "game/models/models_joins.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::game {
 namespace {

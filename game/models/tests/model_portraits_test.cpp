@@ -17,7 +17,7 @@
 #include "game/models/models_joins.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::game {
 namespace {

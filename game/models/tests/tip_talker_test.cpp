@@ -20,7 +20,7 @@
 #include "net/net_joins.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "ui/widgets/panel_controller.h"
 
 namespace varel::game {

@@ -25,7 +25,7 @@
 #include "game/outfits/outfits_joins.h"
 #include "game/outfits/stats_bar.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "tests/support/ui_fixture.h"
 #include "ui/popup/item_reference_renderer_model.h"
 #include "ui/widgets/ui_scroll_view.h"

@@ -18,7 +18,7 @@
 #include "game/outfits/stats_bar.h"
 #include "game/outfits/wardrobe_panels.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "tests/support/ui_fixture.h"
 #include "ui/popup/popup_message_manager.h"
 

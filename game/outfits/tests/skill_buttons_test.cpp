@@ -17,7 +17,7 @@
 #include "game/outfits/skill_buttons.h"
 #include "game/outfits/skill_desc.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "tests/support/ui_fixture.h"
 
 namespace varel::game {

@@ -20,7 +20,7 @@
 #include "game/recharge/tests/cover_support.h"
 #include "game/recharge/total_credits_view_model.h"
 #include "proto/logic.pb.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "ui/popup/tests/popup_support.h"
 
 namespace varel::testing {

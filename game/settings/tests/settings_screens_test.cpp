@@ -34,7 +34,7 @@
 #include "game/settings/settings_view.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "tools/waits.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/widgets/tailor_scroll_rect_snap.h"

@@ -17,7 +17,7 @@
 #include "game/skills/nodes/skill_init_node.h"
 #include "game/skills/skills_joins.h"
 #include "game/skills/tests/battle_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::testing {}
 

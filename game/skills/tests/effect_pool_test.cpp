@@ -15,7 +15,7 @@
 #include "game/battle/view/effects/effect_helper.h"
 #include "game/skills/tests/battle_fixture.h"
 #include "resources/resource_manager.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::game {
 namespace {

@@ -18,7 +18,7 @@
 #include "game/battle/view/pool_manager.h"
 #include "game/skills/tests/battle_fixture.h"
 #include "resources/resource_manager.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::game {
 namespace {

@@ -26,7 +26,7 @@
 #include "game/skills/skill_action_manager.h"
 #include "game/skills/skills_joins.h"
 #include "game/skills/tests/battle_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::game {
 namespace {

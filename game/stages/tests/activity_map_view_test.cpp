@@ -25,7 +25,7 @@
 #include "game/stages/tests/stage_test_support.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::game::ui {
 namespace {

@@ -20,7 +20,7 @@
 #include "game/stages/random_stage_manager.h"
 #include "game/stages/stages_joins.h"
 #include "proto/logic.pb.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "ui/popup/tests/popup_support.h"
 
 namespace varel::testing {

@@ -31,7 +31,7 @@
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "ui/widgets/ui_line.h"
 
 namespace varel::game::ui {

@@ -33,7 +33,7 @@
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "tests/support/view_holders.h"
 #include "ui/widgets/count_time_ui.h"
 

@@ -22,7 +22,7 @@
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "tests/support/sent_frames.h"
 #include "tests/support/view_holders.h"
 

@@ -35,7 +35,7 @@
 #include "net/auth_processor.h"
 #include "resources/resource_manager.h"
 #include "game/story/tests/story_test_support.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {

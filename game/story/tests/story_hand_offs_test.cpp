@@ -13,7 +13,7 @@
 #include "game/story/game_story_window.h"
 #include "game/story/story_joins.h"
 #include "game/story/tests/story_test_support.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::game {
 

@@ -45,7 +45,7 @@
 #include "game/towers/towers_joins.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "tests/support/sent_frames.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/widgets/tailor_scroll_rect_snap.h"

@@ -25,7 +25,7 @@
 #include "game/workshop/workshop_panels.h"
 #include "net/net_joins.h"
 #include "resources/resources_joins.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/widgets/panel_controller.h"
 

@@ -28,7 +28,7 @@
 #include "game/workshop/upgrade_exp_bar.h"
 #include "game/workshop/workshop_joins.h"
 #include "game/workshop/workshop_panels.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "tests/support/ui_fixture.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/widgets/panel_controller.h"

@@ -24,7 +24,7 @@
 #include "game/outfits/outfits_joins.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "tests/support/sent_frames.h"
 #include "tests/support/ui_fixture.h"
 #include "ui/popup/tests/popup_support.h"

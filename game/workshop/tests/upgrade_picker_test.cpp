@@ -19,7 +19,7 @@
 #include "game/outfits/outfits_joins.h"
 #include "game/workshop/upgrade_role_select.h"
 #include "game/workshop/workshop_panels.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "tests/support/ui_fixture.h"
 #include "ui/popup/tests/popup_support.h"
 

@@ -16,7 +16,7 @@
 #include "engine/ui/text.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "tests/support/ui_root.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/popup/popup_view.h"

@@ -9,7 +9,7 @@
 #include "engine/object/transform.h"
 #include "engine/ui/canvas.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 #include "ui/widgets/panel_controller.h"
 #include "ui/widgets/ps_helper.h"
 #include "ui/widgets/widgets_joins.h"

@@ -21,7 +21,7 @@
 #include "resources/resource_manager.h"
 #include "gtest/gtest.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::game {
 namespace {

@@ -26,7 +26,7 @@
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "game/battle/tests/standin_battle.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::game {
 namespace {

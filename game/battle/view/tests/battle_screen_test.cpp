@@ -40,7 +40,7 @@
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
-#include "tests/support/replace_join.h"
+#include "tools/replace_join.h"
 
 namespace varel::game {
 namespace {
