@@ -100,11 +100,15 @@ std::string LocalDateTime(long long seconds) {
   return buf;
 }
 
-// Into the main stage scene when no login screen takes the player there; `then` once it has loaded.
-void ToMainStage(std::function<void()> then) {
-  if (auto transition = SceneTransition::gi())
-    transition->ToScene("MainStage", engine::LoadSceneMode::Single, {},
-                        SceneTransition::SceneCallBack([then = std::move(then)](engine::Scene*, std::any) { then(); }));
+// Into the main stage scene when no login screen takes the player there; `then` once it has loaded. False
+// when there is no way there now (no overlay, or another scene change under way).
+bool ToMainStage(std::function<void()> then) {
+  auto transition = SceneTransition::gi();
+  if (!transition) engine::console::Error("LoginView: no scene transition into the main stage");
+  return transition &&
+         transition->ToScene(
+             "MainStage", engine::LoadSceneMode::Single, {},
+             SceneTransition::SceneCallBack([then = std::move(then)](engine::Scene*, std::any) { then(); }));
 }
 
 }  // namespace
@@ -832,9 +836,11 @@ void LoginView::LoadStageMap() {
     login->ToStageMap();
     return;
   }
-  ToMainStage([] {
-    if (auto& enter = AccountJoins::Get().enterStageMap) enter(true);
-  });
+  // Not on the way: the login screen stays, to be pressed again.
+  if (!ToMainStage([] {
+        if (auto& enter = AccountJoins::Get().enterStageMap) enter(true);
+      }))
+    gameObject()->SetActive(true);
 }
 
 void LoginView::LoadMain() {
@@ -844,9 +850,10 @@ void LoginView::LoadMain() {
     login->ToMain();
     return;
   }
-  ToMainStage([] {
-    if (auto& open = AccountJoins::Get().openHome) open(false);
-  });
+  if (!ToMainStage([] {
+        if (auto& open = AccountJoins::Get().openHome) open(false);
+      }))
+    gameObject()->SetActive(true);
 }
 
 }  // namespace varel::game

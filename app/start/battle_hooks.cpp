@@ -76,6 +76,8 @@ void top::WireBattle() {
   BattleJoins::Get().continueStory = [] {
     auto story = GameStoryManager::gi();
     if (!story || !story->CurStoryActions) return false;  // a stage fought from the map, not from its story
+    // A story whose way out was taken as its battle began is over: the battle leads to the map.
+    if (story->isExiting) return false;
     story->EnterStoryFromBattleView();
     return true;
   };

@@ -8,6 +8,7 @@
 #include "core/audio_manager.h"
 #include "core/messenger.h"
 #include "engine/base/join.h"
+#include "engine/base/log.h"
 #include "engine/ui/controls/button.h"
 #include "frame/items/resource.h"
 #include "frame/scene/scene_transition.h"
@@ -64,10 +65,13 @@ void top::WireEngagement() {
       if (auto runner = GameStoryManager::gi()) runner->isVoice = false;
       if (auto audio = AudioManager::gi()) audio->PlayFolderBgm("sound_story_bgm01.mp3", true);
     };
-    if (auto transition = SceneTransition::gi())
-      transition->ToScene("MainStage", engine::LoadSceneMode::Single, {}, SceneTransition::SceneCallBack(loaded));
-    else
+    auto transition = SceneTransition::gi();
+    if (!transition)
       loaded(nullptr, {});
+    else if (!transition->ToScene("MainStage", engine::LoadSceneMode::Single, {},
+                                  SceneTransition::SceneCallBack(loaded)))
+      engine::console::Warning(
+          "Engagement: the date's way out was refused: another scene change is under way");
   };
   joins.listenStoryExit = [](EngagementManager* manager) {
     Messenger::AddEventListener(GameStoryManager::kExit, manager,

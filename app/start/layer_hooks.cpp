@@ -15,6 +15,8 @@
 #include "engine/anim/timeline.h"
 #include "core/utils/helpers.h"
 #include "engine/base/join.h"
+#include "engine/base/log.h"
+#include "engine/loop/routine.h"
 #include "engine/platform/host.h"
 #include "frame/frame_joins.h"
 #include "frame/prefs/language_setting.h"
@@ -47,6 +49,25 @@
 
 namespace varel::game {
 namespace {
+
+void ToLoginScene(SceneTransition& transition, CallBack<> loaded);
+
+engine::Routine LoginOnceNoChangeIsUnderWay(CallBack<> loaded) {
+  co_await engine::WaitUntil([] { return !SceneTransition::Leaving(); });
+  if (auto transition = SceneTransition::gi()) ToLoginScene(*transition, std::move(loaded));
+}
+
+// The connection has gone and the login is the one way on: refused while another scene change is under way,
+// it is asked again once that change has handed over.
+void ToLoginScene(SceneTransition& transition, CallBack<> loaded) {
+  const bool started =
+      transition.ToScene("Login", engine::LoadSceneMode::Single, {},
+                         SceneTransition::SceneCallBack([loaded](engine::Scene*, std::any) { loaded(); }));
+  if (!started && SceneTransition::Leaving()) {
+    engine::console::Warning("back to the login once the scene change under way has handed over");
+    engine::StartRoutine(&transition, LoginOnceNoChangeIsUnderWay(std::move(loaded)));
+  }
+}
 
 void WireConfig() {
   ConfigJoins& tables = ConfigJoins::Get();
@@ -127,8 +148,7 @@ void WireNet() {
       loaded();
       return;
     }
-    transition->ToScene("Login", engine::LoadSceneMode::Single, {},
-                        SceneTransition::SceneCallBack([loaded](engine::Scene*, std::any) { loaded(); }));
+    ToLoginScene(*transition, std::move(loaded));
   };
   net.appleUserIdentifier = [] { return SDKManager::gi() ? SDKManager::gi()->AppleUserIdentifier : std::string(); };
   net.setAppleUserIdentifier = [](const std::string& v) {

@@ -17,6 +17,7 @@
 #include "engine/ui/image.h"
 #include "frame/tests/transition_support.h"
 #include "game/battle/battle_mgr.h"
+#include "net/net_joins.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
 #include "ui/widgets/click_traill.h"
@@ -67,15 +68,15 @@ TEST_F(SceneTransitionTest, SceneChangeFreezesTimeUntilTheFrameAfterUncovering) 
   int calledAt = -1;
   std::string calledScene;
   float barAtCall = -1;
-  overlay->ToScene("MainStage", engine::LoadSceneMode::Single, 7,
-                   SceneTransition::SceneCallBack([&](engine::Scene* scene, std::any record) {
-                     ++calls;
-                     calledAt = engine::Time::frameCount();
-                     calledScene = scene ? scene->name() : "";
-                     barAtCall = Bar();
-                     auto data = std::any_cast<std::shared_ptr<ToSceneData>>(record);
-                     EXPECT_EQ(std::any_cast<int>(data->data), 7);
-                   }));
+  ASSERT_TRUE(overlay->ToScene("MainStage", engine::LoadSceneMode::Single, 7,
+                               SceneTransition::SceneCallBack([&](engine::Scene* scene, std::any record) {
+                                 ++calls;
+                                 calledAt = engine::Time::frameCount();
+                                 calledScene = scene ? scene->name() : "";
+                                 barAtCall = Bar();
+                                 auto data = std::any_cast<std::shared_ptr<ToSceneData>>(record);
+                                 EXPECT_EQ(std::any_cast<int>(data->data), 7);
+                               })));
   EXPECT_TRUE(overlay->MaskGo->activeSelf());
   EXPECT_EQ(switches, std::vector<std::string>{"MainStage"});
   EXPECT_EQ(overlay->key, "Login_MainStage");
@@ -111,7 +112,7 @@ TEST_F(SceneTransitionTest, EnteringTheHomeSceneResetsTheTrailAndPreloadsTheBatt
   auto trail = ClickTraill::Create(true);
   trail->CanvasPositionFix = 5;
   auto battle = BattleMgr::Create(true);
-  overlay->ToScene("MainStage", engine::LoadSceneMode::Single, {}, {});
+  ASSERT_TRUE(overlay->ToScene("MainStage", engine::LoadSceneMode::Single, {}, {}));
   for (int i = 0; i < 10 && !battle->battleSceneRequest; ++i) driver.Step();
   ASSERT_NE(battle->battleSceneRequest, nullptr);
   auto request = battle->battleSceneRequest;
@@ -132,38 +133,133 @@ TEST_F(SceneTransitionTest, LoadingPicturesFollowTheirLimits) {
   for (const auto& c : cases) EXPECT_EQ(overlay->CheckUnload(c.limit), c.excluded) << '"' << c.limit << '"';
 }
 
+// A second request while a change runs, for the same scene or another, is refused whole and leaves no key
+// behind: once the first has ended, the refused one runs.
 TEST_F(SceneTransitionTest, SecondIdenticalTransitionIsRefusedWithoutSideEffects) {
-  int first = 0, second = 0;
-  overlay->ToScene("MainStage", engine::LoadSceneMode::Single, {},
-                   SceneTransition::SceneCallBack([&](engine::Scene*, std::any) { ++first; }));
-  overlay->MaskGo->SetActive(false);  // shows whether the refused call touches it
-  log.Clear();
-  overlay->ToScene("MainStage", engine::LoadSceneMode::Single, {},
-                   SceneTransition::SceneCallBack([&](engine::Scene*, std::any) { ++second; }));
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Login_MainStage 已经正在转场中..."));
-  EXPECT_FALSE(overlay->MaskGo->activeSelf());
-  EXPECT_EQ(switches.size(), 1u);
-  // A key naming the overlay's own scene is refused too.
-  overlay->ToScene("Transition", engine::LoadSceneMode::Single, {}, {});
-  EXPECT_EQ(switches.size(), 1u);
-  driver.Step(20);
-  EXPECT_EQ(first, 1);
-  EXPECT_EQ(second, 0);
-  EXPECT_EQ(loads["MainStage"], 1);
+  for (const char* second : {"MainStage", "Story"}) {
+    SCOPED_TRACE(second);
+    engine::scenes::LoadScene("Login");
+    driver.Step();
+    loads.clear();
+    switches.clear();
+    int firstCalls = 0, secondCalls = 0;
+    ASSERT_TRUE(
+        overlay->ToScene("MainStage", engine::LoadSceneMode::Single, {},
+                         SceneTransition::SceneCallBack([&](engine::Scene*, std::any) { ++firstCalls; })));
+    overlay->MaskGo->SetActive(false);  // shows whether the refused call touches it
+    log.Clear();
+    EXPECT_FALSE(
+        overlay->ToScene(second, engine::LoadSceneMode::Single, {},
+                         SceneTransition::SceneCallBack([&](engine::Scene*, std::any) { ++secondCalls; })));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string("Login_") + second + " 已经正在转场中..."));
+    EXPECT_FALSE(overlay->MaskGo->activeSelf());
+    EXPECT_EQ(switches.size(), 1u);
+    EXPECT_EQ(overlay->key, "Login_MainStage");
+    EXPECT_EQ(overlay->recordMap, (std::map<std::string, bool>{{"Login_MainStage", true}}));
+    EXPECT_EQ(SceneTransition::sceneName(), "MainStage");
+    // A key naming the overlay's own scene is refused too.
+    EXPECT_FALSE(overlay->ToScene("Transition", engine::LoadSceneMode::Single, {}, {}));
+    EXPECT_EQ(switches.size(), 1u);
+    driver.Step(20);
+    EXPECT_EQ(firstCalls, 1);
+    EXPECT_EQ(secondCalls, 0);
+    EXPECT_EQ(loads["MainStage"], 1);
+    EXPECT_EQ(loads.count("Story"), 0u);
+    EXPECT_TRUE(overlay->recordMap.empty());
 
-  // Completed, the key is free again: going on from MainStage to Story and back works.
-  overlay->ToScene("Story", engine::LoadSceneMode::Single, {}, {});
+    // Completed, nothing of either is left: going on from MainStage to the refused scene and back works.
+    ASSERT_TRUE(overlay->ToScene(second, engine::LoadSceneMode::Single, {}, {}));
+    driver.Step(20);
+    EXPECT_EQ(loads[second], std::string(second) == "MainStage" ? 2 : 1);
+    ASSERT_TRUE(overlay->ToScene("MainStage", engine::LoadSceneMode::Single, {}, {}));
+    driver.Step(20);
+    EXPECT_TRUE(overlay->recordMap.empty());
+    EXPECT_EQ(overlay->key, "");
+    EXPECT_EQ(Scale(), 1);
+  }
+}
+
+// A change asked once the battle's scene step has handed over, before the battle completes it, takes over:
+// the battle's key goes, the new change runs to its end and leaves no key behind.
+TEST_F(SceneTransitionTest, AChangeAfterTheBattleHandedOverSupersedesIt) {
+  engine::scenes::LoadScene("Story");
+  driver.Step();
+  std::vector<std::string> entered;
+  auto into = [&](std::string name) {
+    return SceneTransition::SceneCallBack([&entered, name](engine::Scene* scene, std::any) {
+      entered.push_back(name + " in " + (scene ? scene->name() : ""));
+    });
+  };
+  ASSERT_TRUE(overlay->ToScene("Battle", engine::LoadSceneMode::Single, {}, into("Battle")));
+  for (int i = 0; i < 10 && entered.empty(); ++i) driver.Step();
+  ASSERT_EQ(entered, std::vector<std::string>{"Battle in Story"});
+  EXPECT_FALSE(SceneTransition::Leaving()) << "handed over";
+  EXPECT_EQ(overlay->recordMap.count("Story_Battle"), 1u);
+  log.Clear();
+  ASSERT_TRUE(overlay->ToScene("MainStage", engine::LoadSceneMode::Single, {}, into("MainStage")));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Story_MainStage supersedes Story_Battle"));
+  EXPECT_EQ(overlay->recordMap, (std::map<std::string, bool>{{"Story_MainStage", true}}));
   driver.Step(20);
-  EXPECT_EQ(loads["Story"], 1);
-  overlay->ToScene("MainStage", engine::LoadSceneMode::Single, {}, {});
+  EXPECT_EQ(entered, (std::vector<std::string>{"Battle in Story", "MainStage in MainStage"}));
+  EXPECT_TRUE(overlay->recordMap.empty());
+  EXPECT_EQ(overlay->key, "");
+  EXPECT_EQ(Scale(), 1);
+  EXPECT_FALSE(overlay->canvas->blocksRaycasts());
+}
+
+// A change asked as the next scene is built, once its root has handed over (HolderSetter), supersedes the one
+// loading it: that load's end hands nothing to the new change, which ends on its own scene alone.
+TEST_F(SceneTransitionTest, ALoadThatEndsAfterALaterChangeBeganHandsNothingOver) {
+  std::vector<std::string> entered;
+  bool leavingAfterStoryLoaded = false;
+  engine::InstallSceneSource(
+      {[](std::string_view name) { return name == "MainStage" || name == "Story"; },
+       [&](std::string_view name, engine::Scene&) {
+         ++loads[std::string(name)];
+         if (name != "Story") return;
+         SceneTransition::Arrived();
+         ASSERT_TRUE(overlay->ToScene("MainStage", engine::LoadSceneMode::Single, {},
+                                      SceneTransition::SceneCallBack([&](engine::Scene* s, std::any) {
+                                        entered.push_back(s ? s->name() : "");
+                                      })));
+       }});
+  ASSERT_TRUE(overlay->ToScene(
+      "Story", engine::LoadSceneMode::Single, {},
+      SceneTransition::SceneCallBack([&](engine::Scene*, std::any) { entered.push_back("Story"); })));
+  for (int i = 0; i < 20 && !loads.count("Story"); ++i) driver.Step();
+  ASSERT_EQ(loads["Story"], 1);
+  leavingAfterStoryLoaded = SceneTransition::Leaving();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Story loaded after a later change began"));
   driver.Step(20);
-  EXPECT_EQ(loads["MainStage"], 2);
+  EXPECT_TRUE(leavingAfterStoryLoaded) << "the new change is still under way";
+  EXPECT_EQ(entered, std::vector<std::string>{"MainStage"});
+  EXPECT_EQ(loads["MainStage"], 1);
+  EXPECT_TRUE(overlay->recordMap.empty());
+  EXPECT_FALSE(SceneTransition::Leaving());
+  EXPECT_EQ(Scale(), 1);
+}
+
+// The connection gone, the login is the one way on: asked while another change is under way, it runs once
+// that change has ended.
+TEST_F(SceneTransitionTest, TheWayBackToTheLoginWaitsForTheChangeUnderWay) {
+  ASSERT_TRUE(overlay->ToScene("MainStage", engine::LoadSceneMode::Single, {}, {}));
+  int reset = 0;
+  NetJoins::Get().loadLoginScene(CallBack<>([&] { ++reset; }));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "back to the login once the scene change under way"));
+  for (int i = 0; i < 60 && reset == 0; ++i) driver.Step();
+  EXPECT_EQ(reset, 1);
+  EXPECT_EQ(loads["MainStage"], 1);
+  EXPECT_EQ(loads["Login"], 1);
+  EXPECT_EQ(SceneTransition::sceneName(), "Login");
+  driver.Step(20);
+  EXPECT_TRUE(overlay->recordMap.empty());
+  EXPECT_EQ(Scale(), 1);
 }
 
 TEST_F(SceneTransitionTest, FailedLoadGivesBackTheKeyAndUncovers) {
   int calls = 0;
-  overlay->ToScene("Nowhere", engine::LoadSceneMode::Single, {},
-                   SceneTransition::SceneCallBack([&](engine::Scene*, std::any) { ++calls; }));
+  ASSERT_TRUE(overlay->ToScene("Nowhere", engine::LoadSceneMode::Single, {},
+                               SceneTransition::SceneCallBack([&](engine::Scene*, std::any) { ++calls; })));
   driver.Step(20);
   EXPECT_EQ(calls, 0);
   EXPECT_TRUE(overlay->recordMap.empty());
@@ -191,12 +287,12 @@ TEST_F(SceneTransitionTest, BattleSkipsTheSceneAndSetsTimeByTheBattleView) {
     engine::scenes::LoadScene("Story");
     driver.Step();
     engine::Time::timeScale(1);
-    overlay->ToScene("Battle", engine::LoadSceneMode::Single, {},
-                     SceneTransition::SceneCallBack([&](engine::Scene* scene, std::any record) {
-                       activeAtCall = scene ? scene->name() : "";
-                       EXPECT_FALSE(record.has_value());
-                       if (withView) engine::GameObject::Create("BattleView");
-                     }));
+    ASSERT_TRUE(overlay->ToScene("Battle", engine::LoadSceneMode::Single, {},
+                                 SceneTransition::SceneCallBack([&](engine::Scene* scene, std::any record) {
+                                   activeAtCall = scene ? scene->name() : "";
+                                   EXPECT_FALSE(record.has_value());
+                                   if (withView) engine::GameObject::Create("BattleView");
+                                 })));
     driver.Step(3);
     EXPECT_EQ(activeAtCall, "Story");
     EXPECT_EQ(overlay->recordMap.count("Story_Battle"), 1u);  // held until the battle completes it

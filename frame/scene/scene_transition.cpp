@@ -141,28 +141,36 @@ void SceneTransition::Cover() {
   maskClose = false;
 }
 
-void SceneTransition::ToScene(const std::string& target, engine::LoadSceneMode mode, std::any passed,
+bool SceneTransition::ToScene(const std::string& target, engine::LoadSceneMode mode, std::any passed,
                               SceneCallBack completedCallBack) {
   const std::string k = KeyFor(target);
   // Refused before anything shows: a refused request must not disturb the transition that runs.
   if (!CheckCondition(k)) {
-    engine::console::Error(k + " 已经正在转场中...");
-    return;
+    engine::console::Error(k + " 已经正在转场中..." +
+                           (key.empty() || key == k ? "" : " (under way: " + key + ")"));
+    return false;
   }
+  if (!key.empty() && recordMap.count(key)) {
+    engine::console::Warning("SceneTransition: " + k + " supersedes " + key + ", which had handed over");
+    curProgress = curCount = 0;
+  }
+  ++change_;
   if (MaskGo) MaskGo->SetActive(true);
   Messenger::DispatchEvent<std::string, std::string>(Notif::SWITCH_SCENE, sceneName(), target);
   engine::console::Log("开始转场: " + k);
   BeginLeaving();
   key = k;
-  recordMap[k] = true;
+  recordMap = {{k, true}};
   loadType = LoadType::SCENE;
   Cover();
+  target_ = target;
   sceneName(target);
   loadModel = mode;
   data = std::move(passed);
   if (target != SceneMgr::BATTLE) SetBar(0);
   progressHandler = CallBack<float>([this](float p) { UpdateProgress("加载场景资源", p, 0.9f); });
   sceneCompletedCallBack = std::move(completedCallBack);
+  return true;
 }
 
 void SceneTransition::ToView(const std::string& view, CallBack<> completedCallBack, CallBack<> animeCallBack) {
@@ -198,8 +206,6 @@ void SceneTransition::StartLoading(CallBack<> callBack) {
   }));
 }
 
-void SceneTransition::SetKey(const std::string& toSceneName) { key = KeyFor(toSceneName); }
-
 int SceneTransition::GetProgressCount() {
   if (key.empty()) return 1;
   auto [it, added] = pMap.try_emplace(key, standardProgressCount);
@@ -222,7 +228,9 @@ void SceneTransition::UpdateProgress(const std::string& /*info*/, float progress
 
 bool SceneTransition::CheckCondition(const std::string& k) {
   if (k.find(SceneMgr::TRANSITION) != std::string::npos) return false;
-  return recordMap.count(k) == 0;
+  // Until the next scene hands over, a second change would load over the first and leave one of them, its
+  // key and its caller's hold, behind.
+  return !Leaving();
 }
 
 void SceneTransition::Completed() {
@@ -350,28 +358,35 @@ void SceneTransition::SceneLoadFailed(const std::string& scene) {
 void SceneTransition::LoadNextScene() {
   auto rm = ResourceManager::gi();
   if (rm) rm->ClearScene();
-  const std::string target = sceneName();
+  const std::string target = target_;
   engine::Ref<SceneTransition> self(this);
   if (target != SceneMgr::BATTLE) {
     if (!rm) {
       SceneLoadFailed(target);
       return;
     }
+    // A change that superseded this one owns the overlay, the input and the callback now.
+    const int change = change_;
+    auto current = [self, change] { return self && self->change_ == change; };
     rm->LoadSceneAsync(
         target, loadModel, data,
-        CallBack<float>([self](float p) {
-          if (self && self->progressHandler) self->progressHandler(p);
+        CallBack<float>([self, current](float p) {
+          if (current() && self->progressHandler) self->progressHandler(p);
         }),
-        SceneCallBack([self](engine::Scene* scene, std::any record) {
-          if (!self) return;
+        SceneCallBack([self, current, target](engine::Scene* scene, std::any record) {
+          if (!current()) {
+            engine::console::Warning("SceneTransition: " + target + " loaded after a later change began");
+            if (self) sceneName(self->target_);  // the load named its own scene as it ended
+            return;
+          }
           Arrived();
           self->Completed();
           SceneCallBack cb = std::move(self->sceneCompletedCallBack);
           self->sceneCompletedCallBack = {};
           if (cb) cb(scene, std::move(record));
         }),
-        CallBack<std::string>([self](std::string scene) {
-          if (self) self->SceneLoadFailed(scene);
+        CallBack<std::string>([self, current](std::string scene) {
+          if (current()) self->SceneLoadFailed(scene);
         }));
   } else {
     engine::console::Log("跳过场景加载: " + target);

@@ -1,8 +1,8 @@
 #pragma once
 // Every scene change, and every screen opened with a loading pause, goes through this overlay: it covers
-// the screen with a loading picture, stops game time while covered, refuses a second identical
-// transition while one runs, clears the old scene, loads the new scene or screen asynchronously, then
-// uncovers the screen and restores game time.
+// the screen with a loading picture, stops game time while covered, refuses a scene change asked while
+// another runs, clears the old scene, loads the new scene or screen asynchronously, then uncovers the screen
+// and restores game time.
 #include <any>
 #include <cstdint>
 #include <map>
@@ -59,6 +59,7 @@ class SceneTransition : public SingleMonoBehaviour<SceneTransition> {
   float reFreshTime = 60;
   int standardProgressCount = 1;
 
+  // The key of the scene change under way until it completes (at most one), and `key` the same key.
   std::map<std::string, bool> recordMap;
   std::string key;
   std::map<std::string, int> pMap;
@@ -89,24 +90,29 @@ class SceneTransition : public SingleMonoBehaviour<SceneTransition> {
   static std::string sceneName();
   static void sceneName(const std::string& value);
   // A scene is being left: from ToScene until the next scene hands over its screens (HolderSetter) or the
-  // change ends. Meanwhile its event system is held off, so none of its controls answers, and ViewMgr opens no
-  // screen into it (ViewMgr::ShowView).
+  // change ends. Meanwhile its event system is held off, so none of its controls answers, ViewMgr opens no
+  // screen into it (ViewMgr::ShowView) and no other scene change starts (ToScene).
   static bool Leaving();
   // The next scene's screens are at hand (or the change has ended): input is back, screens open again.
   static void Arrived();
 
-  void ToScene(const std::string& sceneName, engine::LoadSceneMode loadModel, std::any data,
-               SceneCallBack completedCallBack);
+  // Starts a scene change; false when it is refused as a whole (logged, nothing shown, nothing recorded, the
+  // callback never runs), so that the caller gives back what it held. One change at a time: a change asked
+  // while another is under way (Leaving) is refused. One asked after the last has handed over but before it
+  // completed (a battle building itself into the cleared scene) supersedes it: the old key is dropped, and
+  // what the old change still had coming hands nothing over.
+  [[nodiscard]] bool ToScene(const std::string& sceneName, engine::LoadSceneMode loadModel, std::any data,
+                             SceneCallBack completedCallBack);
   // Covers, loads the screen's template, uncovers and calls `completedCallBack` (which shows the screen).
   // While the template loads, the screen's opening is claimed (ViewMgr::ClaimOpening) unless another's is
   // under way, so that no other entrance opens a screen the overlay would then bring up beneath it.
   void ToView(const std::string& viewName, CallBack<> completedCallBack, CallBack<> animeCompletedCallBack);
   void StartLoading(CallBack<> callBack);
-  void SetKey(const std::string& toSceneName);
   void UpdateProgress(const std::string& info, float progress, float progressCount);
   void Completed();
 
   int GetProgressCount();
+  // Whether a change under `key` may start now.
   bool CheckCondition(const std::string& key);
   bool CheckUnload(const std::string& limit);
   void LoadData();
@@ -129,6 +135,10 @@ class SceneTransition : public SingleMonoBehaviour<SceneTransition> {
   void SceneLoadFailed(const std::string& scene);
   // The screen whose opening this overlay claimed while its template loads; none when empty.
   std::string claimedView_;
+  // Counts the scene changes started, so that a load that ends after a later change began is told apart.
+  int change_ = 0;
+  // The scene the change under way enters: the name a superseded load reports as it ends is not it.
+  std::string target_;
 };
 
 // Scene controls' direct load: at once, single mode, without the overlay.

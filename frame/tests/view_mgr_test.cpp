@@ -413,8 +413,9 @@ TEST_F(ViewMgrTest, WhileASceneIsLeftItTakesNoInputAndNoScreenOpensIntoIt) {
     engine::Ref<engine::GameObject> held(input);
     ASSERT_EQ(engine::EventSystem::current(), input->GetComponent<engine::EventSystem>());
     bool entered = false;
-    overlay->ToScene("Next", engine::LoadSceneMode::Single, {},
-                     game::SceneTransition::SceneCallBack([&](engine::Scene*, std::any) { entered = true; }));
+    ASSERT_TRUE(overlay->ToScene(
+        "Next", engine::LoadSceneMode::Single, {},
+        game::SceneTransition::SceneCallBack([&](engine::Scene*, std::any) { entered = true; })));
     EXPECT_TRUE(game::SceneTransition::Leaving());
     EXPECT_EQ(engine::EventSystem::current(), nullptr) << "no control answers while the scene is left";
     EXPECT_EQ(Show("ProbeView"), nullptr);
@@ -423,7 +424,9 @@ TEST_F(ViewMgrTest, WhileASceneIsLeftItTakesNoInputAndNoScreenOpensIntoIt) {
     ASSERT_TRUE(entered);
     EXPECT_FALSE(game::SceneTransition::Leaving());
     EXPECT_EQ(static_cast<bool>(held), keptAcross) << "the scene's own went with it";
-    if (held) EXPECT_EQ(engine::EventSystem::current(), held->GetComponent<engine::EventSystem>()) << "given back";
+    if (held) {
+      EXPECT_EQ(engine::EventSystem::current(), held->GetComponent<engine::EventSystem>()) << "given back";
+    }
     EXPECT_NE(Show("ProbeView"), nullptr) << "the next scene's screens open";
     if (held) engine::Object::DestroyImmediate(held.get());
     ViewMgr::CloseAll(false);

@@ -8,6 +8,8 @@
 #include "config/tables/daily_stage_tables.h"
 #include "config/tables/stage_tables.h"
 #include "config/tables/tower_tables.h"
+#include "core/messenger.h"
+#include "core/notif.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
 #include "engine/loop/routine.h"
@@ -48,6 +50,10 @@ std::vector<int> AtTypes(const std::string& text) {
 
 // An effect name becomes part of a resource path: it must stay inside the effects folder.
 bool SafeEffectName(const std::string& name) { return battle_text::SafePathPiece(name); }
+
+std::string NotEntered(int stageId, const std::string& why) {
+  return "EnterFight: stage " + std::to_string(stageId) + " not entered: " + why;
+}
 
 std::string Progress(int finished, int total) {
   return "加载特效资源 (" + std::to_string(finished) + " / " + std::to_string(total) + ")";
@@ -124,6 +130,19 @@ std::string BattleMgr::GetAssistantString(int stageId, int fightType) {
   return {};
 }
 
+void BattleMgr::OnCreated() {
+  // A change started while the entry's cover comes (the story's exit) takes the player where it leads, and
+  // its clearing of the scene ends the cover's fade: the entry gives way, its cover now the change's to lift.
+  Messenger::AddEventListener(
+      Notif::SWITCH_SCENE, this, CallBack<std::string, std::string>([this](std::string, std::string to) {
+        if (!entry || !entry->leaving || entry->switching) return;
+        engine::console::Warning(entry_detail::NotEntered(entry->stageId, "the scene changes to " + to));
+        entry.reset();
+      }));
+}
+
+void BattleMgr::OnDestroyed() { Messenger::ClearListener(this); }
+
 void BattleMgr::EnterFight(const l2c_story_start& data, int randomStageId, int64_t createTime, int fightType) {
   const int stageId = data.stage_id();
   if (!randomStageIndex) randomStageIndex = std::make_shared<RandomStageIndex>();
@@ -143,6 +162,11 @@ void BattleMgr::EnterFight(int stageId, int fightType) {
   if (entry && entry->leaving) {
     engine::console::Warning("EnterFight: " + std::to_string(stageId) + " " + std::to_string(fightType) +
                              " while stage " + std::to_string(entry->stageId) + " is being entered: ignored");
+    return;
+  }
+  // The change under way (the story's exit) takes the player on, clearing any cover the battle put up.
+  if (SceneTransition::Leaving()) {
+    engine::console::Warning(entry_detail::NotEntered(stageId, "another scene change is under way"));
     return;
   }
   engine::console::Log("EnterFight: " + std::to_string(stageId) + " " + std::to_string(fightType));
@@ -180,15 +204,18 @@ void BattleMgr::EnterFight(int stageId, int fightType) {
     auto transition = SceneTransition::gi();
     if (!transition) return self->Abandon(e, "EnterFight: no scene transition");
     e->total = static_cast<int>(effects->size());
-    transition->SetKey(SceneMgr::BATTLE);
-    transition->UpdateProgress(entry_detail::Progress(0, e->total), 0, 1);
+    e->switching = true;
     // The switch clears the scene and unloads what nothing keeps, so the effects load once it has.
-    transition->ToScene(SceneMgr::BATTLE, engine::LoadSceneMode::Single, {},
-                        SceneTransition::SceneCallBack([self, e, effects](engine::Scene*, std::any) {
-                          if (!self || self->entry != e) return;
-                          e->sceneLoaded = true;
-                          self->LoadEffects(e, *effects);
-                        }));
+    const bool started =
+        transition->ToScene(SceneMgr::BATTLE, engine::LoadSceneMode::Single, {},
+                            SceneTransition::SceneCallBack([self, e, effects](engine::Scene*, std::any) {
+                              if (!self || self->entry != e) return;
+                              e->sceneLoaded = true;
+                              self->LoadEffects(e, *effects);
+                            }));
+    if (!started)
+      return self->Abandon(e, entry_detail::NotEntered(e->stageId, "another scene change is under way"));
+    transition->UpdateProgress(entry_detail::Progress(0, e->total), 0, 1);
   }));
 }
 
@@ -245,14 +272,24 @@ void BattleMgr::OnEffectLoaded(const std::shared_ptr<Entry>& e, const std::strin
 }
 
 void BattleMgr::TryInitialize(const std::shared_ptr<Entry>& e) {
-  if (entry != e || !e->sceneLoaded || !e->effectsLoaded || e->initialised) return;
+  if (entry != e || !e->sceneLoaded || !e->effectsLoaded || e->initialised || Superseded(e)) return;
   e->initialised = true;
   Initialize(e->fightType, e->stageId);
 }
 
+bool BattleMgr::Superseded(const std::shared_ptr<Entry>& e) {
+  if (SceneTransition::sceneName() == SceneMgr::BATTLE) return false;
+  // A change asked once the battle's scene had handed over (an answer leading elsewhere) owns the overlay
+  // now: nothing is built into the scene it clears, and its cover is its own to lift.
+  engine::console::Warning(
+      entry_detail::NotEntered(e->stageId, "superseded by the change to " + SceneTransition::sceneName()));
+  if (entry == e) entry.reset();
+  return true;
+}
+
 engine::Routine BattleMgr::AwaitTemplate(std::shared_ptr<Entry> e) {
   co_await std::shared_ptr<engine::AsyncOperation>(battleSceneRequest);
-  if (entry != e) co_return;
+  if (entry != e || Superseded(e)) co_return;
   if (!battleScenePrefab()) {
     Abandon(e, "Battle has no template: " + std::string(kBattleScenePrefab));
     co_return;
@@ -271,21 +308,25 @@ void BattleMgr::Abandon(const std::shared_ptr<Entry>& e, const std::string& why)
   if (!e->leaving) return;
   auto transition = SceneTransition::gi();
   if (!transition) return;
-  transition->Completed();
   if (!e->sceneLoaded) {
-    if (!e->previousScene.empty()) SceneTransition::sceneName(e->previousScene);
+    // Only the cover came, the switch never started: a change under way lifts it, else it is lifted now.
+    if (!SceneTransition::Leaving()) transition->Completed();
     return;
   }
+  transition->Completed();
   // The switch has cleared every screen: back to the scene the battle was entered from, on the stage's
   // pre-battle screen, so that a finger has somewhere to go.
   const std::string back = e->previousScene.empty() || e->previousScene == SceneMgr::BATTLE ? std::string("MainStage")
                                                                                            : e->previousScene;
   const auto type = static_cast<FightType>(e->fightType);
   const int stageId = e->stageId;
-  transition->ToScene(back, engine::LoadSceneMode::Single, {},
-                      SceneTransition::SceneCallBack([type, stageId](engine::Scene*, std::any) {
-                        if (auto& open = BattleJoins::Get().openPrebattle) open(type, stageId, false);
-                      }));
+  const bool started =
+      transition->ToScene(back, engine::LoadSceneMode::Single, {},
+                          SceneTransition::SceneCallBack([type, stageId](engine::Scene*, std::any) {
+                            if (auto& open = BattleJoins::Get().openPrebattle) open(type, stageId, false);
+                          }));
+  if (!started)
+    engine::console::Error("Battle: no way back to " + back + " for stage " + std::to_string(stageId));
 }
 
 void BattleMgr::DestroyLastBattle() {

@@ -90,17 +90,25 @@ class BattleMgr : public SingleMonoBehaviour<BattleMgr> {
     bool sceneLoaded = false;
     bool effectsLoaded = false;
     bool initialised = false;
-    // The screen has started to go (the cover is coming); sceneLoaded: the battle's scene has replaced it.
+    // The screen has started to go (the cover is coming); switching: the battle's scene change was asked;
+    // sceneLoaded: the battle's scene has replaced the screen.
     bool leaving = false;
+    bool switching = false;
     // Read from the stage's tables before anything leaves the screen the player is on.
     std::shared_ptr<BattleData> data;
   };
   std::shared_ptr<Entry> entry;
 
+ protected:
+  void OnCreated() override;
+  void OnDestroyed() override;
+
  private:
   void LoadEffects(const std::shared_ptr<Entry>& e, const BattleHelper::EffectTable& effects);
   void OnEffectLoaded(const std::shared_ptr<Entry>& e, const std::string& name, engine::GameObject* prefab, int count);
   void TryInitialize(const std::shared_ptr<Entry>& e);
+  // Whether a later scene change took over from the entry's (which is then dropped).
+  bool Superseded(const std::shared_ptr<Entry>& e);
   engine::Routine AwaitTemplate(std::shared_ptr<Entry> e);
   void Abandon(const std::shared_ptr<Entry>& e, const std::string& why);
   static bool HasWaves(const BattleData& data);

@@ -558,21 +558,22 @@ void MiniGameSpeechManager::BackToMain(StoryActions*) {
   auto runner = GameStoryManager::gi();
   if (!runner || !runner->CurStoryModel || runner->CurStoryModel->Type != 5) return;
   const bool mainStage = model ? model->speechModel->Type == 1 : runner->isMainStageSpeech;
-  if (auto scenes = SceneTransition::gi()) {
-    scenes->ToScene("MainStage", engine::LoadSceneMode::Single, {},
-                    SceneTransition::SceneCallBack([mainStage](engine::Scene*, std::any) {
-                      if (mainStage) {
-                        if (auto maps = StageMapManager::gi()) maps->EnterLastStageMap(false);
-                      } else {
-                        ViewMgr::ShowView<PublicOpinionView>();
-                      }
-                      if (auto audio = AudioManager::gi()) {
-                        audio->StopAll();
-                        audio->PlayFolderBgm("sound_story_bgm01.mp3", true);
-                      }
-                      if (auto story = GameStoryManager::gi()) story->isVoice = false;
-                    }));
-  }
+  auto loaded = [mainStage](engine::Scene*, std::any) {
+    if (mainStage) {
+      if (auto maps = StageMapManager::gi()) maps->EnterLastStageMap(false);
+    } else {
+      ViewMgr::ShowView<PublicOpinionView>();
+    }
+    if (auto audio = AudioManager::gi()) {
+      audio->StopAll();
+      audio->PlayFolderBgm("sound_story_bgm01.mp3", true);
+    }
+    if (auto story = GameStoryManager::gi()) story->isVoice = false;
+  };
+  if (auto scenes = SceneTransition::gi())
+    if (!scenes->ToScene("MainStage", engine::LoadSceneMode::Single, {},
+                         SceneTransition::SceneCallBack(loaded)))
+      engine::console::Warning("MiniGameSpeech: the way out was refused: another scene change is under way");
   model = nullptr;
 }
 

@@ -65,10 +65,13 @@ void DailyMissionManager::BackToMainDaily(int dailyType, CallBack<> onEnd) {
     if (auto audio = AudioManager::gi()) audio->PlayFolderBgm("sound_story_bgm01.mp3", true);
     if (self) self->ShowDailyMissionView(dailyType, onEnd);
   };
-  if (auto transition = SceneTransition::gi())
-    transition->ToScene("MainStage", engine::LoadSceneMode::Single, {}, SceneTransition::SceneCallBack(loaded));
-  else
+  auto transition = SceneTransition::gi();
+  if (!transition)
     loaded(nullptr, {});
+  else if (!transition->ToScene("MainStage", engine::LoadSceneMode::Single, {},
+                                SceneTransition::SceneCallBack(loaded)))
+    engine::console::Warning(
+        "DailyMissionManager: not back to the daily stages: another scene change is under way");
 }
 
 }  // namespace varel::game

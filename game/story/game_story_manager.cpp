@@ -224,7 +224,17 @@ void GameStoryManager::EnterStoryAfterGetServerData(std::function<void()> callba
   entering_.Clear();
   if (auto transition = SceneTransition::gi()) {
     entering_.Enter(SceneKey(StoryID));
-    transition->ToScene(SceneMgr::STORY, engine::LoadSceneMode::Single, {}, SceneTransition::SceneCallBack(loaded));
+    if (!transition->ToScene(SceneMgr::STORY, engine::LoadSceneMode::Single, {},
+                             SceneTransition::SceneCallBack(loaded))) {
+      // The player stays where the story was asked from, free to ask again; no story plays, so a battle won
+      // later does not go on into this one.
+      entering_.Clear();
+      engine::console::Warning("GameStoryManager: story " + std::to_string(StoryID) +
+                               " not entered: another scene change is under way");
+      StoryID = 0;
+      CurStoryActions.reset();
+      CurStoryActionData = nullptr;
+    }
   } else {
     loaded(nullptr, {});
   }

@@ -210,10 +210,13 @@ void GameStoryManager::BackToPublicOpinionView() {
     }
     if (auto runner = GameStoryManager::gi()) runner->isVoice = false;
   };
-  if (auto transition = SceneTransition::gi())
-    transition->ToScene("MainStage", engine::LoadSceneMode::Single, {}, SceneTransition::SceneCallBack(loaded));
-  else
+  auto transition = SceneTransition::gi();
+  if (!transition)
     loaded(nullptr, {});
+  else if (!transition->ToScene("MainStage", engine::LoadSceneMode::Single, {},
+                                SceneTransition::SceneCallBack(loaded)))
+    engine::console::Warning(
+        "GameStoryManager: not back to the public-opinion screen: another scene change is under way");
 }
 
 int GameStoryManager::StoryFightType() const {
@@ -252,10 +255,13 @@ void GameStoryManager::EnterStoryFromBattleView() {
     if (storyWindow) storyWindow->SetActive(true);
     BackToStory();
   };
-  if (auto transition = SceneTransition::gi())
-    transition->ToScene("Story", engine::LoadSceneMode::Single, {}, SceneTransition::SceneCallBack(loaded));
-  else
+  auto transition = SceneTransition::gi();
+  if (!transition)
     loaded(nullptr, {});
+  else if (!transition->ToScene("Story", engine::LoadSceneMode::Single, {},
+                                SceneTransition::SceneCallBack(loaded)))
+    engine::console::Warning("GameStoryManager: story " + std::to_string(StoryID) +
+                             " not gone back into: another scene change is under way");
 }
 
 }  // namespace varel::game

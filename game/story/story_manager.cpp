@@ -191,7 +191,6 @@ std::shared_ptr<c2l_activity_story_result> StoryManager::SetData2ActivityResult(
 }
 
 void StoryManager::Exit() {
-  storyID = 0;
   const int stage = stageID;
   auto loaded = [stage](engine::Scene*, std::any) {
     if (TmpStaticDataSave::needJump()) {
@@ -217,10 +216,16 @@ void StoryManager::Exit() {
       runner->UnLoadTexture();
     }
   };
-  if (auto transition = SceneTransition::gi())
-    transition->ToScene("MainStage", engine::LoadSceneMode::Single, {}, SceneTransition::SceneCallBack(loaded));
-  else
-    loaded(nullptr, {});
+  auto transition = SceneTransition::gi();
+  if (transition && !transition->ToScene("MainStage", engine::LoadSceneMode::Single, {},
+                                         SceneTransition::SceneCallBack(loaded))) {
+    // The change under way takes the player on (a fight the story started): the story's record stays.
+    engine::console::Warning("StoryManager: stage " + std::to_string(stage) +
+                             " keeps its story: another scene change is under way");
+    return;
+  }
+  storyID = 0;
+  if (!transition) loaded(nullptr, {});
 }
 
 }  // namespace varel::game

@@ -66,10 +66,13 @@ void BackOnMainStage() {
 
 void ToMainStage(std::function<void()> then) {
   auto loaded = [then](engine::Scene*, std::any) { then(); };
-  if (auto transition = SceneTransition::gi())
-    transition->ToScene("MainStage", engine::LoadSceneMode::Single, {}, SceneTransition::SceneCallBack(loaded));
-  else
+  auto transition = SceneTransition::gi();
+  if (!transition)
     loaded(nullptr, {});
+  else if (!transition->ToScene("MainStage", engine::LoadSceneMode::Single, {},
+                                SceneTransition::SceneCallBack(loaded)))
+    engine::console::Warning(
+        "GameStoryManager: the replay's way out was refused: another scene change is under way");
 }
 
 }  // namespace

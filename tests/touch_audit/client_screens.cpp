@@ -97,8 +97,10 @@ void ClientScreens::Enter(SceneKind kind) {
     auto transition = game::SceneTransition::gi();
     if (!transition) throw std::runtime_error("no scene transition");
     bool entered = false;
-    transition->ToScene(game::SceneMgr::BATTLE, engine::LoadSceneMode::Single, {},
-                        game::SceneTransition::SceneCallBack([&](engine::Scene*, std::any) { entered = true; }));
+    if (!transition->ToScene(
+            game::SceneMgr::BATTLE, engine::LoadSceneMode::Single, {},
+            game::SceneTransition::SceneCallBack([&](engine::Scene*, std::any) { entered = true; })))
+      throw std::runtime_error("the battle's scene change was refused");
     frames->StepUntil([&] { return entered; }, 300);
     if (!entered) throw std::runtime_error("the battle was not entered");
     auto resources = game::ResourceManager::gi();

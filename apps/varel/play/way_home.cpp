@@ -13,6 +13,7 @@
 
 #include "account/login_view.h"
 #include "app/home/main_view.h"
+#include "engine/base/log.h"
 #include "engine/object/game_object.h"
 #include "engine/input/input.h"
 #include "engine/loop/time.h"
@@ -375,7 +376,10 @@ void CloseEveryScreen() {
   if (!game::ViewMgr::OpensHere("MainView"))
     if (auto transition = game::SceneTransition::gi()) {
       auto home = [](engine::Scene*, std::any) { game::ViewMgr::ShowView("MainView"); };
-      transition->ToScene("MainStage", engine::LoadSceneMode::Single, {}, game::SceneTransition::SceneCallBack(home));
+      // Refused while another change is under way: the walk's next look finds where that one led.
+      if (!transition->ToScene("MainStage", engine::LoadSceneMode::Single, {},
+                               game::SceneTransition::SceneCallBack(home)))
+        engine::console::Warning("play: not taken home: another scene change is under way");
       return;
     }
   game::ViewMgr::ShowView("MainView");

@@ -260,6 +260,30 @@ TEST_F(BattleEntryTest, ABattleThatCannotStartPutsTheScreenItCameFromBack) {
   EXPECT_TRUE(overlay->recordMap.empty()) << "the cover is lifted";
 }
 
+// A change asked once the battle's scene step has handed over, while its effects load (an answer leading
+// elsewhere), takes over: the battle builds nothing into the scene that change clears and leaves it its cover.
+TEST_F(BattleEntryTest, AChangeThatSupersedesTheEntryLeavesNothingBuilt) {
+  engine::InstallSceneSource({[](std::string_view name) { return name == "MainStage"; },
+                              [](std::string_view, engine::Scene&) {}});
+  Preload();
+  mgr->EnterFight(101, static_cast<int>(FightType::Story));
+  for (int i = 0; i < 60 && !(mgr->entry && mgr->entry->sceneLoaded); ++i) driver.Step();
+  ASSERT_TRUE(mgr->entry && mgr->entry->sceneLoaded && !mgr->entry->effectsLoaded) << "the effects load";
+  bool home = false;
+  ASSERT_TRUE(overlay->ToScene("MainStage", engine::LoadSceneMode::Single, {},
+                               SceneTransition::SceneCallBack([&](engine::Scene*, std::any) { home = true; })));
+  for (int i = 0; i < 60 && !(home && overlay->recordMap.empty() && !overlay->maskCloseBegin); ++i) driver.Step();
+  driver.Step(10);
+  EXPECT_TRUE(home);
+  EXPECT_FALSE(mgr->battle);
+  EXPECT_EQ(mgr->entry, nullptr);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "EnterFight: stage 101 not entered: superseded by the change to MainStage"));
+  EXPECT_EQ(SceneTransition::sceneName(), "MainStage");
+  EXPECT_TRUE(overlay->recordMap.empty());
+  EXPECT_FALSE(overlay->canvas->blocksRaycasts());
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
 TEST_F(BattleEntryTest, ATemplateStillLoadingIsAwaited) {
   mgr->EnterFight(101, static_cast<int>(FightType::Story));
   StepUntilBuilt();

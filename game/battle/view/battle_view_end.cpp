@@ -109,11 +109,13 @@ void LoadMainStage(std::function<void()> then) {
     engine::console::Error("BattleView: no scene transition to leave the battle");
     return;
   }
-  transition->ToScene("MainStage", engine::LoadSceneMode::Single, {},
-                      SceneTransition::SceneCallBack([then](engine::Scene*, std::any) {
-                        if (auto audio = AudioManager::gi()) audio->PlayFolderBgm("sound_story_bgm01.mp3", true);
-                        if (then) then();
-                      }));
+  const bool started = transition->ToScene("MainStage", engine::LoadSceneMode::Single, {},
+                                           SceneTransition::SceneCallBack([then](engine::Scene*, std::any) {
+                                             if (auto audio = AudioManager::gi())
+                                               audio->PlayFolderBgm("sound_story_bgm01.mp3", true);
+                                             if (then) then();
+                                           }));
+  if (!started) engine::console::Error("BattleView: the way home was refused");
 }
 
 void OpenPrebattle(FightType type, int stageId, bool doSweep) {
@@ -355,6 +357,12 @@ void BattleView::ShowBattleEndViews(std::optional<std::vector<int>> starIds, con
 void BattleView::CloseBattleResultViewHandler(bool doSweep) {
   // The leave and sweep buttons and the menu's quit may all be pressed before the scene goes.
   if (closing_) return;
+  // The way out is a scene change, refused while another is under way: the battle stays as it is, to be left
+  // by the next press.
+  if (SceneTransition::Leaving()) {
+    engine::console::Warning("BattleView: not left while a scene change is under way");
+    return;
+  }
   closing_ = true;
   Logger::Log("close battle scene.");
   auto mgr = BattleManager::gi();

@@ -150,8 +150,9 @@ TEST_F(ActivityMapRoadTest, ABackAsTheStartEntersTheStoryShowsNoHubAndTheStoryIs
   input->AddComponent<engine::PointerInputModule>();
 
   bool entered = false;
-  overlay->ToScene(SceneMgr::STORY, engine::LoadSceneMode::Single, {},
-                   SceneTransition::SceneCallBack([&](engine::Scene*, std::any) { entered = true; }));
+  ASSERT_TRUE(
+      overlay->ToScene(SceneMgr::STORY, engine::LoadSceneMode::Single, {},
+                       SceneTransition::SceneCallBack([&](engine::Scene*, std::any) { entered = true; })));
   EXPECT_EQ(engine::EventSystem::current(), nullptr) << "neither the loading window nor the map takes a finger";
   map->OnClickBtnBack();
   ASSERT_TRUE(Pump([&] { return entered; })) << "the story's scene";

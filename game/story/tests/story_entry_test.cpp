@@ -151,6 +151,28 @@ TEST_F(StoryEntryTest, AStoryEnteredAgainWhileItsSceneLoadsIsTheSameEntryAndShow
   EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "已经正在转场中"));
 }
 
+// A story whose scene change is refused (another change under way) stays unentered and holds nothing: once
+// that change has ended, the same story enters.
+TEST_F(StoryEntryTest, AStoryAskedWhileAnotherSceneChangeRunsStaysUnenteredAndEntersLater) {
+  auto overlay = SceneTransition::Create(true);
+  engine::InstallSceneSource({[](std::string_view name) { return name == "Story" || name == "MainStage"; },
+                              [](std::string_view, engine::Scene&) {}});
+  ASSERT_TRUE(overlay->ToScene("MainStage", engine::LoadSceneMode::Single, {}, {}));
+  runner->EnterStory(101, StageMapType::Main, 1, false, false);
+  AnswerStage({1101});
+  ASSERT_TRUE(log.Contains(engine::LogLevel::Warning, "story 101 not entered: another scene change is under way"));
+  EXPECT_FALSE(runner->EntryUnderWay());
+  EXPECT_EQ(runner->StoryID, 0);
+  EXPECT_EQ(runner->CurStoryActions, nullptr) << "no story plays for a battle to go on into";
+  for (int i = 0; i < 40 && (SceneTransition::Leaving() || !overlay->recordMap.empty()); ++i) driver.Step();
+  ASSERT_FALSE(SceneTransition::Leaving());
+  runner->EnterStory(101, StageMapType::Main, 1, false, false);
+  AnswerStage({1101});
+  for (int i = 0; i < 40 && announced.empty(); ++i) driver.Step();
+  EXPECT_EQ(announced, std::vector<int>{1});
+  EXPECT_EQ(SceneTransition::sceneName(), "Story");
+}
+
 TEST_F(StoryEntryTest, AStoryReadToItsEndIsReportedWithItsNodesThenTheMapReopens) {
   // Reopening the map first asks for its chapter's records.
   const int mapLoads = varel::testing::HeldCount(LOGIC_MSG_C2L_STORY_INIT);

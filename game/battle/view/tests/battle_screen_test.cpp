@@ -22,6 +22,9 @@
 #include "engine/object/transform.h"
 #include "engine/platform/prefs.h"
 #include "engine/render/render_texture.h"
+#include "engine/scene/scene_registry.h"
+#include "engine/templates/template.h"
+#include "frame/tests/transition_support.h"
 #include "frame/view/facade.h"
 #include "game/battle/battle_joins.h"
 #include "game/battle/battle_manager.h"
@@ -133,6 +136,17 @@ class BattleScreenBattleTest : public BattleScreenTest {
     view = headless::HeadlessView();
     view->goAuto = engine::GameObject::Create("Auto", true);
   }
+  // Daily stage 101, of kind 1, with the daily view showing kind 2; the kind's records are in, so the daily
+  // view opens again without asking the server.
+  static engine::Ref<DailyMissionManager> DailyStageOfKindOne() {
+    DailyStageDB::Create();
+    DailyStageDB::gi()->Init(json{{"DailyStage", {{{"Id", 101}, {"Type", 1}}}}});
+    DailyMissionService::Create();
+    DailyMissionService::gi()->DailyMissionDataDict[1];
+    auto daily = DailyMissionManager::Create(false);
+    daily->CurType = 2;
+    return daily;
+  }
   BattleManager* manager = nullptr;
   BattleView* view = nullptr;
 };
@@ -196,13 +210,7 @@ TEST_F(BattleScreenBattleTest, TheMenuKeepsTheBattleStillAfterTheAppReturns) {
 
 // The leave and sweep buttons may both be pressed before the scene goes: the battle is left once.
 TEST_F(BattleScreenBattleTest, TheWayBackIsTakenOnceAndASweepReopensThePreBattleScreen) {
-  DailyStageDB::Create();
-  DailyStageDB::gi()->Init(json{{"DailyStage", {{{"Id", 101}, {"Type", 1}}}}});
-  // The kind's records are in, so the daily view opens again without asking the server.
-  DailyMissionService::Create();
-  DailyMissionService::gi()->DailyMissionDataDict[1];
-  auto daily = DailyMissionManager::Create(false);
-  daily->CurType = 2;
+  auto daily = DailyStageOfKindOne();
   std::vector<std::pair<int, bool>> reopened;
   testing::ReplaceJoin prebattle(BattleJoins::Get().openPrebattle,
                                  [&](FightType type, int stage, bool sweep) {
@@ -217,6 +225,28 @@ TEST_F(BattleScreenBattleTest, TheWayBackIsTakenOnceAndASweepReopensThePreBattle
   EXPECT_EQ(reopened, (std::vector<std::pair<int, bool>>{{101, true}}));
   EXPECT_FALSE(manager->battleModel) << "the battle was reset";
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.3f);
+}
+
+// A way out pressed while another scene change is under way would be refused: the battle stays as it was,
+// and the next press, once that change has handed over, leaves it.
+TEST_F(BattleScreenBattleTest, AWayOutPressedWhileASceneChangeRunsLeavesItToTheNextPress) {
+  auto daily = DailyStageOfKindOne();
+  Enter(FightType::Daily, 101);
+  view->StartBattle();
+  auto overlay = varel::testing::MakeTransitionOverlay(false);
+  engine::InstallSceneSource({[](std::string_view name) { return name == "Next"; },
+                              [](std::string_view, engine::Scene&) {}});
+  ASSERT_TRUE(overlay->ToScene("Next", engine::LoadSceneMode::Single, {}, {}));
+  Messenger::DispatchEvent(Notif::CLOSE_BATTLE_RESULT_VIEW, false);
+  EXPECT_TRUE(manager->battleModel) << "the battle was not reset";
+  EXPECT_EQ(daily->CurType, 2);
+  // The change has handed over (and no overlay is left to cover the way back).
+  SceneTransition::Arrived();
+  engine::Object::DestroyImmediate(overlay->gameObject());
+  Messenger::DispatchEvent(Notif::CLOSE_BATTLE_RESULT_VIEW, false);
+  EXPECT_FALSE(manager->battleModel);
+  EXPECT_EQ(daily->CurType, 1) << "back in the daily view of the fight's kind";
+  engine::templates::InstallSceneFiles();
 }
 
 // The screen is a framework screen: its controller gives it a model when it is made, it is the open
