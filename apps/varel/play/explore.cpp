@@ -42,6 +42,7 @@
 #include "game/battle/battle_manager.h"
 #include "game/battle/view/battle_view_model.h"
 #include "game/messenger/wechat_detailed_btm.h"
+#include "game/models/live2_d_capture.h"
 #include "net/game_tcp_client.h"
 #include "net/network_manager.h"
 #include "ui/popup/popup_message_manager.h"
@@ -210,6 +211,11 @@ bool ScreenMovesOnItsOwn(GameObject* go, const Look& earlier, const Look& before
   std::set<uint32_t> ids;
   for (engine::Transform* t : ScreenOf(go)->GetComponentsInChildren<engine::Transform>(true))
     ids.insert(static_cast<uint32_t>(t->gameObject()->GetInstanceID()));
+  // The characters a screen shows stand on the one model stage, outside it: a zoom that is still moving one
+  // hides the next zoom's move.
+  if (auto stage = game::Live2DCapture::gi())
+    for (auto* record : stage->gameObject()->GetComponentsInChildren<game::Live2DCaptureHolder>(true))
+      if (record->holder) ids.insert(static_cast<uint32_t>(record->holder->GetInstanceID()));
   auto differs = [&](const Look& a, const Look& b) {
     for (const auto& [key, value] : a) {
       auto other = b.find(key);
