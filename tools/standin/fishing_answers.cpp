@@ -161,20 +161,15 @@ Fishing FishingOf(const nlohmann::json& player) {
     // fish of the Fish table (the first listed), its count no fewer than none and its sizes a range; an entry
     // that is no record is passed over.
     fishing.records.Clear();
-    const auto fish = [](int64_t id) { return tables::Row("Fish", id) != nullptr; };
-    if (records->is_array())
-      for (const nlohmann::json& entry : *records) {
-        const int id = static_cast<int>(state::IdField(entry, "fishId", fish));
-        const bool again = std::any_of(fishing.records.records().begin(), fishing.records.records().end(),
-                                       [&](const FishRecordData& r) { return r.fish_id() == id; });
-        if (id == 0 || again) continue;
-        const auto [least, most] = std::minmax({state::Field(entry, "minSize", 0, 0), state::Field(entry, "maxSize", 0, 0)});
-        FishRecordData& record = *fishing.records.add_records();
-        record.set_fish_id(id);
-        record.set_amount(state::Field(entry, "amount", 0, 0));
-        record.set_min_size(least);
-        record.set_max_size(most);
-      }
+    for (const nlohmann::json* entry : state::Entries(*records, "fishId", state::InTable("Fish"))) {
+      const auto [least, most] =
+          std::minmax({state::Field(*entry, "minSize", 0, 0), state::Field(*entry, "maxSize", 0, 0)});
+      FishRecordData& record = *fishing.records.add_records();
+      record.set_fish_id(state::Field(*entry, "fishId"));
+      record.set_amount(state::Field(*entry, "amount", 0, 0));
+      record.set_min_size(least);
+      record.set_max_size(most);
+    }
   }
   return fishing;
 }

@@ -125,13 +125,12 @@ std::function<bool(int64_t)> Within(int64_t least, int64_t most) {
 }
 
 std::vector<int> Ints(const json& list, int least, int most, bool once) {
+  if (once) return Ints(list, Within(least, most));
   std::vector<int> out;
   if (!list.is_array()) return out;
-  Once first(Within(least, most));
-  for (const auto& value : list) {
-    const std::optional<int64_t> id = WholeId(value);
-    if (id && (once ? first(*id) : *id >= least && *id <= most)) out.push_back(static_cast<int>(*id));
-  }
+  for (const auto& value : list)
+    if (const std::optional<int64_t> id = WholeId(value); id && *id >= least && *id <= most)
+      out.push_back(static_cast<int>(*id));
   return out;
 }
 
