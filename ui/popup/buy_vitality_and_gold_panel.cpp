@@ -9,6 +9,7 @@
 #include "account/account_data_service.h"
 #include "config/constant_db.h"
 #include "config/item_db.h"
+#include "config/level_walk.h"
 #include "config/text_db.h"
 #include "config/texts.h"
 #include "core/messenger.h"
@@ -57,7 +58,7 @@ int Price() {
   return PopupJoins::Get().VitalityPrice();
 }
 // The vitality a purchase brings the player to, held to the int: the server's vitality may be at its top.
-int Bought(int vitality) { return engine::saturate::ToInt(int64_t{vitality} + 100); }
+int Bought(int vitality) { return level_walk::Plus(vitality, 100); }
 
 constexpr engine::Color kDiamondColour{140 / 255.0f, 159 / 255.0f, 236 / 255.0f, 1};
 constexpr engine::Color kShortColour{1, 0, 0, 1};
@@ -129,7 +130,7 @@ void BuyVitalityAndGoldPanel::DiamondLabels() {
     if (VitalityDiamondOrgText) VitalityDiamondOrgText->color(kShortColour);
     SetVitComfirmGray();
   } else {
-    Write(VitalityDiamondTragetText, std::to_string(engine::saturate::ToInt(int64_t{d} - Price())));
+    Write(VitalityDiamondTragetText, std::to_string(level_walk::Plus(d, -int64_t{Price()})));
   }
 }
 
