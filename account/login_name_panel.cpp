@@ -24,6 +24,7 @@
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
+#include "frame/view/opening.h"
 #include "net/game_tcp_client.h"
 #include "net/http_service.h"
 #include "net/net_joins.h"
@@ -270,21 +271,30 @@ void ChangeNamePanel::OnConfirm() {
   if (auto& wait = AccountJoins::Get().wait) wait(0, true);
   if (btnConfirm) btnConfirm->interactable(false);
   const std::string typed = inputName ? inputName->text() : std::string();
-  engine::Ref<ChangeNamePanel> self(this);
-  CheckNameLocal(typed, CallBack<bool>([self](bool ok) {
-    if (!self) return;
-    if (!ok) {
+  Opening<ChangeNamePanel> self = this;
+  // A check or a refusal that comes once the panel has closed changes nothing of it but the confirm
+  // button, given back for the next showing.
+  CallBack<> failed([self] {
+    if (self) {
       self->NameFail();
+      return;
+    }
+    if (auto& stop = CoreJoins::Get().waitingOverlayStopWait) stop(0);
+    if (auto* panel = self.screen(); panel && panel->btnConfirm) panel->btnConfirm->interactable(true);
+  });
+  CheckNameLocal(typed, CallBack<bool>([self, failed](bool ok) {
+    if (!ok || !self) {
+      failed();
       return;
     }
     // The name sent is the field's text now, when the check answers.
     const std::string name = self->inputName ? self->inputName->text() : std::string();
+    // The character exists once the server says so: the login goes on from it whether or not the panel is
+    // still shown.
     CreateCharacter(name, self->dfa.get(), CallBack<std::string, std::string>([self](std::string n, std::string t) {
-                      if (self) self->Succeeded(n, t);
+                      if (auto* panel = self.screen()) panel->Succeeded(n, t);
                     }),
-                    CallBack<>([self] {
-                      if (self) self->NameFail();
-                    }));
+                    failed);
   }));
 }
 

@@ -42,6 +42,7 @@
 #include "frame/quality/quality_manager.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/facade.h"
+#include "frame/view/opening.h"
 #include "net/net_joins.h"
 #include "net/network_manager.h"
 #include "proto/auth.pb.h"
@@ -460,11 +461,11 @@ PublicAnouncement* LoginView::AnnouncementPanel() const {
 }
 
 // The publisher's announcement into the panel, read to the end once the player closes it; no answer leaves
-// the panel as it was.
+// the panel as it was, and so does one that comes once the login screen has hidden for its scene change.
 void LoginView::FetchAnnouncement(bool open) {
   auto api = OpenApiManager::gi();
   if (!api) return;
-  engine::Ref<LoginView> self(this);
+  Opening<LoginView> self = this;
   api->GetAnnouncement([self, open](const std::string& title, const std::string& content) {
     auto* panel = self ? self->AnnouncementPanel() : nullptr;
     if (!panel) return;

@@ -509,6 +509,37 @@ TEST_F(NameCreationTest, ASucceededCreationPassesTheNameOnAndTheServerGoesOn) {
   EXPECT_TRUE(Pump([&] { return initialized; })) << "l2c_ready and l2c_initialize follow";
 }
 
+// A refusal that comes once the panel has closed and been shown again is no failure of the new showing: the
+// name typed since stays and counts nothing, and the confirm button the send took is given back.
+TEST_F(NameCreationTest, ARefusalForAnEarlierShowingLeavesTheNewOneAsItIs) {
+  auto* go = engine::GameObject::Create("ChangeNamePanel");
+  auto* button = engine::GameObject::Create("Confirm")->AddComponent<engine::Button>();
+  auto* input = engine::GameObject::Create("Input")->AddComponent<engine::InputField>();
+  go->SetActive(false);
+  auto* panel = go->AddComponent<ChangeNamePanel>();
+  panel->btnConfirm = engine::Ref<engine::Button>(button);
+  panel->inputName = engine::Ref<engine::InputField>(input);
+  go->SetActive(true);
+  ChangeNamePanel::sensitiveWords.emplace();  // the word list in: the check answers at once
+  struct Forget {
+    ~Forget() { ChangeNamePanel::sensitiveWords.reset(); }
+  } forget;
+  l2c_create_character_rep taken;
+  taken.set_result(l2c_create_character_rep::result_already_exist);
+  standIn->logic.script().ReplyBody(LOGIC_MSG_L2C_CREATE_CHARACTER_REP, taken.SerializeAsString());
+
+  input->text("Cara");
+  panel->OnConfirm();
+  EXPECT_FALSE(button->interactable()) << "one send at a time";
+  go->SetActive(false);
+  go->SetActive(true);
+  input->text("Dora");
+  ASSERT_TRUE(Pump([&] { return !tips.ids.empty() && tips.ids.back() == 2543; })) << "the refusal's text";
+  EXPECT_EQ(input->text(), "Dora");
+  EXPECT_EQ(panel->NameFailCount, 0);
+  EXPECT_TRUE(button->interactable());
+}
+
 TEST_F(NameCreationTest, ThreeFailuresInOneShowingSendThePlayerBackToLogin) {
   auto* holder = engine::GameObject::Create("NameCreation");
   auto* go = engine::GameObject::Create("ChangeNamePanel");

@@ -25,6 +25,7 @@
 #include "frame/function/function_service.h"
 #include "frame/local/native_data_manager.h"
 #include "frame/scene/scene_transition.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/activities/activity_state_service.h"
@@ -513,8 +514,6 @@ void MainView::Leave() { leavingSince_ = engine::Time::unscaledTime(); }
 
 void MainView::StayHome() { leavingSince_ = -1; }
 
-void MainView::CloseSelf() { Close(); }
-
 void MainView::EnterLevelMap() {
   if (Leaving()) return;
   if (!Gate(FT::StoryRaids)) return;
@@ -616,19 +615,27 @@ void MainView::OpenGacha(int poolId) {
   }));
 }
 
+// The home screen goes once the screen it asked for is shown, and only from the opening that asked: a home
+// screen closed meanwhile, or shown again for something else, stays as the player left it.
+CallBack<> MainView::CloseOnceOpened() {
+  Opening<MainView> self = this;
+  return CallBack<>([self] {
+    if (self) self->Close();
+  });
+}
+
 void MainView::EnterIndividualTower() {
   if (Leaving()) return;
   if (!Gate(FT::MonoRaids)) return;
   Leave();
-  if (auto tower = IndividualTowerManager::gi()) tower->OpenIndividualView(0, ENGINE_BIND(this, MainView::CloseSelf));
+  if (auto tower = IndividualTowerManager::gi()) tower->OpenIndividualView(0, CloseOnceOpened());
 }
 
 void MainView::OnEncyclopediaBtnClick() {
   if (Leaving()) return;
   if (!Gate(FT::Encyclopedia)) return;
   Leave();
-  if (auto wiki = EncyclopediaManager::gi())
-    wiki->OpenView(EncyclopediaType::People, ENGINE_BIND(this, MainView::CloseSelf));
+  if (auto wiki = EncyclopediaManager::gi()) wiki->OpenView(EncyclopediaType::People, CloseOnceOpened());
 }
 
 void MainView::OnFriendBtnClick() {
@@ -667,22 +674,25 @@ void MainView::OnDiscoverBtnClick() {
   auto explore = ExploreService::gi();
   if (!explore) return;
   Leave();
-  engine::Ref<MainView> self(this);
+  // The tasks and their card icons answer the opening that asked: once the player has left it, the service
+  // keeps the tasks and nothing opens (the hold went with the opening, OnDisabled).
+  Opening<MainView> self = this;
   explore->InitTasks(
       ExploreService::TasksCallBack([self](std::vector<ExploreService::Task> tasks) {
         auto service = ExploreService::gi();
-        if (!service) return;
+        if (!service || !self) return;
         service->CheckRes(CallBack<bool>([self, tasks](bool ok) {
+          if (!self) return;
           if (!ok) {
             engine::console::Error("ExploreService.gi.CheckRes Error!");
-            if (self) self->StayHome();
+            self->StayHome();
             return;
           }
           auto model = VModel::New<ExploreViewModel>();
           for (const auto& task : tasks) model->Tasks.push_back(*task);
           ViewMgr::ShowView(ViewMap::ExploreView, std::any(model));
           if (auto capture = Live2DCapture::gi()) capture->OpenTheOnlyLive2D(0, Live2DCapture::BGType::empty, 1);
-          if (self) self->Close();
+          self->Close();
         }));
       }),
       false);
@@ -756,15 +766,18 @@ void MainView::OnCollectionBtnClick() {
     return;
   }
   Leave();
-  engine::Ref<MainView> self(this);
+  // The download and the overlay's load answer the opening that asked: a home screen left meanwhile opens
+  // nothing (the overlay's claim is its own, let go as it completes).
+  Opening<MainView> self = this;
   downloader->DownloadAllResource(CallBack<bool>([self](bool ok) {
+    if (!self) return;
     if (!ok) {
-      if (self) self->StayHome();
+      self->StayHome();
       return;
     }
     // The home view goes only once the collection is there: a screen that fails to open leaves it.
     CallBack<> open([self] {
-      if (ViewMgr::ShowView(ViewMap::CollectionView) && self) self->Close();
+      if (self && ViewMgr::ShowView(ViewMap::CollectionView)) self->Close();
     });
     if (auto overlay = SceneTransition::gi()) {
       overlay->ToView(ViewMap::CollectionView, open, {});

@@ -147,6 +147,10 @@ class MainView : public View {
   // ---- banner carousel
   void RefreshGachaPool();
 
+  // For an entrance whose screen opens after an answer: closes the home screen once it has, only in the
+  // opening that asked.
+  CallBack<> CloseOnceOpened();
+
   // ---- new-function introduction
   void checkNewFunctionOpen();
   void StartFunctionOpenAnimeList();
@@ -184,7 +188,6 @@ class MainView : public View {
   bool Leaving() const;
   void Leave();
   void StayHome();
-  void CloseSelf();
   // Closes at once, then opens the gacha screen on that pool (0: its own first page).
   void OpenGacha(int poolId);
   engine::Routine WaitSignIn();

@@ -12,6 +12,7 @@
 #include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/image.h"
 #include "frame/function/function_service.h"
+#include "frame/view/opening.h"
 #include "game/stages/activity_stage_map_service.h"
 #include "game/activities/activity_state_service.h"
 #include "game/fishing/fishing_manager.h"
@@ -79,14 +80,13 @@ Action PlaceAction(const std::string& param2, std::shared_ptr<ActivityInfo> info
   return {};
 }
 
+// The entry's answer closes the home screen only in the opening whose banner was tapped.
 Action FishingAction(std::shared_ptr<ActivityInfo> info, engine::Ref<MainView> home) {
   return Action([info, home] {
     if (!Gate(FT::FishingMatch)) return;
     if (!info->CanEnter()) return Tip(*info);
     if (auto fishing = FishingManager::gi())
-      fishing->EnterFishActivity(info->Model->Id, Action([home] {
-                                   if (home) home->Close();
-                                 }));
+      fishing->EnterFishActivity(info->Model->Id, home ? home->CloseOnceOpened() : Action());
   });
 }
 
@@ -108,8 +108,12 @@ Action ActivityMapAction(std::shared_ptr<ActivityInfo> info, engine::Ref<MainVie
     if (!info->CanEnter()) return Tip(*info);
     auto maps = ActivityStageMapService::gi();
     if (!maps) return;
-    maps->RequestActivityMapData(info, Action([home] {
-                                   if (home) home->Close();
+    // The map opens from the opening whose banner was tapped; one left meanwhile opens nothing (the service
+    // keeps the map's records).
+    Opening<MainView> asked = home.get();
+    maps->RequestActivityMapData(info, Action([asked] {
+                                   if (!asked) return;
+                                   asked->Close();
                                    if (auto stageMaps = StageMapManager::gi()) stageMaps->EnterActivityStage(true);
                                  }));
   });

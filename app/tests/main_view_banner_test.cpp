@@ -175,6 +175,22 @@ TEST_F(MainViewBannerTest, UnknownPlaceSkipsOnlyItsOwnBanner) {
   EXPECT_EQ(shown->ChapterIndex, 1);
 }
 
+// The map data's reply answers the home screen's opening whose banner was tapped: the player gone elsewhere
+// and home again, it opens no map over the home screen and closes nothing (the service keeps the records).
+TEST_F(MainViewBannerTest, AMapReplyAfterTheHomeScreenWasLeftOpensNothing) {
+  Activity(51, ActivityType::ActivityStageMap);
+  MainView* home = ShowHome();
+  ASSERT_TRUE(Tap(home, 0)->Press());
+  ASSERT_EQ(net->sentPackets.back().proto, LOGIC_MSG_C2L_ACTIVITY_STORY_INIT);
+  home->Close();
+  ASSERT_EQ(ShowHome(), home);
+  net->Receive(LOGIC_MSG_L2C_ACTIVITY_STORY_INIT, l2c_activity_story_init().SerializeAsString());
+  driver.Step();
+  EXPECT_TRUE(home->gameObject()->activeSelf());
+  EXPECT_EQ(game::ShownMap("ActivityMapView"), nullptr);
+  EXPECT_EQ(game::ActivityStageMapService::gi()->CurActivityId(), 51);
+}
+
 // With nothing to show the template does not keep offering the previous build's banner.
 TEST_F(MainViewBannerTest, NoBannersHidesTheTemplate) {
   game::GachaService::gi()->viewModel->activePools = {2};

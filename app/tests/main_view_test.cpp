@@ -700,5 +700,70 @@ TEST_F(MainViewTest, AnEntranceWaitingForItsScreenHoldsTheOthersUntilTheHomeScre
   EXPECT_FALSE(home->gameObject()->activeSelf()) << "back on the home screen, nothing waits any more";
 }
 
+// An entrance whose screen opens after an answer or a download answers the opening of the home screen that
+// asked: once the player has left it (the home screen closed, or closed and shown again for something else),
+// the late answer opens nothing, closes nothing, and the home screen shown next takes taps at once.
+TEST_F(MainViewTest, ALateAnswerToAHomeEntranceChangesNothingOfAHomeScreenLeftOrShownAgain) {
+  game::ExploreService::Create();
+  auto net = game::NetworkManager::Create(true);
+  game::MainThreadDispatcher::Create(true);
+  game::ResourceManager::Create(true);
+  game::ResourceDownloaderManager::Create(true)->Init();
+  game::SceneTransition::Create(true);
+  auto* collection = engine::GameObject::Create("CollectionView", true);
+  collection->SetActive(false);
+  collection->AddComponent<ProbeView>();
+  collection->transform()->SetParent(mid, false);
+  ViewMgr::ShowView(game::ViewMap::CollectionView);  // kept hidden: the overlay has no template to load
+  collection->SetActive(false);
+  auto shown = [](const std::string& name) {
+    engine::GameObject* go = ViewMgr::GetView(name);
+    return go && go->activeInHierarchy();
+  };
+
+  struct Case {
+    const char* name;
+    // Taps the entrance; returns what brings its answer in.
+    std::function<std::function<void()>(MainView*)> ask;
+    std::string screen;  // what the answer would open; empty: a screen its manager opens
+  };
+  const Case cases[] = {
+      {"exploration",
+       [&](MainView* home) {
+         home->OnDiscoverBtnClick();
+         return std::function<void()>([&] {
+           l2c_exploration_init reply;
+           reply.set_result(1);
+           net->Receive(LOGIC_MSG_L2C_EXPLORATION_INIT, reply.SerializeAsString());
+           driver.Step(3);
+         });
+       },
+       game::ViewMap::ExploreView},
+      {"collection",
+       [&](MainView* home) {
+         home->OnCollectionBtnClick();
+         return std::function<void()>([&] { driver.Step(5); });
+       },
+       game::ViewMap::CollectionView},
+      {"tower, encyclopedia, fishing (their managers open the screen, then the home screen goes)",
+       [](MainView* home) { return std::function<void()>(home->CloseOnceOpened()); }, ""},
+  };
+  for (const Case& c : cases)
+    for (bool shownAgain : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (shownAgain ? ", home shown again" : ", home closed"));
+      MainView* home = ShowHome();
+      driver.Step();
+      auto answer = c.ask(home);
+      home->Close();
+      if (shownAgain) ASSERT_EQ(ShowHome(), home);
+      answer();
+      if (!c.screen.empty()) EXPECT_FALSE(shown(c.screen)) << "opened from a home screen the player had left";
+      EXPECT_EQ(home->gameObject()->activeSelf(), shownAgain) << "the late answer closed the home screen";
+      home = ShowHome();
+      home->EnterCharacter();
+      EXPECT_FALSE(home->gameObject()->activeSelf()) << "the next opening still waits for the old answer";
+    }
+}
+
 }  // namespace
 }  // namespace varel::testing

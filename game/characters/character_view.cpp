@@ -19,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "frame/function/function_service.h"
 #include "frame/local/native_data_manager.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "game/characters/character_service.h"
 #include "game/characters/character_widgets.h"
@@ -244,7 +245,7 @@ void CharacterView::Back() {
 
 void CharacterView::OpenCGListView() {
   if (auto stage = Live2DCapture::gi()) stage->OpenTheOnlyLive2D(0, Live2DCapture::BGType::empty, 1);
-  engine::Ref<CharacterView> self(this);
+  Opening<CharacterView> self = this;
   auto& showCGList = CharactersJoins::Get().ShowCGList;
   if (!showCGList) {
     engine::console::Log("OpenCGListView: the CG list of role " + std::to_string(CurRoleID()) + " is not built yet");

@@ -30,6 +30,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
+#include "frame/view/opening.h"
 #include "game/characters/character_service.h"
 #include "game/characters/memory_force_service.h"
 #include "game/items/inventory_service.h"
@@ -57,6 +58,7 @@ constexpr int kTipLimitPanel = 93;
 constexpr int kDisabledLabelPanel = 71;
 constexpr int kLimitLabelPanel = 2671;
 constexpr const char* kLevelUpKey = "level-up";
+constexpr const char* kRoleLevelUpRefused = "数据有误，服务器角色升级失败！";
 
 // A memory card's need at a level: its ratio of the level's row.
 int ScaledNeed(float ratio, const MemoryPowerLeverInfoModel& row) {
@@ -432,12 +434,15 @@ void RoleUpgradeControl::OnRoleLevelUpBtnClicked() {
   RoleLevelUpServiceData data;
   data.roleid = m_roleID;
   data.foods = items->MyUpgradeMaterials->materials;
-  engine::Ref<RoleUpgradeControl> self(this);
+  // A panel closed meanwhile reads the record again when it is next initialised, which opens its gate; the
+  // refusal is told either way.
+  Opening<RoleUpgradeControl> self = this;
   service->RoleLevelUp(data, CallBack<>([self] {
                          if (self) self->LevelUpSuccess();
                        }),
                        CallBack<>([self] {
                          if (self) self->LevelUpFail();
+                         else PopupMessageManager::ShowInfo(std::string(kRoleLevelUpRefused));
                        }));
 }
 
@@ -452,7 +457,7 @@ void RoleUpgradeControl::LevelUpSuccess() {
 }
 
 void RoleUpgradeControl::LevelUpFail() {
-  PopupMessageManager::ShowInfo(std::string("数据有误，服务器角色升级失败！"));
+  PopupMessageManager::ShowInfo(std::string(kRoleLevelUpRefused));
   Reinitialise();
 }
 
@@ -542,12 +547,13 @@ void MemoryForceUpgradeControl::OnRoleLevelUpBtnClicked() {
   UpgradeEXPItemControlBase* items = ItemControl();
   if (!service || !items || !items->MyUpgradeMaterials || !SendLevelUp()) return;
   MemoryForceLevelUpServiceData data(m_mfID, items->MyUpgradeMaterials->materials);
-  engine::Ref<MemoryForceUpgradeControl> self(this);
+  Opening<MemoryForceUpgradeControl> self = this;
   service->MFLevelUp(data, CallBack<>([self] {
                        if (self) self->LevelUpSuccess();
                      }),
                      CallBack<std::string>([self](std::string text) {
                        if (self) self->LevelUpFail(text);
+                       else PopupMessageManager::ShowInfo(text);
                      }));
 }
 

@@ -29,6 +29,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/items/resource_type.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/collection/collection_joins.h"
@@ -220,10 +221,13 @@ void MultiSuitBtn::OnMultiSuitBtnRewardClick() {
   Messenger::DispatchEvent<int>(Notif::COLLECTION_SHOW_REWARD_DETAIL_BTN_CLICK, m_suitID);
   if (!ShowRedDot) return;
   Logger::Log("尝试领取套装" + std::to_string(m_suitID) + "的奖励");
-  engine::Ref<MultiSuitBtn> self(this);
+  // The button may show another suit by the answer (the book closed and opened again): only the opening that
+  // claimed, while it still shows the suit, turns its box plain.
+  Opening<MultiSuitBtn> self = this;
+  const int suitID = m_suitID;
   if (auto service = Service())
-    service->GetSuitReward(m_suitID, CallBack<>([self] {
-                             if (self) self->look.Show(false);
+    service->GetSuitReward(m_suitID, CallBack<>([self, suitID] {
+                             if (self && self->m_suitID == suitID) self->look.Show(false);
                            }));
 }
 
@@ -918,11 +922,15 @@ void CollectionView::OnDetailPanelSingleSuitRewardBtnClick() {
     auto service = Service();
     const auto* suit = service ? service->My_SingleSuits.Find(d.my_suitID) : nullptr;
     const int role = suit && *suit ? (*suit)->BelongingRoleID : 0;
-    engine::Ref<CollectionView> self(this);
+    // By the answer the detail panel may show another claimable suit (swiped to, or a later opening's): its box
+    // stays claimable.
+    Opening<CollectionView> self = this;
+    const int suitID = d.my_suitID;
     if (service)
-      service->GetSuitReward(d.my_suitID, CallBack<>([self, role] {
+      service->GetSuitReward(suitID, CallBack<>([self, role, suitID] {
                                if (!self) return;
-                               self->suitDetailPanelOBJECTS.ShowRedDot = false;
+                               auto& detail = self->suitDetailPanelOBJECTS;
+                               if (detail.my_suitID == suitID) detail.ShowRedDot = false;
                                auto now = Service();
                                if (role >= 1 && role <= static_cast<int>(self->SingleSuitPanelScrollRoleRedDots.size()))
                                  Show(self->SingleSuitPanelScrollRoleRedDots[role - 1].get(), now && now->RoleSingleSuitRedDot(role));

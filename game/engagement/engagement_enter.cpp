@@ -3,6 +3,7 @@
 #include "config/tables/engagement_tables.h"
 #include "core/audio_manager.h"
 #include "engine/base/log.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "game/engagement/engagement_manager.h"
 #include "game/engagement/engagement_view.h"
@@ -39,10 +40,10 @@ void EngagementManager::EnterEngagementView(BaseView* origin, int roleID) {
   InitData();
   if (!KnownRole(SelectRoleID)) return;
   engine::Ref<EngagementManager> self = this;
-  engine::Ref<BaseView> from = origin;
+  // Once the pictures are on the device, it opens only while the screen that asked is still shown.
+  const Opening<BaseView> from(origin);
   EnterEngagementWithLoadRes(roleID, CallBack<bool>([self, from](bool) {
-    // An origin gone meanwhile (after a download) leaves the screen on its own.
-    if (self) self->OpenScreen(from, [](ui::EngagementView& view) {
+    if (self && from.ShownOrNone()) self->OpenScreen(from.get(), [](ui::EngagementView& view) {
       view.EnteRoleView();
       if (auto audio = AudioManager::gi()) audio->PlayUISound("sound_effect_ChooseFemale.ogg");
     });
@@ -57,13 +58,13 @@ void EngagementManager::EnterEngagementViewWithCG(BaseView* origin, int roleID, 
   SelectRoleID = roleID;
   InitData();
   engine::Ref<EngagementManager> self = this;
-  engine::Ref<BaseView> from = origin;
+  const Opening<BaseView> from(origin);
   const int chapter = GroupPosition(CurRoleClothingData(), groupId);
   if (chapter >= 0) {
     SelectSceneClothingIndex(chapter + 1);
     if (!KnownRole(SelectRoleID)) return;
     EnterEngagementWithLoadRes(roleID, CallBack<bool>([self, from](bool) {
-      if (self) self->OpenScreen(from, [self](ui::EngagementView& view) {
+      if (self && from.ShownOrNone()) self->OpenScreen(from.get(), [self](ui::EngagementView& view) {
         self->SetSelectType(self->SelectRoleID, EngagementType::SceneDate);
         view.EnteRoleView();
         if (auto audio = AudioManager::gi()) audio->PlayUISound("sound_effect_ChooseFemale.ogg");
@@ -79,7 +80,7 @@ void EngagementManager::EnterEngagementViewWithCG(BaseView* origin, int roleID, 
   }
   if (!KnownRole(SelectRoleID)) return;
   EnterEngagementWithLoadRes(roleID, CallBack<bool>([self, from, clothing](bool) {
-    if (self) self->OpenScreen(from, [self, clothing](ui::EngagementView& view) {
+    if (self && from.ShownOrNone()) self->OpenScreen(from.get(), [self, clothing](ui::EngagementView& view) {
       self->SetSelectType(self->SelectRoleID, EngagementType::ConstDate);
       view.EnteRoleView();
       view.SetToggleStageWithCLoth(clothing);

@@ -16,6 +16,7 @@
 #include "engine/ui/layout.h"
 #include "frame/function/function_service.h"
 #include "frame/items/materials.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/engagement/engagement_cells.h"
@@ -451,7 +452,7 @@ void EngagementView::IsCentered() {
 void EngagementView::StartDrag() {
   auto* dates = Dates();
   if (!dates) return;
-  engine::Ref<EngagementView> self = this;
+  Opening<EngagementView> self = this;
   dates->EnterEngagementWithLoadRes(dates->SelectRoleID, CallBack<bool>([self](bool loaded) {
                                       auto* now = Dates();
                                       if (self && loaded && now && now->RoleClothingCount() > 0) self->SetRole();
@@ -464,7 +465,7 @@ void EngagementView::ClickRightBtn() { StepChapter(+1); }
 void EngagementView::StepChapter(int delta) {
   auto* dates = Dates();
   if (!dates) return;
-  engine::Ref<EngagementView> self = this;
+  Opening<EngagementView> self = this;
   dates->EnterEngagementWithLoadRes(dates->SelectRoleID, CallBack<bool>([self, delta](bool loaded) {
     auto* now = Dates();
     if (!self || !now) return;
@@ -499,7 +500,7 @@ void EngagementView::ClickFastEnter() {
 void EngagementView::EnterSceneDataWithFastEnter(int index) {
   auto* dates = Dates();
   if (!dates) return;
-  engine::Ref<EngagementView> self = this;
+  Opening<EngagementView> self = this;
   dates->EnterEngagementWithLoadRes(dates->SelectRoleID, CallBack<bool>([self, index](bool loaded) {
     auto* now = Dates();
     if (!self || !now || !loaded || now->RoleClothingCount() < 1) return;

@@ -12,6 +12,7 @@
 #include "config/tables/engagement_tables.h"
 #include "engine/ui/layout.h"
 #include "frame/local/native_data_manager.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "game/engagement/engagement_fate_info.h"
 #include "game/engagement/engagement_info.h"
@@ -225,7 +226,7 @@ void EngagementView::EnterSceneDate(engine::Transform* btn) {
 void EngagementView::ClickGetReward() {
   if (!fateinfo) return;
   if (fateinfo->rewardStage() == EngagementFateInfo::RewardState::CanGet) {
-    engine::Ref<EngagementView> self = this;
+    Opening<EngagementView> self = this;
     if (auto service = EngagementService::gi()) service->AskGetDateFateReward(fateinfo, CallBack<>([self] {
         if (self) self->ShowRewardButtons();
       }));

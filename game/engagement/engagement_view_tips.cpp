@@ -12,6 +12,7 @@
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/layout.h"
 #include "frame/items/resource.h"
+#include "frame/view/opening.h"
 #include "game/engagement/engagement_info.h"
 #include "game/engagement/engagement_joins.h"
 #include "game/engagement/engagement_manager.h"
@@ -93,11 +94,13 @@ void EngagementView::OpenUnLockTip(std::shared_ptr<EngagementInfo> info) {
     if (stage) {
       SetText(row, "txtDetail", TextById(kStagePrefix) + TextById(stage->Title));
       ShowOnlyChild(ChildAt(row, "LockTip"), 0);
-      // The answer may come later; it fills this opening's row only when the row still belongs to it.
+      // The answer may come later; it fills the row only while the screen that asked is shown and the tip is
+      // still this date's.
       engine::Ref<engine::Transform> rowRef = row;
       auto opening = info;
-      info->MainStageIDUnLocked([self, rowRef, opening](bool flag) {
-        if (!self || !rowRef || self->shownTip.lock() != opening) return;
+      Opening<EngagementView> shown = this;
+      info->MainStageIDUnLocked([shown, rowRef, opening](bool flag) {
+        if (!shown || !rowRef || shown->shownTip.lock() != opening) return;
         ShowCondition(rowRef.get(), flag);
       });
       next = 1;

@@ -19,6 +19,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/text.h"
+#include "frame/view/opening.h"
 #include "game/friends/friend_parts.h"
 #include "game/friends/friend_profile.h"
 #include "game/friends/friend_service.h"
@@ -150,10 +151,14 @@ void FriendBGHelper::ConfirmSetting() {
   const std::string setting = std::to_string(type) + "_" + std::to_string(id) + "_" + text;
   auto service = FriendService::gi();
   if (!service) return;
-  engine::Ref<FriendBGHelper> self(this);
-  // Whatever the answer, the placing ends with the new picture drawn; a refusal keeps the stored one.
+  Opening<FriendBGHelper> self = this;
+  // Whatever the answer, the placing ends with the new picture drawn; a refusal keeps the stored one. A
+  // screen closed meanwhile still gets back the controls the placing hid.
   service->ChangePersonalData("", setting, CallBack<bool>([self, setting](bool) {
-                                if (!self) return;
+                                if (!self) {
+                                  if (auto* helper = self.screen()) helper->Close();
+                                  return;
+                                }
                                 self->SetBG(setting);
                                 self->Close();
                               }));
@@ -232,8 +237,13 @@ void FriendPopupChangeBG::ResCheck(CallBack<> finishCallback) {
   for (const auto& [row, unlocked] : cgList)
     if (unlocked) ids.push_back(row->Id);
   engine::Ref<FriendPopupChangeBG> self(this);
-  auto finish = [self, finishCallback] {
-    if (!self) return;
+  // The panel is hidden until the check ends: it is the screen's opening that must still be shown.
+  Opening<FriendView> shown = view.get();
+  auto finish = [self, shown, finishCallback] {
+    if (!shown || !self) {
+      if (auto* screen = shown.screen(); screen && screen->popup) screen->popup->LowerIdleBlocker();
+      return;
+    }
     self->gameObject()->SetActive(true);
     self->SelectBGType(0);
     if (finishCallback) finishCallback();

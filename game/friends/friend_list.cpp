@@ -1,6 +1,7 @@
 #include "game/friends/friend_list.h"
 
 #include <charconv>
+#include <memory>
 
 #include "account/setting_service.h"
 #include "config/tables/profile_tables.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frame/view/opening.h"
 #include "game/friends/friend_parts.h"
 #include "game/friends/friend_profile.h"
 #include "game/friends/friend_service.h"
@@ -113,11 +115,16 @@ void FriendHead::SetData(int head, int frameID, uint32_t uid, bool isSelf) {
   // Another player's own picture comes from the avatar host: 0 once cached here, 9999 when fetched anew.
   auto service = FriendService::gi();
   if (!service) return;
-  engine::Ref<engine::Image> target = icon;
-  service->GetHeadSprite(uid, CallBack<engine::Sprite*>([target](engine::Sprite* picture) {
-                           if (target && picture) target->sprite(picture);
+  // A kept picture comes at once, into a head not shown yet too (a popup's, filled before it opens); a
+  // fetched one only while the head's opening is the one shown.
+  Opening<FriendHead> self = this;
+  auto waiting = std::make_shared<bool>(false);
+  service->GetHeadSprite(uid, CallBack<engine::Sprite*>([self, waiting](engine::Sprite* picture) {
+                           FriendHead* target = *waiting ? self.get() : self.screen();
+                           if (target && target->icon && picture) target->icon->sprite(picture);
                          }),
                          head == kOwnPictureAvatarId);
+  *waiting = true;
 }
 
 void FriendHead::ChangeSelfHead(int id, uint32_t /*uid*/) {
@@ -459,7 +466,7 @@ void FriendList::CollectAllPackage() {
     PopupMessageManager::ShowInfo(2678);
     return;
   }
-  engine::Ref<FriendList> self(this);
+  Opening<FriendList> self = this;
   service->CollectAllPackage(CallBack<FriendService::Rewards>([self](FriendService::Rewards rewards) {
     FriendService::ShowRewards(rewards);
     if (self) self->Refresh();

@@ -26,6 +26,7 @@
 #include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "game/characters/character_service.h"
 #include "game/fishing/fishing_manager.h"
@@ -280,7 +281,7 @@ void FriendProfile::SetFriendBadge() {
 void FriendProfile::LikeOnClick() {
   auto service = FriendService::gi();
   if (!service || !data) return;
-  engine::Ref<FriendProfile> self(this);
+  Opening<FriendProfile> self = this;
   if (isSelf) {
     service->CollectLikePackage(CallBack<FriendService::Rewards, bool>([self](FriendService::Rewards rewards, bool ok) {
       if (ok) FriendService::ShowRewards(rewards);
@@ -344,7 +345,7 @@ void FriendProfile::OnFrameSelected(int id) {
 void FriendProfile::ChangeTitle() {
   auto* view = View();
   if (!view || !view->popup) return;
-  engine::Ref<FriendProfile> self(this);
+  Opening<FriendProfile> self = this;
   view->popup->ShowChangeTitle(CallBack<>([self] {
     if (auto model = Model(); self && model) SetText(self->title.get(), model->GetMyTitle());
   }));
@@ -691,7 +692,9 @@ void FriendPopupChangeBadge::ConfirmSelect() {
   if (currentType != 1) return;
   auto service = FriendService::gi();
   if (!service) return;
-  service->ChangeBadge(&showingList, CallBack<>([] {
+  Opening<FriendPopupChangeBadge> self = this;
+  service->ChangeBadge(&showingList, CallBack<>([self] {
+                         if (!self) return;
                          if (auto* view = FriendView::Open(); view && view->popup) view->popup->btnOnClick(true);
                        }));
 }
@@ -746,13 +749,24 @@ void FriendPopup::ShowChangeBG(CallBack<> yes, CallBack<> no) {
   parts::Show(bg_raycast.get(), true);
   auto cgs = CGListService::gi();
   if (!cgs) return;
+  Opening<FriendPopup> self = this;
   engine::Ref<FriendPopupChangeBG> panel = ChangeBgManager;
-  cgs->InitCgList(CallBack<>([panel] {
+  cgs->InitCgList(CallBack<>([self, panel] {
+    if (!self) {
+      if (auto* popup = self.screen()) popup->LowerIdleBlocker();
+      return;
+    }
     if (!panel) return;
     panel->Init();
     panel->LoadData();
     panel->ResCheck({});
   }));
+}
+
+void FriendPopup::LowerIdleBlocker() {
+  for (engine::Transform* child : transform()->children())
+    if (child->gameObject() != bg_raycast.get() && child->gameObject()->activeSelf()) return;
+  parts::Show(bg_raycast.get(), false);
 }
 
 void FriendPopup::ShowChangeBadge(CallBack<> yes, CallBack<> no, int id) {

@@ -190,6 +190,8 @@ class FriendPopup : public engine::Component {
   // Back to the badge panel under it; neither answer runs.
   void CloseBadgeDetail();
   void btnOnClick(bool isYes);
+  // Takes down the blocker a panel raised before its answer, when that answer is dropped and no panel shows.
+  void LowerIdleBlocker();
 };
 
 }  // namespace varel::game::ui

@@ -3,6 +3,7 @@
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/reflect/register.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/friends/friend_background.h"
@@ -109,7 +110,7 @@ void FriendView::GoProfile(uint32_t uid) {
   auto service = FriendService::gi();
   // A friend removed meanwhile has no card: the list stays.
   if (uid != 0 && (!service || !service->model->GetDataFromFriendList(uid))) return;
-  engine::Ref<FriendView> self(this);
+  Opening<FriendView> self = this;
   ProfileResCheck(uid, CallBack<>([self, uid] {
                     if (!self) return;
                     self->currentView = FriendSubView::PROFILE;

@@ -19,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "frame/items/resource.h"
 #include "frame/items/resource_type.h"
+#include "frame/view/opening.h"
 #include "game/items/inventory_service.h"
 #include "game/items/items_joins.h"
 #include "proto/logic.pb.h"
@@ -196,7 +197,7 @@ void BackpackSelectItemPanel::OnComfirmBtnClick() {
     engine::console::Error("BackpackSelectItemPanel: no way to open packages");
     return;
   }
-  engine::Ref<BackpackSelectItemPanel> self(this);
+  Opening<BackpackSelectItemPanel> self = this;
   usePackage(itemModel->Id, currentNum, needSelect ? _SelectedItem.get() : nullptr,
              CallBack<std::vector<PTGameElement>>([self](std::vector<PTGameElement> got) {
                std::vector<std::shared_ptr<Resource>> rewards = Resource::GetResource(got);

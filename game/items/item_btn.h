@@ -98,7 +98,7 @@ class ItemBtn : public engine::Component {
   void ClickAtBackpacWupin();
   void useThisItem(int n);
   void useRamdomPackage(int n);
-  void ramdomPackageSuccesscallback(std::vector<PTGameElement> rewards);
+  static void ramdomPackageSuccesscallback(std::vector<PTGameElement> rewards);
   void InitAtBackpackCailiao(int index);
   void refreshBackpackCailiao(std::shared_ptr<Materials> oldmat, std::shared_ptr<Materials> newmat);
   void ClickAtBackpackCailiao();

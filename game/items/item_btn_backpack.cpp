@@ -183,7 +183,8 @@ void ItemBtn::useRamdomPackage(int n) {
     engine::console::Error("ItemBtn: no package service to open package " + std::to_string(_BackpackWupinID));
     return;
   }
-  usePackage(_BackpackWupinID, n, nullptr, ENGINE_BIND(this, ItemBtn::ramdomPackageSuccesscallback), {});
+  // What the package gave is shown even once the cell is gone (the backpack closed meanwhile).
+  usePackage(_BackpackWupinID, n, nullptr, CallBack<std::vector<PTGameElement>>(&ItemBtn::ramdomPackageSuccesscallback), {});
 }
 
 void ItemBtn::ramdomPackageSuccesscallback(std::vector<PTGameElement> rewards) {

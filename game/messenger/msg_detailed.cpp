@@ -14,6 +14,7 @@
 #include "engine/reflect/register.h"
 #include "engine/tween/shortcuts.h"
 #include "frame/items/resource.h"
+#include "frame/view/opening.h"
 #include "game/messenger/lookups.h"
 #include "game/messenger/msg_detailed_model.h"
 #include "game/messenger/node_rewards.h"
@@ -140,10 +141,14 @@ bool MsgDetailed::PlayWechat(int msgId) {
   AppendDateRow();
   if (scroll) scroll->ScrollOneItemAtBtm();
   const int ticket = ++ticket_;
-  auto begin = [this, ticket] {
-    if (ticket != ticket_) return;  // another chat started meanwhile
-    currentState = PanelState::Talking;
-    timer = 999;
+  // The records come from the server: an answer for a chat shut meanwhile starts nothing; opened again, the chat
+  // goes on from where it stood (SetData).
+  Opening<MsgDetailed> self = this;
+  auto begin = [self, ticket] {
+    MsgDetailed* chat = self.get();
+    if (!chat || ticket != chat->ticket_) return;  // away, or another chat started meanwhile
+    chat->currentState = PanelState::Talking;
+    chat->timer = 999;
   };
   if (auto runner = GameStoryManager::gi())
     runner->CollectOnlyIDServerData(*storyFile, begin);

@@ -255,7 +255,9 @@ void MsgListPanel::CallbackForListItem(int wechatItem, int id) {
       break;
     case WechatItem::Voice:
       if (!WeChatManager::gi()) WeChatManager::Create(true);
-      WeChatManager::gi()->OpenWithResCheck(WechatItem::Voice, id, WeChatManager::EnterMode::Wechat);
+      // The call opens over the phone and leads back to it: not once the phone was left meanwhile.
+      WeChatManager::gi()->OpenWithResCheck(WechatItem::Voice, id, WeChatManager::EnterMode::Wechat,
+                                            Opening<engine::Component>(weChatView));
       break;
   }
   gameObject()->SetActive(false);

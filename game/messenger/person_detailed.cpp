@@ -12,6 +12,7 @@
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frame/view/opening.h"
 #include "game/characters/character_service.h"
 #include "game/messenger/lookups.h"
 #include "game/messenger/we_chat_view.h"
@@ -125,38 +126,40 @@ void PersonDetailed::ChangeName() {
   if (!model) return;
   const std::string input = editNameField ? editNameField->text() : std::string();
   if (editorReturnBtn) editorReturnBtn->interactable(false);
-  engine::Ref<PersonDetailed> self(this);
-  ChangeNamePanel::CheckNameLocal(input, CallBack<bool>([self, input](bool ok) {
+  // The card may be shut, or show another contact, by the time the check or the rename answers: the button
+  // taken for the request comes back whatever, the card changes only for the opening that asked.
+  Opening<PersonDetailed> self = this;
+  auto giveBack = [self] {
+    PersonDetailed* card = self.screen();
+    if (card && card->editorReturnBtn) card->editorReturnBtn->interactable(true);
+  };
+  ChangeNamePanel::CheckNameLocal(input, CallBack<bool>([self, input, giveBack](bool ok) {
     PersonDetailed* card = self.get();
-    if (!card) return;
     auto service = WechatService::gi();
-    if (!ok || !service || !card->model) {
-      if (card->editorReturnBtn) card->editorReturnBtn->interactable(true);
+    if (!ok || !card || !service || !card->model) {
+      giveBack();
       return;
     }
     service->SetUsername(
         card->model->roleId, input,
-        CallBack<int>([self, input](int result) {
-          PersonDetailed* card = self.get();
-          if (!card) return;
-          if (card->editorReturnBtn) card->editorReturnBtn->interactable(true);
+        CallBack<int>([self, input, giveBack](int result) {
+          giveBack();
+          // What the server said of the name is told whether or not the card is still up.
           switch (result) {
-            case 1:
-              PopupMessageManager::ShowInfo(TextOf(2549));
-              if (card->userName) card->userName->text(input);
-              card->NameLines(true);
-              Show(card->editorPopup.get(), false);
-              break;
+            case 1: PopupMessageManager::ShowInfo(TextOf(2549)); break;
             case 0: PopupMessageManager::ShowInfo(TextOf(2548)); break;
             case 2: PopupMessageManager::ShowInfo(TextOf(2539)); break;
             case -1: PopupMessageManager::ShowInfo(TextOf(2547)); break;
             default: break;
           }
+          PersonDetailed* card = self.get();
+          if (result != 1 || !card) return;
+          if (card->userName) card->userName->text(input);
+          card->NameLines(true);
+          Show(card->editorPopup.get(), false);
         }),
         // A failed answer leaves the popup usable for another try.
-        CallBack<>([self] {
-          if (self && self->editorReturnBtn) self->editorReturnBtn->interactable(true);
-        }));
+        CallBack<>(giveBack));
   }));
 }
 

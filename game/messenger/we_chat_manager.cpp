@@ -20,6 +20,16 @@ namespace varel::game {
 using namespace messenger;
 
 void WeChatManager::OpenWithResCheck(WechatItem itemType, int id, EnterMode mode) {
+  CheckThenOpen(itemType, id, mode, [] { return true; });
+}
+
+void WeChatManager::OpenWithResCheck(WechatItem itemType, int id, EnterMode mode,
+                                     Opening<engine::Component> askedFrom) {
+  CheckThenOpen(itemType, id, mode, [askedFrom] { return static_cast<bool>(askedFrom); });
+}
+
+void WeChatManager::CheckThenOpen(WechatItem itemType, int id, EnterMode mode,
+                                  std::function<bool()> stillAsked) {
   if (itemType != WechatItem::Voice) {
     Open(itemType, id, mode);
     return;
@@ -32,8 +42,14 @@ void WeChatManager::OpenWithResCheck(WechatItem itemType, int id, EnterMode mode
     return;
   }
   engine::Ref<WeChatManager> self(this);
-  downloads->ResourceCheckPaths(*paths, CallBack<bool>([self, itemType, id, mode](bool) {
-    if (self) self->Open(itemType, id, mode);
+  downloads->ResourceCheckPaths(*paths, CallBack<bool>([self, itemType, id, mode, stillAsked](bool) {
+    if (!self) return;
+    if (!stillAsked()) {
+      engine::console::Log("WeChatManager: voice call " + std::to_string(id) +
+                           " not opened: its screen was left");
+      return;
+    }
+    self->Open(itemType, id, mode);
   }));
 }
 

@@ -2,11 +2,13 @@
 // Every way into the phone from outside: a chat or an article opens the phone on it at once; a voice call
 // first has what its script shows (backgrounds, the models of other characters) checked and, where
 // missing, downloaded after the player confirms.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/singleton.h"
+#include "frame/view/opening.h"
 #include "game/story/graph/wechat_item.h"
 
 namespace varel::game {
@@ -18,6 +20,8 @@ class WeChatManager : public SingleMonoBehaviour<WeChatManager> {
   enum class EnterMode { Wechat = 0, Story = 1, Mainview = 2 };
 
   void OpenWithResCheck(WechatItem itemType, int id, EnterMode mode);
+  // From a screen: a voice call whose check answers after `askedFrom`'s opening ended opens nothing.
+  void OpenWithResCheck(WechatItem itemType, int id, EnterMode mode, Opening<engine::Component> askedFrom);
   void Open(WechatItem itemType, int id, EnterMode mode);
   // The paths a call's script needs; none (logged) without the call row, its story row or the script.
   std::optional<std::vector<std::string>> FindRes_voice(int id);
@@ -25,6 +29,9 @@ class WeChatManager : public SingleMonoBehaviour<WeChatManager> {
   // In stored order, repeats kept: the model templates of the NPCs speaking (when `needModel`) and the
   // background pictures.
   static std::vector<std::string> FindResInStory(const StoryActions& story, bool needModel);
+
+ private:
+  void CheckThenOpen(WechatItem itemType, int id, EnterMode mode, std::function<bool()> stillAsked);
 };
 
 }  // namespace varel::game

@@ -20,6 +20,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/items/resource.h"
+#include "frame/view/opening.h"
 #include "game/minigames/claw_move.h"
 #include "game/minigames/jia_wawa_view.h"
 #include "proto/logic.pb.h"
@@ -207,13 +208,12 @@ bool JiaWawaGameController::GameStart() {
   }
   if (m_clawMove) m_clawMove->ResetClaw();
   Show(TicketCountText.get(), false);
-  engine::Ref<JiaWawaGameController> self(this);
+  Opening<JiaWawaGameController> self = this;
   const int machine = m_JiaWawaView->MachineID();
   startAsked = true;
   service->StartGame(machine, CallBack<int, JiaWawaService::Dolls, JiaWawaService::Dolls>(
                                   [self, machine](int remain, JiaWawaService::Dolls succ, JiaWawaService::Dolls show) {
-                                    if (!self || !self->startAsked || !self->gameObject()->activeInHierarchy() ||
-                                        self->phase != Phase::Idle) {
+                                    if (!self || !self->startAsked || self->phase != Phase::Idle) {
                                       // The player left (or opened the machine anew) before the server's start
                                       // came: its game ends at once, nothing caught, as when leaving during the
                                       // start.
@@ -446,10 +446,9 @@ void JiaWawaGameController::ReportGame() {
         break;
       }
   if (auto service = JiaWawaService::gi()) {
-    engine::Ref<JiaWawaGameController> self(this);
-    service->EndGame(m_JiaWawaView ? m_JiaWawaView->MachineID() : 0, myCatches, CallBack<std::vector<PTGameElement>>([self](std::vector<PTGameElement> awards) {
-                       if (self) self->PopUpPtgameelementsGet(std::move(awards));
-                     }));
+    // The prizes are shown whatever became of the screen: the report goes out on its closing too.
+    service->EndGame(m_JiaWawaView ? m_JiaWawaView->MachineID() : 0, myCatches,
+                     CallBack<std::vector<PTGameElement>>(&JiaWawaGameController::PopUpPtgameelementsGet));
   }
 }
 

@@ -110,7 +110,7 @@ class JiaWawaGameController : public engine::Component {
   void randomADollList(const JiaWawaService::Dolls& succList, const JiaWawaService::Dolls& showList);
   // Each element goes in at a random place short of the end: the first one always ends last.
   static std::vector<DollBall> RandomSort(std::vector<DollBall> list);
-  void PopUpPtgameelementsGet(std::vector<PTGameElement> awards);
+  static void PopUpPtgameelementsGet(std::vector<PTGameElement> awards);
 
   void AfterToubiTimeline();
   void AfterGameStartTimeline();

@@ -19,6 +19,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "frame/items/materials.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "game/items/inventory_service.h"
 #include "game/minigames/jia_wawa_game_controller.h"
@@ -180,10 +181,11 @@ void JiaWawaView::ShowBuyTicketWindow() {
       PopupMessageManager::ShowInfo(kNoGold);
       return;
     }
+    // A ticket bought after the player left (or opened the machine anew) stays held for the next game.
+    Opening<JiaWawaView> shown = self.get();
     if (auto service = JiaWawaService::gi())
-      service->BuyJiaWawaTicket({}, CallBack<>([self] {
-                                  // A ticket bought after the player left stays held for the next game.
-                                  if (self && self->gameObject()->activeInHierarchy()) self->TouBi();
+      service->BuyJiaWawaTicket({}, CallBack<>([shown] {
+                                  if (shown) shown->TouBi();
                                 }));
   });
 }

@@ -30,6 +30,7 @@
 #include "frame/items/materials.h"
 #include "frame/items/resource.h"
 #include "frame/view/view_map.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "game/activities/activity_state_service.h"
 #include "game/guide/player_guide_manager.h"
@@ -528,10 +529,12 @@ engine::GameObject* MissionView::CollectMask() const {
 }
 
 void MissionView::CollectAll(int type, int activityId) {
-  engine::Ref<MissionView> self = this;
+  // The mask holds off taps while the claim is out; a screen closed meanwhile kept it up, so any answer
+  // takes it away.
+  Opening<MissionView> self = this;
   auto hideMask = CallBack<>([self] {
-    if (!self) return;
-    if (auto* mask = self->CollectMask()) mask->SetActive(false);
+    if (auto* view = self.screen())
+      if (auto* mask = view->CollectMask()) mask->SetActive(false);
   });
   if (type == kPageMainStage) {
     if (auto achievements = AchievementService::gi()) achievements->GetRewardByType(AchievementService::kMissionAchievementType);

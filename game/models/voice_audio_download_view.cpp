@@ -7,6 +7,7 @@
 #include "engine/platform/prefs.h"
 #include "engine/reflect/register.h"
 #include "engine/ui/text.h"
+#include "frame/view/opening.h"
 #include "resources/resource_downloader_manager.h"
 
 namespace varel::game {
@@ -44,18 +45,20 @@ void VoiceAudioDownloadView::Download(bool japanese) {
   engine::Prefs::SetInt(kShownKey, 1);
   engine::Prefs::Save();
   downloading = true;
-  engine::Ref<VoiceAudioDownloadView> self(this);
+  // The pack chosen is the player's voice once it is on the phone, whether or not the offer is still up; the
+  // offer shut (or shown again) meanwhile is neither refreshed nor closed, only let take taps again.
+  Opening<VoiceAudioDownloadView> self = this;
   downloader->ResourceCheck_Audio(japanese ? LanguageType::jp : LanguageType::zh,
                                   CallBack<bool>([self, japanese](bool success) {
+                                    if (VoiceAudioDownloadView* offer = self.screen()) offer->downloading = false;
+                                    if (success)
+                                      if (auto audio = AudioManager::gi())
+                                        audio->SetLanguageType(japanese ? AudioLanguage::JP : AudioLanguage::ZH);
                                     if (!self) return;
-                                    self->downloading = false;
-                                    if (!success) {
+                                    if (success)
+                                      self->Close();
+                                    else
                                       self->InitialVoiceBtn();
-                                      return;
-                                    }
-                                    if (auto audio = AudioManager::gi())
-                                      audio->SetLanguageType(japanese ? AudioLanguage::JP : AudioLanguage::ZH);
-                                    self->Close();
                                   }));
 }
 

@@ -11,6 +11,7 @@
 #include "engine/reflect/register.h"
 #include "engine/ui/controls/dropdown.h"
 #include "engine/ui/controls/slider.h"
+#include "frame/view/opening.h"
 #include "resources/resource_downloader_manager.h"
 
 namespace varel::game {
@@ -133,7 +134,9 @@ void VoiceSetting::OnVioceLanguageChange(int value) {
     ShowCurrentLanguage();
     return;
   }
-  engine::Ref<VoiceSetting> self(this);
+  // A fetched pack is chosen whenever it lands; a failed one puts the drop-down back only on the page that asked
+  // (a page opened again shows the language as it is).
+  Opening<VoiceSetting> self = this;
   downloader->ResourceCheck_Audio(japanese ? LanguageType::jp : LanguageType::zh,
                                   CallBack<bool>([self, language](bool success) {
                                     if (success) {

@@ -13,6 +13,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_util.h"
 #include "engine/ui/text.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/characters/magic_positions.h"
@@ -183,6 +184,10 @@ void DailyVitalityView::SetCollected() {
 
 void DailyVitalityView::OnCollected() {
   SetCollected();
+  TellCollected();
+}
+
+void DailyVitalityView::TellCollected() {
   PopupMessageManager::ShowInfo(ui::TextById(2009) + ui::TextById(106));
   if (auto audio = AudioManager::gi()) audio->PlayUISound("sound_effect_Result.ogg");
 }
@@ -190,13 +195,15 @@ void DailyVitalityView::OnCollected() {
 void DailyVitalityView::OnReceiveBtnClicked() {
   auto service = DailyVitalityService::gi();
   if (!service) return;
-  engine::Ref<DailyVitalityView> self = this;
-  service->TryReceivingVitality(CallBack<>([self] {
-                                  if (self) self->OnCollected();
-                                }),
-                                CallBack<>([self] {
+  Opening<DailyVitalityView> self = this;
+  // The vitality is the account's whether or not this opening is still shown: only the look waits for it.
+  auto collected = [self] {
+    if (auto* view = self.get()) view->OnCollected();
+    else TellCollected();
+  };
+  service->TryReceivingVitality(CallBack<>(collected), CallBack<>([collected] {
                                   engine::console::Log("领取体力失败了， 应该是已经领过了");
-                                  if (self) self->OnCollected();
+                                  collected();
                                 }));
 }
 

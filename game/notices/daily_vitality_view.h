@@ -50,6 +50,8 @@ class DailyVitalityView : public View {
   // The button greyed and the amount cleared: nothing (more) to collect.
   void SetCollected();
   void OnCollected();
+  // The collection's tip and sound, which the player gets even once the screen is closed.
+  static void TellCollected();
   static engine::Routine FitLine(engine::Ref<DailyVitalityView> self);
 
   std::shared_ptr<DailyVitalityViewModel> model;

@@ -22,6 +22,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "frame/items/resource.h"
+#include "frame/view/opening.h"
 #include "game/guide/player_guide_manager.h"
 #include "game/notices/view_parts.h"
 #include "game/workshop/upgrade_bottom_btn_highlight.h"
@@ -279,7 +280,7 @@ void MailView::loadMailDetail(std::shared_ptr<MailObject> mail, MailItemPrefabCo
   if (!mail) return;
   CurrEdittingMailItemPrefabControl = entry;
   auto service = MailService::gi();
-  engine::Ref<MailView> self = this;
+  Opening<MailView> self = this;
   if (service && !mail->is_read)
     service->ReadSelecteMail(mail->mailid, CallBack<>([self] {
                                if (self && self->CurrEdittingMailItemPrefabControl) self->CurrEdittingMailItemPrefabControl->RefreshThis();
@@ -361,23 +362,25 @@ void MailView::showMailDetailGetBtn(MailState state) {
 void MailView::OnGetThisMailItemBtnClicked() {
   auto service = MailService::gi();
   if (!service || !current_mailObject) return;
-  engine::Ref<MailView> self = this;
-  service->GetSelectMailItems(current_mailObject->mailid, CallBack<>([self] {
+  Opening<MailView> self = this;
+  // The rewards are those of the mail asked for, whichever mail the screen shows when the answer comes.
+  auto items = current_mailObject->items;
+  service->GetSelectMailItems(current_mailObject->mailid, CallBack<>([self, items] {
+                                if (items) QueueRewards(*items);
+                                DownloadOwnedOutfits();
                                 if (self) self->getItemSuccesscallBack();
                               }));
 }
 
 void MailView::getItemSuccesscallBack() {
-  if (current_mailObject && current_mailObject->items) QueueRewards(*current_mailObject->items);
   if (PopUpMailDetailWindowPanel) PopUpMailDetailWindowPanel->HidePanel();
   if (CurrEdittingMailItemPrefabControl) CurrEdittingMailItemPrefabControl->RefreshThis();
-  DownloadOwnedOutfits();
 }
 
 void MailView::OnCollectPopupMail() {
   auto service = MailService::gi();
   if (!service || !current_mailObject) return;
-  engine::Ref<MailView> self = this;
+  Opening<MailView> self = this;
   service->CollectSelectMail(current_mailObject->mailid,
                              CallBack<>([self] {
                                if (!self) return;
@@ -391,7 +394,7 @@ void MailView::OnCollectPopupMail() {
 void MailView::OnUncollectPopupMail() {
   auto service = MailService::gi();
   if (!service || !current_mailObject) return;
-  engine::Ref<MailView> self = this;
+  Opening<MailView> self = this;
   service->UnCollectSelectMail(current_mailObject->mailid, CallBack<>([self] {
                                  if (!self) return;
                                  Show(self->PopUpCollectOn.get(), false);
@@ -403,7 +406,7 @@ void MailView::OnUncollectPopupMail() {
 void MailView::OnGetAllMailItemBtnClicked() {
   auto service = MailService::gi();
   if (!service) return;
-  engine::Ref<MailView> self = this;
+  Opening<MailView> self = this;
   service->GetAllMailItems(CallBack<std::vector<PTGameElement>>([self](std::vector<PTGameElement> received) {
     if (received.empty())
       PopupMessageManager::ShowInfo(2556);

@@ -15,6 +15,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "game/collection/encyclopedia_manager.h"
 #include "game/items/inventory_service.h"
@@ -323,12 +324,14 @@ void BGSelectBtn::OnThisBgBtnClick() {
     if (inventory && type == kElementDiamond) affordable = inventory->Diamond() >= count;
     else if (inventory && type == kElementCoin) affordable = inventory->Gold() >= count;
     engine::Ref<BGSelectBtn> self(this);
+    Opening<BGSelectBtn> shown = this;
     PopupMessageManager::ShowBuyComfirm(count, type, ui::TextById(row->Name), affordable,
                                         CallBack<CallBack<>>([self](CallBack<> success) {
                                           if (self) self->ComfirmBuy(success);
                                         }),
-                                        CallBack<>([self] {
-                                          if (self) self->OnBuySuccess();
+                                        CallBack<>([shown] {
+                                          if (shown) shown->OnBuySuccess();
+                                          else TellBought();
                                         }));
     return;
   }
@@ -356,8 +359,10 @@ void BGSelectBtn::ComfirmBuy(CallBack<> callback) {
   settings->PurchaseBackgroundImage(m_bgid, callback, CallBack<>([] { PopupMessageManager::ShowInfo(std::string(kPurchaseRefused)); }));
 }
 
+void BGSelectBtn::TellBought() { PopupMessageManager::ShowInfo(2112); }
+
 void BGSelectBtn::OnBuySuccess() {
-  PopupMessageManager::ShowInfo(2112);
+  TellBought();
   UnlockThis();
 }
 

@@ -120,6 +120,8 @@ class BGSelectBtn : public engine::Component {
   void UnMarkThis();
   void OnThisBgBtnClick();
   void ComfirmBuy(CallBack<> callback);
+  // The purchase's tip, told even once the screen that bought is closed.
+  static void TellBought();
   void OnBuySuccess();
 };
 

@@ -22,6 +22,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "frame/items/resource.h"
+#include "frame/view/opening.h"
 #include "game/settings/settings_joins.h"
 #include "proto/logic.pb.h"
 #include "ui/popup/popup_message_manager.h"
@@ -281,7 +282,7 @@ void BindPhoneSetting::SendCode() {
   currentPhoneNumber = number;
   auto settings = SettingService::gi();
   if (!settings) return;
-  engine::Ref<BindPhoneSetting> self(this);
+  Opening<BindPhoneSetting> self = this;
   settings->RequestSendCode(number, CallBack<>([self] {
                               if (!self) return;
                               if (self->sendBtn)
@@ -299,9 +300,14 @@ void BindPhoneSetting::CheckCode() {
   currentPhoneNumber = number;
   auto settings = SettingService::gi();
   if (!settings) return;
-  engine::Ref<BindPhoneSetting> self(this);
+  Opening<BindPhoneSetting> self = this;
   settings->RequestBindPhone(number, typed, CallBack<std::vector<PTGameElement>>([self](std::vector<PTGameElement> awards) {
-                               if (!self) return;
+                               if (!self) {
+                                 // The binding's rewards are the account's: shown without the screen's stamp.
+                                 if (!awards.empty())
+                                   PopupMessageManager::ShowInfo(PanelType::RewardPanel, {Resource::GetResource(awards)});
+                                 return;
+                               }
                                self->SetStatus(Status::binded);
                                self->ShowRewards(awards);
                                if (auto audio = AudioManager::gi()) audio->PlayUISound("sound_effect_Result.ogg");

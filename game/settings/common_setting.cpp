@@ -20,6 +20,7 @@
 #include "engine/ui/controls/input_field.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "game/characters/character_service.h"
 #include "game/items/inventory_service.h"
@@ -234,7 +235,7 @@ void CommonSetting::OnConfirmChangeNameBtnClick() {
   }
   auto account = AccountDataService::gi();
   const std::string oldName = account ? account->getAccountData().name : std::string();
-  engine::Ref<CommonSetting> self(this);
+  Opening<CommonSetting> self = this;
   settings->ChangeName(name, CallBack<>([self, oldName] {
                          PopupMessageManager::ShowInfo(106);
                          if (self && self->m_settingChangeName.Self) self->m_settingChangeName.Self->SetActive(false);

@@ -36,6 +36,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_util.h"
 #include "engine/ui/text.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "game/characters/magic_positions.h"
 #include "game/items/inventory_service.h"
@@ -131,6 +132,8 @@ engine::Vector4 RolePlace(int roleID) {
   if (roleID == 1) return MagicPositions::Role1PositionForCharacter;
   return MagicPositions::PositionForMainV4[static_cast<size_t>(std::clamp(roleID, 1, 8) - 1)];
 }
+
+void TellBought() { PopupMessageManager::ShowInfo(std::string("购买成功")); }
 
 }  // namespace
 
@@ -531,15 +534,20 @@ void PhotoBgSelectPrefab::OnBgSelectClick() {
 void PhotoBgSelectPrefab::ComfirmBuy(CallBack<> /*BuySuccessCallBack*/) {
   auto settings = SettingService::gi();
   if (!settings) return;
-  engine::Ref<PhotoBgSelectPrefab> self(this);
+  // The player is told of a purchase whenever it lands; only the cell of the opening that bought unlocks (the
+  // next opening draws its cells from what is owned).
+  Opening<PhotoBgSelectPrefab> self = this;
   settings->PurchaseBackgroundImage(m_bgid, CallBack<>([self] {
-                                      if (self) self->OnBuySuccess();
+                                      if (self)
+                                        self->OnBuySuccess();
+                                      else
+                                        TellBought();
                                     }),
                                     CallBack<>([] { PopupMessageManager::ShowInfo(std::string("购买失败")); }));
 }
 
 void PhotoBgSelectPrefab::OnBuySuccess() {
-  PopupMessageManager::ShowInfo(std::string("购买成功"));
+  TellBought();
   UnlockThis();
 }
 

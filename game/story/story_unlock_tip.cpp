@@ -15,6 +15,7 @@
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
+#include "frame/view/opening.h"
 #include "game/engagement/engagement_manager.h"
 #include "game/engagement/engagement_service.h"
 #include "game/items/inventory_service.h"
@@ -302,7 +303,8 @@ void StoryUnlockTip::ClickUnlock() {
   }
   if (info->type != StoryDataUnlockType::Ouyu) return;
   const int nodeID = info->nodeID;
-  engine::Ref<StoryUnlockTip> self = this;
+  // The tip may be shut and opened again for another choice before the answer: only the one that asked closes.
+  Opening<StoryUnlockTip> self = this;
   PopupMessageManager::ShowSmallTip(2746, CallBack<>(), CallBack<>([self, nodeID] {
                                       auto dates = EngagementService::gi();
                                       auto manager = EngagementManager::gi();

@@ -28,6 +28,7 @@
 #include "engine/ui/rect_util.h"
 #include "engine/ui/text.h"
 #include "frame/local/native_data_manager.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "game/characters/character_service.h"
 #include "game/items/tmp_static_data_save.h"
@@ -1063,14 +1064,16 @@ void IndividualTowerView::OnClickSelectConfrim() {
   }
   auto multi = MultiTowerService::gi();
   if (!multi) return;
-  engine::Ref<IndividualTowerView> self(this);
+  // The choice's answer closes the panel and resumes the stopped entry of this opening only: a screen closed or
+  // opened again meanwhile neither loses its panel nor enters a level it did not ask for.
+  Opening<IndividualTowerView> self = this;
   multi->RequestSelectNewBuff(model->SeletedNewBuffId, model->SeletedOldBuffId, 0, CallBack<>([self] {
                                 if (self) self->OnClickSelectClose(true);
                               }));
 }
 
 void IndividualTowerView::OnClickSelectDrop() {
-  engine::Ref<IndividualTowerView> self(this);
+  Opening<IndividualTowerView> self = this;
   PopupMessageManager::ShowSmallTip("确认放弃此次愿望？", CallBack<>(), CallBack<>([self] {
                                       auto multi = MultiTowerService::gi();
                                       if (!multi) return;
@@ -1099,7 +1102,10 @@ void IndividualTowerView::OpenMultiTowerShop() {
     engine::console::Error("IndividualTowerView: no multi-tower store");
     return;
   }
-  shop->RequestStores({store->Value}, CallBack<>([] {
+  // The store opens over the opening that asked for it, not over whatever is shown when the answer comes.
+  Opening<IndividualTowerView> self = this;
+  shop->RequestStores({store->Value}, CallBack<>([self] {
+                        if (!self) return;
                         auto mall = ShoppingMallService::gi();
                         if (!mall) return;
                         auto shown = VModel::New<SimpleShopViewModel>();

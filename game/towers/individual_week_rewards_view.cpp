@@ -8,6 +8,7 @@
 #include "config/tables/text_tables.h"
 #include "config/tables/tower_tables.h"
 #include "core/audio_manager.h"
+#include "core/messenger.h"
 #include "core/utils/cells.h"
 #include "engine/base/color.h"
 #include "engine/base/log.h"
@@ -134,6 +135,14 @@ void IndividualWeekRewardsView::Init() {
   }
 }
 
+// The cards follow the service's records, whichever opening the claim that changed them was sent from.
+void IndividualWeekRewardsView::InitListener() {
+  View::InitListener();
+  Messenger::AddEventListener("UPDATE_TOWER_REWARDS", this, CallBack<>([this] {
+                                if (isActiveAndEnabled()) Refresh();
+                              }));
+}
+
 void IndividualWeekRewardsView::OnStart() {
   View::OnStart();
   Refresh();
@@ -169,16 +178,15 @@ void IndividualWeekRewardsView::Refresh() {
 void IndividualWeekRewardsView::Claim(const std::vector<int>& roleIds) {
   auto towers = IndividualTowerService::gi();
   if (!towers || roleIds.empty()) return;
-  engine::Ref<IndividualWeekRewardsView> self(this);
-  towers->GerRolesLastWeekRewards(
-      roleIds, CallBack<std::vector<std::shared_ptr<PTGameElement>>>(
-                   [self](std::vector<std::shared_ptr<PTGameElement>> rewards) {
-                     std::vector<PTGameElement> elements;
-                     for (const auto& reward : rewards)
-                       if (reward) elements.push_back(*reward);
-                     PopupMessageManager::ShowInfo(PanelType::RewardPanel, {Resource::GetResource(elements)});
-                     if (self) self->Refresh();
-                   }));
+  // What was claimed is shown whenever the answer comes; the cards redraw from the service's own event.
+  using Rewards = std::vector<std::shared_ptr<PTGameElement>>;
+  towers->GerRolesLastWeekRewards(roleIds, CallBack<Rewards>([](Rewards rewards) {
+                                    std::vector<PTGameElement> elements;
+                                    for (const auto& reward : rewards)
+                                      if (reward) elements.push_back(*reward);
+                                    PopupMessageManager::ShowInfo(PanelType::RewardPanel,
+                                                                  {Resource::GetResource(elements)});
+                                  }));
 }
 
 }  // namespace varel::game::ui

@@ -52,6 +52,7 @@ class IndividualWeekRewardsView : public View {
   std::vector<std::shared_ptr<WeekRewardsItem>> RoleRewardsItems;
 
   void Init() override;
+  void InitListener() override;
   void OnStart() override;
   void OnEnabled() override;
   void Close() override;

@@ -20,6 +20,7 @@
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "game/battle/view/battle_team_slots.h"
 #include "game/characters/character_service.h"
@@ -174,18 +175,18 @@ void MultiTowerRoleStateView::OnConfirmUsingSkill() {
   }
   auto multi = MultiTowerService::gi();
   if (!multi) return;
-  engine::Ref<MultiTowerRoleStateView> self(this);
-  CallBack<> done([self] {
-    if (self) self->OnSelectSuccuss();
+  // The answer closes this opening of the view and resumes the entry of the tower's opening under it; a view or
+  // a tower screen closed or opened again meanwhile is left as it is (the service has the roles' new states).
+  Opening<MultiTowerRoleStateView> self = this;
+  engine::GameObject* shown = ViewMgr::GetView("IndividualTowerView");
+  Opening<IndividualTowerView> tower = shown ? shown->GetComponent<IndividualTowerView>() : nullptr;
+  CallBack<> done([self, tower] {
+    if (!self) return;
+    self->Close();
+    if (auto* screen = tower.get()) screen->OnClickSelectClose(true);
   });
   if (model->selectBuffId != 0) multi->RequestSelectNewBuff(model->selectBuffId, 0, model->seletedRoleId, done);
   else if (model->usingClothingId != 0) multi->RequestUsingClothingSkill(model->usingClothingId, model->seletedRoleId, done);
-}
-
-void MultiTowerRoleStateView::OnSelectSuccuss() {
-  Close();
-  if (auto* tower = ViewMgr::GetView("IndividualTowerView"))
-    if (auto* screen = tower->GetComponent<IndividualTowerView>()) screen->OnClickSelectClose(true);
 }
 
 // ---- clothing skills

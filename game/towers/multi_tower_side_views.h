@@ -57,7 +57,6 @@ class MultiTowerRoleStateView : public View {
   void CloseCompleted() override;
   void OnActorSeleted(bool isOn, PreBattleMultiTowerActor* tglActor);
   void OnConfirmUsingSkill();
-  void OnSelectSuccuss();
   OptionalBuffType UsingBuffType() const;
   const std::shared_ptr<MultiTowerRoleStateViewModel>& Model() const { return model; }
 

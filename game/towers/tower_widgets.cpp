@@ -21,6 +21,7 @@
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "game/battle/battle_res_analysis.h"
 #include "game/items/inventory_service.h"
@@ -196,7 +197,8 @@ void TowerLevelView::CheckResEnter() {
     OnClick();
     return;
   }
-  engine::Ref<TowerLevelView> self(this);
+  // The level is entered from the opening that checked its files: a tower screen closed meanwhile opens nothing.
+  Opening<TowerLevelView> self = this;
   downloader->ResourceCheckPaths(BattleResAnalysis::GetIndividualStageResPaths(model->NpcSet, model->ATType, fightMap),
                                  CallBack<bool>([self](bool ok) {
                                    if (ok && self) self->OnClick();

@@ -19,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "frame/items/equip_item.h"
 #include "frame/items/resource.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "resources/resource_downloader_manager.h"
 #include "resources/sprite_loader.h"
@@ -287,8 +288,9 @@ void PopupView::ShowGiftBag(const PanelTipInfoPtr& tipInfo) {
     PopupMessageManager::OneTipIsFinish(tipInfo);
     return;
   }
-  engine::Ref<PopupView> self(this);
-  // After a purchase the tip closes: the root hides and the offer's turn ends.
+  // After a purchase the tip closes: the root hides and the offer's turn ends, in the showing that offered
+  // it (the popup view hidden meanwhile ended the turn as it went).
+  Opening<PopupView> self = this;
   CallBack<> click([self, tipInfo] {
     if (!self || self->giftBagShown_ != tipInfo) return;
     NewsActive(self->giftBagTrans.get(), false);
@@ -383,13 +385,18 @@ void PopupView::ShowFastEquip(const PanelTipInfoPtr& tipInfo) {
          }
          if (self->fastEquipMiddle) self->fastEquipMiddle->interactable(false);
          const int pieceId = equipItem->id;
+         // The answer closes the offer in the showing that sent it; the next offer enables the button again.
+         Opening<PopupView> asked = self.get();
+         CallBack<> answered([asked, tipInfo] {
+           if (asked && asked->FastEquipTipInfo == tipInfo) asked->ClickCloseFastEquip();
+         });
          equip(equipItem,
-               CallBack<>([close, pieceId] {
+               CallBack<>([answered, pieceId] {
                  if (auto downloads = ResourceDownloaderManager::gi())
                    downloads->ResourceCheck_Cloth({pieceId}, CallBack<bool>());
-                 close();
+                 answered();
                }),
-               close);
+               answered);
        }));
   if (fastEquipMiddle) fastEquipMiddle->interactable(true);
   SetEffect(fastEquipTrans.get(), fastEquipHolder.get(), false, true);

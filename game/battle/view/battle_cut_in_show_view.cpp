@@ -12,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/view/data.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "game/battle/view/battle_rt_mgr.h"
 #include "game/battle/view/battle_view_util.h"
@@ -123,9 +124,14 @@ void BattleCutInShowView::DoChangeRoleAnim(bool isLeft, int newRoleIdx) {
 void BattleCutInShowView::OnClickConfirm() {
   SetButtons(false);
   auto share = ShareService::gi();
-  engine::Ref<BattleCutInShowView> self(this);
+  // The share ends after the platform's answer: a screen closed or shown again meanwhile is not hidden, only
+  // given its buttons back.
+  Opening<BattleCutInShowView> self = this;
   CallBack<> finish([self] {
-    if (!self) return;
+    if (!self) {
+      if (auto* screen = self.screen()) screen->SetButtons(true);
+      return;
+    }
     self->SetButtons(true);
     self->gameObject()->SetActive(false);
   });

@@ -17,6 +17,7 @@
 #include "engine/ui/events/event_data.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "game/battle/battle_joins.h"
 #include "game/battle/view/pre_battle_model.h"
@@ -435,8 +436,9 @@ void UITeamPopup::OnClickBackground() {
     CloseAndRefresh();
     return;
   }
-  engine::Ref<UITeamPopup> self(this);
-  // A refused membership still closes the popup; the team stays dirty and goes again on the next close.
+  // A refused membership still closes the popup; the team stays dirty and goes again on the next close. An
+  // answer after the popup was closed (or opened again) leaves it be: its own close sent the team already.
+  Opening<UITeamPopup> self = this;
   const auto close = [self] {
     if (self) self->CloseAndRefresh();
   };

@@ -14,6 +14,7 @@
 #include "engine/base/log.h"
 #include "engine/object/transform.h"
 #include "frame/scene/scene_transition.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "game/battle/action_order.h"
 #include "game/battle/battle_manager.h"
@@ -164,7 +165,9 @@ void BattleView::BattleIsOverHandler() {
     BattleOver(true);
     return;
   }
-  engine::Ref<BattleView> self(this);
+  // The verdict and the result answers reach only the battle's own screen: once it is gone (its scene left),
+  // the services have kept what the server said and nothing is left to show it on.
+  Opening<BattleView> self = this;
   BattleVerify([self](bool ok) {
     if (self) self->BattleOver(ok);
   });
@@ -212,7 +215,7 @@ void BattleView::OnResult(bool verifyResult, std::optional<std::vector<int>> sta
 
 void BattleView::MainStageOver(bool verifyResult) {
   const bool win = model && model->isWin;
-  engine::Ref<BattleView> self(this);
+  Opening<BattleView> self = this;
   SendStageResult<c2l_story_result, l2c_story_reward>(
       LOGIC_MSG_C2L_STORY_RESULT, LOGIC_MSG_L2C_STORY_REWARD, win,
       [self, verifyResult](std::shared_ptr<const l2c_story_reward> reply) {
@@ -231,7 +234,7 @@ void BattleView::MainStageOver(bool verifyResult) {
 
 void BattleView::ActivityStageOver(bool verifyResult) {
   const bool win = model && model->isWin;
-  engine::Ref<BattleView> self(this);
+  Opening<BattleView> self = this;
   SendStageResult<c2l_activity_story_result, l2c_activity_story_result>(
       LOGIC_MSG_C2L_ACTIVITY_STORY_RESULT, LOGIC_MSG_L2C_ACTIVITY_STORY_RESULT, win,
       [self, verifyResult](std::shared_ptr<const l2c_activity_story_result> reply) {
@@ -258,7 +261,7 @@ void BattleView::DailyOver(bool verifyResult) {
     ShowFailView();
     return;
   }
-  engine::Ref<BattleView> self(this);
+  Opening<BattleView> self = this;
   daily->GetMissionResult(mgr->BattleData->CfgData.StageId, MetStars(), model->diesMonster, Team(),
                           DailyMissionService::ResultCallback(
                               [self](bool error, std::shared_ptr<const l2c_daily_result> reply) {
@@ -280,7 +283,7 @@ void BattleView::IndividualOver(bool verifyResult) {
     ShowFailView();
     return;
   }
-  engine::Ref<BattleView> self(this);
+  Opening<BattleView> self = this;
   BattleJoins::Get().individualTowerResult(
       mgr->BattleData->CfgData.StageId,
       BattleJoins::IndividualResult(
@@ -311,7 +314,7 @@ void BattleView::MultiTowerOver(bool verifyResult) {
       info.set_hp(std::clamp(share, 0.0f, 1.0f));
       info.set_is_alive(!r->isDie());
     }
-  engine::Ref<BattleView> self(this);
+  Opening<BattleView> self = this;
   BattleJoins::Get().multiTowerResult(
       mgr->BattleData->CfgData.StageId, roles,
       BattleJoins::MultiResult([self](bool error, std::shared_ptr<const l2c_multi_tower_result> reply) {

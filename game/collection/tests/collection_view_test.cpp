@@ -171,6 +171,34 @@ TEST_F(CollectionViewTest, SingleSuitsClaimableFirstAndSwipesWrap) {
   EXPECT_FALSE(view->suitDetailPanelOBJECTS.ShowRedDot);
 }
 
+// The book is kept between openings: a claim answered after it was closed and opened again on another claimable
+// suit's details leaves that suit's box claimable (the records and the reward are the service's as ever).
+TEST_F(CollectionViewTest, AClaimAnsweredAfterTheBookWasOpenedAgainLeavesTheShownSuitClaimable) {
+  ASSERT_NE(view, nullptr);
+  view->ShowSuitDetailPanel(service->My_SingleSuits[23]);
+  auto claimed = [&] {
+    std::vector<int> suits;
+    for (const auto& p : net->sentPackets)
+      if (c2l_suit_reward m; p.proto == LOGIC_MSG_C2L_SUIT_REWARD && m.ParseFromString(p.bytes)) suits.push_back(m.suit_id());
+    return suits;
+  };
+  view->OnDetailPanelSingleSuitRewardBtnClick();
+  ASSERT_EQ(claimed(), std::vector<int>{23});
+  g::ViewMgr::CloseView<gu::CollectionView>();
+  driver.Step();
+  ASSERT_EQ(g::ViewMgr::ShowView<gu::CollectionView>(), view) << "the same, kept screen";
+  view->ShowSuitDetailPanel(service->My_SingleSuits[22]);
+  ASSERT_TRUE(view->suitDetailPanelOBJECTS.ShowRedDot);
+
+  l2c_suit_reward reply;
+  net->Receive(LOGIC_MSG_L2C_SUIT_REWARD, reply.SerializeAsString());
+  driver.Step();
+  EXPECT_FALSE(service->RedDot[23]) << "suit 23's claim is the account's";
+  EXPECT_TRUE(view->suitDetailPanelOBJECTS.ShowRedDot) << "suit 22's box is not taken by 23's answer";
+  view->OnDetailPanelSingleSuitRewardBtnClick();
+  EXPECT_EQ(claimed(), (std::vector<int>{23, 22}));
+}
+
 TEST_F(CollectionViewTest, StandaloneClothesFilterByPosition) {
   ASSERT_NE(view, nullptr);
   view->OnSwithToSingleItemBtnClick();

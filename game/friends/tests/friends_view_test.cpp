@@ -434,5 +434,59 @@ TEST_F(FriendViewTest, ABlockerTapClosesThePopupWhenTheCgListNeverCame) {
   EXPECT_FALSE(blocker->activeSelf());
 }
 
+// Screens are kept between openings. An answer that comes after the screen was closed and opened again changes
+// nothing of it and gives back what its request held: the controls a background placing hid, the blocker a
+// picture panel raised while its list was asked for. What it means for the account stays.
+TEST_F(FriendViewTest, LateAnswersChangeNothingOfAReopenedScreenAndGiveBackWhatTheyHeld) {
+  l2c_friend_personal_data_init own;
+  own.mutable_data()->set_account_id(1);
+  Push(LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_INIT, own);
+  g::CGListService::Create();  // its list not asked yet
+  auto* screen = Screen();
+  ASSERT_NE(screen, nullptr);
+  const auto reopen = [&] {
+    g::ViewMgr::CloseView<gu::FriendView>();
+    driver.Step();
+    ASSERT_EQ(Screen(), screen) << "the screen is kept";
+    driver.Step();
+  };
+
+  {
+    SCOPED_TRACE("a background placed");
+    auto* helper = screen->bgHelper.get();
+    helper->SetBG("0_2_-10");
+    helper->Open();
+    ASSERT_FALSE(On(helper->needToClose[0]));
+    helper->ConfirmSetting();
+    const std::string sent = [] {
+      c2l_friend_personal_data_modify req;
+      req.ParseFromString(LastHeld(LOGIC_MSG_C2L_FRIEND_PERSONAL_DATA_MODIFY));
+      return req.background();
+    }();
+    reopen();
+    helper->SetBG("0_3_-10");  // the next opening draws its own
+    l2c_friend_personal_data_modify done;
+    done.set_type(ENM_MODIFY_PERSONAL_DATA_SUCCESS);
+    Push(LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_MODIFY, done);
+    EXPECT_EQ(helper->id, 3) << "the answer draws nothing into the new opening";
+    for (const auto& part : helper->needToClose) EXPECT_TRUE(On(part)) << "the placing's hidden controls are back";
+    EXPECT_FALSE(helper->selecter->gameObject()->activeSelf());
+    EXPECT_EQ(service->model->selfData->data->background(), sent) << "the account keeps the setting";
+  }
+  {
+    SCOPED_TRACE("the picture list");
+    screen->popup->ShowChangeBG({}, {});
+    auto* blocker = screen->popup->bg_raycast.get();
+    ASSERT_TRUE(blocker->activeSelf());
+    reopen();
+    l2c_unlock_cg_rep list;
+    list.add_cg_id(5);
+    Push(LOGIC_MSG_L2C_UNLOCK_CG_REP, list);
+    EXPECT_FALSE(screen->popup->ChangeBgManager->gameObject()->activeInHierarchy()) << "no panel pops up unasked";
+    EXPECT_FALSE(blocker->activeSelf()) << "the blocker is given back";
+    EXPECT_TRUE(g::CGListService::gi()->isInited) << "the list is kept for the next ask";
+  }
+}
+
 }  // namespace
 }  // namespace varel::testing

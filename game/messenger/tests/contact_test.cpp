@@ -5,8 +5,11 @@
 #include "config/tables/character_tables.h"
 #include "config/tables/messenger_tables.h"
 #include "config/tables/text_tables.h"
+#include "account/login_name_panel.h"
+#include "core/main_thread_dispatcher.h"
 #include "engine/object/transform.h"
 #include "engine/ui/controls/button.h"
+#include "engine/ui/controls/input_field.h"
 #include "engine/ui/controls/slider.h"
 #include "engine/ui/text.h"
 #include "game/characters/character_info.h"
@@ -16,6 +19,7 @@
 #include "game/messenger/wechat_service.h"
 #include "game/stages/tests/stage_test_support.h"
 #include "net/network_manager.h"
+#include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
 #include "ui/popup/popup_message_manager.h"
@@ -52,6 +56,7 @@ class ContactTest : public varel::testing::GameTest {
                                         {{"Id", 94}, {"Text", "Kai"}},
                                         {{"Id", 100}, {"Text", "chat"}},
                                         {{"Id", 2160}, {"Text", "needs liking {level}"}},
+                                        {{"Id", 2549}, {"Text", "renamed"}},
                                         {{"Id", 2790}, {"Text", "not finished"}}}}});
     nlohmann::json rows = nlohmann::json::array();
     for (int i = 1; i <= 21; ++i)  // contact 2's chats; Sort runs against the ids
@@ -129,6 +134,41 @@ TEST_F(ContactTest, TheCardShowsTheCharacterItsNicknameAndItsFavour) {
   EXPECT_FALSE(card->favorBar->activeSelf());
   EXPECT_EQ(card->standardName_npc->text(), "Grocer");
   EXPECT_EQ(card->historyVal->text(), "0/0");
+}
+
+// The card is kept with the phone: a rename answered after the card was shut and opened again tells what the
+// server said and gives the button back, but leaves the editor the player has open again as it is.
+TEST_F(ContactTest, ARenameAnsweredAfterTheCardWasOpenedAgainLeavesItsEditorAndGivesTheButtonBack) {
+  MainThreadDispatcher::Create(true);
+  auto net = NetworkManager::gi();
+  ChangeNamePanel::sensitiveWords.emplace();  // the word list at hand: the check answers at once
+  auto* card = Load<PersonDetailed>("Prefabs/UI/WeChat/panels/PersonDetailed");
+  ASSERT_NE(card, nullptr);
+  card->SetData(2);
+  card->EditName();
+  card->editNameField->text("Linny");
+  card->ChangeName();
+  EXPECT_FALSE(card->editorReturnBtn->interactable());
+  int sent = 0;
+  for (const auto& p : net->sentPackets) sent += p.proto == LOGIC_MSG_C2L_WECHAT_NICKNAME_RENAME;
+  ASSERT_EQ(sent, 1);
+
+  card->gameObject()->SetActive(false);  // the phone shut
+  card->gameObject()->SetActive(true);
+  card->SetData(2);
+  card->EditName();
+  l2c_wechat_nickname_rename reply;
+  reply.set_result(1);
+  net->Receive(LOGIC_MSG_L2C_WECHAT_NICKNAME_RENAME, reply.SerializeAsString());
+  driver.Step();
+  EXPECT_EQ(LastTip(), "renamed");
+  EXPECT_TRUE(card->editorReturnBtn->interactable()) << "given back";
+  EXPECT_TRUE(card->editorPopup->activeSelf()) << "the editor opened again stays open";
+  EXPECT_EQ(card->userName->text(), "Lin") << "the card opened again is not written by the earlier request";
+  EXPECT_EQ(WechatService::gi()->GetUsername(2, true), "Linny");
+  card->SetData(2);
+  EXPECT_EQ(card->userName->text(), "Linny") << "the next showing reads the name the server took";
+  ChangeNamePanel::sensitiveWords.reset();
 }
 
 TEST_F(ContactTest, TheHistoryPagesByTenInStateOrderAndPressesActOnTheShownChat) {

@@ -121,6 +121,30 @@ TEST_F(VoicePackTest, ACancelledDownloadLeavesTheOfferOpenAndGoingOnWithoutVoice
   EXPECT_FALSE(engine::Prefs::HasKey(ResourceDownloaderManager::ALL_ZH_AUDIO_LOADED));
 }
 
+// The offer is kept between openings: a pack fetched after it was closed and shown again becomes the voice, but
+// the opening shown now stays up and takes its taps again.
+TEST_F(VoicePackTest, APackFetchedAfterTheOfferWasShownAgainLeavesThatOfferUpAndFree) {
+  VoiceAudioDownloadView* offer = Offer();
+  ASSERT_NE(offer, nullptr);
+  Tap(offer->JPVoiceDownloadBtn);
+  ASSERT_TRUE(StepUntil([&] { return Confirmation() != nullptr; }));
+  ViewMgr::CloseView<VoiceAudioDownloadView>();
+  driver.Step();
+  ASSERT_EQ(closed, 1);
+  ASSERT_EQ(Offer(), offer) << "the same, kept screen";
+
+  Confirmation()->ButtonOnClick();
+  ASSERT_TRUE(StepUntil([&] { return audio->CurLanguage == AudioLanguage::JP; }));
+  driver.Step(3);
+  EXPECT_TRUE(Shown("VoiceAudioDownloadView")) << "the offer shown again is not closed by the earlier request";
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(offer->Downloading()) << "given back: the offer's buttons take taps";
+  Tap(offer->NoDownloadBtn);
+  driver.Step(3);
+  EXPECT_EQ(closed, 2);
+  EXPECT_FALSE(Shown("VoiceAudioDownloadView"));
+}
+
 class VoiceSettingTest : public VoicePackTest {
  protected:
   void SetUp() override {

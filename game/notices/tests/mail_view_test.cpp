@@ -310,5 +310,57 @@ TEST_F(MailViewTest, ATouchAnywhereLandsOnTheScreen) {
     }
 }
 
+// Screens are kept between openings: answers that come after the screen was closed (or closed and opened again)
+// change nothing of it, while what they mean for the mailbox (the marks, the rewards) stays.
+TEST_F(MailViewTest, LateAnswersLeaveAClosedOrReopenedScreenAsItIs) {
+  for (const bool reopen : {false, true}) {
+    SCOPED_TRACE(reopen ? "opened again" : "closed");
+    const int id = reopen ? 2 : 1;
+    Add(Mail(id, 100, true, {1}));
+    auto* view = Open();
+    ASSERT_NE(view, nullptr);
+    view->loadMailDetail(*mails->My_MailDic.Find(id), Entries(*view)[0]);
+    auto* popup = view->PopUpMailDetailWindowPanel->gameObject()->GetComponent<engine::CanvasGroup>();
+    PopupMessageManager::needShows.clear();
+    view->OnCollectPopupMail();
+    view->OnGetThisMailItemBtnClicked();
+    ViewMgr::CloseView<MailView>();
+    driver.Step();
+    if (reopen) ASSERT_EQ(Open(), view) << "the screen is kept";
+    const bool collectShown = view->PopUpCollectOn->activeSelf();
+    const bool popupShown = popup->interactable();
+
+    l2c_mail_read collected;
+    collected.set_opt_type(MAIL_OPT_COLLECT);
+    collected.add_id(id);
+    net->Receive(LOGIC_MSG_L2C_MAIL_READ, collected.SerializeAsString());
+    l2c_mail_read taken;
+    taken.set_opt_type(MAIL_OPT_HOLD_ONE);
+    taken.add_id(id);
+    net->Receive(LOGIC_MSG_L2C_MAIL_READ, taken.SerializeAsString());
+    driver.Step();
+
+    EXPECT_EQ(view->PopUpCollectOn->activeSelf(), collectShown);
+    EXPECT_EQ(popup->interactable(), popupShown);
+    const auto& mail = *mails->My_MailDic.Find(id);
+    EXPECT_TRUE(mail->is_collect);
+    EXPECT_TRUE(mail->is_hold);
+    ASSERT_EQ(PopupMessageManager::needShows.size(), 1u) << "what was taken is still shown";
+    EXPECT_EQ(PopupMessageManager::needShows[0]->type, PanelType::RewardPanel);
+
+    // The next opening reads the mailbox whole.
+    ViewMgr::CloseView<MailView>();
+    driver.Step();
+    ASSERT_EQ(Open(), view);
+    MailItemPrefabControl* entry = nullptr;
+    for (auto* shown : Entries(*view))
+      if (shown->m_mailid == id) entry = shown;
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->TextUnderIcon->text(), "taken");
+    ViewMgr::CloseView<MailView>();
+    driver.Step();
+  }
+}
+
 }  // namespace
 }  // namespace varel::game

@@ -362,6 +362,37 @@ TEST_F(PhotographViewTest, BackgroundsShowTheirLockAndPosesPutTheWornSuitsFirst)
   EXPECT_EQ(Cells<PhotoPoseSelectPrefab>(view->PoseScrollViewContent.get()).size(), 1u);
 }
 
+// A purchase answered after photo mode was left is told all the same, but unlocks nothing of it: neither the
+// cell of the opening left (hidden) nor the cells of the opening shown since.
+TEST_F(PhotographViewTest, ABackgroundBoughtAfterPhotoModeWasLeftIsToldAndChangesNoCell) {
+  MainThreadDispatcher::Create(true);
+  engine::Ref<NetworkManager> net = NetworkManager::Create(true);
+  SettingService::gi()->own_bg_list = std::make_shared<std::vector<int>>(std::vector<int>{1});
+  for (bool openedAgain : {false, true}) {
+    SCOPED_TRACE(openedAgain ? "opened again" : "left");
+    PopupMessageManager::needShows.clear();
+    Open(2);
+    engine::Ref<PhotoBgSelectPrefab> asked = Cells<PhotoBgSelectPrefab>(view->BgScrollViewContent.get())[1];
+    asked->ComfirmBuy({});
+    view->gameObject()->SetActive(false);
+    if (openedAgain) {
+      view->gameObject()->SetActive(true);
+      view->InitView(2);
+    }
+    driver.Step();
+    l2c_options_buy reply;
+    reply.set_is_result(true);
+    net->Receive(LOGIC_MSG_L2C_OPTIONS_BUY, reply.SerializeAsString());
+    driver.Step();
+    EXPECT_EQ(LastInfo(), "购买成功");
+    if (asked) EXPECT_FALSE(asked->unlocked) << "the cell of the opening left";
+    for (auto* cell : Cells<PhotoBgSelectPrefab>(view->BgScrollViewContent.get()))
+      if (cell->m_bgid != 1) EXPECT_FALSE(cell->unlocked) << "background " << cell->m_bgid;
+    engine::Object::Destroy(view->gameObject());
+    driver.Step();
+  }
+}
+
 // The surface follows the pointer, and the heroine's holder follows the surface, scaled, from its base position;
 // a precise drag keeps the point where the surface was grabbed under the pointer instead of jumping to it.
 TEST_F(PhotographViewTest, DraggingMovesTheSurfaceAndTheHeroineWithIt) {

@@ -32,6 +32,7 @@
 #include "game/characters/character_info.h"
 #include "game/characters/character_service.h"
 #include "game/items/inventory_service.h"
+#include "game/shop/shopping_mall_service.h"
 #include "game/stages/stages_joins.h"
 #include "config/tables/character_tables.h"
 #include "game/towers/individual_awards_view.h"
@@ -120,7 +121,8 @@ class TowerScreensTest : public PopupTest {
                                      {{"Id", "SingleStageBoxDisplayConfig"}, {"ValueStr", "1_0|2_10|3_20"}},
                                      {{"Id", "SingleStageBuffAttribute"}, {"ValueStr", "1_0.0001"}},
                                      {{"Id", "SingleStageBuffId"}, {"Value", 905}},
-                                     {{"Id", "DeepDreamStageOpenLimitNum"}, {"Value", 5}}}}});
+                                     {{"Id", "DeepDreamStageOpenLimitNum"}, {"Value", 5}},
+                                     {{"Id", "DeepDreamStoreId"}, {"Value", 41}}}}});
   }
   // Role `role` on level `idx` of its ladder, chosen or not.
   void Role(int role, int idx, bool chosen, TowerLevelState state = TowerLevelState::Open) {
@@ -613,6 +615,124 @@ TEST_F(MultiTowerScreenTest, AWishOnOneCharacterIsSentFromTheRoleStates) {
   EXPECT_EQ(HeldCount(LOGIC_MSG_C2L_MULTI_TOWER_CHOOSE_BUFF), 0) << "nothing sent without a character";
 }
 
+// ---- answers that come after their opening
+
+// A request sent from the tower screen (or from the role states over it) answered after that opening ended: the
+// screen closed, or closed and opened again for the same pending wish. The answer changes nothing of what is
+// shown, enters no level and opens no store; the service takes what it says all the same. Left open, the same
+// answer does its work.
+TEST_F(MultiTowerScreenTest, AnAnswerAfterItsOpeningEndedChangesNothingOfTheTowerScreen) {
+  g::ShoppingMallService::Create();
+  enum class End { Kept, Closed, Reopened };
+  struct Case {
+    const char* what;
+    bool wish;  // a wish's answer, else the store's
+    std::function<void(gu::IndividualTowerView*)> send;
+    // Brings the screen back to where it asked (the role states shown again), sending nothing.
+    std::function<void(gu::IndividualTowerView*)> again;
+  };
+  // The view manager keeps a closed screen in its records: only one on the screen counts.
+  auto shownView = [](const char* name) {
+    auto* go = g::ViewMgr::GetShownView(name);
+    return go && go->activeInHierarchy() ? go : nullptr;
+  };
+  auto rolesShown = [&] {
+    auto* go = shownView("MultiTowerRoleStateView");
+    return go ? go->GetComponent<gu::MultiTowerRoleStateView>() : nullptr;
+  };
+  const Case cases[] = {
+      {"a wish chosen on the panel", true,
+       [](gu::IndividualTowerView* s) {
+         s->newBuffItems[1]->tgl->isOn(true);
+         s->btnSelectConfirm->Press();
+       },
+       [](gu::IndividualTowerView*) {}},
+      {"a wish for one character from the role states", true,
+       [&](gu::IndividualTowerView* s) {
+         s->newBuffItems[2]->tgl->isOn(true);
+         s->btnSelectConfirm->Press();
+         auto* roles = rolesShown();
+         ASSERT_NE(roles, nullptr);
+         roles->Model()->seletedRoleId = 2;
+         roles->btnConfirm->Press();
+       },
+       [](gu::IndividualTowerView* s) {
+         s->newBuffItems[2]->tgl->isOn(true);
+         s->btnSelectConfirm->Press();
+       }},
+      {"the wish store", false, [](gu::IndividualTowerView* s) { s->OpenMultiTowerShop(); },
+       [](gu::IndividualTowerView*) {}},
+  };
+  // The screen on the multi tower with level 4's entry stopped by the pending wish of stage 3.
+  auto open = [&]() -> gu::IndividualTowerView* {
+    auto* screen = Screen();
+    if (!screen) return nullptr;
+    screen->SwitchToCurMultiLevel();
+    g::Messenger::DispatchEvent("OPEN_MULTI_TOWER_BUFF_SELECTION", offer, screen->topLevelItems[3].get());
+    return screen;
+  };
+  for (const Case& c : cases)
+    for (End end : {End::Kept, End::Closed, End::Reopened}) {
+      SCOPED_TRACE(std::string(c.what) + (end == End::Kept ? ", kept" : end == End::Closed ? ", closed" : ", reopened"));
+      multi->StageBuffInfoDict[3] = offer;
+      multi->CurBuffs = {21, 22, 23};
+      gu::IndividualTowerView* screen = open();
+      ASSERT_NE(screen, nullptr);
+      ASSERT_TRUE(screen->selectBuffPanel->activeSelf());
+      const int request = c.wish ? LOGIC_MSG_C2L_MULTI_TOWER_CHOOSE_BUFF : LOGIC_MSG_C2L_STORE_INIT;
+      const int before = HeldCount(request);
+      c.send(screen);
+      ASSERT_EQ(HeldCount(request), before + 1) << "sent";
+      if (end != End::Kept) {
+        g::ViewMgr::CloseView("MultiTowerRoleStateView");
+        g::ViewMgr::CloseView("IndividualTowerView");
+        driver.Step();
+      }
+      if (end == End::Reopened) {
+        ASSERT_EQ(open(), screen) << "the kept screen";
+        c.again(screen);
+      }
+      const bool rolesAsked = rolesShown() != nullptr;
+
+      if (c.wish) {
+        l2c_multi_tower_choose_buff reply;
+        for (int id : {21, 22, 23, 8}) reply.add_use_buff(id);
+        auto* settled = reply.add_buff_info();
+        *settled = *offer;
+        settled->set_choose_state(true);
+        net->Receive(LOGIC_MSG_L2C_MULTI_TOWER_CHOOSE_BUFF, reply.SerializeAsString());
+      } else {
+        net->Receive(LOGIC_MSG_L2C_STORE_INIT, l2c_store_init().SerializeAsString());
+      }
+      driver.Step();
+
+      const bool prebattle = shownView("UIPreBattle") != nullptr;
+      const bool store = shownView("SimpleShopView") != nullptr;
+      if (c.wish) {
+        EXPECT_EQ(multi->CurBuffs, (std::vector<int>{21, 22, 23, 8})) << "the service keeps the answer";
+        EXPECT_TRUE(multi->StageBuffInfoDict[3]->choose_state());
+      }
+      if (end == End::Kept) {
+        EXPECT_EQ(store, !c.wish) << "the store opens for its answer";
+        if (c.wish) {
+          EXPECT_FALSE(screen->selectBuffPanel->activeSelf());
+          EXPECT_TRUE(prebattle) << "the stopped entry goes on";
+          EXPECT_EQ(rolesShown(), nullptr);
+        }
+      } else {
+        EXPECT_FALSE(prebattle) << "no level entered";
+        EXPECT_FALSE(store) << "no store opened";
+        if (end == End::Reopened) {
+          EXPECT_TRUE(screen->gameObject()->activeInHierarchy());
+          EXPECT_TRUE(screen->selectBuffPanel->activeSelf()) << "the panel of the opening shown stays";
+          EXPECT_EQ(rolesShown() != nullptr, rolesAsked) << "the role states shown again stay";
+        }
+      }
+      g::ViewMgr::CloseAll(true);
+      driver.Step();
+    }
+}
+
 TEST_F(MultiTowerScreenTest, ClothingSkillsAreOnlyShownFromTheTowerAndPickedFromThePreBattle) {
   g::ItemEquipDB::Create();
   g::ItemEquipDB::gi()->Init(json{{"ItemEquip", {{{"Id", 31}, {"DeepDreamEquipBuff", 600}}, {{"Id", 32}, {"DeepDreamEquipBuff", 601}}}}});
@@ -1055,6 +1175,49 @@ TEST_F(TowerScreensTest, WeekRewardsCardsGreyTheCollectedAndClaimOneOrAll) {
   net->ReceiveError(LOGIC_MSG_C2L_SINGLE_REWARD);
   driver.Step();
   EXPECT_TRUE(On(view, "Holder/Button")) << "an error answer claims nothing";
+}
+
+// A claim answered after its rewards screen was closed, or closed and opened again: the rewards are shown all
+// the same, and the screen shown then (or at its next opening) reads the cards as claimed.
+TEST_F(TowerScreensTest, AClaimAnsweredAfterItsOpeningShowsTheRewardsAndTheShownCardsFollow) {
+  for (bool reopened : {false, true}) {
+    SCOPED_TRACE(reopened ? "opened again before the answer" : "closed");
+    g::TowerWeekRewards week;
+    week.RoleId = 3;
+    week.LastWeekMaxStageId = 2011;
+    week.CanGet = true;
+    towers->WeekRewards.Clear();
+    towers->WeekRewards.Set(3, week);
+    PopupMessageManager::needShows.clear();
+    auto* view = g::ViewMgr::ShowView<gu::IndividualWeekRewardsView>();
+    ASSERT_NE(view, nullptr);
+    driver.Step();
+    auto& card = *view->RoleRewardsItems[0];
+    ASSERT_TRUE(card.Btn->interactable());
+    const int before = HeldCount(LOGIC_MSG_C2L_SINGLE_REWARD);
+    card.Btn->Press();
+    ASSERT_EQ(HeldCount(LOGIC_MSG_C2L_SINGLE_REWARD), before + 1);
+    g::ViewMgr::CloseView("IndividualWeekRewardsView");
+    if (reopened) {
+      ASSERT_EQ(g::ViewMgr::ShowView<gu::IndividualWeekRewardsView>(), view) << "the kept screen";
+      EXPECT_TRUE(card.Btn->interactable()) << "not claimed yet";
+    }
+    l2c_single_reward reply;
+    reply.add_awards();
+    auto* claimed = reply.add_last_reward();
+    claimed->set_role_id(3);
+    claimed->set_is_award(false);
+    net->Receive(LOGIC_MSG_L2C_SINGLE_REWARD, reply.SerializeAsString());
+    driver.Step();
+    ASSERT_FALSE(PopupMessageManager::needShows.empty());
+    EXPECT_EQ(PopupMessageManager::needShows.back()->type, PanelType::RewardPanel) << "what was paid is shown";
+    if (!reopened) {
+      ASSERT_EQ(g::ViewMgr::ShowView<gu::IndividualWeekRewardsView>(), view);
+    }
+    EXPECT_FALSE(card.Btn->interactable()) << "the shown cards read the claim";
+    EXPECT_FALSE(On(view, "Holder/Button"));
+    g::ViewMgr::CloseView("IndividualWeekRewardsView");
+  }
 }
 
 // ---- award summary

@@ -9,6 +9,7 @@
 #include "engine/object/transform.h"
 #include "engine/ui/controls/button.h"
 #include "engine/ui/text.h"
+#include "frame/function/function_service.h"
 #include "frame/view/view_mgr.h"
 #include "game/battle/view/battle_cut_in_show_view.h"
 #include "game/characters/character_service.h"
@@ -103,6 +104,31 @@ TEST_F(BattleCutInShowViewTest, ASwitchedOffShareGivesTheScreenBackAtOnce) {
   EXPECT_TRUE(v->ConfirmBtn->gameObject()->activeSelf());
   EXPECT_TRUE(v->LeftBtn->gameObject()->activeSelf());
   EXPECT_FALSE(v->gameObject()->activeSelf());
+}
+
+// A share that ends after its screen was closed, or closed and shown again: the screen is not hidden by it, and
+// the buttons the share took are given back, so the screen (shown now or next) can be worked.
+TEST_F(BattleCutInShowViewTest, AShareEndingAfterItsOpeningGivesTheButtonsBackAndHidesNothing) {
+  FunctionService::Create();
+  FunctionService::gi()->ServerFunctionStatus[FunctionService::FunctionType::Share] = true;
+  auto share = ShareService::gi();
+  for (bool reopened : {false, true}) {
+    SCOPED_TRACE(reopened ? "shown again" : "closed");
+    BattleCutInShowView* v = Show();
+    ASSERT_NE(v, nullptr);
+    v->ConfirmBtn->onClick.Invoke();
+    ASSERT_TRUE(share->Sharing()) << "the share panel is up";
+    EXPECT_FALSE(v->ConfirmBtn->gameObject()->activeSelf()) << "the share holds the buttons";
+    ViewMgr::CloseView<BattleCutInShowView>();
+    if (reopened) {
+      ASSERT_EQ(Show(), v) << "the kept screen";
+    }
+    share->EndShare();
+    EXPECT_EQ(v->gameObject()->activeSelf(), reopened) << "the share's end hides no opening but its own";
+    for (auto* b : {v->ConfirmBtn.get(), v->LeftBtn.get(), v->RightBtn.get()})
+      EXPECT_TRUE(b->gameObject()->activeSelf()) << b->gameObject()->name();
+    ViewMgr::CloseView<BattleCutInShowView>();
+  }
 }
 
 TEST_F(BattleCutInShowViewTest, ArrowsOverAnEmptyTeamAreLoggedAndChangeNothing) {

@@ -243,6 +243,33 @@ TEST_F(PreBattleViewTest, TeamPopupClosesOnARefusedMembership) {
 }
 
 
+// The membership answered after the popup was closed and opened again: the popup shown now stays open. The close
+// sent the team once more, and the opening shown asks for itself when its own background is tapped.
+TEST_F(PreBattleViewTest, AMembershipAnsweredAfterThePopupClosedLeavesTheNextOpeningOpen) {
+  SixInTeam();
+  auto net = NetworkManager::Create(true);
+  MainThreadDispatcher::Create(true);
+  auto model = VModel::New<UIPreBattleModel>();
+  model->AssistantRolePos = {0, 20, 0, 0, 0, 0};
+  model->EnterType = FightType::Cave;
+  ShowTeamPopup(*model);
+  UITeamPopup* popup = UITeamPopup::Open();
+  ASSERT_NE(popup, nullptr);
+  ASSERT_TRUE(CharacterService::gi()->teamDirty);
+  popup->OnClickBackground();
+  ASSERT_FALSE(net->sentPackets.empty());
+  ASSERT_EQ(net->sentPackets.back().proto, LOGIC_MSG_C2L_UPD_PHALANX);
+  ViewMgr::CloseView<UITeamPopup>();
+  ShowTeamPopup(*model);
+  ASSERT_EQ(UITeamPopup::Open(), popup) << "the kept popup";
+
+  net->ReceiveError(LOGIC_MSG_C2L_UPD_PHALANX);  // the first membership's answer
+  driver.Step();
+  ASSERT_TRUE(popup);
+  EXPECT_TRUE(popup->gameObject()->activeInHierarchy()) << "the opening shown is not closed by an earlier one's answer";
+  EXPECT_EQ(UITeamPopup::Open(), popup);
+}
+
 // The main enemies' cards: one enemy on the middle card, two or more on the outer two (the rest are not
 // shown), none without a main enemy.
 TEST_F(PreBattleViewTest, EnemyCardsShowAtMostTwoMainEnemiesAndNoneWithoutOne) {
