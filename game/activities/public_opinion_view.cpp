@@ -25,6 +25,7 @@
 #include "engine/ui/text.h"
 #include "frame/function/function_service.h"
 #include "frame/items/resource.h"
+#include "frame/view/opening.h"
 #include "game/activities/activities_joins.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/activities/public_opinion_rows.h"
@@ -311,7 +312,7 @@ void PublicOpinionView::SetSelect(int country, PublicOpinionInfo& info) {
 void PublicOpinionView::RefreshAcitivities() {
   auto manager = PublicOpinionManager::gi();
   if (!manager) return;
-  engine::Ref<PublicOpinionView> self = this;
+  Opening<PublicOpinionView> self = this;
   manager->GetPublicOpinionActivityInfoList(CallBack<>([self] {
     auto manager = PublicOpinionManager::gi();
     if (!self || !manager) return;
@@ -427,8 +428,9 @@ void PublicOpinionView::GetLastWeekReward() {
   auto manager = PublicOpinionManager::gi();
   if (!manager || manager->rewardRefreshTime() > 0 || lastWeekRewardAsked) return;
   lastWeekRewardAsked = true;
-  engine::Ref<PublicOpinionView> self = this;
+  Opening<PublicOpinionView> self = this;
   manager->InitRewardInfos(CallBack<>([self] {
+    // The flag is this opening's (closing cleared it); the reward is the account's and shows either way.
     if (self) self->lastWeekRewardAsked = false;
     auto manager = PublicOpinionManager::gi();
     if (!manager || !manager->isPastReward) return;
@@ -447,7 +449,7 @@ void PublicOpinionView::EnterWeekReward() {
     EnterCurWeekReward();
     return;
   }
-  engine::Ref<PublicOpinionView> self = this;
+  Opening<PublicOpinionView> self = this;
   manager->InitRewardInfos(CallBack<>([self] {
     if (self) self->EnterCurWeekReward();
   }));
@@ -518,7 +520,9 @@ void PublicOpinionView::EnterShop(bool outside) {
     return;
   }
   if (!manager) return;
-  engine::Ref<PublicOpinionView> self = this;
+  // The shop is this opening's: an answer after Back, or after the screen was opened again from elsewhere, would
+  // turn a screen that no longer asked into a shop (and an outside shop's exit closes the screen).
+  Opening<PublicOpinionView> self = this;
   manager->InitShoppingInfos(CallBack<>([self, outside] {
     if (!self) return;
     self->fromOutSide = outside;

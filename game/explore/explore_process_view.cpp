@@ -44,6 +44,7 @@
 #include "ui/widgets/ui_position_effect.h"
 #include "ui/widgets/view_parts.h"
 #include "config/texts.h"
+#include "frame/view/opening.h"
 
 ENGINE_REGISTER(varel::game::ui::ExploreSubTask, varel::game::ViewComponent) {}
 ENGINE_REGISTER(varel::game::ui::ExploreProcessViewModel, varel::game::VModel) {
@@ -636,19 +637,21 @@ void ExploreProcessView::OnClickStart() {
   auto manager = ExploreManager::gi();
   if (!service || !model || !model->TaskInfo) return;
   const int index = model->TaskInfo->index();
-  engine::Ref<ExploreProcessView> self(this);
+  Opening<ExploreProcessView> self = this;
   service->StartTask(index, model->TaskInfo->refresh_time(), model->CurRoleID,
                      manager ? manager->CurTaskCards : std::vector<int>{}, CallBack<int>([self, index](int result) {
                        if (result == 3) PopupMessageManager::ShowInfo(kReplacedOfferText);
+                       // Left (or opened again for another task) meanwhile: the map and that opening stay.
+                       if (!self) return;
                        if (auto* map = ViewMgr::GetView<ExploreView>()) map->SetMapPos2MapItem(index);
-                       if (self) self->Close();
+                       self->Close();
                      }));
 }
 
 void ExploreProcessView::EndTask(int endType) {
   auto service = ExploreService::gi();
   if (!service || !model || !model->TaskInfo) return;
-  engine::Ref<ExploreProcessView> self(this);
+  Opening<ExploreProcessView> self = this;
   service->EndTask(model->TaskInfo->index(), endType,
                    CallBack<std::vector<PTGameElement>>([self](std::vector<PTGameElement> rewards) {
                      PopupMessageManager::ShowInfo(PanelType::RewardPanel, {Resource::GetResource(rewards)});

@@ -27,6 +27,7 @@
 #include "engine/ui/events/event_trigger.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frame/view/opening.h"
 #include "game/fishing/fishing_manager.h"
 #include "game/fishing/fishing_panels.h"
 #include "game/fishing/fishing_parts.h"
@@ -688,7 +689,9 @@ void FishingGameController::CatchSuccess() {
                        }
                        auto fishing = FishingManager::gi();
                        if (!fishing) return;
-                       engine::Ref<FishingGameController> self(this);
+                       // The catch is the account's either way; its panel and the round's end belong to
+                       // the opening that played it (the screen listens on the bus while closed too).
+                       Opening<FishingGameController> self = this;
                        fishing->CatchSuccess(
                            m_fishingSpaceID, state, CallBack<SingleFishingResult>([self](SingleFishingResult result) {
                              if (self) self->AfterGotCallback(result);

@@ -36,6 +36,7 @@
 #include "engine/ui/text.h"
 #include "frame/items/resource.h"
 #include "frame/local/native_data_manager.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "game/activities/activity_state_service.h"
 #include "game/characters/character_service.h"
@@ -637,7 +638,7 @@ void FishingView::OnStartFishGameClick() {
     StartWithFish(fishingGameController->TestingFishID);
     return;
   }
-  engine::Ref<FishingView> self(this);
+  Opening<FishingView> self = this;
   fishing->StartFishing(m_fishingSpaceID, CallBack<int, int>([self](int fishId, int remainSecs) {
                           if (!self) return;
                           self->randomStageRemainSecs = remainSecs;

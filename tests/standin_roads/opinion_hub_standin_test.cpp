@@ -1,6 +1,7 @@
 // From the side-stage hub to the reputation screen on the stand-in, with the real login and the start-up's
 // hooks: last week's reward pops up once, the tours come a moment after the last main refresh, a purchase in
-// a nation's store is redrawn by its goods push, and a tour starts its story.
+// a nation's store is redrawn by its goods push, and a tour starts its story. The exploration screen's shop
+// control opens the same screen as a shop; its goods' answer coming after Back leaves the screen as it is.
 #include <nlohmann/json.hpp>
 
 #include "app/start/stage_map_hooks.h"
@@ -17,13 +18,17 @@
 #include "game/activities/public_opinion_manager.h"
 #include "game/activities/public_opinion_service.h"
 #include "game/activities/public_opinion_view.h"
+#include "game/explore/explore_view.h"
+#include "game/explore/explore_view_model.h"
 #include "game/notices/tests/screen_support.h"
 #include "game/shop/shopping_mall_manager.h"
 #include "game/shop/shopping_mall_service.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/hub/zhixian_view.h"
 #include "game/stages/stages_joins.h"
+#include "game/stages/zhixian_manager.h"
 #include "game/story/game_story_manager.h"
+#include "net/game_tcp_client.h"
 #include "proto/logic.pb.h"
 #include "tests/support/login_services_support.h"
 #include "ui/popup/popup_message_manager.h"
@@ -68,6 +73,7 @@ class OpinionHubStandInTest : public varel::testing::LoginServicesTest {
     PublicOpinionService::Create();
     manager = PublicOpinionManager::Create(true);
     GameStoryManager::Create();
+    ZhixianManager::Create(true);  // the screen's Back opens the hub through it, as the modules make it
     joins.Keep(StagesJoins::Get());
     WireStageMapHooks();
     Messenger::AddEventListener("POPUPVEIW_SHOW", this, CallBack<PanelTipInfoPtr>([this](PanelTipInfoPtr info) {
@@ -107,7 +113,85 @@ class OpinionHubStandInTest : public varel::testing::LoginServicesTest {
     return text ? text->text() : "<none>";
   }
 
+  // The hub shown by the stand-in's answer, as the screen's Back opens it.
+  static ZhixianView* ShownHub() {
+    auto* go = ViewMgr::GetShownView("ZhixianView");
+    return go && go->activeInHierarchy() ? go->GetComponent<ZhixianView>() : nullptr;
+  }
+  // The hub's public-opinion entry tapped: it closes the hub and the start-up's hook shows the screen.
+  void OpenFromTheHub() {
+    driver.Step();
+    auto* hub = ShownHub();
+    ASSERT_NE(hub, nullptr);
+    ASSERT_TRUE(hub->m_Zhixian && hub->m_Zhixian->yulun);
+    auto* entry = hub->m_Zhixian->yulun->GetComponent<engine::Button>();
+    ASSERT_NE(entry, nullptr);
+    entry->Press();
+    driver.Step();
+  }
+  // The request's answer has reached its callback (a resend keeps the op id).
+  bool Answered(const std::string& guid) const {
+    auto tcp = GameTcpClient::gi();
+    return !tcp || !tcp->HasMsgHandle(guid) || tcp->GetMsgHandleState(guid) == MsgHandle::MsgHandleState::IS_OVER;
+  }
+  // The exploration screen's shop control with the store's answers held back (the stand-in drops the first
+  // sends; the client sends again after its wait), then the main page's Back, which opens the hub. Returns the
+  // op id of the shop's own request.
+  std::string ShopFromExplorationThenBack() {
+    // The goods not in yet (the login's store request crossed the mall's): the shop must ask for them.
+    manager->shoppingInfos.clear();
+    auto* explore = ViewMgr::ShowView<ui::ExploreView>(std::any(VModel::New<ExploreViewModel>()));
+    EXPECT_NE(explore, nullptr);
+    if (!explore || !explore->btnShop) return "";
+    driver.Step();
+    // The main page's refresh and the shop each ask.
+    standIn->logic.script().Drop(LOGIC_MSG_C2L_STORE_INIT, 2);
+    explore->btnShop->Press();
+    view = ViewMgr::GetView<PublicOpinionView>();
+    EXPECT_TRUE(view && view->gameObject()->activeInHierarchy());
+    std::string guid;
+    for (const auto& sent : net->sentPackets)
+      if (sent.proto == LOGIC_MSG_C2L_STORE_INIT) guid = sent.guid;
+    EXPECT_FALSE(guid.empty());
+    driver.Step();
+    EXPECT_FALSE(Answered(guid));
+    auto* back = view ? view->mainPage->Find("Top/Back") : nullptr;
+    auto* button = back ? back->GetComponent<engine::Button>() : nullptr;
+    EXPECT_NE(button, nullptr);
+    if (!button) return guid;
+    button->Press();
+    EXPECT_FALSE(view->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(Pump([&] { return ShownHub() != nullptr; })) << "Back leads to the hub";
+    EXPECT_FALSE(Answered(guid));
+    return guid;
+  }
+  // The client's wait passes, it sends again, and the stand-in answers.
+  void LetTheAnswerCome(const std::string& guid) {
+    Seconds(NetworkManager::WAIT_TIME + 0.2f);
+    ASSERT_TRUE(Pump([&] { return Answered(guid); }));
+    driver.Step();
+  }
+  // The screen shows its main page, not the shop, and stays open with its Back reachable.
+  void ExpectTheMainPageStaysOpen(const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_TRUE(view);
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(view->gameObject()->activeInHierarchy()) << "the screen is still open";
+      EXPECT_FALSE(view->fromOutSide);
+      EXPECT_TRUE(view->mainPage->gameObject()->activeSelf());
+      EXPECT_FALSE(view->shopPanel->gameObject()->activeSelf());
+      auto* back = view->mainPage->Find("Top/Back");
+      ASSERT_NE(back, nullptr);
+      EXPECT_TRUE(back->gameObject()->activeInHierarchy());
+      auto* button = back->GetComponent<engine::Button>();
+      EXPECT_TRUE(button && button->IsInteractable());
+      Seconds(2);  // the tour bar's delay and whatever else the opening waits for
+    }
+    EXPECT_TRUE(view->tourBar->gameObject()->activeSelf()) << "the main page went on as an opening does";
+  }
+
   engine::Ref<PublicOpinionManager> manager;
+  engine::Ref<PublicOpinionView> view;
   std::vector<PanelTipInfoPtr> immediate;
 };
 
@@ -184,6 +268,29 @@ TEST_F(OpinionHubStandInTest, TheHubOpensTheScreenWhereTheWeekTheToursTheStoreAn
   view->EnterSpeechGame();
   EXPECT_EQ(GameStoryManager::gi()->StoryID, 101);
   EXPECT_FALSE(GameStoryManager::gi()->isMainStageSpeech);
+}
+
+// The shop's answer comes while the screen is closed: the next opening, from the hub, is the main page.
+TEST_F(OpinionHubStandInTest, AShopAnswerAfterBackChangesNothingOfTheNextOpeningFromTheHub) {
+  const std::string guid = ShopFromExplorationThenBack();
+  ASSERT_FALSE(guid.empty());
+  LetTheAnswerCome(guid);
+  EXPECT_FALSE(view->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(view->fromOutSide) << "the closed screen took no shop";
+  EXPECT_FALSE(manager->shoppingInfos.empty()) << "the goods are the account's and kept";
+  OpenFromTheHub();
+  ExpectTheMainPageStaysOpen("opened from the hub after the answer");
+}
+
+// The screen is opened again from the hub first; the shop's answer comes while that opening is shown.
+TEST_F(OpinionHubStandInTest, AShopAnswerAfterBackLeavesTheScreenOpenedAgainFromTheHubAsItIs) {
+  const std::string guid = ShopFromExplorationThenBack();
+  ASSERT_FALSE(guid.empty());
+  OpenFromTheHub();
+  ASSERT_TRUE(view->gameObject()->activeInHierarchy());
+  ASSERT_FALSE(Answered(guid));
+  LetTheAnswerCome(guid);
+  ExpectTheMainPageStaysOpen("the answer came into the opening from the hub");
 }
 
 }  // namespace

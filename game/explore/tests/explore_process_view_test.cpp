@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <limits>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "config/tables/character_tables.h"
@@ -10,6 +11,7 @@
 #include "config/tables/item_tables.h"
 #include "config/tables/reward_tables.h"
 #include "config/tables/text_tables.h"
+#include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/controls/button.h"
@@ -21,8 +23,10 @@
 #include "game/explore/explore_manager.h"
 #include "game/explore/explore_process_view.h"
 #include "game/explore/explore_service.h"
+#include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "tests/support/login_services_support.h"
+#include "ui/popup/popup_message_manager.h"
 #include "ui/popup/tests/popup_support.h"
 #include "ui/widgets/tailor_scroll_rect_snap.h"
 #include "ui/widgets/ui_game_item.h"
@@ -377,6 +381,62 @@ TEST_F(ExploreProcessViewTest, PushesRebuildARunningTaskAndCloseAReplacedOffer) 
   driver.Step();
   EXPECT_TRUE(!shown || !shown->gameObject()->activeSelf()) << "closed";
   EXPECT_FALSE(manager->CurTaskDropKeys.has_value()) << "hiding the screen drops the keys";
+}
+
+// A start's or a collection's answer that comes after Back, once the screen was opened again for another
+// task, closes nothing of that opening; what was collected still pops up.
+TEST_F(ExploreProcessViewTest, AnAnswerAfterBackLeavesTheNextOpeningOpen) {
+  auto net = g::NetworkManager::Create(true);
+  g::MainThreadDispatcher::Create(true);
+  Own({3});
+  l2c_exploration_start started;
+  started.set_result(1);
+  l2c_exploration_award collected;
+  auto* item = collected.add_items();
+  item->set_etype(static_cast<GameElementType>(1));
+  item->set_nid(901);
+  item->set_ncount(2);
+  struct Case {
+    const char* name;
+    int status;
+    void (gu::ExploreProcessView::*tap)();
+    int reply;
+    std::string body;
+    bool rewards;
+  };
+  const Case cases[] = {
+      {"start", 0, &gu::ExploreProcessView::OnClickStart, LOGIC_MSG_L2C_EXPLORATION_START, started.SerializeAsString(), false},
+      {"collect", 2, &gu::ExploreProcessView::OnClickCollect, LOGIC_MSG_L2C_EXPLORATION_AWARD,
+       collected.SerializeAsString(), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g::PopupMessageManager::needShows.clear();
+    raised.clear();
+    auto task = Task(c.status);
+    task->set_character_id(3);
+    auto* view = Open(task);
+    ASSERT_NE(view, nullptr);
+    (view->*c.tap)();
+    ASSERT_TRUE(service->requests.Awaited("task:0")) << "asked";
+    ASSERT_TRUE(view->btnBack);
+    view->btnBack->Press();
+    ASSERT_FALSE(view->gameObject()->activeInHierarchy());
+    auto other = Task(0);
+    other->set_index(1);
+    ASSERT_EQ(Open(other), view) << "the kept screen, opened again";
+    net->Receive(c.reply, c.body);
+    driver.Step();
+    ASSERT_FALSE(service->requests.Awaited("task:0")) << "answered";
+    EXPECT_TRUE(view->gameObject()->activeInHierarchy()) << "the answer closed the next opening";
+    std::set<g::PanelTipInfo*> rewards;  // queued, or shown at once
+    for (const auto* list : {&g::PopupMessageManager::needShows, &raised})
+      for (const auto& info : *list)
+        if (info->type == g::PanelType::RewardPanel) rewards.insert(info.get());
+    EXPECT_EQ(rewards.size(), c.rewards ? 1u : 0u) << "what was collected is shown";
+    view->Close();
+    driver.Step();
+  }
 }
 
 }  // namespace

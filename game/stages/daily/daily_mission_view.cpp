@@ -26,6 +26,7 @@
 #include "engine/ui/text.h"
 #include "frame/function/function_service.h"
 #include "frame/view/data.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "game/activities/activity_state_service.h"
 #include "game/items/tmp_static_data_save.h"
@@ -252,7 +253,7 @@ void DailyMissionItem::CheckResEnter() {
     ShowPreBattle();
     return;
   }
-  engine::Ref<DailyMissionItem> self(this);
+  Opening<DailyMissionItem> self = this;
   downloader->ResourceCheck_Battle({key(model->Result.ID)}, CallBack<bool>([self](bool ok) {
                                      if (ok && self) self->ShowPreBattle();
                                    }));

@@ -24,6 +24,7 @@
 #include "engine/ui/text.h"
 #include "frame/function/function_service.h"
 #include "frame/local/native_data_manager.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "game/activities/activity_state_service.h"
 #include "game/stages/activity_stage_map_service.h"
@@ -447,7 +448,9 @@ void ZhixianView::OnClickActivity(std::shared_ptr<ActivitySummaryModel> row, std
   if (row->ActivityType == static_cast<int>(ActivityType::ActivityStageMap)) {
     auto service = ActivityStageMapService::gi();
     if (!service) return;
-    service->RequestActivityMapData(info, CallBack<>([] {
+    // The map replaces this opening of the hub: left meanwhile, the player does not find it opened elsewhere.
+    service->RequestActivityMapData(info, CallBack<>([self = Opening<ZhixianView>(this)] {
+      if (!self) return;
       ViewMgr::CloseView("ZhixianView");
       if (ViewMgr::GetView("MainView")) ViewMgr::CloseView("MainView");
       if (auto maps = StageMapManager::gi()) maps->EnterActivityStage(true);

@@ -25,6 +25,7 @@
 #include "engine/ui/rect_util.h"
 #include "engine/ui/text.h"
 #include "frame/function/function_service.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "game/activities/activity_state_service.h"
 #include "game/stages/chapter_part_unlock_service.h"
@@ -121,7 +122,7 @@ void StageMapView::OnSetData(std::any data) {
   RefreshRandomStageNode();
   RefreshChapterGiftBagBtn(model->ChapterIndex);
   if (auto chapters = ChapterService::gi())
-    chapters->RequestChapterData(CallBack<>([self = engine::Ref<StageMapView>(this)] {
+    chapters->RequestChapterData(CallBack<>([self = Opening<StageMapView>(this)] {
       if (self) self->RefreshTreasure();
     }));
 }
