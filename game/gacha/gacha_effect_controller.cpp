@@ -14,6 +14,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/text.h"
+#include "frame/view/opening.h"
 #include "game/gacha/gacha_timeline.h"
 
 namespace varel::game {
@@ -260,9 +261,9 @@ void GachaEffectController::Kill() {
 void GachaEffectController::Finish() {
   Logger::Log("Drag Finish");
   if (!startCallBack) return;
-  engine::Ref<GachaEffectController> self(this);
+  Opening<GachaEffectController> self = this;
   startCallBack(CallBack<>([self] {
-    if (!self || !self->gameObject()->activeInHierarchy()) return;  // the scene was killed meanwhile
+    if (!self) return;  // the scene was killed meanwhile
     if (self->pointerEffect) {
       if (auto* particles = self->pointerEffect->GetComponent<engine::ParticleSystem>()) particles->Play();
     }

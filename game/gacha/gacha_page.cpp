@@ -24,6 +24,7 @@
 #include "frame/items/resource.h"
 #include "engine/ui/text.h"
 #include "frame/function/function_service.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/gacha/gacha_animation.h"
@@ -189,7 +190,7 @@ void GachaPage::CouponUpdate(std::shared_ptr<Materials>, std::shared_ptr<Materia
 void GachaPage::OpenGachaMall() {
   auto service = GachaService::gi();
   if (!service) return;
-  engine::Ref<GachaPage> self(this);
+  Opening<GachaPage> self = this;
   const int store = info.storeId;
   service->InitShop(CallBack<bool>([self, store](bool ok) {
     if (!ok || !self) return;
@@ -274,7 +275,8 @@ void GachaPage::ShowArt(engine::Transform* pair, int& visible, const std::string
     return;
   }
   if (!resources) return;
-  engine::Ref<GachaPage> self(this);
+  // The picture may come after the page left the screen: a later opening shows its own.
+  Opening<GachaPage> self = this;
   int* index = &visible;
   auto done = [self, index, image, nativeSize](LoadResourcePtr r, std::any) {
     auto* sprite = r ? dynamic_cast<engine::Sprite*>(r->data.get()) : nullptr;

@@ -25,6 +25,7 @@
 #include "frame/frame_joins.h"
 #include "frame/items/resource.h"
 #include "frame/local/native_data_manager.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/gacha/gacha_animation.h"
@@ -392,7 +393,7 @@ void GachaView::Btn_Gacha(int type) {
     return;
   }
   btnLock = true;
-  engine::Ref<GachaView> self(this);
+  Opening<GachaView> self = this;
   const auto unlock = CallBack<>([self] {
     if (self) self->btnLock = false;
   });
@@ -401,6 +402,8 @@ void GachaView::Btn_Gacha(int type) {
     CallBack<> buy([self, id, type, missing] {
       auto service = GachaService::gi();
       if (!self || !service) return;
+      // The tickets stay bought whatever the answer finds; the draw is the opening's that asked. The close
+      // freed the buttons already (no draw was under way).
       service->BuyTicket(id, missing, CallBack<>([self, type] {
                            if (self) self->DoGacha(type);
                          }),
@@ -427,26 +430,28 @@ void GachaView::Btn_Gacha(int type) {
 
 void GachaView::DoGacha(int count) {
   auto service = GachaService::gi();
-  // Tickets bought for a draw may arrive after the screen has been closed: no draw then.
-  if (!service || !gameObject()->activeInHierarchy()) {
+  if (!service || !isActiveAndEnabled()) {
     btnLock = false;
     return;
   }
   GachaProgress::HoldPopups();
   LoadProgress();
-  engine::Ref<GachaView> self(this);
+  Opening<GachaView> self = this;
   drawSent_ = true;
-  // An answer to a screen closed meanwhile presents nothing: the hold was given back at the close.
-  auto answeredClosed = [](const engine::Ref<GachaView>& view) {
-    if (!view) return true;
-    view->drawSent_ = false;
-    if (view->gameObject()->activeInHierarchy()) return false;
+  // An answer the opening that asked no longer shows presents nothing: the drawn pieces are the account's,
+  // the buttons and the popups held for the presentation are given back (the close kept the buttons for it).
+  auto dropped = [](const Opening<GachaView>& view) {
+    GachaView* shown = view.get();
+    if (GachaView* screen = view.screen()) {
+      screen->drawSent_ = false;
+      if (!shown) screen->btnLock = false;
+    }
+    if (shown) return false;
     GachaProgress::ReleaseHeldKinds();
-    view->btnLock = false;
     return true;
   };
-  service->Gacha(currentPool(), count, CallBack<>([self, answeredClosed] {
-                   if (answeredClosed(self) || !self->progress) return;
+  service->Gacha(currentPool(), count, CallBack<>([self, dropped] {
+                   if (dropped(self) || !self->progress) return;
                    if (!self->progress->ShowProgress()) {
                      // Nothing to present: the buttons are free again, the held popups already given back.
                      self->btnLock = false;
@@ -459,9 +464,9 @@ void GachaView::DoGacha(int count) {
                      self->btnLock = false;
                    }));
                  }),
-                 CallBack<std::string>([self, answeredClosed](std::string) {
+                 CallBack<std::string>([self, dropped](std::string) {
                    GachaProgress::ReleaseHeldKinds();
-                   if (answeredClosed(self)) return;
+                   if (dropped(self)) return;
                    self->btnLock = false;
                    self->Btn_Back();
                  }));
@@ -674,7 +679,9 @@ void GachaView::UpdateDiamond() {
 }
 
 void GachaView::TimeEnd() {
-  engine::Ref<GachaView> self(this);
+  // A hidden screen leaves nothing: its next opening drops the ended pools itself (CheckPoolState).
+  if (!isActiveAndEnabled()) return;
+  Opening<GachaView> self = this;
   CallBack<> leave([self] {
     if (!self) return;
     if (self->popups) {

@@ -5,6 +5,7 @@
 
 #include "engine/base/log.h"
 #include "engine/reflect/register.h"
+#include "frame/view/opening.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_changing.h"
 #include "game/outfits/cloth_service.h"
@@ -117,7 +118,13 @@ void SendDressInfo::SaveClothChangingInfo(CallBack<> success, CallBack<> failure
 
 void SendDressInfo::LeaveAfterSave(const std::function<void()>& leave) {
   if (!checkChanged()) return leave();
-  SaveClothChangingInfo(CallBack<>([leave] { leave(); }), CallBack<>([leave] { leave(); }));
+  // The way out opens the next screen: only from the wardrobe's opening that asked (the next opening arms
+  // its back button again).
+  Opening<SendDressInfo> self = this;
+  auto go = CallBack<>([self, leave] {
+    if (self) leave();
+  });
+  SaveClothChangingInfo(go, go);
 }
 
 void SendDressInfo::BackToMain() {

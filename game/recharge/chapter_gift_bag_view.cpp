@@ -12,6 +12,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "frame/items/resource.h"
+#include "frame/view/opening.h"
 #include "game/recharge/chapter_gift_bag_service.h"
 #include "game/recharge/gift_bag_collection_manager.h"
 #include "game/recharge/recharge_parts.h"
@@ -140,7 +141,7 @@ void ChapterGiftBagView::Buy() {
   }
   auto service = ChapterGiftBagService::gi();
   if (!service) return;
-  engine::Ref<ChapterGiftBagView> self(this);
+  Opening<ChapterGiftBagView> self = this;
   service->C2S_BuyChapterGiftBag(CallBack<>([self, info] {
                                    if (self) {
                                      self->CloseThis();

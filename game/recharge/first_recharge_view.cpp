@@ -13,6 +13,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
 #include "frame/items/resource.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/recharge/qiafan_service.h"
@@ -125,10 +126,11 @@ void FirstRechargeView::TryCollect() {
   }
   auto hub = QiafanService::gi();
   if (!hub) return;
-  engine::Ref<FirstRechargeView> self(this);
+  Opening<FirstRechargeView> self = this;
   hub->CollectRechargeReward(-1, 0, [self](bool result, const l2c_recharge_get_sum_award& reply) {
     if (!result) return;
     PopupMessageManager::ShowInfo(PanelType::RewardPanel, {Resource::GetResource(reply.awards())});
+    // Closing leads home: only from the opening that asked, never from wherever the player went since.
     if (self) self->Close();
   });
 }

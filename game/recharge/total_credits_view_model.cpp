@@ -23,6 +23,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/items/resource.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/recharge/qiafan_service.h"
@@ -323,7 +324,7 @@ void TotalCreditsView::OnFrame() {
 void TotalCreditsView::LoadBg(const std::string& path) {
   auto resources = ResourceManager::gi();
   if (!resources || !bgRoot || bgRoot->childCount() < 2) return;
-  engine::Ref<TotalCreditsView> self(this);
+  Opening<TotalCreditsView> self = this;
   resources->LoadResourceWithCallBack(
       path, typeid(engine::Sprite), {}, {}, {}, ResourceManager::CompleteHandler([self](LoadResourcePtr loaded, std::any) {
         if (!self || !self->bgRoot || self->bgRoot->childCount() < 2) return;

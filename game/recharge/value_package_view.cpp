@@ -15,6 +15,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/items/resource.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "game/recharge/gift_bag_collection_manager.h"
 #include "game/recharge/gift_bag_prices.h"
@@ -203,12 +204,15 @@ void ValuePackageView::BuyGift(const std::shared_ptr<ValuePackageModel>& row) {
 void ValuePackageView::OnPurchaseBtnClick() {
   auto hub = QiafanService::gi();
   if (!hub || !m_valuePackageModel) return;
-  engine::Ref<ValuePackageView> self(this);
+  Opening<ValuePackageView> self = this;
+  // The package is bought whichever screen is shown: the collection hears of it, the screen closes only
+  // from the opening that asked.
   hub->Buy(m_valuePackageModel, CallBack<>([self] {
              if (self) self->BuySuccessCallBack();
+             else Messenger::DispatchEvent(Notif::GIFTBAGCOLLECTION_AFTERBUY);
            }),
            CallBack<>([self] {
-             if (self) self->BuyFailCallBack();
+             if (auto* screen = self.screen()) screen->BuyFailCallBack();
            }));
 }
 

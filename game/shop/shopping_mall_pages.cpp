@@ -9,6 +9,7 @@
 #include "engine/ui/controls/toggle.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
+#include "frame/view/opening.h"
 #include "game/shop/shop_entries.h"
 #include "game/shop/shop_parts.h"
 #include "game/shop/shop_text.h"
@@ -198,10 +199,11 @@ void ShoppingMall::RefreshShop() {
     PopupMessageManager::ShowInfo(kNoRefreshText);
     return;
   }
-  engine::Ref<ShoppingMall> self(this);
+  Opening<ShoppingMall> self = this;
   CallBack<CallBack<>> confirm([self, storeId](CallBack<>) {
     auto service = ShoppingMallService::gi();
     if (!service) return;
+    // The refreshed goods come by the store's push; the fee shown is the opening's that asked.
     service->RequestRefreshShopping(storeId, CallBack<>([self] {
                                       if (self) self->SetRfreshBtn(self->shopTypeIndex);
                                     }));

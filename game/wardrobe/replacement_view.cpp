@@ -13,6 +13,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "frame/items/equip_item.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "game/characters/character_service.h"
 #include "game/characters/magic_positions.h"
@@ -299,12 +300,19 @@ void ReplacementView::ResultConfirmPanelConfirmBtnClicked() {
   auto service = ClothService::gi();
   if (requesting || !manager || !service) return;
   requesting = true;
-  engine::Ref<ReplacementView> self(this);
-  service->ClothReplacement(manager->selected1ClothID, manager->selected2ClothID, CallBack<>([self] {
-                              if (self) self->ReplacementSuccessCallback();
+  // The exchange is the account's either way; the panels are the opening's that asked. A later opening
+  // chose afresh, but its confirm waited on this answer: the answer lets it go.
+  Opening<ReplacementView> self = this;
+  auto dropped = [](const Opening<ReplacementView>& view) {
+    if (view) return false;
+    if (ReplacementView* screen = view.screen()) screen->requesting = false;
+    return true;
+  };
+  service->ClothReplacement(manager->selected1ClothID, manager->selected2ClothID, CallBack<>([self, dropped] {
+                              if (!dropped(self)) self->ReplacementSuccessCallback();
                             }),
-                            CallBack<>([self] {
-                              if (self) self->ReplacementFailCallback();
+                            CallBack<>([self, dropped] {
+                              if (!dropped(self)) self->ReplacementFailCallback();
                             }));
 }
 

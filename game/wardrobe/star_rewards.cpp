@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/items/equip_item.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "game/engagement/engagement_manager.h"
 #include "game/outfits/outfits_joins.h"
@@ -97,12 +98,12 @@ void UpgradeStarJibanReward::SceneDate() {
     engine::console::Error("UpgradeStarJibanReward: no dates to ask about");
     return;
   }
-  engine::Ref<UpgradeStarJibanReward> self(this);
+  Opening<UpgradeStarJibanReward> self = this;
   const int group = engagID;
   for (int line = 1; line <= 4; ++line) {
     const int date = group * 10 + line + 1;
     dates->IsUnLock(date, CallBack<bool>([self, group, line, date](bool unlocked) {
-      // An answer for a window gone or since given another date group is stale.
+      // An answer for an opening ended or since given another date group is stale.
       if (!self || self->engagID != group) return;
       const bool locked = !unlocked && !self->checkClothingStarUnlock(date);
       auto table = EngagementDB::gi();

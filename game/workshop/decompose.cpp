@@ -23,6 +23,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/items/equip_item.h"
+#include "frame/view/opening.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_requests.h"
 #include "game/outfits/cloth_service.h"
@@ -207,12 +208,14 @@ void DecomposeController::OnDecomposeBtnClicked() {
     engine::console::Error("DecomposeController: no outfit service");
     return;
   }
-  engine::Ref<DecomposeController> self(this);
+  // The materials come with the inventory's pushes; the success panel is the opening's that asked (the next
+  // opening clears the choice and sets the button itself). The refusal is told whatever is shown.
+  Opening<DecomposeController> self = this;
   service->ClothDecompose(DecomposeList(std::move(list)), CallBack<>([self] {
                             if (self) self->DecomposeSuccessResult();
                           }),
                           CallBack<>([self] {
-                            if (self) self->DecomposeErrorResult();
+                            if (auto* screen = self.screen()) screen->DecomposeErrorResult();
                           }));
 }
 

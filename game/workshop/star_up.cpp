@@ -31,6 +31,7 @@
 #include "engine/ui/text.h"
 #include "frame/items/equip_item.h"
 #include "frame/items/resource_type.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "game/outfits/cloth_requests.h"
 #include "game/outfits/cloth_service.h"
@@ -364,7 +365,7 @@ void StarUpMaterialControl::OneClickGetAllRequiredMats() {
     if (owned < required)
       for (int stage : SourceStages(id)) stages.push_back(stage);
   }
-  engine::Ref<StarUpMaterialControl> self(this);
+  Opening<StarUpMaterialControl> self = this;
   auto& load = FrameJoins::Get().loadStages;
   if (stages.empty() || !load) {
     SweepStep();
@@ -412,14 +413,18 @@ void StarUpMaterialControl::SweepStep() {
     return;
   }
   PopupMessageManager::Wait(999, kSweepWaitPriority, LoadingType::Default, {}, false, outfit_text::TextOf(kTextSweeping));
-  engine::Ref<StarUpMaterialControl> self(this);
+  // Each sweep is paid: a run whose opening ended sends no more, and shows what was swept.
+  Opening<StarUpMaterialControl> self = this;
   joins.sweep(
       stage->Id,
       [self](std::vector<std::vector<std::pair<int, int64_t>>> drops, std::any results) {
         if (self) self->SweepDone(std::move(drops), std::move(results));
+        else if (auto* panel = self.screen()) panel->SweepLeft(std::move(drops), std::move(results));
+        else PopupMessageManager::StopWait(kSweepWaitPriority, LoadingType::Default);
       },
       [self] {
-        if (self) self->SweepFailed();
+        if (auto* panel = self.screen()) panel->SweepFailed();
+        else PopupMessageManager::StopWait(kSweepWaitPriority, LoadingType::Default);
       });
 }
 
@@ -431,6 +436,12 @@ void StarUpMaterialControl::SweepDone(std::vector<std::vector<std::pair<int, int
   sweepsMade += static_cast<int>(drops.size());
   oneclickResData.push_back(std::move(results));
   SweepStep();
+}
+
+void StarUpMaterialControl::SweepLeft(std::vector<std::vector<std::pair<int, int64_t>>> drops, std::any results) {
+  sweepsMade += static_cast<int>(drops.size());
+  oneclickResData.push_back(std::move(results));
+  EndRun(kTextNothingSwept);
 }
 
 // A refused sweep ends the run as if nothing more could be swept.
@@ -536,7 +547,8 @@ void StarBottomBarBtnSpriteControl::OnClickSPChange() {
 
 namespace {
 
-// The tapped button waits for the panel's next fill; the answer reaches the button while it lives.
+// The tapped button waits for the panel's next fill; the answer reaches the button while the opening that
+// asked is shown (a later opening fills the panel, and so the button, from the account itself).
 template <class Item>
 void SendGrowth(UpgradeBtn* button, const std::shared_ptr<EquipItem>& outfit,
                 void (ClothService::*send)(const Item&, CallBack<>, CallBack<>), void (UpgradeBtn::*ok)(),
@@ -547,7 +559,7 @@ void SendGrowth(UpgradeBtn* button, const std::shared_ptr<EquipItem>& outfit,
     engine::console::Error(std::string("UpgradeBtn: no outfit to ") + what);
     return;
   }
-  engine::Ref<UpgradeBtn> self(button);
+  Opening<UpgradeBtn> self = button;
   ((*service).*send)(Item(outfit->id), CallBack<>([self, ok] {
                        if (self) (self.get()->*ok)();
                      }),
@@ -614,7 +626,7 @@ void UpgradeBtn::OnUpgradeBtnClicked() {
   if (!items->MyUpgradeMaterials) items->ClearUpList();
   const UpgradeItem request(stats->_equipItem->id, items->MyUpgradeMaterials->materials);
   items->ClearUpList();
-  engine::Ref<UpgradeBtn> self(this);
+  Opening<UpgradeBtn> self = this;
   service->ClothUpgrade(request, CallBack<>([self] {
                           if (self) self->ClothUpgradeSuccess();
                         }),

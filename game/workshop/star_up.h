@@ -128,6 +128,8 @@ class StarUpMaterialControl : public engine::Component {
 
  private:
   void SweepDone(std::vector<std::vector<std::pair<int, int64_t>>> drops, std::any results);
+  // A sweep answered once the opening that ran it ended: no further sweep; what was swept is shown.
+  void SweepLeft(std::vector<std::vector<std::pair<int, int64_t>>> drops, std::any results);
   void SweepFailed();
   void EndRun(int tipWithoutResults);
   // A material's source stages in the table's order.

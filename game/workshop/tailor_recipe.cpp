@@ -31,6 +31,7 @@
 #include "engine/ui/text.h"
 #include "frame/items/equip_item.h"
 #include "frame/items/synthesis.h"
+#include "frame/view/opening.h"
 #include "game/models/live2_d_capture.h"
 #include "game/outfits/cloth_service.h"
 #include "game/outfits/outfits_joins.h"
@@ -413,6 +414,7 @@ engine::Routine TailorRecipeControl::SendAfterWait(int outfitId, int tailor) {
     RefreshItemSelect();
     co_return;
   }
+  craftSent = true;
   engine::OrderedMap<int, int> success = SelectedSuccessAddItemDic, perfect = SelectedPerfectAddItemDic;
   const auto& runningGuide = AccountJoins::Get().runningGuide;
   if (runningGuide && runningGuide() == kTailorGuideSection) {
@@ -423,19 +425,27 @@ engine::Routine TailorRecipeControl::SendAfterWait(int outfitId, int tailor) {
   }
   service->ClothTailor(Synthesis(outfitId, tailor, std::move(success), std::move(perfect)),
                        Outcome(&TailorRecipeControl::NormalSuccessResult),
-                       Outcome(&TailorRecipeControl::PerfectSuccessResult), Outcome(&TailorRecipeControl::FailResult),
-                       Outcome(&TailorRecipeControl::AccidentResult), Outcome(&TailorRecipeControl::ErrorResult));
+                       Outcome(&TailorRecipeControl::PerfectSuccessResult),
+                       Outcome(&TailorRecipeControl::FailResult, kTextFailed),
+                       Outcome(&TailorRecipeControl::AccidentResult),
+                       Outcome(&TailorRecipeControl::ErrorResult, kTextError));
 }
 
-CallBack<> TailorRecipeControl::Outcome(void (TailorRecipeControl::*outcome)()) {
-  engine::Ref<TailorRecipeControl> self(this);
-  return CallBack<>([self, outcome] {
-    if (TailorRecipeControl* panel = self.get()) (panel->*outcome)();
+CallBack<> TailorRecipeControl::Outcome(void (TailorRecipeControl::*outcome)(), int toldTip) {
+  Opening<TailorRecipeControl> self = this;
+  return CallBack<>([self, outcome, toldTip] {
+    if (TailorRecipeControl* panel = self.get()) return (panel->*outcome)();
+    // What was made is in the inventory; the panel the player sees now is another opening's.
+    if (TailorRecipeControl* panel = self.screen()) {
+      panel->craftPending = panel->craftSent = false;
+      panel->crafting.reset();
+    }
+    if (toldTip) PopupMessageManager::ShowInfo(toldTip);
   });
 }
 
 void TailorRecipeControl::EndCraft() {
-  craftPending = false;
+  craftPending = craftSent = false;
   if (engine::CanvasGroup* stats = StatsPanel.get()) stats->alpha(0);
   Messenger::DispatchEvent(kFinished);
 }
@@ -517,7 +527,9 @@ void TailorRecipeControl::GuideSignal3(engine::TimelinePlayer*) { OutfitsJoins::
 void TailorRecipeControl::OnEnabled() {
   if (gi().get() != this) Set(this);
   if (auto stage = Live2DCapture::gi()) stage->OpenTheOnlyLive2D(0, Live2DCapture::BGType::empty, 1);
-  if (!craftPending) ClearSelection();
+  // Each opening starts with no recipe: a craft still awaited belongs to the opening that sent it, and takes no
+  // recipe until its answer gives it back.
+  ClearSelection();
   Messenger::AddEventListener(Notif::TAILOR_SELECT_SUCCESS_ADDON_ITEM, this,
                               CallBack<int, int>([this](int id, int count) { SuccessSelected(id, count); }));
   Messenger::AddEventListener(Notif::TAILOR_SELECT_PERFECT_ADDON_ITEM, this,
@@ -527,6 +539,11 @@ void TailorRecipeControl::OnEnabled() {
 }
 
 void TailorRecipeControl::OnDisabled() {
+  // The wait before the send ends with the panel: nothing went out, so nothing holds the craft.
+  if (craftPending && !craftSent) {
+    craftPending = false;
+    crafting.reset();
+  }
   Messenger::ClearListener(this);
   if (engine::TimelinePlayer* timeline = TailorRecipePlayable.get())
     timeline->stopped.Remove(ENGINE_BIND(this, TailorRecipeControl::GuideSignal3));

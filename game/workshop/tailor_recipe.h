@@ -161,13 +161,16 @@ class TailorRecipeControl : public SingleMonoBehaviour<TailorRecipeControl> {
   void EndCraft();
   void GuideSignal3(engine::TimelinePlayer*);
   engine::Routine SendAfterWait(int outfitId, int tailor);
-  // An outcome callback that does nothing once the panel is gone.
-  CallBack<> Outcome(void (TailorRecipeControl::*outcome)());
+  // An outcome callback for the opening that crafted; once that opening has ended it presents nothing and
+  // gives the craft back, telling only `toldTip` (0: nothing), the tip the outcome shows whatever is shown.
+  CallBack<> Outcome(void (TailorRecipeControl::*outcome)(), int toldTip = 0);
   engine::Routine PopFailReturn();
 
   // The recipe of the craft under way: the outcomes present it even if the panel was refilled meanwhile.
   std::shared_ptr<EquipSyntheticModel> crafting;
   bool craftPending = false;
+  // The craft went out (its answer is awaited), not only tapped.
+  bool craftSent = false;
 };
 
 // One entry of the add-on panel.

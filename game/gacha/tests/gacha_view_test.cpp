@@ -500,6 +500,50 @@ TEST_F(GachaViewTest, ClosingTheScreenGivesBackWhatItsDrawHeld) {
   EXPECT_EQ(net->sentPackets.size(), 1u) << "the draw buttons work again";
 }
 
+// Opened again before the answer came: the answer is the earlier opening's. A draw's presents nothing on the
+// screen shown now and frees its buttons; a ticket purchase's draws nothing the player did not ask for here.
+TEST_F(GachaViewTest, AnAnswerToAnEarlierOpeningChangesNothingOfTheScreenShownNow) {
+  OneCardTables();
+  Pools(1, 0);
+  Open(1);
+  auto again = [this] {
+    ViewMgr::CloseView(view->transform());
+    view->gameObject()->SetActive(true);
+    view->SetEnterPage(1);
+  };
+
+  net->sentPackets.clear();
+  view->Btn_Gacha(1);  // no ticket: one is bought first
+  ASSERT_TRUE(DialogShown());
+  view->popups->Confirm();
+  ASSERT_EQ(net->sentPackets.size(), 1u);
+  ASSERT_EQ(net->sentPackets.back().proto, LOGIC_MSG_C2L_LOTTERY_ADD);
+  again();
+  EXPECT_FALSE(view->btnLock) << "the close freed the buttons: no draw was under way";
+  l2c_lottery_add bought;
+  bought.set_is_enable(true);
+  bought.set_result(1);
+  net->Receive(LOGIC_MSG_L2C_LOTTERY_ADD, bought.SerializeAsString());
+  driver.Step();
+  EXPECT_EQ(net->sentPackets.size(), 1u) << "no draw for the opening that bought";
+  EXPECT_FALSE(view->btnLock);
+
+  gacha->viewModel->GetPool(1)->amount = 1;
+  view->Btn_Gacha(1);
+  ASSERT_EQ(net->sentPackets.size(), 2u);
+  again();
+  EXPECT_TRUE(view->btnLock) << "the draw still awaited holds the buttons";
+  AnswerOneCard();
+  EXPECT_FALSE(view->progress && view->progress->holding()) << "nothing presented";
+  EXPECT_FALSE(view->progress && view->progress->panel && view->progress->panel->activeSelf());
+  EXPECT_FALSE(Held());
+  EXPECT_FALSE(view->btnLock);
+  EXPECT_TRUE(view->pageRoot->gameObject()->activeSelf());
+  EXPECT_EQ(gacha->viewModel->currentGacha.size(), 1u) << "the drawn card is the account's";
+  view->Btn_Gacha(1);
+  EXPECT_EQ(net->sentPackets.size(), 3u) << "the screen shown now draws";
+}
+
 // The client's stop frees the screen and the effect scene of its draw in whatever order their slots fall: here
 // the scene's object in a slot freed before the screen's was made, its controller after the screen's, as slots
 // handed back by earlier screens leave them. Nothing destroyed at the stop reaches one freed already. Mid-draw,

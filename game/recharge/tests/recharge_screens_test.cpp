@@ -11,7 +11,9 @@
 #include "core/utils/time_text.h"
 #include "engine/ui/text.h"
 #include "frame/function/function_service.h"
+#include "core/main_thread_dispatcher.h"
 #include "frame/view/view_mgr.h"
+#include "net/network_manager.h"
 #include "game/recharge/first_recharge_view.h"
 #include "game/recharge/month_card.h"
 #include "game/recharge/qiafan_service.h"
@@ -125,6 +127,42 @@ TEST_F(RechargeScreensTest, TheFirstRechargeViewCoversTheHomeScreenItOpensOver) 
   EXPECT_EQ(Uncovered({offer->gameObject()}), std::vector<std::string>{});
   EXPECT_TRUE(Reached(offer->panel->Find("close")));
   EXPECT_TRUE(Reached(offer->collectBtn->transform()));
+}
+
+// The claim's answer after the offer was closed, or closed and opened again: the reward is told whatever is
+// shown, and only the opening that asked closes (a close that leads home).
+TEST_F(RechargeScreensTest, AClaimAnsweredAfterItsOpeningEndedTellsTheRewardAndClosesNothing) {
+  OpenView();
+  auto net = g::NetworkManager::Create(true);
+  g::MainThreadDispatcher::Create(true);
+  int homeOutfits = 0;
+  ReplaceJoin home{g::RechargeJoins::Get().restoreHomeOutfit, [&] { ++homeOutfits; }};
+  auto rewards = [] {
+    int n = 0;
+    for (const auto& r : g::PopupMessageManager::needShows) n += r->type == g::PanelType::RewardPanel;
+    return n;
+  };
+  for (const bool reopened : {false, true}) {
+    SCOPED_TRACE(reopened ? "opened again" : "closed");
+    hub->firstCanCollect = true;
+    hub->isCost = true;
+    auto* offer = g::ViewMgr::ShowView<g::FirstRechargeView>();
+    ASSERT_NE(offer, nullptr);
+    offer->TryCollect();
+    g::ViewMgr::CloseView(offer->transform());
+    if (reopened) ASSERT_EQ(g::ViewMgr::ShowView<g::FirstRechargeView>(), offer);
+    const int told = rewards(), left = homeOutfits;
+    l2c_recharge_get_sum_award reply;
+    reply.set_result(true);
+    reply.add_awards()->set_etype(GAME_ELE_T_DIAMOND);
+    reply.mutable_awards(0)->set_ncount(50);
+    net->Receive(LOGIC_MSG_L2C_RECHARGE_GET_SUM_AWARD, reply.SerializeAsString());
+    driver.Step();
+    EXPECT_EQ(rewards(), told + 1) << "the reward is the account's";
+    EXPECT_EQ(homeOutfits, left) << "no close, no way home";
+    EXPECT_EQ(offer->gameObject()->activeInHierarchy(), reopened);
+    g::ViewMgr::CloseView(offer->transform());
+  }
 }
 
 TEST_F(RechargeScreensTest, AccumulatedTiersTakeTheirStatesAndTheViewOpensOnTheFirstUnclaimed) {

@@ -169,6 +169,45 @@ TEST_F(ReplacementViewTest, TheExchangeIsCheckedThenSentOnceUntilItsAnswer) {
   EXPECT_FALSE(view->requesting);
 }
 
+// The screen closed and opened again before the exchange's answer: the answer is the earlier opening's. The
+// choice made since stays on screen, and the confirm it could not send meanwhile works once the answer is in.
+TEST_F(ReplacementViewTest, AnAnswerToAnEarlierOpeningLeavesTheScreenShownNowAsItIs) {
+  auto choose = [this] {
+    ChooseFirst(kNormal);
+    manager->selected2ClothID = kPerfect;
+    view->Select2Confirm();
+    view->ReplacementBtnClicked();
+    ASSERT_TRUE(view->ResultConfirmPanel->activeSelf());
+  };
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused" : "exchanged");
+    const int sent = varel::testing::HeldCount(LOGIC_MSG_C2L_EQUIP_REPLACEMENT);
+    choose();
+    view->ResultConfirmPanelConfirmBtnClicked();
+    ASSERT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_EQUIP_REPLACEMENT), sent + 1);
+    ViewMgr::CloseView(view->transform());
+    view = ViewMgr::ShowView<ReplacementView>();
+    ASSERT_NE(view, nullptr);
+    manager = ReplacementManager::gi().get();
+    driver.Step();
+    choose();
+    view->ResultConfirmPanelConfirmBtnClicked();  // the earlier exchange is still awaited: nothing goes
+    ASSERT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_EQUIP_REPLACEMENT), sent + 1);
+
+    if (refused) net->ReceiveError(LOGIC_MSG_C2L_EQUIP_REPLACEMENT);
+    else net->Receive(LOGIC_MSG_L2C_EQUIP_REPLACEMENT, "");
+    driver.StepSeconds(0.6f);
+    EXPECT_TRUE(view->ResultConfirmPanel->activeSelf()) << "the confirm panel of the screen shown now";
+    EXPECT_FALSE(view->ClickBlock->activeSelf());
+    EXPECT_EQ(manager->selected1ClothID, kNormal) << "the choice made since";
+    EXPECT_FALSE(view->requesting);
+    view->ResultConfirmPanelConfirmBtnClicked();
+    EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_EQUIP_REPLACEMENT), sent + 2);
+    net->ReceiveError(LOGIC_MSG_C2L_EQUIP_REPLACEMENT);
+    driver.Step();
+  }
+}
+
 TEST_F(ReplacementViewTest, EqualLevelsCannotBeExchanged) {
   owned[1] = Piece(kPerfect, 3, 4);
   InventoryService::EquipItemInventory[kPerfect] = owned[1];

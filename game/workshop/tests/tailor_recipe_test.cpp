@@ -390,6 +390,69 @@ TEST_F(TailorRecipeTest, TheTutorialCraftsWithItsOwnAddOnsAndAnUnsentCraftReopen
   EXPECT_TRUE(CanCraft()) << "the recipe is open again";
 }
 
+// The panel closed, or closed and opened again, before the outcome came: the outcome is the earlier opening's.
+// It presents nothing (what was made is in the inventory), tells only what a tip tells whatever is shown, and
+// gives the craft back, so the panel shown next takes a recipe and crafts.
+TEST_F(TailorRecipeTest, AnOutcomeForAnEndedOpeningPresentsNothingAndGivesTheCraftBack) {
+  struct Case {
+    const char* name;
+    l2c_synthesize_equipment::Result outcome;  // SYNTHESIZE_RESULT_NO_FORMULA: a refusal
+    std::string tip;
+    bool openedBeforeTheAnswer;
+  };
+  const Case cases[] = {
+      {"normal", l2c_synthesize_equipment::SYNTHESIZE_RESULT_NORMAL_SUCCEED, "", false},
+      {"perfect, opened again", l2c_synthesize_equipment::SYNTHESIZE_RESULT_BIG_SUCCEED, "", true},
+      {"accident", l2c_synthesize_equipment::SYNTHESIZE_RESULT_SURPRISE, "", false},
+      {"failed, opened again", l2c_synthesize_equipment::SYNTHESIZE_RESULT_NORMAL_FAILED, "tip123", true},
+      {"refused", l2c_synthesize_equipment::SYNTHESIZE_RESULT_NO_FORMULA, "tip124", false},
+  };
+  engine::GameObject* screen = recipe->gameObject();
+  int sent = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!screen->activeSelf()) screen->SetActive(true);
+    Open(kGown, 2);
+    recipe->OnCraftBtnClick();
+    driver.StepSeconds(2.1f);
+    ASSERT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_SYNTHESIZE_EQUIPMENT), ++sent);
+    screen->SetActive(false);
+    if (c.openedBeforeTheAnswer) {
+      screen->SetActive(true);
+      EXPECT_EQ(recipe->_equipItem, nullptr) << "each opening starts with no recipe";
+      Open(kHat);
+      EXPECT_EQ(recipe->_equipItem, nullptr) << "no recipe while the earlier craft is awaited";
+    }
+    result->calls.clear();
+    const size_t tips = Queued().size();
+    Answer(c.outcome);
+    driver.StepSeconds(0.8f);
+    for (const auto& call : result->calls) EXPECT_NE(call.rfind("made", 0), 0u) << call;
+    if (c.tip.empty()) EXPECT_EQ(Queued().size(), tips);
+    else EXPECT_EQ(Queued().back(), c.tip);
+    EXPECT_FLOAT_EQ(recipe->FailReturnPanel->alpha(), 0) << "no returns popped";
+
+    screen->SetActive(true);
+    Open(kHat);
+    ASSERT_NE(recipe->_equipItem, nullptr);
+    EXPECT_EQ(recipe->_equipItem->id, kHat);
+    EXPECT_TRUE(CanCraft());
+  }
+  // A craft tapped but not yet sent when the panel closes holds nothing: nothing goes, the next opening crafts.
+  Open(kGown);
+  recipe->OnCraftBtnClick();
+  driver.StepSeconds(1);
+  screen->SetActive(false);
+  driver.StepSeconds(2);
+  screen->SetActive(true);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_SYNTHESIZE_EQUIPMENT), sent);
+  Open(kHat);
+  ASSERT_NE(recipe->_equipItem, nullptr);
+  recipe->OnCraftBtnClick();
+  driver.StepSeconds(2.1f);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_SYNTHESIZE_EQUIPMENT), sent + 1);
+}
+
 }  // namespace
 }  // namespace varel::game
 
