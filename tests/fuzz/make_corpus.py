@@ -220,9 +220,37 @@ unread = {
     "memory": {"cgInfos": [{"cgid": 1}, {"cgid": 1}]},
     "options": {"ownHeadImage": [1, 1, 9]},
 }
+def item(id, count):
+    return {"eType": "GAME_ELE_T_ITEM", "nID": id, "nCount": count}
+
+
+# An account whose entries hold lists inside them listed twice, nested, or naming what no table holds, values
+# past their fields, and finished dates filed under other spellings of their ids.
+drop = [item(102001, 3), item(102001, 3), [item(102001, 3)]]
+nested = {
+    "mails": [{"id": 1, "counterTick": 9223372036854775807,
+               "attachment": [item(10001, 5), item(10001, 5), [item(10001, 5), [item(10001, 5)]], item(999999, 1),
+                              {"eType": 99, "nID": 1, "nCount": 1}, {"eType": "GAME_ELE_T_COIN", "nCount": 2147483648}, "x"]}],
+    "exploration": {"missions": [{"index": 2, "missionId": 3, "status": 2, "characterId": 3, "refreshSecs": 2147483648,
+                                  "children": [{"eventIdx": 1, "missionId": 13, "items": drop},
+                                               {"eventIdx": 1, "missionId": 13, "items": drop},
+                                               [{"eventIdx": 1, "missionId": 13, "items": drop}]]}],
+                    "ownSkillCards": [1, [1]]},
+    "activityTasks": {"progressInfos": [{"taskId": 40, "completeCount": 2, "target": 2, "status": "TASK_ACTIVITY_STATUS_OPEN"}],
+                      "activeValueInfos": [{"activeId": 7, "todayActiveNum": 9223372036854775807, "activeValueReward": [1, 1, [2]]}]},
+    "dailyTasks": {"task": [{"taskId": 3, "status": "TASK_STATUS_UNAWARD", "remainTime": "99999999999999999999"}], "activeNum": 2147483648},
+    "achievements": {"stage": [{"stageId": 1, "completeCount": 2147483648, "status": "ACHIEVEMENT_STATUS_OPEN", "progressTarget": 1}]},
+    "singleTower": {"lastReward": [{"roleId": 3, "isAward": True, "awards": [item(10001, 5), item(10001, 5), [item(10001, 5)]]}],
+                    "roleInfo": [{"roleId": 2, "maxStageIdx": 9223372036854775807}]},
+    "engagement": {"dates": {"020101": {"id": 20101, "state": "ENGA_FINISHED", "nodes": [21, 22]},
+                             "20201 ": {"id": 20201, "state": "ENGA_FINISHED"}, "+20202": {"id": 20201}},
+                   "fates": []},
+}
+
 put("standin-answers", "new-account", accounts(account("kim", 10001)))
 put("standin-answers", "played", accounts(account("kim", 10001, kim), account("lee", 10002, lee), account("ann", 10003)))
 put("standin-answers", "unread", accounts(account("kim", 10001, unread)))
+put("standin-answers", "nested", accounts(account("kim", 10001, nested)))
 
 
 # libFuzzer's dictionary for the accounts file (scripts/run-fuzzers.sh passes tests/fuzz/dicts/<reader>.dict):

@@ -42,20 +42,18 @@ namespace {
 
 using nlohmann::json;
 
-// The entries of the list `key` of `object` that fit `Entry`, each read on its own, so that one that does not
-// fit is passed over rather than the whole list, then kept as the reader keeps a list (state::KeepOnce). A
-// list that is none reads as empty: it is the account's, never a new account's again.
-template <class Entry, class IdOf>
-void ReadEach(const json& object, const char* key, google::protobuf::RepeatedPtrField<Entry>& into, IdOf idOf,
+// The entries of the list `key` of `object`, each once by its id at `idKey` (a whole number of the int's range
+// that `known` holds, the first entry of an id kept) and read on its own, value by value (state::ReadMessage), so
+// that one value past its field loses none of the entry; one of the wrong kind is passed over. A list that is
+// none reads as empty: it is the account's, never a new account's again.
+template <class Entry>
+void ReadEach(const json& object, const char* key, const char* idKey, google::protobuf::RepeatedPtrField<Entry>& into,
               const std::function<bool(int64_t)>& known = nullptr) {
   into.Clear();
   const auto list = object.find(key);
-  if (list != object.end() && list->is_array())
-    for (const json& value : *list) {
-      Entry entry;
-      if (value.is_object() && state::ReadMessage(value, entry)) *into.Add() = std::move(entry);
-    }
-  state::KeepOnce(into, idOf, known);
+  if (list == object.end()) return;
+  const auto held = [&](int64_t id) { return id >= state::kLeast && id <= state::kMost && (!known || known(id)); };
+  for (const json* entry : state::Entries(*list, idKey, held)) state::ReadMessage(*entry, *into.Add());
 }
 
 // Whether the period marker `key` of `record` (the day, week or month last dealt or paid) names a period
@@ -103,9 +101,7 @@ l2c_daily_task_init DailyFromPages(const std::vector<Fixture::Message>& pages) {
 // taken, each of a DailyActiveValueReward row once.
 l2c_daily_task_init KeptDaily(const json& kept) {
   l2c_daily_task_init tasks;
-  ReadEach(
-      kept, "task", *tasks.mutable_task(), [](const l2c_daily_task_upd& t) { return t.task_id(); },
-      state::InTable("DailyQuest"));
+  ReadEach(kept, "task", "taskId", *tasks.mutable_task(), state::InTable("DailyQuest"));
   tasks.set_active_num(state::Field(kept, "activeNum", 0, 0));
   for (int box : state::IntsField(kept, "activeValueReward"))
     if (tables::Row("DailyActiveValueReward", box)) tasks.add_active_value_reward(box);
@@ -116,12 +112,10 @@ l2c_daily_task_init KeptDaily(const json& kept) {
 // activeness, of an ActivitySummary row, once.
 l2c_task_activity_init KeptActivities(const json& kept) {
   l2c_task_activity_init tasks;
-  ReadEach(
-      kept, "progressInfos", *tasks.mutable_progress_infos(),
-      [](const TaskActivityProgressInfo& t) { return t.task_id(); }, state::InTable("TaskClassActivity"));
-  ReadEach(
-      kept, "activeValueInfos", *tasks.mutable_active_value_infos(),
-      [](const TaskActivityActiveValueInfo& a) { return a.active_id(); }, state::InTable("ActivitySummary"));
+  ReadEach(kept, "progressInfos", "taskId", *tasks.mutable_progress_infos(), state::InTable("TaskClassActivity"));
+  ReadEach(kept, "activeValueInfos", "activeId", *tasks.mutable_active_value_infos(), state::InTable("ActivitySummary"));
+  for (auto& active : *tasks.mutable_active_value_infos())
+    state::KeepOnce(*active.mutable_active_value_reward(), [](int box) { return box; }, nullptr);
   return tasks;
 }
 
@@ -572,7 +566,11 @@ Outcome Mails(Claim<Replies>& c) {
   l2c_mail_init box;
   const auto pages = c.Listing(LOGIC_MSG_C2L_MAIL_INIT);
   if (player.contains("mails")) {
-    ReadEach(player, "mails", *box.mutable_mails(), [](const MailInfo& m) { return m.id(); });
+    ReadEach(player, "mails", "id", *box.mutable_mails());
+    // Each attachment once, by its kind and id: a file's repeat pays no second time.
+    for (auto& m : *box.mutable_mails())
+      state::KeepOnce(*m.mutable_attachment(), [](const auto& e) { return state::KindAndId(e.etype(), e.nid()); },
+                      nullptr);
   } else {
     if (pages.empty()) return Outcome::Pass;
     for (const auto& reply : pages) {
@@ -670,9 +668,7 @@ Outcome Achievements(Claim<Replies>& c) {
   l2c_achievement_upd level;
   const auto pages = c.Listing(LOGIC_MSG_C2L_ACHIEVEMENT_INIT);
   if (player.contains("achievements")) {
-    ReadEach(
-        player["achievements"], "stage", *stages.mutable_stage(),
-        [](const l2c_achievement_stage_upd& s) { return s.stage_id(); }, state::InTable("Achievement"));
+    ReadEach(player["achievements"], "stage", "stageId", *stages.mutable_stage(), state::InTable("Achievement"));
   } else {
     if (pages.empty()) return Outcome::Pass;
     stages = AchievementsFromPages(pages, level);

@@ -67,9 +67,21 @@ json* Book(json& player) {
 // The fates the account has claimed, each once.
 std::vector<int> Claimed(const json& book) { return state::Ints(book["fates"], state::InTable("Destiny")); }
 
+// The account's record of date `id`: the one kept under its id or, where a key names no date plainly ("020101",
+// "20101 "), the first that names the date itself; null when none does. A record filed under another spelling
+// is its date's all the same, so that the date neither opens nor pays its first finish again.
 json* DateRecord(json& book, int id) {
-  auto it = book["dates"].find(std::to_string(id));
-  return it != book["dates"].end() && it->is_object() ? &*it : nullptr;
+  json& dates = book["dates"];
+  if (const auto it = dates.find(std::to_string(id)); it != dates.end() && it->is_object()) return &*it;
+  for (auto it = dates.begin(); it != dates.end(); ++it)
+    if (state::KeyId(it.key()) == 0 && it->is_object() && state::IsId(*it, "id", id)) return &*it;
+  return nullptr;
+}
+
+// The date a record of the dates is: its key, or the date it names where its key names none plainly.
+int DateOf(const std::string& key, const json& record) {
+  const int id = state::KeyId(key);
+  return id != 0 ? id : static_cast<int>(state::IdField(record, "id", state::Within(1, state::kMost)));
 }
 
 l2c_engagement_upd RecordOf(const json& record) {
@@ -341,12 +353,14 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
         if (!request.ParseFromString(envelope.msg)) return unhandled();
         const bool opened = request.role() > 0 && !OpenDue(player, book, request.role()).empty();
         std::vector<l2c_engagement_upd> records;
-        for (const auto& [key, record] : book["dates"].items()) {
-          // Each date once, by its key: a record naming another date, or a date no table holds, is none.
-          const json* row = tables::Row("Engagement", state::KeyId(key));
-          if (!row || !record.is_object() || tables::Number(row, "RoleId") != request.role()) continue;
-          l2c_engagement_upd upd = RecordOf(record);
-          upd.set_id(state::KeyId(key));
+        for (auto it = book["dates"].begin(); it != book["dates"].end(); ++it) {
+          // Each date once, as the answers find it: a record under another date's key or of a date no table
+          // holds is none.
+          const int id = DateOf(it.key(), *it);
+          const json* row = tables::Row("Engagement", id);
+          if (!row || DateRecord(book, id) != &*it || tables::Number(row, "RoleId") != request.role()) continue;
+          l2c_engagement_upd upd = RecordOf(*it);
+          upd.set_id(id);
           const auto choice = [&](int64_t node) {
             return ChoiceRow(upd.id(), static_cast<int>(node)) != nullptr;
           };

@@ -89,9 +89,9 @@ ExplorationInfo* TaskAt(l2c_exploration_init& tasks, int index) {
   return nullptr;
 }
 
-// The tasks as the account keeps them: each slot once, of a Discovery row, and each skill card once, of its
-// table. Tasks that cannot be read are none: no new account's first tasks, whose finished one would pay
-// again.
+// The tasks as the account keeps them: each slot once, of a Discovery row, each of its sub-events once by its
+// event, and each sub-event's drop once by its kind and id; each skill card once, of its table.
+// Tasks that cannot be read are none: no new account's first tasks, whose finished one would pay again.
 l2c_exploration_init KeptTasks(const json& player) {
   l2c_exploration_init tasks;
   if (!player.contains("exploration")) return FirstTasks();
@@ -101,6 +101,14 @@ l2c_exploration_init KeptTasks(const json& player) {
   }, state::Within(0, state::kMost));
   state::KeepOnce(*tasks.mutable_own_skill_cards(), [](int card) { return card; },
                   state::InTable("DiscoverySkill"));
+  const auto drop = [](const auto& e) { return state::KindAndId(e.etype(), e.nid()); };
+  for (auto& task : *tasks.mutable_missions()) {
+    state::KeepOnce(*task.mutable_children(), [](const auto& child) { return child.mission_id(); }, nullptr);
+    for (auto& child : *task.mutable_children()) {
+      state::KeepOnce(*child.mutable_items(), drop, nullptr);
+      state::KeepOnce(*child.mutable_speicals(), drop, nullptr);
+    }
+  }
   return tasks;
 }
 

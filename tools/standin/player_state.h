@@ -96,6 +96,8 @@ void KeepOnce(List& list, IdOf idOf, const std::function<bool(int64_t)>& known) 
   const auto dropped = [&](const auto& entry) { return !once(idOf(entry)); };
   list.erase(std::remove_if(list.begin(), list.end(), dropped), list.end());
 }
+// The id of an entry of a list of rewards (its kind and its id): two kinds with one id are two entries.
+constexpr int64_t KindAndId(int kind, int id) { return (int64_t{kind} << 32) | static_cast<uint32_t>(id); }
 // Whether `object` keeps at `key` something that is not the list (an array; for `keyed`, an object of entries
 // by id) kept there, nor null (none): a value on file that cannot be read. It is no new account's: what a new
 // account is dealt is not dealt over it, and what it records as given counts as all given.
@@ -118,7 +120,12 @@ int64_t KeepPeriod(nlohmann::json& object, const std::string& key, int64_t curre
 // that cannot be read (no flag, or an `object` that is none but null).
 bool Marked(const nlohmann::json& object, const std::string& key);
 
-// A message from the JSON the account keeps of it; false when the JSON does not fit the message.
+// A message from the JSON the account keeps of it, value by value as the reader above reads them: a number held
+// to its field's range (a text that spells one too), a value of the wrong kind or a key of no field left at
+// the default, so that one value past its field loses none of the others; a list's entries each on their
+// own, one of the wrong kind (a list nested in it among them) or, for numbers, outside the field's range
+// dropped. Each entry of a list of records once by its id is the caller's (KeepOnce). False, the message blank,
+// when the JSON is no object.
 bool ReadMessage(const nlohmann::json& value, google::protobuf::Message& message);
 // The JSON of a message to keep in the account (an empty object when it cannot be written); `withDefaults`
 // writes the fields at their default values too.

@@ -6,7 +6,9 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/log.h"
 #include "proto/logic.pb.h"
+#include "tools/standin/log_text.h"
 #include "tools/standin/player_state.h"
 
 namespace varel::standin::state {
@@ -128,8 +130,17 @@ bool Purse::Take(const std::vector<tables::Element>& cost) {
 
 bool Purse::Give(const tables::Element& e) {
   if (e.count < 1) return false;
-  if (e.type == GAME_ELE_T_ITEM) {
-    if (e.id < 1) return false;
+  // A list on file may name anything: what no table holds is no item or currency of the game's, and would be
+  // kept and pushed to a client that cannot show it.
+  const bool item = e.type == GAME_ELE_T_ITEM;
+  if (item ? !IsOutfit(e.id) && !tables::Row("Item", e.id) : !tables::Row("ResourceEnum", e.type)) {
+    if (unknown_.insert({e.type, item ? e.id : 0}).second)
+      engine::console::Warning("logicStandIn: " +
+                               (item ? "item " + std::to_string(e.id) : "an element of kind " + std::to_string(e.type)) +
+                               ", which no table holds, left out of what account \"" + LogText(name_) + "\" is paid");
+    return false;
+  }
+  if (item) {
     if (IsOutfit(e.id)) {
       json& outfit = OutfitOrNew(player_, e.id);
       outfit["count"] = Plus(NumberOf(outfit, "count"), e.count);

@@ -3,6 +3,7 @@
 // player's "initialize" block, its items and its outfit pieces, each change with the push that announces it.
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,7 +41,8 @@ class Purse {
   // one is short, counts below 1 or is of a kind it cannot pay with.
   bool Take(const std::vector<tables::Element>& cost);
   // Pays an element into the account (diamonds as free ones); false, changing nothing, for a kind it cannot
-  // hold or a count below 1.
+  // hold or a count below 1, and for what no table holds (an item or outfit of no Item or ItemEquip row, a kind
+  // of no ResourceEnum row), which is said once in the log for each purse.
   bool Give(const tables::Element& element);
   // The pushes of the changes made so far, handed over once.
   Pushes TakePushes() { return std::exchange(pushes_, {}); }
@@ -49,6 +51,7 @@ class Purse {
   nlohmann::json& player_;
   std::string name_;
   Pushes pushes_;
+  std::set<std::pair<int, int>> unknown_;  // what no table holds, said once
 };
 
 }  // namespace varel::standin::state

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -247,8 +248,142 @@ json& ItemEntry(json& player, int id) {
   return player["items"].back();
 }
 
+namespace {
+
+using google::protobuf::FieldDescriptor;
+
+// The number a value on file is: a number, or a text that spells one (the stand-in writes 64-bit numbers as
+// texts, as the protocol's JSON does); null for anything else.
+json NumberIn(const json& value) {
+  if (value.is_number()) return value;
+  if (!value.is_string()) return nullptr;
+  json spelled = json::parse(value.get_ref<const json::string_t&>(), nullptr, false);
+  return spelled.is_number() ? spelled : json();
+}
+
+// The range of an integer field's type.
+std::pair<int64_t, int64_t> RangeOf(const FieldDescriptor& field) {
+  switch (field.cpp_type()) {
+    case FieldDescriptor::CPPTYPE_INT32: return {kLeast, kMost};
+    case FieldDescriptor::CPPTYPE_UINT32: return {0, std::numeric_limits<uint32_t>::max()};
+    case FieldDescriptor::CPPTYPE_UINT64: return {0, kMost64};
+    default: return {kLeast64, kMost64};
+  }
+}
+
+float FloatHeld(double real) {
+  constexpr double kTop = std::numeric_limits<float>::max();
+  return static_cast<float>(std::clamp(real, -kTop, kTop));
+}
+
+// The enum value a value on file names (its name, or its number); null when it names none.
+const google::protobuf::EnumValueDescriptor* EnumIn(const FieldDescriptor& field, const json& value) {
+  if (value.is_string()) return field.enum_type()->FindValueByName(value.get_ref<const json::string_t&>());
+  const std::optional<int64_t> number = WholeId(value);
+  return number && *number >= kLeast && *number <= kMost
+             ? field.enum_type()->FindValueByNumber(static_cast<int>(*number))
+             : nullptr;
+}
+
+// One value of `field` from its value on file: set, or for a list added; none for a value of the wrong kind.
+// A whole number past the field's range is held to that end, but as a list's entry it is none: held, two
+// entries of a list could become one.
+void PutValue(const json& value, google::protobuf::Message& message, const FieldDescriptor& field) {
+  const google::protobuf::Reflection& r = *message.GetReflection();
+  const bool add = field.is_repeated();
+  switch (field.cpp_type()) {
+    case FieldDescriptor::CPPTYPE_MESSAGE:
+      if (value.is_object())
+        ReadMessage(value, add ? *r.AddMessage(&message, &field) : *r.MutableMessage(&message, &field));
+      return;
+    case FieldDescriptor::CPPTYPE_ENUM:
+      if (const auto* named = EnumIn(field, value))
+        add ? r.AddEnum(&message, &field, named) : r.SetEnum(&message, &field, named);
+      return;
+    case FieldDescriptor::CPPTYPE_BOOL:
+      if (value.is_boolean())
+        add ? r.AddBool(&message, &field, value.get<bool>()) : r.SetBool(&message, &field, value.get<bool>());
+      return;
+    case FieldDescriptor::CPPTYPE_STRING:
+      if (value.is_string())
+        add ? r.AddString(&message, &field, value.get<std::string>())
+            : r.SetString(&message, &field, value.get<std::string>());
+      return;
+    case FieldDescriptor::CPPTYPE_DOUBLE:
+    case FieldDescriptor::CPPTYPE_FLOAT: {
+      const json number = NumberIn(value);
+      if (!number.is_number()) return;
+      const double real = number.get<double>();
+      if (field.cpp_type() == FieldDescriptor::CPPTYPE_DOUBLE)
+        add ? r.AddDouble(&message, &field, real) : r.SetDouble(&message, &field, real);
+      else
+        add ? r.AddFloat(&message, &field, FloatHeld(real)) : r.SetFloat(&message, &field, FloatHeld(real));
+      return;
+    }
+    default: {
+      const json number = NumberIn(value);
+      const auto [least, most] = RangeOf(field);
+      int64_t whole = 0;
+      if (add) {
+        const std::optional<int64_t> entry = WholeId(number);
+        if (!entry || *entry < least || *entry > most) return;
+        whole = *entry;
+      } else {
+        if (!number.is_number()) return;
+        whole = Read64(number, 0, least, most);
+      }
+      switch (field.cpp_type()) {
+        case FieldDescriptor::CPPTYPE_INT32:
+          add ? r.AddInt32(&message, &field, static_cast<int32_t>(whole))
+              : r.SetInt32(&message, &field, static_cast<int32_t>(whole));
+          break;
+        case FieldDescriptor::CPPTYPE_UINT32:
+          add ? r.AddUInt32(&message, &field, static_cast<uint32_t>(whole))
+              : r.SetUInt32(&message, &field, static_cast<uint32_t>(whole));
+          break;
+        case FieldDescriptor::CPPTYPE_UINT64:
+          add ? r.AddUInt64(&message, &field, static_cast<uint64_t>(whole))
+              : r.SetUInt64(&message, &field, static_cast<uint64_t>(whole));
+          break;
+        default: add ? r.AddInt64(&message, &field, whole) : r.SetInt64(&message, &field, whole);
+      }
+    }
+  }
+}
+
+// The field read from its value on file: a value of the wrong kind leaves it at its default; a list's entries
+// each on their own (one of the wrong kind, a list nested in it among them, dropped).
+void ReadField(const json& value, google::protobuf::Message& message, const FieldDescriptor& field) {
+  const google::protobuf::Reflection& r = *message.GetReflection();
+  if (field.is_map() || field.type() == FieldDescriptor::TYPE_BYTES) {
+    // No kept record holds one: the protocol's own reading of the field alone, or its default.
+    std::unique_ptr<google::protobuf::Message> alone(message.New());
+    if (google::protobuf::util::JsonStringToMessage(json{{field.json_name(), value}}.dump(), alone.get()).ok())
+      r.SwapFields(&message, alone.get(), {&field});
+    return;
+  }
+  if (!field.is_repeated()) {
+    PutValue(value, message, field);
+    return;
+  }
+  if (value.is_array())
+    for (const json& entry : value) PutValue(entry, message, field);
+}
+
+}  // namespace
+
 bool ReadMessage(const json& value, google::protobuf::Message& message) {
-  return google::protobuf::util::JsonStringToMessage(value.dump(), &message).ok();
+  message.Clear();
+  if (!value.is_object()) return false;
+  const google::protobuf::Descriptor& type = *message.GetDescriptor();
+  for (int i = 0; i < type.field_count(); ++i) {
+    const FieldDescriptor& field = *type.field(i);
+    // By the name the protocol's JSON writes, or the field's own as an older file may hold it.
+    auto it = value.find(field.json_name());
+    if (it == value.end()) it = value.find(field.name());
+    if (it != value.end() && !it->is_null()) ReadField(*it, message, field);
+  }
+  return true;
 }
 
 json WriteMessage(const google::protobuf::Message& message, bool withDefaults) {
@@ -383,7 +518,9 @@ int OfferValue(const json& offer, const char* key) {
 // The account's suits ("suits"), each once by its EquipSuit row, its nodes claimed and active each once; false
 // when it keeps none that fit.
 bool SuitsOf(const json& player, l2c_suit_init& suits) {
-  if (!player.contains("suits") || !state::ReadMessage(json{{"suits", player["suits"]}}, suits)) return false;
+  if (!player.contains("suits") || state::UnreadList(player, "suits") ||
+      !state::ReadMessage(json{{"suits", player["suits"]}}, suits))
+    return false;
   state::KeepOnce(*suits.mutable_suits(), [](const auto& suit) { return suit.suit_id(); },
                   state::InTable("EquipSuit"));
   for (auto& suit : *suits.mutable_suits()) {

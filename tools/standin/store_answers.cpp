@@ -170,7 +170,8 @@ bool LogicServer::AnswerStore(Connection& connection, const Envelope& envelope, 
     if (!player.contains("stores")) {
       stores = stock();
       if (stores.infos_size() == 0) return unhandled();
-    } else if (!state::ReadMessage(json{{"infos", player["stores"]}}, stores)) {
+    } else if (state::UnreadList(player, "stores") ||
+               !state::ReadMessage(json{{"infos", player["stores"]}}, stores)) {
       stores = SoldOut(stock());
       if (stores.infos_size() == 0) return unhandled();
     } else {

@@ -694,9 +694,12 @@ TEST_F(ClaimsLoopback, WhatIsListedTwiceOrCannotBeReadIsNeverPaidTwice) {
       {"take-all of mail 1 listed three times", [&](auto& p) { p["mails"] = {mail1, mail1, mail1}; }, mail,
        takeAll, mailed, Strings{"item 10001:5"},
        [&](const auto& kept) { EXPECT_EQ(ids(kept["mails"], "id"), std::vector<int>{1}); }},
-      {"take-all of mail 1 beside entries that are no mail",
+      {"take-all of mail 1 beside entries that are no mail, and mail 2 whose attachments are no list",
        [&](auto& p) { p["mails"] = {"x", {{"id", "y"}}, mail1, {{"id", 2}, {"attachment", 5}}}; }, mail, takeAll,
-       mailed, Strings{"item 10001:5"}, [&](const auto& kept) { EXPECT_EQ(ids(kept["mails"], "id"), std::vector<int>{1}); }},
+       mailed, Strings{"item 10001:5"},
+       [&](const auto& kept) {
+         EXPECT_EQ(ids(kept["mails"], "id"), (std::vector<int>{1, 2})) << "mail 2 kept, its attachments none";
+       }},
       {"take-all of mails that are no list", [&](auto& p) { p["mails"] = kMost64; }, mail, takeAll, mailed, Strings{},
        [&](const auto& kept) { EXPECT_EQ(kept["mails"], nlohmann::json::array()) << "the welcome mails dealt again"; }},
       {"claim-all of achievement 1 listed three times",
@@ -785,6 +788,142 @@ TEST_F(ClaimsLoopback, WhatIsListedTwiceOrCannotBeReadIsNeverPaidTwice) {
        share1, shared, std::nullopt, nothing},
       {"the shares taken today no list", [&](auto& p) { p["shares"] = {{"day", today}, {"taken", 5}}; }, share,
        share1, shared, std::nullopt, nothing},
+  };
+  PlayOnFile(cases);
+}
+
+// Each case: a list inside an entry on file (a mail's attachments, an exploration task's sub-events and their
+// drops, a tower award's rewards) naming a reward twice, nesting a list or naming what no table holds: each
+// reward is paid once by its kind and id, and nothing of no table is paid or kept.
+TEST_F(ClaimsLoopback, AListInsideAnEntryIsPaidEachOfItsEntriesOnceOfTheTables) {
+  using nlohmann::json;
+  const auto element = [](const char* kind, int id, int count) {
+    return json{{"eType", kind}, {"nID", id}, {"nCount", count}};
+  };
+  const json five = element("GAME_ELE_T_ITEM", 10001, 5), three = element("GAME_ELE_T_ITEM", 102001, 3);
+  const auto mail = [](json attachment) {
+    return [attachment](json& p) { p["mails"] = {{{"id", 1}, {"attachment", attachment}}}; };
+  };
+  const auto takeMail1 = Msg<c2l_mail_read>([](auto& m) {
+    m.set_opt_type(MAIL_OPT_HOLD_ONE);
+    m.set_id(1);
+  });
+  // A finished task (slot 2, task 3) of sub-events `children`, collected.
+  const auto finished = [](json children) {
+    return [children](json& p) {
+      p["exploration"] = {{"missions", {{{"index", 2}, {"missionId", 3}, {"status", 2}, {"characterId", 3},
+                                          {"children", children}}}},
+                          {"ownSkillCards", {1}}};
+    };
+  };
+  const auto event13 = [](json drops) { return json{{"eventIdx", 1}, {"missionId", 13}, {"items", drops}}; };
+  const auto collect2 = Msg<c2l_exploration_award>([](auto& m) {
+    m.set_index(2);
+    m.set_oper_type(2);
+  });
+  const auto award = [](json rewards) {
+    return [rewards](json& p) {
+      p["singleTower"] = {{"lastReward", {{{"roleId", 3}, {"isAward", true}, {"awards", rewards}}}}};
+    };
+  };
+  const auto reward3 = Msg<c2l_single_reward>([](auto& m) { m.add_role_id(3); });
+  const int mailAsk = LOGIC_MSG_C2L_MAIL_READ, mailed = LOGIC_MSG_L2C_MAIL_READ;
+  const int collect = LOGIC_MSG_C2L_EXPLORATION_AWARD, collected = LOGIC_MSG_L2C_EXPLORATION_AWARD;
+  const int tower = LOGIC_MSG_C2L_SINGLE_REWARD, towerPaid = LOGIC_MSG_L2C_SINGLE_REWARD;
+  const auto items = [](const json& kept) {
+    Strings held;
+    for (const auto& i : kept["items"]) held.push_back(fmt::format("{}:{}", i.value("id", 0), i.value("count", 0)));
+    return held;
+  };
+  const auto heldOnly = [&](Strings expected) { return [=](const json& kept) { EXPECT_EQ(items(kept), expected); }; };
+  const Strings fiveHeld = {"104001:3", "10001:5"}, threeHeld = {"104001:3", "102001:3"};
+  const std::vector<OnFile> cases = {
+      {"an attachment of five of 10001 listed three times", mail({five, five, five}), mailAsk, takeMail1, mailed,
+       Strings{"item 10001:5"}, heldOnly(fiveHeld)},
+      {"an attachment with a list of it nested in the list", mail({five, {five, five}}), mailAsk, takeMail1, mailed,
+       Strings{"item 10001:5"}, heldOnly(fiveHeld)},
+      {"an attachment naming an item no table holds, and one of no kind",
+       mail({five, element("GAME_ELE_T_ITEM", 999999, 1), {{"eType", 99}, {"nID", 1}, {"nCount", 1}}}), mailAsk,
+       takeMail1, mailed, Strings{"item 10001:5"}, heldOnly(fiveHeld)},
+      {"two kinds of one id are two rewards",
+       mail({element("GAME_ELE_T_COIN", 0, 100), element("GAME_ELE_T_DIAMOND", 0, 100)}), mailAsk, takeMail1,
+       mailed, Strings{"gold:200 diamonds:30+0", "gold:200 diamonds:130+0"}, [](const json&) {}},
+      {"a sub-event's drop listed twice", finished({event13({three, three})}), collect, collect2, collected,
+       Strings{"item 102001:3"}, heldOnly(threeHeld)},
+      {"a sub-event's drop with a list of it nested", finished({event13({three, {three}})}), collect, collect2,
+       collected, Strings{"item 102001:3"}, heldOnly(threeHeld)},
+      {"a sub-event listed twice", finished({event13({three}), event13({three})}), collect, collect2, collected,
+       Strings{"item 102001:3"}, heldOnly(threeHeld)},
+      {"a sub-event nested in a list of its own", finished({event13({three}), {event13({three})}}), collect,
+       collect2, collected, Strings{"item 102001:3"}, heldOnly(threeHeld)},
+      {"a tower award's reward listed twice and nested",
+       award({element("GAME_ELE_T_COIN", 0, 100), element("GAME_ELE_T_COIN", 0, 100),
+              {element("GAME_ELE_T_COIN", 0, 100)}}),
+       tower, reward3, towerPaid, Strings{"gold:200 diamonds:30+0"}, [](const json&) {}},
+  };
+  PlayOnFile(cases);
+}
+
+// Each case: an entry of a list on file with one value past its field (the int's, or int64's top): the entry
+// keeps its other values and that one is held to its field, so the claim is paid and what the entry holds
+// (an activity's activeness and the boxes it gave) is kept.
+TEST_F(ClaimsLoopback, AnEntryWithAValuePastItsFieldKeepsItsOtherValues) {
+  using nlohmann::json;
+  constexpr int kMax = std::numeric_limits<int32_t>::max();
+  constexpr int64_t kMax64 = std::numeric_limits<int64_t>::max(), kPastInt = int64_t{kMax} + 1;
+  const int64_t today = state::Today();
+  const auto activity = [&](json activeness) {
+    return [=](json& p) {
+      p["activityTasks"] = {
+          {"progressInfos", {{{"taskId", 40}, {"completeCount", 2}, {"target", 2}, {"status", "TASK_ACTIVITY_STATUS_OPEN"}}}},
+          {"activeValueInfos", {{{"activeId", 7}, {"todayActiveNum", activeness}, {"activeValueReward", {1, 2, 2}}}}}};
+      p["activityTasksDay"] = today;
+    };
+  };
+  const auto activityKept = [&](const json& kept) {
+    const json active = kept.value("/activityTasks/activeValueInfos"_json_pointer, json::array());
+    ASSERT_EQ(active.size(), 1u) << kept["activityTasks"];
+    EXPECT_EQ(active[0].value("todayActiveNum", 0), kMax);
+    EXPECT_EQ(active[0].value("activeValueReward", json()), json::array({1, 2})) << "the boxes given stay given";
+  };
+  const auto claim40 = Msg<c2l_task_activity_get_reward_progress>([](auto& m) { m.set_task_id(40); });
+  const int activityAsk = LOGIC_MSG_C2L_TASK_ACTIVITY_GET_REWARD_PROGRESS;
+  const int activityPaid = LOGIC_MSG_L2C_TASK_ACTIVITY_GET_REWARD_PROGRESS;
+  const std::vector<OnFile> cases = {
+      {"activity 7's activeness at 2^31", activity(kPastInt), activityAsk, claim40, activityPaid,
+       Strings{"item 10001:1"}, activityKept},
+      {"activity 7's activeness at int64's top", activity(kMax64), activityAsk, claim40, activityPaid,
+       Strings{"item 10001:1"}, activityKept},
+      {"activity 7's activeness a text past int64", activity("99999999999999999999"), activityAsk, claim40,
+       activityPaid, Strings{"item 10001:1"}, activityKept},
+      {"task 3's time left past the int",
+       [&](json& p) {
+         p["dailyTasks"] = {{"task", {{{"taskId", 3}, {"status", "TASK_STATUS_UNAWARD"}, {"remainTime", kMax64}}}},
+                            {"activeNum", 0}};
+         p["dailyTasksDay"] = today;
+       },
+       LOGIC_MSG_C2L_DAILY_TASK_GET_REWARD, TaskClaim(3), LOGIC_MSG_L2C_DAILY_TASK_GET_REWARD,
+       Strings{"gold:600 diamonds:30+0", "task 3:3", "active 40 []"},
+       [&](const json& kept) { EXPECT_EQ(kept.value("/dailyTasks/task/0/remainTime"_json_pointer, 0), kMax); }},
+      {"achievement 1's count past the int",
+       [&](json& p) {
+         p["achievements"] = {{"stage", {{{"stageId", 1}, {"completeCount", kPastInt}, {"status", "ACHIEVEMENT_STATUS_OPEN"},
+                                          {"progressTarget", 1}}}}};
+       },
+       LOGIC_MSG_C2L_ACHIEVEMENT_GET_REWARD, Msg<c2l_achievement_get_reward>([](auto& m) { m.set_stage_id(1); }),
+       LOGIC_MSG_L2C_ACHIEVEMENT_GET_REWARD, Strings{"gold:600 diamonds:30+0", "achievement 1:2", "achievement exp 50"},
+       [&](const json& kept) { EXPECT_EQ(kept.value("/achievements/stage/0/completeCount"_json_pointer, 0), kMax); }},
+      {"mail 1's tick past the int and its attachment's count past it",
+       [&](json& p) {
+         p["mails"] = {{{"id", 1}, {"counterTick", kMax64},
+                        {"attachment", {{{"eType", "GAME_ELE_T_ITEM"}, {"nID", 10001}, {"nCount", kPastInt}}}}}};
+       },
+       LOGIC_MSG_C2L_MAIL_READ, Msg<c2l_mail_read>([](auto& m) {
+         m.set_opt_type(MAIL_OPT_HOLD_ONE);
+         m.set_id(1);
+       }),
+       LOGIC_MSG_L2C_MAIL_READ, Strings{fmt::format("item 10001:{}", kMax)},
+       [&](const json& kept) { EXPECT_EQ(kept.value("/mails/0/counterTick"_json_pointer, 0), kMax); }},
   };
   PlayOnFile(cases);
 }

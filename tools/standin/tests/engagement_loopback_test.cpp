@@ -255,5 +255,28 @@ TEST_F(EngagementLoopback, DatesGiftsAndFatesAreTheAccountsAndCheckedAgainstItAn
   EXPECT_FALSE(kept["engagement"].contains("underWay"));
 }
 
+// Each key: date 20101 finished, its record filed under a key that is not its id plainly. It is found by the
+// date it names: listed once as finished, played again without its first finish's 20 diamonds, and kept in its
+// own record, no second one written beside it.
+TEST_F(EngagementLoopback, AFinishedDateFiledUnderAnotherSpellingOfItsIdNeverPaysAgain) {
+  for (const std::string key : {"020101", "20101 ", "+20101", "20101.0"}) {
+    SCOPED_TRACE("\"" + key + "\"");
+    nlohmann::json player = nlohmann::json::parse(kDatingPlayer);
+    player["engagement"] = {
+        {"dates", {{key, {{"id", 20101}, {"state", "ENGA_FINISHED"}, {"nodes", {21, 22}}}}}}, {"fates", nlohmann::json::array()}};
+    ASSERT_TRUE(standIn->accounts.SetPlayer("dana", player.dump()));
+    EXPECT_EQ(Dates(2), (Strings{"20101:2[21,22]", "20201:0[]"}));
+    Play({
+        {"20101 played again", LOGIC_MSG_C2L_START_ENGAGEMENT, Start(20101), LOGIC_MSG_L2C_START_ENGAGEMENT, Strings{}},
+        {"its end: no first finish", LOGIC_MSG_C2L_ENDS_ENGAGEMENT, End(20101, {21}, {}), LOGIC_MSG_L2C_ENDS_ENGAGEMENT,
+         Strings{"date 20101:2[21,22]"}, "level 1 exp 95 []"},
+    });
+    const nlohmann::json dates = Kept()["engagement"]["dates"];
+    EXPECT_FALSE(dates.contains("20101")) << dates;
+    ASSERT_TRUE(dates.contains(key)) << dates;
+    EXPECT_EQ(dates[key].value("state", ""), "ENGA_FINISHED");
+  }
+}
+
 }  // namespace
 }  // namespace varel::standin

@@ -823,6 +823,29 @@ TEST_F(KeptOnFile, AValueOnFileAtAnExtremeIsAnsweredAndKeptWithinItsField) {
          EXPECT_EQ(kept.at("speeches").at("3").value("plays", 0), kMax) << kept;
          EXPECT_EQ(kept.at("speeches").at("3").value("best", 0), kMax) << kept;
        }},
+      // A record read whole: one value past its field holds it to the field and keeps the rest.
+      {"an exploration task's offer seconds past the int",
+       {{"exploration",
+         {{"missions", {{{"index", 0}, {"missionId", 1}, {"refreshTime", "1767225600"}, {"refreshSecs", int64_t{kMax} + 1}}}},
+          {"ownSkillCards", {1}}}}},
+       LOGIC_MSG_C2L_EXPLORATION_INIT, "", LOGIC_MSG_L2C_EXPLORATION_INIT,
+       [&](const auto& got, const json&) {
+         const auto tasks = Parsed<l2c_exploration_init>(got, LOGIC_MSG_L2C_EXPLORATION_INIT);
+         ASSERT_EQ(tasks.missions_size(), 1);
+         EXPECT_EQ(tasks.missions(0).refresh_secs(), kMax);
+         EXPECT_EQ(tasks.missions(0).refresh_time(), 1767225600);
+         EXPECT_EQ(tasks.own_skill_cards_size(), 1);
+       }},
+      {"a tower character's highest level at int64's top",
+       {{"singleTower", {{"roleInfo", {{{"roleId", 2}, {"maxStageIdx", std::numeric_limits<int64_t>::max()}, {"isChoose", true}}}}}}},
+       LOGIC_MSG_C2L_SINGLE_COMBAT_INIT, "", LOGIC_MSG_L2C_SINGLE_COMBAT_INIT,
+       [&](const auto& got, const json&) {
+         const auto ladders = Parsed<l2c_single_combat_init>(got, LOGIC_MSG_L2C_SINGLE_COMBAT_INIT);
+         ASSERT_EQ(ladders.role_info_size(), 1);
+         EXPECT_EQ(ladders.role_info(0).role_id(), 2);
+         EXPECT_EQ(ladders.role_info(0).max_stage_idx(), kMax);
+         EXPECT_TRUE(ladders.role_info(0).is_choose());
+       }},
       {"the story's day at 1e300", {{"stagesDay", 1e300}}, LOGIC_MSG_C2L_CHAPTER_INIT, "", LOGIC_MSG_L2C_CHAPTER_INIT,
        [&](const auto&, const json&) {}},
       {"the daily tasks' day at -1e300", {{"dailyTasksDay", -1e300}, {"dailyTasks", json::object()}},

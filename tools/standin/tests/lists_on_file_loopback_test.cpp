@@ -276,7 +276,8 @@ TEST_F(ListsOnFile, AListOnFileIsShownAndPaidEachEntryOnceOfItsTable) {
                shown.push_back(std::to_string(date.id()) + ":" + std::to_string(date.state()));
          }
          std::sort(shown.begin(), shown.end());
-         EXPECT_EQ(shown, (std::vector<std::string>{"20101:0", "20102:1", "20201:0"})) << "20101 opened anew";
+         EXPECT_EQ(shown, (std::vector<std::string>{"20101:1", "20102:1", "20201:0"}))
+             << "20101 found by the record that names it, its key naming none plainly; 20102 by its key";
        }},
       {"a store's goods named twice and of no table",
        {{"stores",

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/base/log.h"
 #include "proto/logic.pb.h"
 #include "tools/standin/accounts.h"
 #include "tools/standin/purse.h"
@@ -46,6 +47,31 @@ TEST(Purse, PaysFromWhatThePlayerHoldsOrNotAtAll) {
   ASSERT_TRUE(Pay(player, GAME_ELE_T_COIN, 0, 500));
   EXPECT_EQ(Held(player, GAME_ELE_T_ITEM, 102001), 0);
   EXPECT_EQ(Held(player, GAME_ELE_T_COIN, 0), 0);
+}
+
+// What no table holds (an item or outfit of no row, a kind of no ResourceEnum row) is not paid, and said once
+// however often a purse is asked for it; what the tables hold beside it is.
+TEST(Purse, GivesNothingThatNoTableHolds) {
+  json player = json::object();
+  ASSERT_TRUE(Gain(player, GAME_ELE_T_ITEM, 10001, 1));
+  const json before = player;
+  engine::LogCapture log;
+  state::Purse purse(player, "ada");
+  for (int twice = 0; twice < 2; ++twice) {
+    EXPECT_FALSE(purse.Give({GAME_ELE_T_ITEM, 999999, 1}));
+    EXPECT_FALSE(purse.Give({GAME_ELE_T_ITEM, 0, 1}));
+    EXPECT_FALSE(purse.Give({99, 0, 1}));
+  }
+  EXPECT_EQ(player, before);
+  EXPECT_TRUE(purse.TakePushes().empty()) << "nothing pushed";
+  size_t said = 0;
+  for (const auto& line : log.Entries()) said += line.text.find("item 999999") != std::string::npos;
+  EXPECT_EQ(said, 1u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "kind 99, which no table holds"));
+  EXPECT_TRUE(purse.Give({GAME_ELE_T_ITEM, 10001, 1}));
+  EXPECT_TRUE(purse.Give({GAME_ELE_T_ITEM, 31101, 1})) << "an outfit piece";
+  EXPECT_EQ(Held(player, GAME_ELE_T_ITEM, 10001), 2);
+  EXPECT_EQ(Held(player, GAME_ELE_T_ITEM, 31101), 1);
 }
 
 // An update is kept on file and journaled with what it changed; one that changes nothing is neither.
