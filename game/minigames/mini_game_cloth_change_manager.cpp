@@ -46,6 +46,7 @@ MiniGameClothChangeManager::TagMap MiniGameClothChangeManager::TagStrProcess(con
 }
 
 void MiniGameClothChangeManager::InitMiniGame(int miniGameID) {
+  ++challenges;
   m_miniGameID = miniGameID;
   SelectTagList = {1, 2, 3, 4, 5, 6, 7, 8};
   MiniGameRoleEquipping = {};
@@ -208,13 +209,16 @@ void MiniGameClothChangeManager::EndGame() {
     return;
   }
   engine::Ref<MiniGameClothChangeManager> self(this);
+  const unsigned challenge = challenges;
   service->GetMiniGameClothChangeReward(
       data, CallBack<MiniGameClothChangeService::RewardTable, unsigned>(
-                [self](MiniGameClothChangeService::RewardTable rewards, unsigned star) {
+                [self, challenge](MiniGameClothChangeService::RewardTable rewards, unsigned star) {
                   if (!self) return;
                   self->RewardDic = rewards;
                   self->serverRank = std::min(star, kPerfectRank);
                   engine::console::Log("换装游戏结果:" + std::to_string(star) + "奖励：" + std::to_string(rewards.size()));
+                  // A challenge started since (the screen opened again) is not the one this answer scores.
+                  if (challenge != self->challenges) return;
                   if (self->gameType == 0)
                     Messenger::DispatchEvent("MINIGAME_CLOTHCHANGE_FINISH");
                   else if (self->gameType == 1)

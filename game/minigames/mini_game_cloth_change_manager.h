@@ -28,7 +28,8 @@ class MiniGameClothChangeManager : public SingleMonoBehaviour<MiniGameClothChang
   void InitMiniGame(int miniGameID);
   // Rescores the worn outfit into ResultRank and raises "MINIGAME_CLOTH_CHANGE".
   void CalculateRank();
-  // Stops the countdown and sends the worn cloth ids; the answer raises the stage type's finish event.
+  // Stops the countdown and sends the worn cloth ids; the answer raises the stage type's finish event while
+  // its challenge is the one in play (no InitMiniGame since), and is kept either way.
   void EndGame();
   // "3_20|5_10" → {3: 20, 5: 10}; pieces without '_' and tag 0 are skipped, a bad number reads 0, a repeated
   // tag keeps its last value.
@@ -74,6 +75,8 @@ class MiniGameClothChangeManager : public SingleMonoBehaviour<MiniGameClothChang
   unsigned serverRank = 0;
   int gameType = 0;
   int m_miniGameID = 0;
+  // Counts the challenges started, so that an answer knows whether its own is still in play.
+  unsigned challenges = 0;
   bool enterCountDownGame = false;
   int countdownSoundID = -1;
   bool countDownBgPlayed = false;

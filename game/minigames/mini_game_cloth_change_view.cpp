@@ -187,10 +187,12 @@ void MiniGameClothChangeView::OnSetData(std::any value) {
 void MiniGameClothChangeView::InitListener() {
   Messenger::AddEventListener("MINIGAME_CLOTH_CHANGE", this,
                               CallBack<>(ENGINE_BIND(this, MiniGameClothChangeView::UpdateRankScore)));
-  Messenger::AddEventListener("MINIGAME_CLOTHCHANGE_FINISH", this,
-                              CallBack<>(ENGINE_BIND(this, MiniGameClothChangeView::SetAndShowResultPanel)));
-  Messenger::AddEventListener("MINIGAME_CLOTHCHANGE_FINISHNORESULT", this,
-                              CallBack<>(ENGINE_BIND(this, MiniGameClothChangeView::CloseWithoutResult)));
+  Messenger::AddEventListener("MINIGAME_CLOTHCHANGE_FINISH", this, CallBack<>([this] {
+                                if (challenge) SetAndShowResultPanel();
+                              }));
+  Messenger::AddEventListener("MINIGAME_CLOTHCHANGE_FINISHNORESULT", this, CallBack<>([this] {
+                                if (challenge) CloseWithoutResult();
+                              }));
   Messenger::AddEventListener("MINIGAMECOUNTDOWN", this,
                               CallBack<>(ENGINE_BIND(this, MiniGameClothChangeView::CountDownBarUpdate)));
 }
@@ -235,6 +237,7 @@ void MiniGameClothChangeView::OnStart() {
   auto game = MiniGameClothChangeManager::gi();
   if (!game) game = MiniGameClothChangeManager::Create(true);
   game->InitMiniGame(model ? model->miniGameID : miniGameID);
+  challenge = this;
   if (heartPercentage) {
     const auto& r = game->RankInterval;
     heartPercentage->SetInterval(r[0] / 100.f, r[1] / 100.f, r[2] / 100.f, r[3] / 100.f);

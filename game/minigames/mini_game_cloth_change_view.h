@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/view/opening.h"
 #include "frame/view/ui_controller.h"
 #include "frame/view/view.h"
 #include "frame/view/vmodel.h"
@@ -158,6 +159,9 @@ class MiniGameClothChangeView : public View {
 
  private:
   std::shared_ptr<MiniGameClothChangeViewModel> model;
+  // The opening that started the challenge in play: its answer changes the screen only while that opening
+  // is shown (left by Back, the outfit is still submitted and its answer comes to a closed screen).
+  Opening<MiniGameClothChangeView> challenge;
   void CloseAs(bool byBack);
   void CloseWithoutResult();
   void ShowTag(int tagID, bool selected);

@@ -119,7 +119,11 @@ engine::Routine MissionAnimator::Switch(engine::Ref<MissionAnimator> self, int i
                                          bool needAnimation) {
   engine::RectTransform* back = self->pageTransList[static_cast<size_t>(id)].get();
   engine::RectTransform* front = Rect(self->pageRoot->GetChild(self->pageRoot->childCount() - 1));
-  if (!back || !front) co_return;
+  if (!back || !front) {
+    // No page to move: the switch is over all the same, or the tabs would stay locked for the opening.
+    if (finishCallBack) finishCallBack();
+    co_return;
+  }
   const engine::Vector2 p = back->anchoredPosition();
   const int j = back->GetSiblingIndex();
   for (engine::Transform* child : back->children()) {

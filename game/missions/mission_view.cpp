@@ -550,7 +550,7 @@ void MissionView::CollectAll(int type, int activityId) {
 }
 
 void MissionView::SetTap(int index, bool needAnimation) {
-  if (isLocked) return;
+  if (isLocked()) return;
   const int type = FindTapType(index);
   engine::console::Log(std::to_string(index) + "/" + std::to_string(type));
   auto functions = FunctionService::gi();
@@ -593,11 +593,11 @@ void MissionView::SetTap(int index, bool needAnimation) {
       });
     }
   }
-  isLocked = true;
+  switching = this;
   currentTap = index;
-  engine::Ref<MissionView> self = this;
+  Opening<MissionView> self = this;
   auto unlock = CallBack<>([self] {
-    if (self) self->isLocked = false;
+    if (MissionView* view = self.get()) view->switching = {};
   });
   if (animator)
     animator->SwitchPage(index, unlock, needAnimation);

@@ -12,6 +12,7 @@
 
 #include "engine/base/color.h"
 #include "engine/base/gradient.h"
+#include "frame/view/opening.h"
 #include "frame/view/ui_controller.h"
 #include "frame/view/view.h"
 #include "game/missions/mission_service.h"
@@ -90,7 +91,6 @@ class MissionView : public View {
   std::vector<std::pair<engine::Ref<engine::Text>, std::shared_ptr<ActivityInfo>>> refreshWidgets;
   std::map<int, int> shopItemRefreshDic;
   bool needToRefreash = false;
-  bool isLocked = false;
   int currentTap = 0;
   std::shared_ptr<MissionModel> model;
   std::shared_ptr<AchievementViewModel> achieveModel;
@@ -98,6 +98,8 @@ class MissionView : public View {
   engine::Gradient gradient_Active, gradient_Inactive;
 
   int pageCount() const { return static_cast<int>(activities.size()) + 3; }
+  // Tab taps wait while a page switch runs.
+  bool isLocked() const { return static_cast<bool>(switching); }
 
   void SetTap(int index, bool needAnimation);
   // The back control: closing the screen reopens the home screen.
@@ -134,6 +136,9 @@ class MissionView : public View {
   void InitTaps();
   MissionItemRenderer* CellAt(int pageType, int pageIndex, int itemIndex);
   engine::GameObject* CollectMask() const;
+  // The opening a page switch runs in. A close stops the switch's routine before the end that frees the
+  // tabs, so the hold ends with its opening.
+  Opening<MissionView> switching;
   static inline std::map<std::string, engine::Sprite*> icon_type1, icon_type2;
 };
 

@@ -20,6 +20,7 @@
 #include "game/minigames/mini_game_cloth_change_manager.h"
 #include "game/minigames/mini_game_cloth_change_service.h"
 #include "game/minigames/mini_game_cloth_change_view.h"
+#include "game/minigames/minigames_joins.h"
 #include "config/item_db.h"
 #include "config/tables/outfit_tables.h"
 #include "config/text_db.h"
@@ -39,6 +40,7 @@
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/sent_frames.h"
+#include "tools/replace_join.h"
 
 namespace varel::game {
 namespace {
@@ -617,6 +619,56 @@ TEST_F(DressUpTest, TheScreenStartsTheChallengeSubmitsOnConfirmAndShowsTheTagsTo
   view->OnComfirmTagSelectBtnClick();
   EXPECT_EQ(manager->SelectTagList, (std::set<int>{1, 2, 4, 5, 6, 7, 8}));
   view->RemoveListener();
+}
+
+// Left by Back, the outfit is still submitted; its answer comes to a closed screen, or to one opened again for
+// a new challenge. It changes neither (no result, no second close) and is kept; the new opening's own answer
+// shows as ever.
+TEST_F(DressUpTest, AnAnswerAfterBackChangesNothingOfTheClosedOrReopenedScreen) {
+  Stages(json::array({{{"Id", 1}, {"Type", 0}, {"Countdown", 0}}, {{"Id", 2}, {"Type", 1}, {"Countdown", 0}}}));
+  varel::testing::ReplaceJoin telling(MinigamesJoins::Get().clothChangeClosing, [](bool) {});
+  struct Case {
+    const char* name;
+    int stage;  // 1 shows a result, 2 closes without one
+    bool reopened;
+  };
+  for (const Case& c : {Case{"result, closed", 1, false}, Case{"result, reopened", 1, true},
+                        Case{"no result, closed", 2, false}, Case{"no result, reopened", 2, true}}) {
+    SCOPED_TRACE(c.name);
+    auto* root = engine::GameObject::Create("MiniGameClothChangeView", true);
+    auto* view = root->AddComponent<MiniGameClothChangeView>();
+    view->ResultPanel = engine::GameObject::Create("Result", true);
+    int closes = 0;
+    view->allCloseHandler.Add(engine::Delegate<engine::GameObject*>([&closes](engine::GameObject*) { ++closes; }));
+    auto model = std::make_shared<MiniGameClothChangeViewModel>();
+    model->miniGameID = c.stage;
+    view->SetData(model);
+    view->InitListener();
+    const int sent = varel::testing::HeldCount(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR);
+    view->OnBackBtnClick();
+    ASSERT_FALSE(root->activeSelf());
+    ASSERT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR), sent + 1);
+    if (c.reopened) {
+      root->SetActive(true);
+      view->SetData(model);
+    }
+    Answer(90, {{GAME_ELE_T_COIN, 0, 50}});
+    EXPECT_EQ(manager->ServerRank(), 90u) << "the answer is kept";
+    EXPECT_EQ(manager->RewardDic, (std::map<int, int>{{0, 50}}));
+    EXPECT_FALSE(view->ResultPanel->activeSelf());
+    EXPECT_EQ(root->activeSelf(), c.reopened);
+    EXPECT_EQ(closes, 1) << "Back's only";
+    if (c.reopened) {
+      view->OnMiniGameConfirmBtnClick();
+      ASSERT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_MINIGAME_CLOTHCHANGING_STAR), sent + 2);
+      Answer(70, {});
+      EXPECT_EQ(view->ResultPanel->activeSelf(), c.stage == 1) << "the new opening's answer";
+      EXPECT_EQ(root->activeSelf(), c.stage == 1);
+      EXPECT_EQ(closes, c.stage == 1 ? 1 : 2);
+    }
+    view->RemoveListener();
+    engine::Object::DestroyImmediate(root);
+  }
 }
 
 }  // namespace

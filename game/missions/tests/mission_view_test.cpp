@@ -158,11 +158,11 @@ TEST_F(MissionViewTest, ASwitchIgnoresTapsWhileRunningAndAClosedFunctionChangesN
   ASSERT_NE(view, nullptr);
   Settle();
   view->SetTap(2, true);
-  EXPECT_TRUE(view->isLocked);
+  EXPECT_TRUE(view->isLocked());
   view->SetTap(0, true);
   EXPECT_EQ(view->currentTap, 2);
   Settle();
-  EXPECT_FALSE(view->isLocked);
+  EXPECT_FALSE(view->isLocked());
   EXPECT_EQ(view->pageRoot->GetChild(view->pageRoot->childCount() - 1), view->pages[2]->transform());
 
   int tips = 0;
@@ -172,8 +172,70 @@ TEST_F(MissionViewTest, ASwitchIgnoresTapsWhileRunningAndAClosedFunctionChangesN
   FunctionOpenDB::gi()->Init(json{{"FunctionOpen", {{{"Id", 1700}, {"Level", 99}}}}});
   view->SetTap(1, true);
   EXPECT_EQ(view->currentTap, 2);
-  EXPECT_FALSE(view->isLocked);
+  EXPECT_FALSE(view->isLocked());
   EXPECT_EQ(tips, 1);
+}
+
+// The tab hold belongs to the opening whose switch set it: a close mid-switch stops the switch before its end.
+TEST_F(MissionViewTest, AScreenClosedMidSwitchOpensOnItsTabAndTakesTabTaps) {
+  auto* view = Open();
+  ASSERT_NE(view, nullptr);
+  Settle();
+  view->SetTap(2, true);
+  ASSERT_TRUE(view->isLocked());
+  view->BackToMain();
+  ASSERT_EQ(Open(), view) << "the screen is kept";
+  ASSERT_TRUE(view->isActiveAndEnabled());
+  EXPECT_FALSE(view->isLocked());
+  EXPECT_EQ(view->currentTap, 1) << "the opening's own tab is set";
+  view->SetTap(2, true);
+  EXPECT_EQ(view->currentTap, 2) << "a tab tap is taken";
+  Settle();
+  EXPECT_FALSE(view->isLocked());
+  EXPECT_EQ(view->pageRoot->GetChild(view->pageRoot->childCount() - 1), view->pages[2]->transform());
+}
+
+// The mask over the screen holds off taps while a take-all is out; nothing on opening hides it, so the
+// answer takes it down whenever it comes.
+TEST_F(MissionViewTest, ATakeAllAnsweredAfterBackLeavesTheNextOpeningUnmaskedWithItsListWhole) {
+  auto task = [](int id, int status) {
+    l2c_daily_task_upd push;
+    push.set_task_id(id);
+    push.set_status(static_cast<DailyTaskStatus>(status));
+    return push;
+  };
+  auto missions = MissionService::gi();
+  missions->GetModel().UpdateStatus(task(1, TASK_STATUS_UNAWARD));
+  missions->CheckRedDot();
+  auto* view = Open();
+  ASSERT_NE(view, nullptr);
+  Settle();
+  engine::Transform* mask = view->transform()->Find("AllCollectMask");
+  ASSERT_NE(mask, nullptr);
+  ASSERT_TRUE(At(*view, 1, "Button")->gameObject()->GetComponent<engine::Button>()->Press());
+  ASSERT_TRUE(mask->gameObject()->activeSelf());
+
+  view->BackToMain();
+  ASSERT_FALSE(view->gameObject()->activeSelf());
+  missions->GetModel().UpdateStatus(task(1, TASK_STATUS_END));
+  missions->CheckRedDot();
+  net->Receive(LOGIC_MSG_L2C_DAILY_TASK_GET_ALL_REWARD, l2c_daily_task_get_all_reward().SerializeAsString());
+  net->Receive(LOGIC_MSG_L2C_DAILY_TASK_GET_ALL_ACTIVE_VALUE_REWARD,
+               l2c_daily_task_get_all_active_value_reward().SerializeAsString());
+  driver.Step();
+
+  ASSERT_EQ(Open(), view) << "the screen is kept";
+  EXPECT_FALSE(mask->gameObject()->activeSelf());
+  Settle();
+  ASSERT_EQ(view->model->modelList_1.size(), 1u);
+  const auto& cells = view->itemListArray[1];
+  ASSERT_EQ(cells.size(), 1u);
+  ASSERT_TRUE(cells[0]);
+  EXPECT_TRUE(cells[0]->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(cells[0]->ShowsClaimable()) << "claimed";
+  EXPECT_EQ(view->currentTap, 1);
+  view->SetTap(2, true);
+  EXPECT_EQ(view->currentTap, 2) << "the tabs take taps";
 }
 
 TEST_F(MissionViewTest, AnActivityPageLaysOutByItsBoxesAndShowsItsShopOnlyForAStore) {
