@@ -31,6 +31,7 @@
 #include "engine/ui/text.h"
 #include "frame/items/equip_item.h"
 #include "frame/items/resource_type.h"
+#include "frame/view/base_view.h"
 #include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "game/outfits/cloth_requests.h"
@@ -548,7 +549,15 @@ void StarBottomBarBtnSpriteControl::OnClickSPChange() {
 namespace {
 
 // The tapped button waits for the panel's next fill; the answer reaches the button while the opening that
-// asked is shown (a later opening fills the panel, and so the button, from the account itself).
+// asked is shown (a later opening fills the panel, and so the button, from the account itself). That opening is
+// the workshop screen's: the send hides the button itself (the greyed one shows while nothing is chosen).
+struct GrowthAsker {
+  explicit GrowthAsker(UpgradeBtn* button) : screen(button->GetComponentInParent<BaseView>()), button(button) {}
+  UpgradeBtn* get() const { return screen.ShownOrNone() ? button.get() : nullptr; }
+  Opening<BaseView> screen;
+  engine::Ref<UpgradeBtn> button;
+};
+
 template <class Item>
 void SendGrowth(UpgradeBtn* button, const std::shared_ptr<EquipItem>& outfit,
                 void (ClothService::*send)(const Item&, CallBack<>, CallBack<>), void (UpgradeBtn::*ok)(),
@@ -559,12 +568,12 @@ void SendGrowth(UpgradeBtn* button, const std::shared_ptr<EquipItem>& outfit,
     engine::console::Error(std::string("UpgradeBtn: no outfit to ") + what);
     return;
   }
-  Opening<UpgradeBtn> self = button;
+  const GrowthAsker self(button);
   ((*service).*send)(Item(outfit->id), CallBack<>([self, ok] {
-                       if (self) (self.get()->*ok)();
+                       if (auto* shown = self.get()) (shown->*ok)();
                      }),
                      CallBack<>([self, fail] {
-                       if (self) (self.get()->*fail)();
+                       if (auto* shown = self.get()) (shown->*fail)();
                      }));
 }
 
@@ -626,12 +635,12 @@ void UpgradeBtn::OnUpgradeBtnClicked() {
   if (!items->MyUpgradeMaterials) items->ClearUpList();
   const UpgradeItem request(stats->_equipItem->id, items->MyUpgradeMaterials->materials);
   items->ClearUpList();
-  Opening<UpgradeBtn> self = this;
+  const GrowthAsker self(this);
   service->ClothUpgrade(request, CallBack<>([self] {
-                          if (self) self->ClothUpgradeSuccess();
+                          if (auto* shown = self.get()) shown->ClothUpgradeSuccess();
                         }),
                         CallBack<>([self] {
-                          if (self) self->ClothUpgradeSuccessFail();
+                          if (auto* shown = self.get()) shown->ClothUpgradeSuccessFail();
                         }));
 }
 
