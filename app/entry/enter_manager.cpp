@@ -204,7 +204,8 @@ void EnterManager::CloseFeatureViews() {
   ViewMgr::CloseView("UpgradeView");
 }
 
-void EnterManager::ChangeViewByFunID(int functionId, int levelId, int shopId) {
+void EnterManager::ChangeViewByFunID(int functionId, int levelId, int shopId,
+                                     Opening<engine::Component> askedFrom) {
   if (functionId == kFunctionHome) {
     ViewMgr::CloseAll(true);
     // The home view's own entrance, with its gate.
@@ -238,10 +239,10 @@ void EnterManager::ChangeViewByFunID(int functionId, int levelId, int shopId) {
     bool open = functions && functions->CheckFunctionWithPopupMessage(kFunctionTower);
     CallBack<> onOpen([this] { CloseFeatureViews(); });
     if (open && tower && levelId == 0) {
-      tower->OpenIndividualView(0, onOpen);
+      tower->OpenIndividualView(0, onOpen, askedFrom);
     } else if (open && tower && characters && characters->RoleCanBattle(levelId)) {
       tower->CurRoleID = levelId;
-      tower->OpenIndividualView(1, onOpen);
+      tower->OpenIndividualView(1, onOpen, askedFrom);
     } else {
       PopupMessageManager::ShowInfo(kTextLockedStage);
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/items/resource_type.h"
+#include "frame/view/opening.h"
 #include "game/stages/chapter_service.h"
 
 namespace engine {
@@ -36,7 +37,9 @@ class EnterManager {
   // Icon path of the resource ("" for none) and the sprite loaded from it (null for none).
   std::string GetIconNameByTypeAndID(int resType, int resID);
   engine::Sprite* GetIconSpriteByTypeAndID(int resType, int resID);
-  void ChangeViewByFunID(int functionId, int levelId, int shopId);
+  // The jump of a source row; `askedFrom` is the opening of the screen it was tapped on (none: from no
+  // screen), and a jump whose screen comes after an answer (the towers') opens it only while that is shown.
+  void ChangeViewByFunID(int functionId, int levelId, int shopId, Opening<engine::Component> askedFrom = {});
   void ReBack() {}
 
   // The condition text of a stage: groups joined by "、\n", conditions of a group by "且".

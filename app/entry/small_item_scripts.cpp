@@ -48,7 +48,9 @@ void SmallItemScripts::SetItemTypeAndID(int index, int functionId_, int levelId_
   }
 }
 
-void SmallItemScripts::OnClickBtn() { EnterManager::gi()->ChangeViewByFunID(functionId, levelId, shopId); }
+void SmallItemScripts::OnClickBtn() {
+  EnterManager::gi()->ChangeViewByFunID(functionId, levelId, shopId, this);
+}
 
 }  // namespace varel::game
 

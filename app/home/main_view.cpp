@@ -327,7 +327,7 @@ void MainView::OnFrame() {
   if (!PopupMessageManager::IsHavePopupObj() && call) {
     hasPopedUpVoiceCall = true;
     if (auto manager = WeChatManager::gi())
-      manager->OpenWithResCheck(WechatItem::Voice, call->id, WeChatManager::EnterMode::Mainview);
+      manager->OpenWithResCheck(WechatItem::Voice, call->id, WeChatManager::EnterMode::Mainview, this);
     return;
   }
   internalTimer = 0;
@@ -628,14 +628,15 @@ void MainView::EnterIndividualTower() {
   if (Leaving()) return;
   if (!Gate(FT::MonoRaids)) return;
   Leave();
-  if (auto tower = IndividualTowerManager::gi()) tower->OpenIndividualView(0, CloseOnceOpened());
+  if (auto tower = IndividualTowerManager::gi()) tower->OpenIndividualView(0, CloseOnceOpened(), this);
 }
 
 void MainView::OnEncyclopediaBtnClick() {
   if (Leaving()) return;
   if (!Gate(FT::Encyclopedia)) return;
   Leave();
-  if (auto wiki = EncyclopediaManager::gi()) wiki->OpenView(EncyclopediaType::People, CloseOnceOpened());
+  if (auto wiki = EncyclopediaManager::gi())
+    wiki->OpenView(EncyclopediaType::People, CloseOnceOpened(), this);
 }
 
 void MainView::OnFriendBtnClick() {

@@ -86,7 +86,7 @@ Action FishingAction(std::shared_ptr<ActivityInfo> info, engine::Ref<MainView> h
     if (!Gate(FT::FishingMatch)) return;
     if (!info->CanEnter()) return Tip(*info);
     if (auto fishing = FishingManager::gi())
-      fishing->EnterFishActivity(info->Model->Id, home ? home->CloseOnceOpened() : Action());
+      fishing->EnterFishActivity(info->Model->Id, home ? home->CloseOnceOpened() : Action(), {}, home.get());
   });
 }
 

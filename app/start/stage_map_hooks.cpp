@@ -187,9 +187,9 @@ void WireStageMapHooks() {
     if (engine::GameObject* bags = ViewMgr::ShowView(ViewMap::GiftBagCollectionView)) bags->SendMessage("EnterGiftBagList");
     else engine::console::Error("stage map: no gift-bag list to open");
   };
-  hooks.enterFishActivity = [](int activityId, CallBack<> onEntered) {
+  hooks.enterFishActivity = [](int activityId, CallBack<> onEntered, Opening<engine::Component> asker) {
     if (EntranceRefused("fishing activity " + std::to_string(activityId))) return;
-    if (auto fishing = FishingManager::gi()) fishing->EnterFishActivity(activityId, onEntered);
+    if (auto fishing = FishingManager::gi()) fishing->EnterFishActivity(activityId, onEntered, {}, asker);
     else engine::console::Error("side-stage hub: no fishing to enter activity " + std::to_string(activityId));
   };
   hooks.resetHomeRole = [] {

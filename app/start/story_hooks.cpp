@@ -94,8 +94,8 @@ void top::WireStory() {
   MinigamesJoins::Get().clothChangeClosing = [](bool byBack) {
     if (auto runner = GameStoryManager::gi()) runner->isMiniGameClothClickClose(byBack);
   };
-  CharactersJoins::Get().ShowCGList = [](int roleID, CallBack<> onEnter) {
-    if (auto gallery = CGListManager::gi()) gallery->ShowCGLisvView(roleID, std::move(onEnter));
+  CharactersJoins::Get().ShowCGList = [](int roleID, CallBack<> onEnter, Opening<engine::Component> opener) {
+    if (auto gallery = CGListManager::gi()) gallery->ShowCGLisvView(roleID, std::move(onEnter), opener);
   };
 }
 

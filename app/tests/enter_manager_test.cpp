@@ -435,7 +435,9 @@ TEST_F(EnterManagerTest, TowerJumpIsGatedAndNeedsAFightingCharacter) {
   std::vector<int> opens;
   varel::testing::ReplaceJoin opening(
       TowersJoins::Get().openIndividualView,
-      [&](IndividualTowerManager&, bool enterRoloLevel, CallBack<>) { opens.push_back(enterRoloLevel); });
+      [&](IndividualTowerManager&, bool enterRoloLevel, CallBack<>, Opening<engine::Component>) {
+        opens.push_back(enterRoloLevel);
+      });
   enter()->ChangeViewByFunID(1000, 0, 0);  // level 9 of 10: the gate's tip, then the stage tip
   EXPECT_EQ(Tips(), (std::vector<std::string>{"10级开放", "关卡未解锁"}));
   EXPECT_TRUE(opens.empty());

@@ -143,7 +143,7 @@ std::vector<Entrance> Entrances(std::shared_ptr<g::StageData> stage, std::shared
       {"a locked node", [&hooks, stage] { hooks.showUnlockTips(stage); }, nullptr},
       {"the hub's public opinion", [&hooks] { hooks.openPublicOpinionFromHub(); }, nullptr},
       {"the gift-bag list", [&hooks] { hooks.openGiftBagList(); }, nullptr},
-      {"the hub's fishing activity", [&hooks] { hooks.enterFishActivity(1, {}); }, nullptr},
+      {"the hub's fishing activity", [&hooks] { hooks.enterFishActivity(1, {}, {}); }, nullptr},
   };
 }
 

@@ -253,7 +253,7 @@ void CharacterView::OpenCGListView() {
   }
   showCGList(CurRoleID(), CallBack<>([self] {
                if (self) self->Close();
-             }));
+             }), this);
 }
 
 // ---- the male panel

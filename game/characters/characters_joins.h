@@ -3,6 +3,7 @@
 // gallery, the dates); they fill them at start.
 #include "core/callback.h"
 #include "engine/base/join.h"
+#include "frame/view/opening.h"
 
 namespace varel::game {
 
@@ -14,8 +15,9 @@ struct CharactersJoins {
   // The multi-character tower's answer whether a character is alive there.
   engine::RequiredJoin<bool(int id)> MultiTowerAlive{"CharactersJoins::MultiTowerAlive"};
   // The CG gallery of a role, opened with `onEnter` run once it shows (the story library reads the roster,
-  // so the screen cannot name it).
-  engine::RequiredJoin<void(int roleID, CallBack<> onEnter)> ShowCGList{"CharactersJoins::ShowCGList"};
+  // so the screen cannot name it); nothing opens once `opener`'s opening has ended.
+  engine::RequiredJoin<void(int roleID, CallBack<> onEnter, Opening<engine::Component> opener)> ShowCGList{
+      "CharactersJoins::ShowCGList"};
   // The dating screen of a role, opened from `origin` (the dates read the roster).
   engine::RequiredJoin<void(View* origin, int roleID)> EnterDates{"CharactersJoins::EnterDates"};
 };

@@ -233,16 +233,25 @@ int EncyclopediaManager::StoryOnlyIDUnlockedCGID(int onlyID) {
   return -1;
 }
 
-void EncyclopediaManager::OpenView(EncyclopediaType contentType, CallBack<> onOpen) {
+void EncyclopediaManager::OpenView(EncyclopediaType contentType, CallBack<> onOpen,
+                                   Opening<engine::Component> askedFrom) {
   auto service = EncyclopediaService::gi();
-  auto open = [contentType, onOpen] {
+  // Neither the pictures' check (which may ask to download) nor the screen comes over wherever the player
+  // went once the asking screen was left.
+  auto left = [askedFrom] {
+    if (askedFrom.ShownOrNone()) return false;
+    engine::console::Log("EncyclopediaView not opened: the screen that asked for it was left");
+    return true;
+  };
+  auto open = [contentType, onOpen, left] {
     auto wiki = EncyclopediaService::gi();
-    if (!wiki) return;
-    wiki->CheckRes(CallBack<bool>([contentType, onOpen](bool ok) {
+    if (!wiki || left()) return;
+    wiki->CheckRes(CallBack<bool>([contentType, onOpen, left](bool ok) {
       if (!ok) {
         engine::console::Error("EncyclopediaService CheckRes Not OK!");
         return;
       }
+      if (left()) return;
       auto model = VModel::New<ui::EncyclopediaViewModel>();
       model->ContentType = contentType;
       if (!ViewMgr::ShowView<ui::EncyclopediaView>(std::any(model))) {

@@ -7,6 +7,7 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "frame/view/opening.h"
 
 namespace varel::game::ui {
 class EoTitleItemModel;
@@ -61,8 +62,10 @@ class EncyclopediaManager : public SingleMonoBehaviour<EncyclopediaManager> {
   // The activity title last shown in its story view, reopened after a replayed story.
   std::shared_ptr<ui::EoTitleItemModel> lastActStoryModel;
 
-  // Loads the data and checks the pictures, then opens the category screen on that category and calls onOpen.
-  void OpenView(EncyclopediaType contentType, CallBack<> onOpen = {});
+  // Loads the data and checks the pictures, then opens the category screen on that category and calls onOpen;
+  // nothing once `askedFrom`'s opening has ended (none: opens on its own).
+  void OpenView(EncyclopediaType contentType, CallBack<> onOpen = {},
+                Opening<engine::Component> askedFrom = {});
   void OpenLastWikiActivityStoryView();
 };
 

@@ -283,8 +283,9 @@ void FishingManager::OnRandomFishingResult(TcpClientEventArgs e) {
   Messenger::DispatchEvent(msg.result() ? "FISHING_RANDOM_STAGE_GAME_SUCCESS" : "FISHING_RANDOM_STAGE_GAME_FAIL");
 }
 
-void FishingManager::EnterFishActivity(int actID, CallBack<> successCallBack, CallBack<> FailCallBack) {
-  FishActivityInit(actID, std::move(successCallBack), std::move(FailCallBack));
+void FishingManager::EnterFishActivity(int actID, CallBack<> successCallBack, CallBack<> FailCallBack,
+                                       Opening<engine::Component> asker) {
+  FishActivityInit(actID, std::move(successCallBack), std::move(FailCallBack), asker);
 }
 
 void FishingManager::StoreTask(int taskId, int value) {
@@ -293,7 +294,8 @@ void FishingManager::StoreTask(int taskId, int value) {
   tasks.Set(taskId, row && row->TaskType == 1 ? Now() + value : value);
 }
 
-void FishingManager::FishActivityInit(int actID, CallBack<> successCallBack, CallBack<> FailCallBack) {
+void FishingManager::FishActivityInit(int actID, CallBack<> successCallBack, CallBack<> FailCallBack,
+                                      Opening<engine::Component> asker) {
   auto network = NetworkManager::gi();
   if (!network) return;
   curActivityId = actID;
@@ -302,7 +304,7 @@ void FishingManager::FishActivityInit(int actID, CallBack<> successCallBack, Cal
   req.set_activity_id(actID);
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_FISHING_ACTIVITY_ENTER, req, LOGIC_MSG_L2C_FISHING_ACTIVITY_ENTER,
-      NetworkManager::Handler([successCallBack, FailCallBack](TcpClientEventArgs e) {
+      NetworkManager::Handler([successCallBack, FailCallBack, asker](TcpClientEventArgs e) {
         auto self = FishingManager::gi();
         if (!self) return;
         if (e.hasErrors) {
@@ -323,7 +325,7 @@ void FishingManager::FishActivityInit(int actID, CallBack<> successCallBack, Cal
         self->roundResults = {};
         for (const auto& round : reply.round_infos()) self->roundResults.Set(round.round_id(), round.result());
         for (const auto& task : reply.tasks()) self->StoreTask(task.task_id(), task.value());
-        self->OpenActivityRound(successCallBack, FailCallBack);
+        self->OpenActivityRound(successCallBack, FailCallBack, asker);
         auto network = NetworkManager::gi();
         if (!network) return;
         network->RegisterMsgHandler(LOGIC_MSG_L2C_FISHING_ACTIVITY_TASK_UPD,
@@ -333,7 +335,8 @@ void FishingManager::FishActivityInit(int actID, CallBack<> successCallBack, Cal
       }));
 }
 
-void FishingManager::OpenActivityRound(CallBack<> successCallBack, CallBack<> FailCallBack) {
+void FishingManager::OpenActivityRound(CallBack<> successCallBack, CallBack<> FailCallBack,
+                                       const Opening<engine::Component>& asker) {
   auto activities = FishingActivityDB::gi();
   auto row = activities ? activities->GetDataById(curActivityId) : nullptr;
   if (!row) engine::console::Error("FishingManager: fishing activity " + std::to_string(curActivityId) + " has no row");
@@ -347,6 +350,12 @@ void FishingManager::OpenActivityRound(CallBack<> successCallBack, CallBack<> Fa
     engine::console::Error("FishingManager: round " + std::to_string(curRound) + " of fishing activity " +
                            std::to_string(curActivityId) + " has no fishing space");
     if (FailCallBack) FailCallBack();
+    return;
+  }
+  // The round's state is the account's and stays; its screen is not opened over wherever the player went.
+  if (!asker.ShownOrNone()) {
+    engine::console::Log("FishingManager: the fishing screen of activity " + std::to_string(curActivityId) +
+                         " is not opened: the screen that asked was left");
     return;
   }
   ShowFishingSpace(*space);

@@ -8,6 +8,7 @@
 #include "core/callback.h"
 #include "core/singleton.h"
 #include "engine/base/ordered_map.h"
+#include "frame/view/opening.h"
 #include "frame/items/fishing_result.h"
 #include "ui/widgets/claim_gate.h"
 
@@ -85,10 +86,13 @@ class FishingManager : public SingleMonoBehaviour<FishingManager> {
                     CallBack<> onRefused = {});
   // Reports a random stage's outcome, except for the kind whose outcome the server decides alone.
   void RandomStageFishingResult(bool success);
-  // Takes the activity as current and asks for its state; `success` runs when its round is playable,
-  // `fail` when not; neither on a refusal.
-  void EnterFishActivity(int actID, CallBack<> successCallBack, CallBack<> FailCallBack = {});
-  void FishActivityInit(int actID, CallBack<> successCallBack, CallBack<> FailCallBack);
+  // Takes the activity as current and asks for its state; `success` runs when its round is playable (its
+  // fishing screen shown), `fail` when not; neither on a refusal, nor once `asker`'s opening (the screen that
+  // asked; none: it opens on its own) has ended: the state is kept, no screen opens.
+  void EnterFishActivity(int actID, CallBack<> successCallBack, CallBack<> FailCallBack = {},
+                         Opening<engine::Component> asker = {});
+  void FishActivityInit(int actID, CallBack<> successCallBack, CallBack<> FailCallBack,
+                        Opening<engine::Component> asker = {});
 
   bool InRandomStageSpace(int fishingSpace) const;
   // False only in a random-stage fishing space (its row's Type 1); true also without a row.
@@ -98,7 +102,7 @@ class FishingManager : public SingleMonoBehaviour<FishingManager> {
  private:
   double startGuardUntil = 0;
   ClaimGate requests;  // a cast: once until its answer, however long that takes
-  void OpenActivityRound(CallBack<> successCallBack, CallBack<> FailCallBack);
+  void OpenActivityRound(CallBack<> successCallBack, CallBack<> FailCallBack, const Opening<engine::Component>& asker);
   void StoreTask(int taskId, int value);
   void OnFishInfo(TcpClientEventArgs e);
   void OnFishRecord(TcpClientEventArgs e);

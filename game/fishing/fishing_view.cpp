@@ -1036,7 +1036,7 @@ void FishingView::roundudp(int oldroundNum, int newroundNum) {
     OnQuitFishViewBtnClick();
   } else if (oldroundNum != newroundNum) {
     PopupMessageManager::ShowInfo(2665);
-    if (auto fishing = Fishing()) fishing->EnterFishActivity(fishing->curActivityId, {});
+    if (auto fishing = Fishing()) fishing->EnterFishActivity(fishing->curActivityId, {}, {}, this);
   }
 }
 
@@ -1047,7 +1047,7 @@ void FishingView::FishActivityEnd(int actid, bool result, std::vector<PTGameElem
     SetFishActivity();
   } else {
     PopupMessageManager::ShowInfo(2667);
-    if (auto fishing = Fishing()) fishing->EnterFishActivity(actid, {});
+    if (auto fishing = Fishing()) fishing->EnterFishActivity(actid, {}, {}, this);
   }
 }
 

@@ -19,17 +19,8 @@ namespace varel::game {
 
 using namespace messenger;
 
-void WeChatManager::OpenWithResCheck(WechatItem itemType, int id, EnterMode mode) {
-  CheckThenOpen(itemType, id, mode, [] { return true; });
-}
-
 void WeChatManager::OpenWithResCheck(WechatItem itemType, int id, EnterMode mode,
                                      Opening<engine::Component> askedFrom) {
-  CheckThenOpen(itemType, id, mode, [askedFrom] { return static_cast<bool>(askedFrom); });
-}
-
-void WeChatManager::CheckThenOpen(WechatItem itemType, int id, EnterMode mode,
-                                  std::function<bool()> stillAsked) {
   if (itemType != WechatItem::Voice) {
     Open(itemType, id, mode);
     return;
@@ -42,9 +33,9 @@ void WeChatManager::CheckThenOpen(WechatItem itemType, int id, EnterMode mode,
     return;
   }
   engine::Ref<WeChatManager> self(this);
-  downloads->ResourceCheckPaths(*paths, CallBack<bool>([self, itemType, id, mode, stillAsked](bool) {
+  downloads->ResourceCheckPaths(*paths, CallBack<bool>([self, itemType, id, mode, askedFrom](bool) {
     if (!self) return;
-    if (!stillAsked()) {
+    if (!askedFrom.ShownOrNone()) {
       engine::console::Log("WeChatManager: voice call " + std::to_string(id) +
                            " not opened: its screen was left");
       return;

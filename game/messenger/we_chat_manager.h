@@ -2,7 +2,6 @@
 // Every way into the phone from outside: a chat or an article opens the phone on it at once; a voice call
 // first has what its script shows (backgrounds, the models of other characters) checked and, where
 // missing, downloaded after the player confirms.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,9 +18,10 @@ class WeChatManager : public SingleMonoBehaviour<WeChatManager> {
  public:
   enum class EnterMode { Wechat = 0, Story = 1, Mainview = 2 };
 
-  void OpenWithResCheck(WechatItem itemType, int id, EnterMode mode);
-  // From a screen: a voice call whose check answers after `askedFrom`'s opening ended opens nothing.
-  void OpenWithResCheck(WechatItem itemType, int id, EnterMode mode, Opening<engine::Component> askedFrom);
+  // A voice call whose check answers after `askedFrom`'s opening ended opens nothing (none: it opens on its
+  // own).
+  void OpenWithResCheck(WechatItem itemType, int id, EnterMode mode,
+                        Opening<engine::Component> askedFrom = {});
   void Open(WechatItem itemType, int id, EnterMode mode);
   // The paths a call's script needs; none (logged) without the call row, its story row or the script.
   std::optional<std::vector<std::string>> FindRes_voice(int id);
@@ -29,9 +29,6 @@ class WeChatManager : public SingleMonoBehaviour<WeChatManager> {
   // In stored order, repeats kept: the model templates of the NPCs speaking (when `needModel`) and the
   // background pictures.
   static std::vector<std::string> FindResInStory(const StoryActions& story, bool needModel);
-
- private:
-  void CheckThenOpen(WechatItem itemType, int id, EnterMode mode, std::function<bool()> stillAsked);
 };
 
 }  // namespace varel::game

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/view/opening.h"
 #include "proto/logic_fwd.h"
 
 namespace varel::game {
@@ -55,10 +56,11 @@ class RandomStageClientInfo : public std::enable_shared_from_this<RandomStageCli
   std::string Process();
 
   // A node's tap: an accepted stage is entered, another shows its tip on the random-stage screen.
-  void Enter();
+  void Enter(Opening<engine::Component> asker = {});
   // Checks the battle files of the stage's row, then a fight opens the pre-battle screen and a fishing task
-  // the fishing screen on its space; the claw machine and speech tasks have nothing to enter.
-  void Go();
+  // the fishing screen on its space; the claw machine and speech tasks have nothing to enter. Nothing opens
+  // once `asker`'s opening (the screen the player asked from; none: it opens on its own) has ended.
+  void Go(Opening<engine::Component> asker = {});
 
   // Once a fight's pre-battle screen is opened: its way back sets the home character up again.
   void ListenPreBattleReturn();

@@ -352,7 +352,7 @@ void StageMapManager::SetCurData(StageMapType mapType, int chapterId, bool isHar
   CurRoleId = roleId;
 }
 
-void StageMapManager::EnterNode(std::shared_ptr<StageData> stage) {
+void StageMapManager::EnterNode(std::shared_ptr<StageData> stage, Opening<engine::Component> asker) {
   if (!stage) {
     engine::console::Error("StageMapManager: no stage to enter");
     return;
@@ -372,9 +372,16 @@ void StageMapManager::EnterNode(std::shared_ptr<StageData> stage) {
   // second tap on the node checks nothing twice.
   if (!ViewMgr::ClaimOpening("UIPreBattle")) return;
   engine::Ref<StageMapManager> self(this);
-  downloader->ResourceCheck_Battle({key(*stage)}, CallBack<bool>([self, stage](bool ok) {
+  // A map left meanwhile (Back, the home button) gets no screen over wherever the player went.
+  downloader->ResourceCheck_Battle({key(*stage)}, CallBack<bool>([self, stage, asker](bool ok) {
                                      ViewMgr::ReleaseOpening("UIPreBattle");
-                                     if (ok && self) self->EnterNodeAfterGetRes(stage);
+                                     if (!ok || !self) return;
+                                     if (!asker.ShownOrNone()) {
+                                       engine::console::Log("StageMapManager: stage " + std::to_string(stage->StageID) +
+                                                            " is not entered: the screen that asked was left");
+                                       return;
+                                     }
+                                     self->EnterNodeAfterGetRes(stage);
                                    }));
 }
 

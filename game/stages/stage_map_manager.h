@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/singleton.h"
+#include "frame/view/opening.h"
 #include "game/stages/stage_data.h"
 
 namespace varel::game {
@@ -39,8 +40,9 @@ class StageMapManager : public SingleMonoBehaviour<StageMapManager> {
   void SetCurData(StageMapType mapType, int chapterId, bool isHard, int roleId);
 
   // ---- entering
-  // After the battle files are checked: the story, or the pre-battle screen.
-  void EnterNode(std::shared_ptr<StageData> stage);
+  // After the battle files are checked: the story, or the pre-battle screen; nothing once `asker`'s opening
+  // (the node or panel tapped; none: it enters on its own) has ended meanwhile.
+  void EnterNode(std::shared_ptr<StageData> stage, Opening<engine::Component> asker = {});
   void EnterNodeAfterGetRes(std::shared_ptr<StageData> stage);
   void EnterFishSpace(int fishSpaceID);
   void EnterSpeechGame(int storyID, int cost);

@@ -10,6 +10,7 @@
 
 #include "core/callback.h"
 #include "engine/base/join.h"
+#include "frame/view/opening.h"
 
 namespace varel::game {
 
@@ -49,10 +50,10 @@ struct StagesJoins {
   // Opens the claw machine on that machine.
   engine::RequiredJoin<void(int machineId)> openClawMachine{"StagesJoins::openClawMachine"};
   // The side-stage hub's ways out: the public-opinion screen (marked as opened from the hub) and a fishing
-  // activity's current round (`onEntered` once it is playable).
+  // activity's current round (`onEntered` once it is playable; neither once `asker`'s opening has ended).
   engine::RequiredJoin<void()> openPublicOpinionFromHub{"StagesJoins::openPublicOpinionFromHub"};
-  engine::RequiredJoin<void(int activityId, CallBack<> onEntered)> enterFishActivity{
-      "StagesJoins::enterFishActivity"};
+  engine::RequiredJoin<void(int activityId, CallBack<> onEntered, Opening<engine::Component> asker)>
+      enterFishActivity{"StagesJoins::enterFishActivity"};
   // Whether a chapter package of that chapter is still on sale; the gift-bag list of the running packages.
   engine::RequiredJoin<bool(int chapter)> chapterGiftBagOnSale{"StagesJoins::chapterGiftBagOnSale"};
   engine::RequiredJoin<void()> openGiftBagList{"StagesJoins::openGiftBagList"};
@@ -67,8 +68,10 @@ struct StagesJoins {
   engine::RequiredJoin<void(int roleId, const std::string& expression)> playMapRoleExpression{
       "StagesJoins::playMapRoleExpression"};
 
-  // The side-stage hub's way into the individual tower; false when there is no tower to open.
-  engine::RequiredJoin<bool(CallBack<> onOpen)> openIndividualTower{"StagesJoins::openIndividualTower"};
+  // The side-stage hub's way into the individual tower (`onOpen` once it is shown; neither once `asker`'s
+  // opening has ended); false when there is no tower to open.
+  engine::RequiredJoin<bool(CallBack<> onOpen, Opening<engine::Component> asker)> openIndividualTower{
+      "StagesJoins::openIndividualTower"};
 
   static StagesJoins& Get();
 };

@@ -347,14 +347,22 @@ void CGListView::ClickBack() {
 
 // ---- Opening
 
-void CGListManager::ShowCGLisvView(int roleID, CallBack<> onEnter) {
+void CGListManager::ShowCGLisvView(int roleID, CallBack<> onEnter, Opening<engine::Component> askedFrom) {
   auto service = CGListService::gi();
   if (!service) return;
-  service->InitCgList(CallBack<>([roleID, onEnter] {
+  // Neither the pictures' check (which may ask to download) nor the gallery comes over wherever the player
+  // went once the asking screen was left.
+  auto left = [askedFrom] {
+    if (askedFrom.ShownOrNone()) return false;
+    engine::console::Log("CGListView not opened: the screen that asked for it was left");
+    return true;
+  };
+  service->InitCgList(CallBack<>([roleID, onEnter, left] {
+    if (left()) return;
     auto cgs = CGListService::gi();
     auto downloader = ResourceDownloaderManager::gi();
-    auto open = [roleID, onEnter](bool ok) {
-      if (!ok) return;
+    auto open = [roleID, onEnter, left](bool ok) {
+      if (!ok || left()) return;
       auto model = VModel::New<CGListViewModel>();
       model->RoleID = roleID;
       if (!ViewMgr::ShowView<CGListView>(model)) {

@@ -36,10 +36,11 @@ class IndividualTowerManager : public SingleMonoBehaviour<IndividualTowerManager
   int GetRoleTotalAddRatio(int roleID) const;
 
   // Both towers' data, then the screen; nonzero `enterRoloLevel` opens it on `CurRoleID`'s ladder. A failed
-  // request opens nothing and skips `onOpen`.
-  void OpenIndividualView(int enterRoloLevel, CallBack<> onOpen = {}) {
+  // request, or answers that come after `askedFrom`'s opening ended, open nothing and skip `onOpen`.
+  void OpenIndividualView(int enterRoloLevel, CallBack<> onOpen = {},
+                          Opening<engine::Component> askedFrom = {}) {
     if (auto& open = TowersJoins::Get().openIndividualView)
-      open(*this, enterRoloLevel != 0, std::move(onOpen));
+      open(*this, enterRoloLevel != 0, std::move(onOpen), askedFrom);
     else engine::console::Error("IndividualTowerManager: no tower screen");
   }
   // The multi tower's data, then the screen on its current level.

@@ -32,16 +32,27 @@ ui::IndividualTowerView* ShowTowerScreen() {
 // Both towers' data, then the screen; on `CurRoleID`'s ladder when asked.
 void WireTowerScreen() {
   auto& towers = TowersJoins::Get();
-  towers.openIndividualView = [](IndividualTowerManager& manager, bool enterRoloLevel, CallBack<> onOpen) {
+  towers.openIndividualView = [](IndividualTowerManager& manager, bool enterRoloLevel, CallBack<> onOpen,
+                                 Opening<engine::Component> askedFrom) {
     IndividualTowerService::Create();
     MultiTowerService::Create();
     // The screen comes with the second answer: until then no other entrance opens a screen under it.
     const std::string screen = ViewMgr::NameOf<ui::IndividualTowerView>();
     if (!ViewMgr::ClaimOpening(screen)) return;
     CallBack<> refused([screen] { ViewMgr::ReleaseOpening(screen); });
+    // An answer that finds the asking screen left opens nothing over wherever the player went, and lets the
+    // claim go at once rather than at its hold's end.
+    auto left = [askedFrom, screen] {
+      if (askedFrom.ShownOrNone()) return false;
+      ViewMgr::ReleaseOpening(screen);
+      engine::console::Log("IndividualTowerView not opened: the screen that asked for it was left");
+      return true;
+    };
     engine::Ref<IndividualTowerManager> self(&manager);
-    IndividualTowerService::gi()->RequestTowerData(CallBack<>([self, enterRoloLevel, onOpen, refused, screen] {
-      MultiTowerService::gi()->RequestMultiTowerData(CallBack<>([self, enterRoloLevel, onOpen, screen] {
+    auto afterTower = [self, enterRoloLevel, onOpen, refused, screen, left] {
+      if (left()) return;
+      MultiTowerService::gi()->RequestMultiTowerData(CallBack<>([self, enterRoloLevel, onOpen, screen, left] {
+        if (left()) return;
         auto* view = ShowTowerScreen();
         if (!view) {
           ViewMgr::ReleaseOpening(screen);
@@ -50,7 +61,8 @@ void WireTowerScreen() {
         if (enterRoloLevel && self) view->SwitchToLevels(self->CurRoleID);
         if (onOpen) onOpen();
       }), refused);
-    }), refused);
+    };
+    IndividualTowerService::gi()->RequestTowerData(CallBack<>(afterTower), refused);
   };
   towers.openMultiTowerDirectly = [](IndividualTowerManager&, CallBack<> onOpen) {
     MultiTowerService::Create();
@@ -61,10 +73,10 @@ void WireTowerScreen() {
       if (onOpen) onOpen();
     }));
   };
-  StagesJoins::Get().openIndividualTower = [](CallBack<> onOpen) {
+  StagesJoins::Get().openIndividualTower = [](CallBack<> onOpen, Opening<engine::Component> asker) {
     auto tower = IndividualTowerManager::gi();
     if (!tower) return false;
-    tower->OpenIndividualView(0, std::move(onOpen));
+    tower->OpenIndividualView(0, std::move(onOpen), asker);
     return true;
   };
 }

@@ -60,7 +60,7 @@ TEST_F(StorySideScreensStandInTest,
        TheGalleryOpensFromTheCharacterScreenAndAReplayComesBackFullScreenOnItsPage) {
   ASSERT_TRUE(CharactersJoins::Get().ShowCGList) << "the top installs the character screen's way in";
   int entered = 0;
-  CharactersJoins::Get().ShowCGList(2, CallBack<>([&] { ++entered; }));
+  CharactersJoins::Get().ShowCGList(2, CallBack<>([&] { ++entered; }), {});
   CGListView* gallery = nullptr;
   ASSERT_TRUE(Pump([&] { return (gallery = ViewMgr::GetView<CGListView>()) != nullptr; }))
       << "the unlocked set asked of the server, then the gallery";

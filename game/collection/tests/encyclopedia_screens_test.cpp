@@ -16,6 +16,7 @@
 #include "game/collection/encyclopedia_service.h"
 #include "game/collection/encyclopedia_views.h"
 #include "net/network_manager.h"
+#include "proto/logic.pb.h"
 #include "tools/replace_join.h"
 #include "ui/popup/tests/popup_support.h"
 
@@ -145,6 +146,44 @@ TEST_F(EncyclopediaScreensTest, CategoriesOrderTheirTitlesAndCountOnlyUnlockedOn
   info->Step(-1);
   info->Step(-1);
   EXPECT_EQ(info->fullName->text(), "Ada ") << "before the first: the last, then back";
+}
+
+// The screen the encyclopedia's entrance was tapped on.
+class AskingScreen : public engine::Component {};
+
+// Asked from a screen, the category screen comes with the data only while that screen's opening is shown: one
+// closed before the answer, or closed and shown again, gets no encyclopedia over wherever the player went and
+// is left as it was; the data the answer brought is kept all the same.
+TEST_F(EncyclopediaScreensTest, TheScreenOpensOnlyForTheOpeningThatAskedForIt) {
+  enum class Left { No, Closed, ClosedAndShownAgain };
+  for (Left left : {Left::No, Left::Closed, Left::ClosedAndShownAgain}) {
+    SCOPED_TRACE(static_cast<int>(left));
+    service->ResetData();
+    auto* asking = engine::GameObject::Create("AskingScreen");
+    asking->transform()->SetParent(root->transform(), false);
+    int opened = 0;
+    wiki->OpenView(g::EncyclopediaType::Country, g::CallBack<>([&] { ++opened; }),
+                   asking->AddComponent<AskingScreen>());
+    if (left != Left::No) asking->SetActive(false);
+    if (left == Left::ClosedAndShownAgain) asking->SetActive(true);
+    l2c_encyclopedia_init page;
+    page.set_page_num(1);
+    page.set_total_page(1);
+    page.add_values(410);
+    net->Receive(LOGIC_MSG_L2C_ENCYCLOPEDIA_INIT, page.SerializeAsString());
+    driver.Step();
+    const bool opens = left == Left::No;
+    auto* screen = g::ViewMgr::GetView("EncyclopediaView");
+    EXPECT_EQ(screen && screen->activeInHierarchy(), opens);
+    EXPECT_EQ(opened, opens ? 1 : 0);
+    EXPECT_FALSE(g::ViewMgr::OpeningUnderWay());
+    EXPECT_EQ(asking->activeSelf(), left != Left::Closed) << "the asker as the player left it";
+    EXPECT_EQ(log.Contains("EncyclopediaView not opened: the screen that asked for it was left"), !opens);
+    EXPECT_TRUE(service->isInitedData) << "the answer's data is the account's, kept either way";
+    g::ViewMgr::CloseView("EncyclopediaView");
+    engine::Object::DestroyImmediate(asking);
+    log.Clear();
+  }
 }
 
 TEST_F(EncyclopediaScreensTest, InfoViewTabsElementsSkillsAndLockedRows) {

@@ -9,6 +9,7 @@
 #include "engine/base/log.h"
 
 #include "account/account_data_service.h"
+#include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/button.h"
@@ -412,6 +413,65 @@ TEST_F(FishingViewTest, TheActivityBlockShowsTheRoundsTasksAndFollowsRoundPushes
   view->taskUpd(1, 8);
   EXPECT_EQ(view->FishActivityInfoCanvaGroup->alpha(), 0.4f);
   EXPECT_TRUE(On(view->FishActivityReachedImage.get()));
+}
+
+// The activity's entry opens its round's screen only while the screen that asked is shown: the home screen's
+// banner or another screen, and the fishing screen itself when a round push or the activity's end enters
+// again. Asked from a screen left before the answer (closed, or closed and shown again), it opens nothing and
+// calls back nothing; the round's state is kept all the same.
+TEST_F(FishingViewTest, TheActivityEntryOpensItsScreenOnlyWhileItsAskerIsShown) {
+  g::MainThreadDispatcher::Create(true);
+  g::FishingActivityDB::Create();
+  g::FishingActivityDB::gi()->Init(json{{"FishingActivity", {{{"Id", 9}, {"TotalRound", 2}, {"RoundLimitTime", "1_3|2_1"}}}}});
+  auto* other = engine::GameObject::Create("Asker");
+  other->AddComponent<engine::Canvas>();
+  other->SetActive(true);
+  struct Asker {
+    const char* what;
+    std::function<engine::Component*()> make;
+    std::function<void()> close, show;
+  };
+  const Asker askers[] = {
+      {"another screen", [&] { return other->GetComponent<engine::Canvas>(); }, [&] { other->SetActive(false); },
+       [&] { other->SetActive(true); }},
+      {"the fishing screen", [this] { return Open(1); }, [] { g::ViewMgr::CloseView<g::FishingView>(); },
+       [] { g::ViewMgr::ShowView<g::FishingView>(); }},
+  };
+  enum class Fate { Stays, Closed, ClosedAndShownAgain };
+  for (const Asker& asker : askers)
+    for (Fate fate : {Fate::Stays, Fate::Closed, Fate::ClosedAndShownAgain}) {
+      SCOPED_TRACE(std::string(asker.what) + ", fate " + std::to_string(static_cast<int>(fate)));
+      engine::Component* from = asker.make();
+      ASSERT_NE(from, nullptr);
+      if (from->GetComponent<g::FishingView>() == nullptr) g::ViewMgr::CloseView<g::FishingView>();
+      int entered = 0;
+      fishing->curRound = 0;
+      fishing->EnterFishActivity(9, g::CallBack<>([&] { ++entered; }), {}, from);
+      if (fate != Fate::Stays) asker.close();
+      if (fate == Fate::ClosedAndShownAgain) asker.show();
+      engine::LogCapture log;
+      l2c_fishing_activity_enter reply;
+      reply.set_result(true);
+      reply.set_cur_round(1);
+      g::NetworkManager::gi()->Receive(LOGIC_MSG_L2C_FISHING_ACTIVITY_ENTER, reply.SerializeAsString());
+      driver.Step();
+      EXPECT_EQ(fishing->curRound, 1) << "the round's state is kept";
+      auto* screen = g::ViewMgr::GetView<g::FishingView>();
+      const bool shownAgain = fate == Fate::ClosedAndShownAgain && std::string(asker.what) == "the fishing screen";
+      if (fate == Fate::Stays) {
+        EXPECT_EQ(entered, 1);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(screen->isActiveAndEnabled());
+        EXPECT_FALSE(log.Contains("the screen that asked was left"));
+      } else {
+        EXPECT_EQ(entered, 0);
+        EXPECT_EQ(screen && screen->isActiveAndEnabled(), shownAgain) << "no fishing screen over wherever the player went";
+        EXPECT_TRUE(log.Contains("the screen that asked was left"));
+      }
+      EXPECT_FALSE(g::ViewMgr::OpeningUnderWay());
+      g::ViewMgr::CloseView<g::FishingView>();
+      other->SetActive(true);
+    }
 }
 
 TEST_F(FishingViewTest, TheObservationCountdownNamesItsLargestUnit) {

@@ -211,7 +211,7 @@ void Zhixian::EnterIndividualTower() {
   Tap();
   if (!FunctionsOpen({kTowerFunction})) return;
   auto& open = StagesJoins::Get().openIndividualTower;
-  if (!open || !open(CallBack<>([] { ViewMgr::CloseView("ZhixianView"); })))
+  if (!open || !open(CallBack<>([] { ViewMgr::CloseView("ZhixianView"); }), this))
     engine::console::Error("Zhixian: no tower to open");
 }
 
@@ -456,8 +456,9 @@ void ZhixianView::OnClickActivity(std::shared_ptr<ActivitySummaryModel> row, std
       if (auto maps = StageMapManager::gi()) maps->EnterActivityStage(true);
     }));
   } else if (row->ActivityType == static_cast<int>(ActivityType::ThemeFishing)) {
+    // The fishing screen replaces this opening of the hub, and only while it is shown.
     if (auto& enter = StagesJoins::Get().enterFishActivity)
-      enter(info->Id, CallBack<>([] { ViewMgr::CloseView("ZhixianView"); }));
+      enter(info->Id, CallBack<>([] { ViewMgr::CloseView("ZhixianView"); }), this);
     else engine::console::Error("ZhixianView: no fishing activity to enter " + std::to_string(info->Id));
   }
 }

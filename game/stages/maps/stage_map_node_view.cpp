@@ -230,8 +230,9 @@ void StageMapNodeView::ShowStage(bool passed) {
   Dot(passed ? 0 : 1);
   if (!passed) NodeShow(bottomEff, true);
   std::shared_ptr<StageData> stage = model->data;
-  OnTap(CallBack<>([stage] {
-    if (auto maps = StageMapManager::gi()) maps->EnterNode(stage);
+  // The tap's own opening: the node's button lives and dies with the node.
+  OnTap(CallBack<>([this, stage] {
+    if (auto maps = StageMapManager::gi()) maps->EnterNode(stage, this);
   }));
   auto& storyIcon = passed ? pStoryIcon : cStoryIcon;
   auto& storyEndIcon = passed ? pStoryEndIcon : cStoryEndIcon;
@@ -309,9 +310,9 @@ void StageMapNodeView::ShowRandomStage() {
   }
   if (info->stageType() != 0) NodeShowAt(cContentFlags, info->stageType() + 1, "random stage mark");
   const int id = info->id();
-  OnTap(CallBack<>([id] {
+  OnTap(CallBack<>([this, id] {
     auto manager = RandomStageManager::gi();
-    if (auto stage = manager ? manager->GetRandomStageData(id) : nullptr) stage->Enter();
+    if (auto stage = manager ? manager->GetRandomStageData(id) : nullptr) stage->Enter(this);
     else engine::console::Error("StageMapNodeView: random stage " + std::to_string(id) + " is gone");
   }));
 }

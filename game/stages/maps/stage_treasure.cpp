@@ -209,10 +209,10 @@ void StageTreasure::JumpTo() {
   auto maps = StageMapManager::gi();
   if (!starsMissing.empty()) {
     std::stable_sort(starsMissing.begin(), starsMissing.end(), lowFirst);
-    if (maps) maps->EnterNode(starsMissing.front().record);
+    if (maps) maps->EnterNode(starsMissing.front().record, this);
   } else if (!stories.empty()) {
     std::stable_sort(stories.begin(), stories.end(), [](const Entry& a, const Entry& b) { return a.sorting > b.sorting; });
-    if (maps) maps->EnterNode(stories.front().record);
+    if (maps) maps->EnterNode(stories.front().record, this);
   } else if (!locked.empty()) {
     std::stable_sort(locked.begin(), locked.end(), lowFirst);
     engine::console::Log("StageTreasure: the next stage to unlock is " + std::to_string(locked.front().record->StageID));

@@ -65,9 +65,9 @@ void RandomStageClientInfo::ListenPreBattleReturn() {
                               }));
 }
 
-void RandomStageClientInfo::Enter() {
+void RandomStageClientInfo::Enter(Opening<engine::Component> asker) {
   if (serviceData().is_accept()) {
-    Go();
+    Go(asker);
     return;
   }
   auto* view = ViewMgr::ShowView<ui::RandomStage>();
@@ -75,7 +75,7 @@ void RandomStageClientInfo::Enter() {
   else engine::console::Error("RandomStage: the random-stage screen could not be shown");
 }
 
-void RandomStageClientInfo::Go() {
+void RandomStageClientInfo::Go(Opening<engine::Component> asker) {
   if (MapEntranceRefused("random stage " + std::to_string(id()))) return;
   auto row = stageDataModel();
   if (!row) {
@@ -100,12 +100,17 @@ void RandomStageClientInfo::Go() {
   if (fight && !ViewMgr::ClaimOpening("UIPreBattle")) return;
   const std::string scene = SceneTransition::sceneName();
   const StageData stage(StageMapType::Main, row->Id);
-  downloader->ResourceCheck_Battle({key(stage)}, CallBack<bool>([self, fight, scene](bool ok) {
+  downloader->ResourceCheck_Battle({key(stage)}, CallBack<bool>([self, fight, scene, asker](bool ok) {
                                      if (fight) ViewMgr::ReleaseOpening("UIPreBattle");
                                      if (!ok) return;
                                      if (scene != SceneTransition::sceneName()) {
                                        engine::console::Log("RandomStage: stage " + std::to_string(self->id()) +
                                                             " stays accepted on its map: the player has left " + scene);
+                                       return;
+                                     }
+                                     if (!asker.ShownOrNone()) {
+                                       engine::console::Log("RandomStage: stage " + std::to_string(self->id()) +
+                                                            " is not entered: the screen that asked was left");
                                        return;
                                      }
                                      Open(self);

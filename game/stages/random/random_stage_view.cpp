@@ -17,6 +17,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
+#include "frame/view/base_view.h"
 #include "game/stages/maps/map_parts.h"
 #include "game/stages/random_stage_manager.h"
 #include "game/stages/random_stage_service.h"
@@ -235,7 +236,7 @@ void RandomStage::EnterPrepareStart(int id) {
 }
 
 void RandomStage::PrepareStart() {
-  if (prepareData && !Expired(*prepareData)) prepareData->Go();
+  if (prepareData && !Expired(*prepareData)) prepareData->Go(Beneath());
   ClosePrepare();
 }
 
@@ -326,8 +327,20 @@ void RandomStage::Go(int id) {
 void RandomStage::GoOrPrepare(int id) {
   auto info = Record(id);
   if (!info) return;
-  if (info->stageType() == static_cast<int>(RandomStageClientInfo::StageType::Fight)) info->Go();
+  if (info->stageType() == static_cast<int>(RandomStageClientInfo::StageType::Fight)) info->Go(Beneath());
   else EnterPrepareStart(id);
+}
+
+Opening<engine::Component> RandomStage::Beneath() const {
+  engine::Transform* layer = transform()->parent();
+  BaseView* under = nullptr;
+  for (int i = 0; layer && i < layer->childCount(); ++i) {
+    engine::GameObject* child = layer->GetChild(i)->gameObject();
+    if (child == gameObject()) break;
+    if (!child->activeSelf()) continue;
+    if (auto* view = child->GetComponent<BaseView>()) under = view;
+  }
+  return under ? Opening<engine::Component>(under) : Opening<engine::Component>();
 }
 
 void RandomStage::CloseStageList() {

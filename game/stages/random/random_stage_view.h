@@ -7,6 +7,7 @@
 
 #include "engine/object/object.h"
 #include "engine/reflect/reflect.h"
+#include "frame/view/opening.h"
 #include "frame/view/ui_controller.h"
 #include "frame/view/view.h"
 #include "frame/view/vmodel.h"
@@ -96,6 +97,8 @@ class RandomStage : public View {
   void RefreshReward(RandomStageClientInfo& info, engine::ScrollRect* scroll, engine::GridLayoutGroup* grid);
   // Enters a fight at once, shows the preparation panel of any other kind.
   void GoOrPrepare(int id);
+  // The screen this one shows over, which the player is on once it closes: what it enters is asked from there.
+  Opening<engine::Component> Beneath() const;
 };
 
 class RandomStageController : public UIController<RandomStage, RandomStageModel> {

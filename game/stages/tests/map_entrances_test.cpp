@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -15,8 +16,10 @@
 #include "config/tables/activity_tables.h"
 #include "config/tables/chapter_tables.h"
 #include "config/tables/daily_stage_tables.h"
+#include "config/tables/fishing_tables.h"
 #include "config/tables/stage_tables.h"
 #include "config/tables/text_tables.h"
+#include "core/main_thread_dispatcher.h"
 #include "core/utils/time_text.h"
 #include "engine/base/log.h"
 #include "engine/object/game_object.h"
@@ -27,6 +30,7 @@
 #include "frame/view/view_mgr.h"
 #include "game/activities/activities_joins.h"
 #include "game/activities/activity_state_service.h"
+#include "game/fishing/fishing_manager.h"
 #include "game/stages/activity_stage_map_service.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/hub/zhixian_view.h"
@@ -41,7 +45,9 @@
 #include "game/stages/stages_joins.h"
 #include "game/stages/tests/stage_test_support.h"
 #include "game/stages/zhixian_manager.h"
+#include "net/network_manager.h"
 #include "proto/logic.pb.h"
+#include "resources/resource_downloader_manager.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/view_holders.h"
 
@@ -146,7 +152,7 @@ class MapEntrancesTest : public varel::testing::GameTest {
                   [this](int space, std::shared_ptr<RandomStageClientInfo>) { Reach("random fishing " + std::to_string(space)); });
     joins.Replace(hooks.openGiftBagList, [this] { Reach("gift bags"); });
     joins.Replace(hooks.openPublicOpinionFromHub, [this] { Reach("public opinion"); });
-    joins.Replace(hooks.openIndividualTower, [this](CallBack<>) {
+    joins.Replace(hooks.openIndividualTower, [this](CallBack<>, Opening<engine::Component>) {
       Reach("tower");
       return true;
     });
@@ -305,6 +311,85 @@ TEST_F(MapEntrancesTest, EveryEntranceGoesOnWithNothingInItsWay) {
     EXPECT_FALSE(refusals.Contains("is not opened over the open"));
     Settle();
   }
+}
+
+// An entrance whose screen comes after a files check or an answer opens it only while the screen that asked is
+// still shown. One left meanwhile (closed, or closed and shown again) gets nothing over wherever the player
+// went: the claim is let go, the asker is as it was, and the log says why.
+TEST_F(MapEntrancesTest, AnEntranceAnsweredAfterItsAskerWasLeftOpensNothing) {
+  // The battle files are checked, and found present.
+  joins.Replace(StagesJoins::Get().battleResourceKey, [](const StageData& s) { return int64_t{s.StageID}; });
+  ResourceDownloaderManager::Create(true)->Init();
+  const std::string persistent = std::exchange(ResourceManager::PERSISTENT_HEADER, DataPath() + "/");
+  ResourceManager::gi()->localResLoadedInfo = std::make_shared<ResList>();
+  // The hub's fishing activity through the client's own join, on round 1 of activity 30, in space 7.
+  auto net = NetworkManager::Create(true);
+  MainThreadDispatcher::Create(true);
+  FishingManager::Create(true);
+  FishingSpaceDB::Create();
+  FishingSpaceDB::gi()->Init(json{{"FishingSpace", {{{"Id", 7}, {"Type", 0}}}}});
+  FishingActivityDB::Create();
+  FishingActivityDB::gi()->Init(json{{"FishingActivity", {{{"Id", 30}, {"TotalRound", 1}, {"RoundLimitTime", "1_7"}}}}});
+  auto fishingRow = std::make_shared<ActivitySummaryModel>();
+  fishingRow->ActivityType = static_cast<int>(ActivityType::ThemeFishing);
+  auto fishingActivity = std::make_shared<ActivityInfo>();
+  fishingActivity->Id = 30;
+  fishingActivity->HasMetConditions = true;
+  mainMap->RefreshRandomStageNode();
+  ASSERT_TRUE(mainMap->showingNodes.count(2)) << "the fishing task's node";
+
+  struct Asker {
+    const char* what;
+    std::function<void()> close, show;
+    std::function<bool()> shown;
+  };
+  const Asker theMap{"the map", [this] { mainMap->gameObject()->SetActive(false); },
+                     [this] { mainMap->gameObject()->SetActive(true); }, [this] { return mainMap->isActiveAndEnabled(); }};
+  const Asker theHub{"the hub", [] { ViewMgr::CloseView("ZhixianView"); }, [this] { ShowHub(); },
+                     [] { return Showing("ZhixianView"); }};
+  struct Case {
+    const char* what;
+    const Asker& asker;
+    std::function<void()> enter;
+    std::function<void()> answer;
+    std::function<bool()> opened;
+  };
+  const auto steps = [this] {
+    for (int i = 0; i < 60; ++i) driver.Step();
+  };
+  const Case cases[] = {
+      {"a stage node's fight", theMap, [this] { TapNode(102); }, steps, [this] { return Reached("fight 102"); }},
+      {"a random fishing task's node", theMap, [this] { TapNode(2); }, steps,
+       [this] { return Reached("random fishing 7"); }},
+      {"the hub's fishing activity", theHub, [&] { hub->OnClickActivity(fishingRow, fishingActivity); },
+       [&] {
+         l2c_fishing_activity_enter reply;
+         reply.set_result(true);
+         reply.set_cur_round(1);
+         net->Receive(LOGIC_MSG_L2C_FISHING_ACTIVITY_ENTER, reply.SerializeAsString());
+         steps();
+       },
+       [] { return Showing("FishingView"); }},
+  };
+  enum class Fate { Stays, Closed, ClosedAndShownAgain };
+  for (const Case& c : cases)
+    for (Fate fate : {Fate::Stays, Fate::Closed, Fate::ClosedAndShownAgain}) {
+      SCOPED_TRACE(std::string(c.what) + ", fate " + std::to_string(static_cast<int>(fate)));
+      engine::LogCapture log;
+      c.enter();
+      if (fate != Fate::Stays) c.asker.close();
+      if (fate == Fate::ClosedAndShownAgain) c.asker.show();
+      c.answer();
+      const bool left = fate != Fate::Stays;
+      EXPECT_EQ(c.opened(), !left);
+      EXPECT_EQ(log.Contains("the screen that asked was left"), left);
+      EXPECT_FALSE(ViewMgr::OpeningUnderWay()) << "no claim outlives the answer";
+      if (left) EXPECT_EQ(c.asker.shown(), fate == Fate::ClosedAndShownAgain) << "the asker as the player left it";
+      ViewMgr::CloseView("FishingView");
+      mainMap->gameObject()->SetActive(true);
+      Settle();
+    }
+  ResourceManager::PERSISTENT_HEADER = persistent;
 }
 
 // A fishing entrance goes through the loading overlay once it is let in; the screen that loads is handed to

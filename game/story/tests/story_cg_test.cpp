@@ -7,6 +7,7 @@
 #include "config/tables/chapter_tables.h"
 #include "config/tables/character_tables.h"
 #include "config/tables/text_tables.h"
+#include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
 #include "core/notif.h"
 #include "engine/assets/resources.h"
@@ -16,15 +17,19 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frame/view/view_mgr.h"
 #include "frame/view/vmodel.h"
 #include "game/story/cg_list_manager.h"
 #include "game/story/cg_list_service.h"
 #include "game/story/cg_list_view.h"
 #include "game/models/live2_d_capture.h"
 #include "net/frame.h"
+#include "net/network_manager.h"
 #include "proto/logic.pb.h"
+#include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/ui_fixture.h"
+#include "tests/support/view_holders.h"
 #include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/ui_alpha_effect.h"
 
@@ -122,6 +127,47 @@ TEST_F(StoryCGTest, WithoutANetworkTheSetStaysUnknownAndNothingFollows) {
   service->isInited = true;
   service->InitCgList(CallBack<>([&] { called = true; }));
   EXPECT_TRUE(called);
+}
+
+// The screen the gallery was asked from (the character screen).
+class AskingScreen : public engine::Component {};
+
+// Asked from a screen, the gallery comes with the unlocked set only while that screen's opening is shown: one
+// closed before the answer, or closed and shown again, gets no gallery over wherever the player went and is
+// left as it was; the set the answer brought is kept all the same.
+TEST_F(StoryCGTest, TheGalleryOpensOnlyForTheOpeningThatAskedForIt) {
+  Rows(3);
+  varel::testing::MakeViewHolders();
+  ResourceManager::Create(true);
+  auto net = NetworkManager::Create(true);
+  MainThreadDispatcher::Create(true);
+  auto gallery = CGListManager::Create(true);
+  enum class Left { No, Closed, ClosedAndShownAgain };
+  for (Left left : {Left::No, Left::Closed, Left::ClosedAndShownAgain}) {
+    SCOPED_TRACE(static_cast<int>(left));
+    service->isInited = false;
+    auto* asking = engine::GameObject::Create("AskingScreen");
+    asking->transform()->SetParent(canvas->transform(), false);
+    int entered = 0;
+    gallery->ShowCGLisvView(2, CallBack<>([&] { ++entered; }), asking->AddComponent<AskingScreen>());
+    if (left != Left::No) asking->SetActive(false);
+    if (left == Left::ClosedAndShownAgain) asking->SetActive(true);
+    l2c_unlock_cg_rep reply;
+    reply.add_cg_id(202);
+    net->Receive(LOGIC_MSG_L2C_UNLOCK_CG_REP, reply.SerializeAsString());
+    driver.Step();
+    const bool opens = left == Left::No;
+    auto* screen = ViewMgr::GetView("CGListView");
+    EXPECT_EQ(screen && screen->activeInHierarchy(), opens);
+    EXPECT_EQ(entered, opens ? 1 : 0);
+    EXPECT_FALSE(ViewMgr::OpeningUnderWay());
+    EXPECT_EQ(asking->activeSelf(), left != Left::Closed) << "the asker as the player left it";
+    EXPECT_EQ(log.Contains("CGListView not opened: the screen that asked for it was left"), !opens);
+    EXPECT_EQ(service->UnlockCgIDs, std::vector<int>{202}) << "the answer's set is the account's, kept anyway";
+    ViewMgr::CloseView("CGListView");
+    engine::Object::DestroyImmediate(asking);
+    log.Clear();
+  }
 }
 
 TEST_F(StoryCGTest, PagesPaddingAndArrowsFollowTheNumberOfRows) {

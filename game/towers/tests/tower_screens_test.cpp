@@ -1335,6 +1335,55 @@ TEST_F(TowerScreensTest, OpeningWaitsForBothTowersAndEntersTheLadderOnRequest) {
   EXPECT_EQ(screen->levelItems[2]->model->StageID, 2003);
 }
 
+// The screen an entrance was tapped on (the home screen, a source row's screen).
+class AskingScreen : public engine::Component {};
+
+// Asked from a screen, the tower screen comes only while that screen's opening is shown: one closed before
+// the answers, or closed and shown again between them, gets no tower screen over wherever the player went, is
+// left as it was, and the claim taken for the tower screen goes with the answer.
+TEST_F(TowerScreensTest, TheScreenOpensOnlyForTheOpeningThatAskedAndALeftOneLetsTheClaimGo) {
+  towers->InitializeData();
+  g::MultiTowerService::gi()->InitializeData();
+  auto answerTower = [&] {
+    l2c_single_combat_init init;
+    init.add_role_info()->set_role_id(2);
+    net->Receive(LOGIC_MSG_L2C_SINGLE_COMBAT_INIT, init.SerializeAsString());
+    driver.Step();
+  };
+  auto answerMulti = [&] {
+    l2c_multi_tower_init multi;
+    multi.mutable_stage_info()->set_stage_id(1);
+    net->Receive(LOGIC_MSG_L2C_MULTI_TOWER_INIT, multi.SerializeAsString());
+    driver.Step();
+  };
+  enum class Left { No, BeforeTheAnswers, AndShownAgainBetweenThem };
+  for (Left left : {Left::No, Left::BeforeTheAnswers, Left::AndShownAgainBetweenThem}) {
+    SCOPED_TRACE(static_cast<int>(left));
+    auto* asking = engine::GameObject::Create("AskingScreen");
+    asking->transform()->SetParent(root->transform(), false);
+    int opened = 0;
+    manager->OpenIndividualView(0, g::CallBack<>([&] { ++opened; }), asking->AddComponent<AskingScreen>());
+    EXPECT_TRUE(g::ViewMgr::OpeningUnderWay()) << "claimed while the answers come";
+    if (left == Left::BeforeTheAnswers) asking->SetActive(false);
+    answerTower();
+    if (left == Left::AndShownAgainBetweenThem) {
+      asking->SetActive(false);
+      asking->SetActive(true);
+    }
+    answerMulti();
+    const bool opens = left == Left::No;
+    EXPECT_EQ(opened, opens ? 1 : 0);
+    auto* screen = g::ViewMgr::GetView("IndividualTowerView");
+    EXPECT_EQ(screen && screen->activeInHierarchy(), opens);
+    EXPECT_FALSE(g::ViewMgr::OpeningUnderWay()) << "the claim outlived its answer";
+    EXPECT_EQ(asking->activeSelf(), left != Left::BeforeTheAnswers) << "the asker as the player left it";
+    EXPECT_EQ(log.Contains("IndividualTowerView not opened: the screen that asked for it was left"), !opens);
+    g::ViewMgr::CloseView("IndividualTowerView");
+    engine::Object::DestroyImmediate(asking);
+    log.Clear();
+  }
+}
+
 // ---- wiring
 
 TEST_F(TowerScreensTest, TheWiringFillsWhatTheBattleAndTheHubAskOfTheTowers) {
@@ -1356,7 +1405,7 @@ TEST_F(TowerScreensTest, TheWiringFillsWhatTheBattleAndTheHubAskOfTheTowers) {
            &g::StagesJoins::Get().openIndividualTower, &towerJoins.openIndividualView,
            &towerJoins.openMultiTowerDirectly})
     EXPECT_TRUE(join->filled()) << join->name();
-  EXPECT_TRUE(g::StagesJoins::Get().openIndividualTower(g::CallBack<>()))
+  EXPECT_TRUE(g::StagesJoins::Get().openIndividualTower(g::CallBack<>(), {}))
       << "the hub's entry finds the manager";
 }
 
