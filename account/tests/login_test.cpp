@@ -484,6 +484,25 @@ class NameCreationTest : public LoginPathTest {
     Pump([&] { return !outcome.empty(); });
     return outcome;
   }
+  // A shown name panel (under `holder` when given) with its confirm button and field.
+  struct Panel {
+    engine::GameObject* go;
+    engine::Button* button;
+    engine::InputField* input;
+    ChangeNamePanel* panel;
+  };
+  static Panel ShowPanel(engine::GameObject* holder = nullptr) {
+    auto* go = engine::GameObject::Create("ChangeNamePanel");
+    if (holder) go->transform()->SetParent(holder->transform(), false);
+    auto* button = engine::GameObject::Create("Confirm")->AddComponent<engine::Button>();
+    auto* input = engine::GameObject::Create("Input")->AddComponent<engine::InputField>();
+    go->SetActive(false);
+    auto* panel = go->AddComponent<ChangeNamePanel>();
+    panel->btnConfirm = engine::Ref<engine::Button>(button);
+    panel->inputName = engine::Ref<engine::InputField>(input);
+    go->SetActive(true);
+    return {go, button, input, panel};
+  }
 };
 
 TEST_F(NameCreationTest, AnErrorReplyEndsTheWaitWithAText) {
@@ -512,14 +531,7 @@ TEST_F(NameCreationTest, ASucceededCreationPassesTheNameOnAndTheServerGoesOn) {
 // A refusal that comes once the panel has closed and been shown again is no failure of the new showing: the
 // name typed since stays and counts nothing, and the confirm button the send took is given back.
 TEST_F(NameCreationTest, ARefusalForAnEarlierShowingLeavesTheNewOneAsItIs) {
-  auto* go = engine::GameObject::Create("ChangeNamePanel");
-  auto* button = engine::GameObject::Create("Confirm")->AddComponent<engine::Button>();
-  auto* input = engine::GameObject::Create("Input")->AddComponent<engine::InputField>();
-  go->SetActive(false);
-  auto* panel = go->AddComponent<ChangeNamePanel>();
-  panel->btnConfirm = engine::Ref<engine::Button>(button);
-  panel->inputName = engine::Ref<engine::InputField>(input);
-  go->SetActive(true);
+  auto [go, button, input, panel] = ShowPanel();
   ChangeNamePanel::sensitiveWords.emplace();  // the word list in: the check answers at once
   struct Forget {
     ~Forget() { ChangeNamePanel::sensitiveWords.reset(); }
@@ -542,15 +554,7 @@ TEST_F(NameCreationTest, ARefusalForAnEarlierShowingLeavesTheNewOneAsItIs) {
 
 TEST_F(NameCreationTest, ThreeFailuresInOneShowingSendThePlayerBackToLogin) {
   auto* holder = engine::GameObject::Create("NameCreation");
-  auto* go = engine::GameObject::Create("ChangeNamePanel");
-  go->transform()->SetParent(holder->transform(), false);
-  auto* button = engine::GameObject::Create("Confirm")->AddComponent<engine::Button>();
-  auto* input = engine::GameObject::Create("Input")->AddComponent<engine::InputField>();
-  go->SetActive(false);
-  auto* panel = go->AddComponent<ChangeNamePanel>();
-  panel->btnConfirm = engine::Ref<engine::Button>(button);
-  panel->inputName = engine::Ref<engine::InputField>(input);
-  go->SetActive(true);
+  auto [go, button, input, panel] = ShowPanel(holder);
   const size_t before = dialogs.size();
   input->text("x");
   panel->NameFail();

@@ -178,6 +178,19 @@ class TowerScreensTest : public PopupTest {
     for (const auto& r : PopupMessageManager::needShows) out.push_back(r->Text(0));
     return out;
   }
+  // The server pays a week reward's claim for `roleId`, whose card is no longer claimable; the reward panel
+  // queued for it.
+  void AnswerWeekClaim(int roleId) {
+    l2c_single_reward reply;
+    reply.add_awards();
+    auto* claimed = reply.add_last_reward();
+    claimed->set_role_id(roleId);
+    claimed->set_is_award(false);
+    net->Receive(LOGIC_MSG_L2C_SINGLE_REWARD, reply.SerializeAsString());
+    driver.Step();
+    ASSERT_FALSE(PopupMessageManager::needShows.empty());
+    EXPECT_EQ(PopupMessageManager::needShows.back()->type, PanelType::RewardPanel) << "what was paid is shown";
+  }
 
   engine::Ref<g::NetworkManager> net;
   std::shared_ptr<g::IndividualTowerService> towers;
@@ -1157,15 +1170,7 @@ TEST_F(TowerScreensTest, WeekRewardsCardsGreyTheCollectedAndClaimOneOrAll) {
   c2l_single_reward sent;
   ASSERT_TRUE(sent.ParseFromString(LastHeld(LOGIC_MSG_C2L_SINGLE_REWARD)));
   EXPECT_EQ(std::vector<int>(sent.role_id().begin(), sent.role_id().end()), std::vector<int>{3});
-  l2c_single_reward reply;
-  reply.add_awards();
-  auto* claimed = reply.add_last_reward();
-  claimed->set_role_id(3);
-  claimed->set_is_award(false);
-  net->Receive(LOGIC_MSG_L2C_SINGLE_REWARD, reply.SerializeAsString());
-  driver.Step();
-  ASSERT_FALSE(PopupMessageManager::needShows.empty());
-  EXPECT_EQ(PopupMessageManager::needShows.back()->type, PanelType::RewardPanel);
+  AnswerWeekClaim(3);
   EXPECT_FALSE(second.Btn->interactable()) << "the screen refreshed";
   EXPECT_TRUE(On(view, "Holder/Button")) << "role 4 is still collectable";
 
@@ -1202,15 +1207,7 @@ TEST_F(TowerScreensTest, AClaimAnsweredAfterItsOpeningShowsTheRewardsAndTheShown
       ASSERT_EQ(g::ViewMgr::ShowView<gu::IndividualWeekRewardsView>(), view) << "the kept screen";
       EXPECT_TRUE(card.Btn->interactable()) << "not claimed yet";
     }
-    l2c_single_reward reply;
-    reply.add_awards();
-    auto* claimed = reply.add_last_reward();
-    claimed->set_role_id(3);
-    claimed->set_is_award(false);
-    net->Receive(LOGIC_MSG_L2C_SINGLE_REWARD, reply.SerializeAsString());
-    driver.Step();
-    ASSERT_FALSE(PopupMessageManager::needShows.empty());
-    EXPECT_EQ(PopupMessageManager::needShows.back()->type, PanelType::RewardPanel) << "what was paid is shown";
+    AnswerWeekClaim(3);
     if (!reopened) {
       ASSERT_EQ(g::ViewMgr::ShowView<gu::IndividualWeekRewardsView>(), view);
     }

@@ -216,23 +216,34 @@ TEST_F(PreBattleViewTest, TeamPopupMakesRoomForAssistantsAndTakesDrops) {
   ViewMgr::CloseView<UITeamPopup>();
 }
 
+// A cave's team popup over a changed team of six, its background tapped: the membership on its way.
+struct MembershipSent {
+  engine::Ref<NetworkManager> net;
+  std::shared_ptr<UIPreBattleModel> model;
+  UITeamPopup* popup = nullptr;
+};
+MembershipSent SendMembership() {
+  SixInTeam();
+  MembershipSent sent{NetworkManager::Create(true), VModel::New<UIPreBattleModel>()};
+  MainThreadDispatcher::Create(true);
+  sent.model->AssistantRolePos = {0, 20, 0, 0, 0, 0};
+  sent.model->EnterType = FightType::Cave;
+  ShowTeamPopup(*sent.model);
+  sent.popup = UITeamPopup::Open();
+  EXPECT_NE(sent.popup, nullptr);
+  EXPECT_TRUE(CharacterService::gi()->teamDirty);
+  if (!sent.popup) return sent;
+  sent.popup->OnClickBackground();
+  EXPECT_FALSE(sent.net->sentPackets.empty());
+  if (!sent.net->sentPackets.empty()) EXPECT_EQ(sent.net->sentPackets.back().proto, LOGIC_MSG_C2L_UPD_PHALANX);
+  return sent;
+}
+
 // The membership refused: the popup closes all the same and the team stays to be sent again.
 TEST_F(PreBattleViewTest, TeamPopupClosesOnARefusedMembership) {
-  SixInTeam();
-  auto net = NetworkManager::Create(true);
-  MainThreadDispatcher::Create(true);
-  auto model = VModel::New<UIPreBattleModel>();
-  model->AssistantRolePos = {0, 20, 0, 0, 0, 0};
-  model->EnterType = FightType::Cave;
-  ShowTeamPopup(*model);
-  UITeamPopup* popup = UITeamPopup::Open();
+  auto [net, model, popup] = SendMembership();
   ASSERT_NE(popup, nullptr);
-  auto* service = CharacterService::gi().get();
-  ASSERT_TRUE(service->teamDirty);
-  popup->OnClickBackground();
   EXPECT_TRUE(popup->gameObject()->activeSelf()) << "open while the membership is on its way";
-  ASSERT_FALSE(net->sentPackets.empty());
-  EXPECT_EQ(net->sentPackets.back().proto, LOGIC_MSG_C2L_UPD_PHALANX);
   net->ReceiveError(LOGIC_MSG_C2L_UPD_PHALANX);
   driver.Step();
   EXPECT_FALSE(popup && popup->gameObject()->activeSelf()) << "closed on the error answer";
@@ -246,19 +257,8 @@ TEST_F(PreBattleViewTest, TeamPopupClosesOnARefusedMembership) {
 // The membership answered after the popup was closed and opened again: the popup shown now stays open. The close
 // sent the team once more, and the opening shown asks for itself when its own background is tapped.
 TEST_F(PreBattleViewTest, AMembershipAnsweredAfterThePopupClosedLeavesTheNextOpeningOpen) {
-  SixInTeam();
-  auto net = NetworkManager::Create(true);
-  MainThreadDispatcher::Create(true);
-  auto model = VModel::New<UIPreBattleModel>();
-  model->AssistantRolePos = {0, 20, 0, 0, 0, 0};
-  model->EnterType = FightType::Cave;
-  ShowTeamPopup(*model);
-  UITeamPopup* popup = UITeamPopup::Open();
+  auto [net, model, popup] = SendMembership();
   ASSERT_NE(popup, nullptr);
-  ASSERT_TRUE(CharacterService::gi()->teamDirty);
-  popup->OnClickBackground();
-  ASSERT_FALSE(net->sentPackets.empty());
-  ASSERT_EQ(net->sentPackets.back().proto, LOGIC_MSG_C2L_UPD_PHALANX);
   ViewMgr::CloseView<UITeamPopup>();
   ShowTeamPopup(*model);
   ASSERT_EQ(UITeamPopup::Open(), popup) << "the kept popup";
