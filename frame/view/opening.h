@@ -7,7 +7,10 @@
 // It works for any component: a list cell or a panel's widget ends its opening with the screen that holds it,
 // since closing the screen leaves its whole subtree inactive.
 #include <cstdint>
+#include <string>
+#include <string_view>
 
+#include "engine/base/log.h"
 #include "engine/object/game_object.h"
 
 namespace varel::game {
@@ -29,6 +32,13 @@ class Opening {
   // For an entrance that opens a screen once an answer is in: asked from a screen, it opens only while that
   // screen's opening is shown; asked from none (a default Opening), it opens on its own.
   bool ShownOrNone() const { return !screen_.assigned() || get() != nullptr; }
+  // An entrance's one check once its answer is in: ShownOrNone, and when it is not, says so in the log, naming
+  // `what` it does not open.
+  bool OpensFor(std::string_view what) const {
+    if (ShownOrNone()) return true;
+    engine::console::Log(std::string(what) + " not opened: the screen that asked for it was left");
+    return false;
+  }
   // The component itself, whichever opening is shown, as a handle reads it (throws once destroyed): for a
   // callback that has checked its opening and then closes its own screen, and for giving back what a dropped
   // answer held (a button disabled for the request) through screen().

@@ -238,11 +238,7 @@ void EncyclopediaManager::OpenView(EncyclopediaType contentType, CallBack<> onOp
   auto service = EncyclopediaService::gi();
   // Neither the pictures' check (which may ask to download) nor the screen comes over wherever the player
   // went once the asking screen was left.
-  auto left = [askedFrom] {
-    if (askedFrom.ShownOrNone()) return false;
-    engine::console::Log("EncyclopediaView not opened: the screen that asked for it was left");
-    return true;
-  };
+  auto left = [askedFrom] { return !askedFrom.OpensFor("EncyclopediaView"); };
   auto open = [contentType, onOpen, left] {
     auto wiki = EncyclopediaService::gi();
     if (!wiki || left()) return;

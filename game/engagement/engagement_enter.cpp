@@ -43,7 +43,7 @@ void EngagementManager::EnterEngagementView(BaseView* origin, int roleID) {
   // Once the pictures are on the device, it opens only while the screen that asked is still shown.
   const Opening<BaseView> from(origin);
   EnterEngagementWithLoadRes(roleID, CallBack<bool>([self, from](bool) {
-    if (self && from.ShownOrNone()) self->OpenScreen(from.get(), [](ui::EngagementView& view) {
+    if (self && from.OpensFor("EngagementView")) self->OpenScreen(from.get(), [](ui::EngagementView& view) {
       view.EnteRoleView();
       if (auto audio = AudioManager::gi()) audio->PlayUISound("sound_effect_ChooseFemale.ogg");
     });
@@ -64,7 +64,7 @@ void EngagementManager::EnterEngagementViewWithCG(BaseView* origin, int roleID, 
     SelectSceneClothingIndex(chapter + 1);
     if (!KnownRole(SelectRoleID)) return;
     EnterEngagementWithLoadRes(roleID, CallBack<bool>([self, from](bool) {
-      if (self && from.ShownOrNone()) self->OpenScreen(from.get(), [self](ui::EngagementView& view) {
+      if (self && from.OpensFor("EngagementView")) self->OpenScreen(from.get(), [self](ui::EngagementView& view) {
         self->SetSelectType(self->SelectRoleID, EngagementType::SceneDate);
         view.EnteRoleView();
         if (auto audio = AudioManager::gi()) audio->PlayUISound("sound_effect_ChooseFemale.ogg");
@@ -80,7 +80,7 @@ void EngagementManager::EnterEngagementViewWithCG(BaseView* origin, int roleID, 
   }
   if (!KnownRole(SelectRoleID)) return;
   EnterEngagementWithLoadRes(roleID, CallBack<bool>([self, from, clothing](bool) {
-    if (self && from.ShownOrNone()) self->OpenScreen(from.get(), [self, clothing](ui::EngagementView& view) {
+    if (self && from.OpensFor("EngagementView")) self->OpenScreen(from.get(), [self, clothing](ui::EngagementView& view) {
       self->SetSelectType(self->SelectRoleID, EngagementType::ConstDate);
       view.EnteRoleView();
       view.SetToggleStageWithCLoth(clothing);

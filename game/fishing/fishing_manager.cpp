@@ -353,11 +353,7 @@ void FishingManager::OpenActivityRound(CallBack<> successCallBack, CallBack<> Fa
     return;
   }
   // The round's state is the account's and stays; its screen is not opened over wherever the player went.
-  if (!asker.ShownOrNone()) {
-    engine::console::Log("FishingManager: the fishing screen of activity " + std::to_string(curActivityId) +
-                         " is not opened: the screen that asked was left");
-    return;
-  }
+  if (!asker.OpensFor("FishingManager: the fishing screen of activity " + std::to_string(curActivityId))) return;
   ShowFishingSpace(*space);
   if (successCallBack) successCallBack();
   if (auto network = NetworkManager::gi())

@@ -35,11 +35,7 @@ void WeChatManager::OpenWithResCheck(WechatItem itemType, int id, EnterMode mode
   engine::Ref<WeChatManager> self(this);
   downloads->ResourceCheckPaths(*paths, CallBack<bool>([self, itemType, id, mode, askedFrom](bool) {
     if (!self) return;
-    if (!askedFrom.ShownOrNone()) {
-      engine::console::Log("WeChatManager: voice call " + std::to_string(id) +
-                           " not opened: its screen was left");
-      return;
-    }
+    if (!askedFrom.OpensFor("WeChatManager: voice call " + std::to_string(id))) return;
     self->Open(itemType, id, mode);
   }));
 }

@@ -376,11 +376,8 @@ void StageMapManager::EnterNode(std::shared_ptr<StageData> stage, Opening<engine
   downloader->ResourceCheck_Battle({key(*stage)}, CallBack<bool>([self, stage, asker](bool ok) {
                                      ViewMgr::ReleaseOpening("UIPreBattle");
                                      if (!ok || !self) return;
-                                     if (!asker.ShownOrNone()) {
-                                       engine::console::Log("StageMapManager: stage " + std::to_string(stage->StageID) +
-                                                            " is not entered: the screen that asked was left");
+                                     if (!asker.OpensFor("StageMapManager: stage " + std::to_string(stage->StageID)))
                                        return;
-                                     }
                                      self->EnterNodeAfterGetRes(stage);
                                    }));
 }

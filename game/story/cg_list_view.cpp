@@ -352,11 +352,7 @@ void CGListManager::ShowCGLisvView(int roleID, CallBack<> onEnter, Opening<engin
   if (!service) return;
   // Neither the pictures' check (which may ask to download) nor the gallery comes over wherever the player
   // went once the asking screen was left.
-  auto left = [askedFrom] {
-    if (askedFrom.ShownOrNone()) return false;
-    engine::console::Log("CGListView not opened: the screen that asked for it was left");
-    return true;
-  };
+  auto left = [askedFrom] { return !askedFrom.OpensFor("CGListView"); };
   service->InitCgList(CallBack<>([roleID, onEnter, left] {
     if (left()) return;
     auto cgs = CGListService::gi();

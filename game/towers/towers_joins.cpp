@@ -43,9 +43,8 @@ void WireTowerScreen() {
     // An answer that finds the asking screen left opens nothing over wherever the player went, and lets the
     // claim go at once rather than at its hold's end.
     auto left = [askedFrom, screen] {
-      if (askedFrom.ShownOrNone()) return false;
+      if (askedFrom.OpensFor(screen)) return false;
       ViewMgr::ReleaseOpening(screen);
-      engine::console::Log("IndividualTowerView not opened: the screen that asked for it was left");
       return true;
     };
     engine::Ref<IndividualTowerManager> self(&manager);

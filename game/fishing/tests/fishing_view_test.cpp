@@ -462,11 +462,11 @@ TEST_F(FishingViewTest, TheActivityEntryOpensItsScreenOnlyWhileItsAskerIsShown) 
         EXPECT_EQ(entered, 1);
         ASSERT_NE(screen, nullptr);
         EXPECT_TRUE(screen->isActiveAndEnabled());
-        EXPECT_FALSE(log.Contains("the screen that asked was left"));
+        EXPECT_FALSE(log.Contains("not opened: the screen that asked for it was left"));
       } else {
         EXPECT_EQ(entered, 0);
         EXPECT_EQ(screen && screen->isActiveAndEnabled(), shownAgain) << "no fishing screen over wherever the player went";
-        EXPECT_TRUE(log.Contains("the screen that asked was left"));
+        EXPECT_TRUE(log.Contains("not opened: the screen that asked for it was left"));
       }
       EXPECT_FALSE(g::ViewMgr::OpeningUnderWay());
       g::ViewMgr::CloseView<g::FishingView>();

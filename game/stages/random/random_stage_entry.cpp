@@ -108,11 +108,7 @@ void RandomStageClientInfo::Go(Opening<engine::Component> asker) {
                                                             " stays accepted on its map: the player has left " + scene);
                                        return;
                                      }
-                                     if (!asker.ShownOrNone()) {
-                                       engine::console::Log("RandomStage: stage " + std::to_string(self->id()) +
-                                                            " is not entered: the screen that asked was left");
-                                       return;
-                                     }
+                                     if (!asker.OpensFor("RandomStage: stage " + std::to_string(self->id()))) return;
                                      Open(self);
                                    }));
 }

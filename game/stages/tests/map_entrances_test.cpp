@@ -382,7 +382,7 @@ TEST_F(MapEntrancesTest, AnEntranceAnsweredAfterItsAskerWasLeftOpensNothing) {
       c.answer();
       const bool left = fate != Fate::Stays;
       EXPECT_EQ(c.opened(), !left);
-      EXPECT_EQ(log.Contains("the screen that asked was left"), left);
+      EXPECT_EQ(log.Contains("not opened: the screen that asked for it was left"), left);
       EXPECT_FALSE(ViewMgr::OpeningUnderWay()) << "no claim outlives the answer";
       if (left) EXPECT_EQ(c.asker.shown(), fate == Fate::ClosedAndShownAgain) << "the asker as the player left it";
       ViewMgr::CloseView("FishingView");
