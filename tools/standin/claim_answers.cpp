@@ -569,8 +569,7 @@ Outcome Mails(Claim<Replies>& c) {
     ReadEach(player, "mails", "id", *box.mutable_mails());
     // Each attachment once, by its kind and id: a file's repeat pays no second time.
     for (auto& m : *box.mutable_mails())
-      state::KeepOnce(*m.mutable_attachment(), [](const auto& e) { return state::KindAndId(e.etype(), e.nid()); },
-                      nullptr);
+      state::KeepRewardsOnce(*m.mutable_attachment());
   } else {
     if (pages.empty()) return Outcome::Pass;
     for (const auto& reply : pages) {

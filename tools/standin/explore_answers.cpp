@@ -101,12 +101,11 @@ l2c_exploration_init KeptTasks(const json& player) {
   }, state::Within(0, state::kMost));
   state::KeepOnce(*tasks.mutable_own_skill_cards(), [](int card) { return card; },
                   state::InTable("DiscoverySkill"));
-  const auto drop = [](const auto& e) { return state::KindAndId(e.etype(), e.nid()); };
   for (auto& task : *tasks.mutable_missions()) {
     state::KeepOnce(*task.mutable_children(), [](const auto& child) { return child.mission_id(); }, nullptr);
     for (auto& child : *task.mutable_children()) {
-      state::KeepOnce(*child.mutable_items(), drop, nullptr);
-      state::KeepOnce(*child.mutable_speicals(), drop, nullptr);
+      state::KeepRewardsOnce(*child.mutable_items());
+      state::KeepRewardsOnce(*child.mutable_speicals());
     }
   }
   return tasks;

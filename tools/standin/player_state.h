@@ -96,8 +96,13 @@ void KeepOnce(List& list, IdOf idOf, const std::function<bool(int64_t)>& known) 
   const auto dropped = [&](const auto& entry) { return !once(idOf(entry)); };
   list.erase(std::remove_if(list.begin(), list.end(), dropped), list.end());
 }
-// The id of an entry of a list of rewards (its kind and its id): two kinds with one id are two entries.
-constexpr int64_t KindAndId(int kind, int id) { return (int64_t{kind} << 32) | static_cast<uint32_t>(id); }
+// A list of rewards (game elements) kept each once by its kind and its id, the first kept: two kinds with one id
+// are two entries.
+template <class Rewards>
+void KeepRewardsOnce(Rewards& list) {
+  const auto kindAndId = [](const auto& e) { return (int64_t{e.etype()} << 32) | static_cast<uint32_t>(e.nid()); };
+  KeepOnce(list, kindAndId, nullptr);
+}
 // Whether `object` keeps at `key` something that is not the list (an array; for `keyed`, an object of entries
 // by id) kept there, nor null (none): a value on file that cannot be read. It is no new account's: what a new
 // account is dealt is not dealt over it, and what it records as given counts as all given.

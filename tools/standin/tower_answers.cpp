@@ -35,8 +35,7 @@ void KeepOnce(l2c_single_combat_init& ladders) {
   state::KeepOnce(*ladders.mutable_role_info(), [](const auto& r) { return r.role_id(); }, role);
   state::KeepOnce(*ladders.mutable_last_reward(), [](const auto& a) { return a.role_id(); }, role);
   for (auto& award : *ladders.mutable_last_reward())
-    state::KeepOnce(*award.mutable_awards(), [](const auto& e) { return state::KindAndId(e.etype(), e.nid()); },
-                    nullptr);
+    state::KeepRewardsOnce(*award.mutable_awards());
 }
 void KeepOnce(l2c_multi_tower_init& run) {
   state::KeepOnce(*run.mutable_role_info(), [](const auto& r) { return r.role_id(); }, state::InTable("Role"));
