@@ -149,42 +149,46 @@ void SettingService::SendModify(int type, const std::string& value, std::functio
     Logger::LogError(std::string(errorLog) + ": no connection");
     return;
   }
+  const std::string key = "modify:" + std::to_string(type) + ":" + value;
+  if (!sends_.Enter(key)) return;
   c2l_options_modify req;
   req.set_type(static_cast<OptionsType>(type));
   req.set_value(value);
   std::string log = errorLog;
-  network->SendPktWithCallback(LOGIC_MSG_C2L_OPTIONS_MODIFY, req, LOGIC_MSG_L2C_OPTIONS_MODIFY,
-                               NetworkManager::Handler([done, log](TcpClientEventArgs args) {
-                                 l2c_options_modify reply;
-                                 if (args.hasErrors || !Parse(reply, args)) {
-                                   Logger::LogError(log);
-                                   done(false);
-                                   return;
-                                 }
-                                 done(reply.is_result());
-                               }));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_OPTIONS_MODIFY, req, LOGIC_MSG_L2C_OPTIONS_MODIFY,
+      NetworkManager::Handler(sends_.Answered(key, [done, log](TcpClientEventArgs args) {
+        l2c_options_modify reply;
+        if (args.hasErrors || !Parse(reply, args)) {
+          Logger::LogError(log);
+          done(false);
+          return;
+        }
+        done(reply.is_result());
+      })));
 }
 
 void SettingService::ChangeName(const std::string& newName, CallBack<> successCallback,
                                 CallBack<std::string> failCallback) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  if (!network || !sends_.Enter("name")) return;
   c2l_options_modify req;
   req.set_type(OPTIONS_NAME);
   req.set_value(newName);
   network->SendPktWithCallback(LOGIC_MSG_C2L_OPTIONS_MODIFY, req, LOGIC_MSG_L2C_OPTIONS_MODIFY,
-                               NetworkManager::Handler([successCallback, failCallback](TcpClientEventArgs args) {
-                                 l2c_options_modify reply;
-                                 if (args.hasErrors || !Parse(reply, args)) {
-                                   Logger::LogError("改名返回错误");
-                                   return;
-                                 }
-                                 if (reply.is_result()) {
-                                   if (successCallback) successCallback();
-                                 } else if (failCallback) {
-                                   failCallback(std::string());
-                                 }
-                               }));
+                               NetworkManager::Handler(sends_.Answered(
+                                   "name", [successCallback, failCallback](TcpClientEventArgs args) {
+                                     l2c_options_modify reply;
+                                     if (args.hasErrors || !Parse(reply, args)) {
+                                       Logger::LogError("改名返回错误");
+                                       return;
+                                     }
+                                     if (reply.is_result()) {
+                                       if (successCallback) successCallback();
+                                     } else if (failCallback) {
+                                       failCallback(std::string());
+                                     }
+                                   })));
 }
 
 void SettingService::ChangeBGImage(int bgid) {
@@ -234,84 +238,105 @@ void SettingService::ChangeHeadFrame(int headFrameID) {
 
 void SettingService::PurchaseBackgroundImage(int bgid, CallBack<> successCallBack, CallBack<> failCallBack) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  const std::string key = "buy:" + std::to_string(bgid);
+  if (!network || !sends_.Enter(key)) return;
   c2l_options_buy req;
   req.set_type(OPTIONS_BACKGROUND);
   req.set_id(bgid);
-  network->SendPktWithCallback(LOGIC_MSG_C2L_OPTIONS_BUY, req, LOGIC_MSG_L2C_OPTIONS_BUY,
-                               NetworkManager::Handler([successCallBack, failCallBack](TcpClientEventArgs args) {
-                                 l2c_options_buy reply;
-                                 if (args.hasErrors || !Parse(reply, args)) {
-                                   Logger::LogError("购买背景图返回错误");
-                                   return;
-                                 }
-                                 if (reply.is_result()) {
-                                   if (successCallBack) successCallBack();
-                                 } else if (failCallBack) {
-                                   failCallBack();
-                                 }
-                               }));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_OPTIONS_BUY, req, LOGIC_MSG_L2C_OPTIONS_BUY,
+      NetworkManager::Handler(sends_.Answered(key, [successCallBack, failCallBack](TcpClientEventArgs args) {
+        l2c_options_buy reply;
+        if (args.hasErrors || !Parse(reply, args)) {
+          Logger::LogError("购买背景图返回错误");
+          return;
+        }
+        if (reply.is_result()) {
+          if (successCallBack) successCallBack();
+        } else if (failCallBack) {
+          failCallBack();
+        }
+      })));
 }
 
 void SettingService::RequestSendCode(const std::string& number, CallBack<> callback) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  if (!network || !sends_.Enter("code")) return;
   c2l_bind_phone_send_msg req;
   FillPhoneRequest(req, number);
   Logger::Log("Send bind phone code" + LoggablePhoneMessage(req));
-  network->SendPktWithCallback(LOGIC_MSG_C2L_BIND_PHONE_SEND_MSG, req, LOGIC_MSG_L2C_BIND_PHONE_SEND_MSG,
-                               NetworkManager::Handler([callback](TcpClientEventArgs args) {
-                                 l2c_bind_phone_send_msg reply;
-                                 if (args.hasErrors || !Parse(reply, args)) {
-                                   Logger::LogError("Send bind phone code error");
-                                   return;
-                                 }
-                                 Logger::Log("Send bind phone code callback" + LoggablePhoneMessage(reply));
-                                 if (reply.success_flag()) {
-                                   if (callback) callback();
-                                   return;
-                                 }
-                                 switch (reply.err_code()) {
-                                   case 10008: ShowTip(2192); break;
-                                   case 10009: ShowTip(2193); break;
-                                   case 10010: ShowTip(2194); break;
-                                   default: ShowTip(2191); break;
-                                 }
-                               }));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_BIND_PHONE_SEND_MSG, req, LOGIC_MSG_L2C_BIND_PHONE_SEND_MSG,
+      NetworkManager::Handler(sends_.Answered("code", [callback](TcpClientEventArgs args) {
+        l2c_bind_phone_send_msg reply;
+        if (args.hasErrors || !Parse(reply, args)) {
+          Logger::LogError("Send bind phone code error");
+          return;
+        }
+        Logger::Log("Send bind phone code callback" + LoggablePhoneMessage(reply));
+        if (reply.success_flag()) {
+          if (callback) callback();
+          return;
+        }
+        switch (reply.err_code()) {
+          case 10008:
+            ShowTip(2192);
+            break;
+          case 10009:
+            ShowTip(2193);
+            break;
+          case 10010:
+            ShowTip(2194);
+            break;
+          default:
+            ShowTip(2191);
+            break;
+        }
+      })));
 }
 
 void SettingService::RequestBindPhone(const std::string& number, const std::string& code,
                                       CallBack<std::vector<PTGameElement>> callback) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  if (!network || !sends_.Enter("bind")) return;
   c2l_bind_phone_verify req;
   FillPhoneRequest(req, number);
   req.set_code(code);
-  network->SendPktWithCallback(LOGIC_MSG_C2L_BIND_PHONE_VERIFY, req, LOGIC_MSG_L2C_BIND_PHONE_VERIFY,
-                               NetworkManager::Handler([callback, number](TcpClientEventArgs args) {
-                                 l2c_bind_phone_verify reply;
-                                 if (args.hasErrors || !Parse(reply, args)) {
-                                   Logger::LogError("Bind phone error");
-                                   return;
-                                 }
-                                 Logger::Log("Bind phone callback" + LoggablePhoneMessage(reply));
-                                 if (reply.success_flag()) {
-                                   if (auto self = SettingService::gi()) {
-                                     self->bindedPhone = number;
-                                     self->bindPhoneCollected = true;
-                                   }
-                                   if (callback)
-                                     callback(std::vector<PTGameElement>(reply.awards().begin(), reply.awards().end()));
-                                   return;
-                                 }
-                                 switch (reply.err_code()) {
-                                   case 10011: ShowTip(2186); break;
-                                   case 10012: ShowTip(2187); break;
-                                   case 10013: ShowTip(2188); break;
-                                   case 10014: ShowTip(2189); break;
-                                   default: ShowTip(2190); break;
-                                 }
-                               }));
+  network->SendPktWithCallback(
+      LOGIC_MSG_C2L_BIND_PHONE_VERIFY, req, LOGIC_MSG_L2C_BIND_PHONE_VERIFY,
+      NetworkManager::Handler(sends_.Answered("bind", [callback, number](TcpClientEventArgs args) {
+        l2c_bind_phone_verify reply;
+        if (args.hasErrors || !Parse(reply, args)) {
+          Logger::LogError("Bind phone error");
+          return;
+        }
+        Logger::Log("Bind phone callback" + LoggablePhoneMessage(reply));
+        if (reply.success_flag()) {
+          if (auto self = SettingService::gi()) {
+            self->bindedPhone = number;
+            self->bindPhoneCollected = true;
+          }
+          if (callback) callback(std::vector<PTGameElement>(reply.awards().begin(), reply.awards().end()));
+          return;
+        }
+        switch (reply.err_code()) {
+          case 10011:
+            ShowTip(2186);
+            break;
+          case 10012:
+            ShowTip(2187);
+            break;
+          case 10013:
+            ShowTip(2188);
+            break;
+          case 10014:
+            ShowTip(2189);
+            break;
+          default:
+            ShowTip(2190);
+            break;
+        }
+      })));
 }
 
 void SettingService::KnowledgeAvatarUpdate() {

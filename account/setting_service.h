@@ -11,6 +11,7 @@
 #include "core/singleton.h"
 #include "engine/object/object.h"
 #include "engine/render/sprite.h"
+#include "ui/widgets/claim_gate.h"
 
 class l2c_options_upd;
 class PTGameElement;
@@ -60,6 +61,8 @@ class SettingService : public BaseService<SettingService> {
   const std::string& GetBindedPhone() const { return bindedPhone; }
   bool IsRewardCollected() const { return bindPhoneCollected; }
 
+  // Each change, purchase and phone request is an action: tapped again while it is awaited (the same change,
+  // the same purchase; any rename, code or binding) it sends nothing.
   // Always sent, also with the current name. A refusal calls failCallback with an empty text.
   void ChangeName(const std::string& newName, CallBack<> successCallback, CallBack<std::string> failCallback);
   // Avatar, frame and background changes send nothing for the current id. A change the server refuses
@@ -88,6 +91,7 @@ class SettingService : public BaseService<SettingService> {
 
  private:
   void SendModify(int type, const std::string& value, std::function<void(bool ok)> done, const char* errorLog);
+  ClaimGate sends_;
 };
 
 }  // namespace varel::game

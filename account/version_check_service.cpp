@@ -79,8 +79,13 @@ void VersionCheckService::Check() {
   if (!isOpen_) return;
   auto network = NetworkManager::gi();
   if (!network) return;
-  network->SendPktWithCallback(LOGIC_MSG_C2L_VERSION_INIT, c2l_version_init(), LOGIC_MSG_L2C_VERSION_INIT,
-                               ENGINE_BIND(this, VersionCheckService::OnReply));
+  // Home shown again while the check is out shares its answer: only the latest showing's callback tells it.
+  const int showing = ++showings_;
+  std::weak_ptr<bool> token = alive_;
+  network->AskWithCallback(LOGIC_MSG_C2L_VERSION_INIT, c2l_version_init(), LOGIC_MSG_L2C_VERSION_INIT,
+                           NetworkManager::Handler([token, this, showing](TcpClientEventArgs args) {
+                             if (token.lock() && showing == showings_) OnReply(std::move(args));
+                           }));
 }
 
 void VersionCheckService::OnReply(TcpClientEventArgs args) {

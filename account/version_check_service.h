@@ -30,7 +30,8 @@ class VersionCheckService {
   // Once per login: follows "SHOW_MAIN_VIEW", a single time however many logins there were. Not in the
   // editors.
   void InitializeData();
-  // One request; the reply is compared with the local version and the player told when it is older.
+  // One request, shared with a check still out; the reply is compared with the local version and the player
+  // told when it is older.
   void Check();
   // The reply's handling: the version before any "|", trimmed.
   void OnVersion(const std::string& version);
@@ -38,6 +39,7 @@ class VersionCheckService {
  private:
   void OnReply(TcpClientEventArgs args);
   bool isOpen_ = true;
+  int showings_ = 0;  // the checks asked, the latest the one whose answer applies
   // The bus outlives no service safely: the listener checks this token instead of being removed, and keeps
   // one identity so that each login replaces it.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

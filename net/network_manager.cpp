@@ -1,5 +1,7 @@
 #include "net/network_manager.h"
 
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
 #include <google/protobuf/message.h>
 
 #include <algorithm>
@@ -358,6 +360,11 @@ float NetworkManager::CheckWait() const {
 
 void NetworkManager::SendPktWithCallback(int proto, const google::protobuf::Message& pkt, int callbackProto,
                                          Handler callback, const std::string& guid) {
+  SendRequest(proto, pkt, callbackProto, std::move(callback), guid);
+}
+
+std::string NetworkManager::SendRequest(int proto, const google::protobuf::Message& pkt, int callbackProto,
+                                        Handler callback, const std::string& guid) {
   ShowMsgWait();
   auto attempt = std::make_shared<Attempt>();
   attempt->proto = proto;
@@ -375,7 +382,7 @@ void NetworkManager::SendPktWithCallback(int proto, const google::protobuf::Mess
     args.msgId = callbackProto;
     args.hasErrors = true;
     if (callback) callback(args);
-    return;
+    return "";
   }
   Journal(proto, pkt, callbackProto, attempt->send_msg->guid);
   auto waiting = std::make_shared<Waiting>();
@@ -398,6 +405,7 @@ void NetworkManager::SendPktWithCallback(int proto, const google::protobuf::Mess
   };
   Join(std::move(waiting));
   StartRoutine(WaitThenCheck(attempt, CheckWait()));
+  return attempt->send_msg->guid;
 }
 
 engine::Routine NetworkManager::WaitThenCheck(std::shared_ptr<Attempt> attempt, float seconds) {
@@ -481,6 +489,12 @@ void NetworkManager::CheckReSend(bool flag, const MessagePtr& send_msg, CallBack
 void NetworkManager::SendPktWithMultipleCallback(int proto, const google::protobuf::Message& pkt,
                                                  std::vector<int> callbackProtos, PagedCallback callback,
                                                  std::map<int, FrameFunc> frameFuncs, const std::string& guid) {
+  SendPagedRequest(proto, pkt, std::move(callbackProtos), std::move(callback), std::move(frameFuncs), guid);
+}
+
+std::string NetworkManager::SendPagedRequest(int proto, const google::protobuf::Message& pkt,
+                                             std::vector<int> callbackProtos, PagedCallback callback,
+                                             std::map<int, FrameFunc> frameFuncs, const std::string& guid) {
   auto attempt = std::make_shared<PagedAttempt>();
   attempt->proto = proto;
   attempt->pkt = Copy(pkt);
@@ -491,7 +505,7 @@ void NetworkManager::SendPktWithMultipleCallback(int proto, const google::protob
     engine::console::Error("NetworkManager: request " + std::to_string(proto) + " not sent: " + e.what());
     StopMsgWait();
     if (callback) callback(true, PagedResult{});
-    return;
+    return "";
   }
   Journal(proto, pkt, callbackProtos.empty() ? 0 : callbackProtos.front(), attempt->send_msg->guid);
   auto& request = pagedRequests[attempt->send_msg->guid];
@@ -507,6 +521,13 @@ void NetworkManager::SendPktWithMultipleCallback(int proto, const google::protob
   for (int p : request->callbackProtos) client->AddMultipleMsg(p);
 
   std::weak_ptr<PagedAttempt> weak = attempt;
+  // Pages are past the duplicate filter: a frame echoing another request of ours (a repeat of an answered
+  // one's pages, or another's error) is not this request's.
+  auto another = [](const PagedAttempt& a, const TcpClientEventArgs& args) {
+    const std::string& opId = args.wrap.opId;
+    auto client = GameTcpClient::gi();
+    return !opId.empty() && opId != a.send_msg->guid && client && client->HasMsgHandle(opId);
+  };
   auto finished = [](const PagedRequest& r) {
     for (int p : r.callbackProtos) {
       auto count = r.countDic.find(p);
@@ -517,10 +538,10 @@ void NetworkManager::SendPktWithMultipleCallback(int proto, const google::protob
     return true;
   };
   for (int p : request->callbackProtos) {
-    attempt->successCallbacks[p] = RegisterMsgHandler(p, Handler([weak, p, finished](TcpClientEventArgs args) {
+    attempt->successCallbacks[p] = RegisterMsgHandler(p, Handler([weak, p, finished, another](TcpClientEventArgs args) {
                                                         auto a = weak.lock();
                                                         auto self = NetworkManager::gi();
-                                                        if (!a || !self || a->flag) return;
+                                                        if (!a || !self || a->flag || another(*a, args)) return;
                                                         auto& r = *a->request;
                                                         auto func = r.frameFuncs.find(p);
                                                         if (func == r.frameFuncs.end() || !func->second) return;
@@ -557,10 +578,10 @@ void NetworkManager::SendPktWithMultipleCallback(int proto, const google::protob
                                                       }),
                                                       false);
   }
-  attempt->errorCallback = RegisterMsgHandler(kErrorId, Handler([weak](TcpClientEventArgs args) {
+  attempt->errorCallback = RegisterMsgHandler(kErrorId, Handler([weak, another](TcpClientEventArgs args) {
                                                 auto a = weak.lock();
                                                 auto self = NetworkManager::gi();
-                                                if (!a || !self || a->flag) return;
+                                                if (!a || !self || a->flag || another(*a, args)) return;
                                                 auto client = GameTcpClient::gi();
                                                 if (!client || client->GetMsgHandleState(a->send_msg->guid) !=
                                                                    MsgHandle::MsgHandleState::WAITING)
@@ -583,6 +604,7 @@ void NetworkManager::SendPktWithMultipleCallback(int proto, const google::protob
   for (const auto& [p, handler] : attempt->successCallbacks) held.emplace_back(p, handler);
   held.emplace_back(kErrorId, attempt->errorCallback);
   StartRoutine(WaitThenCheckPaged(attempt, CheckWait()));
+  return attempt->send_msg->guid;
 }
 
 void NetworkManager::ClearPagedHandlers(const std::shared_ptr<PagedAttempt>& a) {
@@ -630,6 +652,117 @@ void NetworkManager::SendPktWithMultipleCallback(int proto, const google::protob
   });
   SendPktWithMultipleCallback(proto, pkt, std::vector<int>{callbackProto}, adapter,
                               std::map<int, FrameFunc>{{callbackProto, std::move(frameFunc)}}, guid);
+}
+
+// ---- shared asks
+
+// One request asked by several: the first asker's send, and those who asked again while it was out, called
+// after the first with its answer.
+struct NetworkManager::SharedAsk {
+  std::string guid;
+  bool paged = false;
+  std::vector<Handler> joiners;
+  std::vector<PagedCallback> pagedJoiners;
+};
+
+namespace {
+// The request as the shared asks tell requests apart: its id, its reply ids and its body, maps in key order.
+std::string AskKey(int proto, const std::vector<int>& replies, const google::protobuf::Message& pkt) {
+  std::string key = std::to_string(proto);
+  for (int r : replies) key += "/" + std::to_string(r);
+  std::string body;
+  {
+    google::protobuf::io::StringOutputStream out(&body);
+    google::protobuf::io::CodedOutputStream coded(&out);
+    coded.SetSerializationDeterministic(true);
+    pkt.SerializeToCodedStream(&coded);
+  }
+  return key + ":" + body;
+}
+}  // namespace
+
+// Out: sent and still awaited, neither answered, nor given up, nor dropped with the pending requests.
+bool NetworkManager::IsOut(const SharedAsk& ask) const {
+  auto client = GameTcpClient::gi();
+  if (ask.guid.empty() || !client || !client->HasMsgHandle(ask.guid) ||
+      client->GetMsgHandleState(ask.guid) != MsgHandle::MsgHandleState::WAITING)
+    return false;
+  if (ask.paged) {
+    auto request = pagedRequests.find(ask.guid);
+    return request != pagedRequests.end() && !request->second->done;
+  }
+  const auto& line = TheLine().waiting;
+  return std::any_of(line.begin(), line.end(),
+                     [&](const auto& w) { return w->guid == ask.guid && w->open(); });
+}
+
+void NetworkManager::AskWithCallback(int proto, const google::protobuf::Message& pkt, int callbackProto,
+                                     Handler callback) {
+  const std::string key = AskKey(proto, {callbackProto}, pkt);
+  if (auto out = asks.find(key); out != asks.end() && !out->second->paged && IsOut(*out->second)) {
+    engine::console::Log("NetworkManager: request " + std::to_string(proto) + " is out already (" +
+                         out->second->guid + "): its answer is shared");
+    out->second->joiners.push_back(std::move(callback));
+    return;
+  }
+  auto ask = std::make_shared<SharedAsk>();
+  asks[key] = ask;
+  Handler first([key, ask, callback](TcpClientEventArgs args) {
+    if (auto self = NetworkManager::gi()) {
+      auto found = self->asks.find(key);
+      if (found != self->asks.end() && found->second == ask) self->asks.erase(found);
+    }
+    const auto joiners = std::move(ask->joiners);
+    ask->joiners.clear();
+    if (callback) callback(args);
+    for (const auto& joiner : joiners)
+      if (joiner) joiner(args);
+  });
+  ask->guid = SendRequest(proto, pkt, callbackProto, std::move(first), "");
+  if (auto found = asks.find(key); ask->guid.empty() && found != asks.end() && found->second == ask)
+    asks.erase(found);
+}
+
+void NetworkManager::AskWithMultipleCallback(int proto, const google::protobuf::Message& pkt,
+                                             std::vector<int> callbackProtos, PagedCallback callback,
+                                             std::map<int, FrameFunc> frameFuncs) {
+  const std::string key = AskKey(proto, callbackProtos, pkt);
+  if (auto out = asks.find(key); out != asks.end() && out->second->paged && IsOut(*out->second)) {
+    engine::console::Log("NetworkManager: request " + std::to_string(proto) + " is out already (" +
+                         out->second->guid + "): its pages are shared");
+    out->second->pagedJoiners.push_back(std::move(callback));
+    return;
+  }
+  auto ask = std::make_shared<SharedAsk>();
+  ask->paged = true;
+  asks[key] = ask;
+  PagedCallback first([key, ask, callback](bool failed, PagedResult result) {
+    if (auto self = NetworkManager::gi()) {
+      auto found = self->asks.find(key);
+      if (found != self->asks.end() && found->second == ask) self->asks.erase(found);
+    }
+    const auto joiners = std::move(ask->pagedJoiners);
+    ask->pagedJoiners.clear();
+    if (callback) callback(failed, result);
+    for (const auto& joiner : joiners)
+      if (joiner) joiner(failed, result);
+  });
+  ask->guid =
+      SendPagedRequest(proto, pkt, std::move(callbackProtos), std::move(first), std::move(frameFuncs), "");
+  if (auto found = asks.find(key); ask->guid.empty() && found != asks.end() && found->second == ask)
+    asks.erase(found);
+}
+
+void NetworkManager::AskWithMultipleCallback(int proto, const google::protobuf::Message& pkt,
+                                             int callbackProto, OnePagedCallback callback,
+                                             FrameFunc frameFunc) {
+  PagedCallback adapter([callbackProto, callback](bool failed, PagedResult result) {
+    if (!callback) return;
+    auto it = result.find(callbackProto);
+    callback(failed, it == result.end() ? Pages{} : std::move(it->second));
+  });
+  AskWithMultipleCallback(proto, pkt, std::vector<int>{callbackProto}, adapter,
+                          std::map<int, FrameFunc>{{callbackProto, std::move(frameFunc)}});
 }
 
 // ---- connection flow

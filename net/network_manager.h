@@ -121,6 +121,15 @@ class NetworkManager : public SingleMonoBehaviour<NetworkManager> {
                                    const std::string& guid = "");
   void SendPktWithMultipleCallback(int proto, const google::protobuf::Message& pkt, int callbackProto,
                                    OnePagedCallback callback, FrameFunc frameFunc, const std::string& guid = "");
+  // A read: sent as SendPktWithCallback sends it, unless the same request (its id and body) is out and
+  // awaited; then nothing is sent and `callback` is called with that request's answer (or its error) too.
+  void AskWithCallback(int proto, const google::protobuf::Message& pkt, int callbackProto, Handler callback);
+  // The paged form likewise (SendPktWithMultipleCallback's two overloads).
+  void AskWithMultipleCallback(int proto, const google::protobuf::Message& pkt,
+                               std::vector<int> callbackProtos, PagedCallback callback,
+                               std::map<int, FrameFunc> frameFuncs);
+  void AskWithMultipleCallback(int proto, const google::protobuf::Message& pkt, int callbackProto,
+                               OnePagedCallback callback, FrameFunc frameFunc);
   void CheckReSend(bool flag, const MessagePtr& send_msg, CallBack<> reSendHandler, CallBack<> reLoginHandler);
   static bool CheckReLogin(const GameMessage& msg);
 
@@ -155,6 +164,14 @@ class NetworkManager : public SingleMonoBehaviour<NetworkManager> {
   struct Attempt;
   struct PagedRequest;
   struct PagedAttempt;
+  struct SharedAsk;
+  // The sends behind the request forms: the op id sent under, empty when nothing went out.
+  std::string SendRequest(int proto, const google::protobuf::Message& pkt, int callbackProto,
+                          Handler callback, const std::string& guid);
+  std::string SendPagedRequest(int proto, const google::protobuf::Message& pkt,
+                               std::vector<int> callbackProtos, PagedCallback callback,
+                               std::map<int, FrameFunc> frameFuncs, const std::string& guid);
+  bool IsOut(const SharedAsk& ask) const;
   engine::Routine WaitThenCheck(std::shared_ptr<Attempt> attempt, float seconds);
   engine::Routine WaitThenCheckPaged(std::shared_ptr<PagedAttempt> attempt, float seconds);
   void FinishAttempt(const std::shared_ptr<Attempt>& attempt);
@@ -167,6 +184,8 @@ class NetworkManager : public SingleMonoBehaviour<NetworkManager> {
   std::unordered_map<uint64_t, Handler> onceHandlers;
   // Paged requests by op id: their pages outlive a resend.
   std::map<std::string, std::shared_ptr<PagedRequest>> pagedRequests;
+  // The shared asks by request (id, reply ids and body), each while its request may be out.
+  std::map<std::string, std::shared_ptr<SharedAsk>> asks;
 };
 
 }  // namespace varel::game

@@ -12,6 +12,7 @@
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
 #include "resources/resources_joins.h"
+#include "tests/support/sent_frames.h"
 #include "tools/replace_join.h"
 
 namespace varel::game {
@@ -259,6 +260,48 @@ TEST_F(SettingServiceTest, RenameAndPurchaseCallBackByTheAnswerAndErrorsOnlyLog)
   Reply(LOGIC_MSG_L2C_OPTIONS_BUY, reply);
   EXPECT_EQ(calls, std::vector<std::string>{"refused"});
   EXPECT_TRUE(service->GetOwnedBGList()->empty()) << "ownership changes only by the server's records";
+}
+
+// Each change is an action: tapped again while its request is awaited it sends nothing, until an answer or a
+// refusal; a log-out (a request left unanswered ends in one) lets it go too.
+TEST_F(SettingServiceTest, AChangeTappedAgainWhileItsRequestIsAwaitedSendsOnce) {
+  service->curHeadImageID = 5;
+  service->curHeadFrameID = 2;
+  service->curbgID = 3;
+  struct Case {
+    const char* name;
+    int request, reply;
+    std::function<void()> tap;
+  };
+  const std::vector<Case> cases = {
+      {"background", LOGIC_MSG_C2L_OPTIONS_MODIFY, LOGIC_MSG_L2C_OPTIONS_MODIFY,
+       [this] { service->ChangeBGImage(4); }},
+      {"avatar", LOGIC_MSG_C2L_OPTIONS_MODIFY, LOGIC_MSG_L2C_OPTIONS_MODIFY,
+       [this] { service->ChangeAvatar(6); }},
+      {"frame", LOGIC_MSG_C2L_OPTIONS_MODIFY, LOGIC_MSG_L2C_OPTIONS_MODIFY,
+       [this] { service->ChangeHeadFrame(9); }},
+      {"rename", LOGIC_MSG_C2L_OPTIONS_MODIFY, LOGIC_MSG_L2C_OPTIONS_MODIFY,
+       [this] { service->ChangeName("Ann", {}, {}); }},
+      {"background purchase", LOGIC_MSG_C2L_OPTIONS_BUY, LOGIC_MSG_L2C_OPTIONS_BUY,
+       [this] { service->PurchaseBackgroundImage(6); }},
+      {"phone code", LOGIC_MSG_C2L_BIND_PHONE_SEND_MSG, LOGIC_MSG_L2C_BIND_PHONE_SEND_MSG,
+       [this] { service->RequestSendCode("13900000000"); }},
+      {"phone binding", LOGIC_MSG_C2L_BIND_PHONE_VERIFY, LOGIC_MSG_L2C_BIND_PHONE_VERIFY,
+       [this] { service->RequestBindPhone("13900000000", "1234"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    varel::testing::ExpectOneRequestUntilAnswered(
+        *net, [this] { driver.Step(); }, c.request, c.reply, c.tap);
+  }
+  // Another background is a change of its own.
+  const int before = varel::testing::HeldCount(LOGIC_MSG_C2L_OPTIONS_MODIFY);
+  service->ChangeBGImage(4);
+  service->ChangeBGImage(5);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_OPTIONS_MODIFY), before + 2);
+  Messenger::DispatchEvent(Notif::LOG_OUT);
+  service->ChangeBGImage(4);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_OPTIONS_MODIFY), before + 3) << "a log-out lets it go";
 }
 
 TEST_F(SettingServiceTest, PhoneRequestsCarryTheSdkValuesAndLogNoNumberNorCode) {

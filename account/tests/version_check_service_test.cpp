@@ -7,6 +7,8 @@
 #include "core/messenger.h"
 #include "core/utils/helpers.h"
 #include "engine/platform/app.h"
+#include "net/tests/net_fixture.h"
+#include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
 
@@ -120,6 +122,56 @@ TEST_F(VersionCheckTest, EachLoginFollowsTheHomeScreenOnceAndTheEditorsNever) {
   const size_t editor = Messenger::ListenerCount(VersionCheckService::kShowMainView);
   VersionCheckService::gi()->InitializeData();
   EXPECT_EQ(Messenger::ListenerCount(VersionCheckService::kShowMainView), editor);
+}
+
+// Home shown again while its check is out: the check is asked once, and its answer told once.
+class VersionCheckAskTest : public varel::testing::NetTest {
+ protected:
+  void SetUp() override {
+    NetTest::SetUp();
+    host = engine::host::InstallTestHost();
+    TextDB::Create();
+    TextDB::gi()->Init(nlohmann::json{{"Text", {{{"Id", 2586}, {"Text", "Update found"}}}}});
+    joins.Replace(AccountJoins::Get().smallTip,
+                  [this](const std::string& text, CallBack<>, bool) { tips.push_back(text); });
+    ResourceManager::Create(true);
+    engine::AppSettings s = engine::app::Settings();
+    s.version = "1.2.3";
+    engine::app::Configure(s);
+    VersionCheckService::gi()->InitializeData();
+  }
+  void TearDown() override {
+    VersionCheckService::Clear();
+    NetTest::TearDown();
+  }
+  int Checks() const {
+    int n = 0;
+    for (const auto& p : net->sentPackets) n += p.proto == LOGIC_MSG_C2L_VERSION_INIT;
+    return n;
+  }
+  void Answer(const std::string& version) {
+    l2c_version_init reply;
+    reply.set_version(version);
+    net->Receive(LOGIC_MSG_L2C_VERSION_INIT, reply.SerializeAsString());
+    driver.Step();
+  }
+
+  std::shared_ptr<engine::TestHost> host;
+  std::vector<std::string> tips;
+};
+
+TEST_F(VersionCheckAskTest, HomeShownAgainWhileTheCheckIsOutAsksOnceAndTellsOnce) {
+  Messenger::DispatchEvent(VersionCheckService::kShowMainView);
+  Messenger::DispatchEvent(VersionCheckService::kShowMainView);
+  EXPECT_EQ(Checks(), 1) << "the second showing while the first's check is out";
+  Answer("1.2.4");
+  EXPECT_EQ(tips, std::vector<std::string>{"Update found"});
+
+  // Answered, home's next showing asks again.
+  Messenger::DispatchEvent(VersionCheckService::kShowMainView);
+  EXPECT_EQ(Checks(), 2);
+  Answer("1.2.3");
+  EXPECT_EQ(tips.size(), 1u);
 }
 
 }  // namespace

@@ -78,28 +78,35 @@ bool EnterManager::NeedUnLock(std::shared_ptr<StageData> stage) {
       if (GetCountByTypeAndType(e.etype(), e.nid()) < e.ncount()) missing.push_back(e);
     if (missing.empty()) {
       std::vector<PTGameElement> costs = stage->Element;
-      CallBack<> confirm([stage] {
+      // The unlock spends the props: a second confirm (two tips of the stage) while it is awaited sends
+      // nothing.
+      const std::string key = "unlock:" + std::to_string(stage->StageID);
+      CallBack<> confirm([stage, key] {
         auto net = NetworkManager::gi();
-        if (!net) return;
+        auto self = EnterManager::gi();
+        if (!net || !self->unlocks_.Enter(key)) return;
         c2l_activity_story_use_prop_unlock req;
         req.set_stage_id(stage->StageID);
-        net->SendPktWithCallback(kUnlockRequest, req, kUnlockReply, NetworkManager::Handler([stage](TcpClientEventArgs args) {
-          if (args.hasErrors) return;
-          l2c_activity_story_use_prop_unlock reply;
-          if (!reply.ParseFromString(args.msg)) {
-            engine::console::Error("l2c_activity_story_use_prop_unlock: the reply does not parse");
-            return;
-          }
-          std::string json;
-          (void)google::protobuf::util::MessageToJsonString(reply, &json);
-          engine::console::Log("l2c_activity_story_use_prop_unlock" + json);
-          if (reply.ret() != 1) return;
-          // The stage is open now: its node redraws, and the player learns that the unlock went through
-          // (an empty requirement screen would tell nothing).
-          if (stage->State == StageState::Close || stage->State == StageState::Lock) stage->State = StageState::Open;
-          Messenger::DispatchEvent<std::shared_ptr<StageData>>(Notif::UPDATE_STAGE_NODE, stage);
-          PopupMessageManager::ShowInfo(std::string("解锁成功"));
-        }));
+        net->SendPktWithCallback(
+            kUnlockRequest, req, kUnlockReply,
+            NetworkManager::Handler(self->unlocks_.Answered(key, [stage](TcpClientEventArgs args) {
+              if (args.hasErrors) return;
+              l2c_activity_story_use_prop_unlock reply;
+              if (!reply.ParseFromString(args.msg)) {
+                engine::console::Error("l2c_activity_story_use_prop_unlock: the reply does not parse");
+                return;
+              }
+              std::string json;
+              (void)google::protobuf::util::MessageToJsonString(reply, &json);
+              engine::console::Log("l2c_activity_story_use_prop_unlock" + json);
+              if (reply.ret() != 1) return;
+              // The stage is open now: its node redraws, and the player learns that the unlock went through
+              // (an empty requirement screen would tell nothing).
+              if (stage->State == StageState::Close || stage->State == StageState::Lock)
+                stage->State = StageState::Open;
+              Messenger::DispatchEvent<std::shared_ptr<StageData>>(Notif::UPDATE_STAGE_NODE, stage);
+              PopupMessageManager::ShowInfo(std::string("解锁成功"));
+            })));
       });
       PopupMessageManager::ShowInfo(PanelType::UnLockingTip,
                                     {std::any(costs), confirm, CallBack<>()});
@@ -230,8 +237,11 @@ void EnterManager::ChangeViewByFunID(int functionId, int levelId, int shopId,
     if (stageData && stageData->MapType == StageMapType::Activity)
       if (auto mall = ShoppingMallManager::gi()) mall->EnterShopping(levelId, "ActivityMapView", shopId);
   } else if (functionId >= kFunctionDailyFirst && functionId <= kFunctionDailyLast) {
-    CloseFeatureViews();
-    if (auto daily = DailyMissionManager::gi()) daily->ShowDailyMissionView(functionId - kFunctionDailyFirst);
+    // The views the jump leaves close once the daily view is shown: closed before, they would end the asker's
+    // opening, and the answer would open nothing.
+    if (auto daily = DailyMissionManager::gi())
+      daily->ShowDailyMissionView(functionId - kFunctionDailyFirst, CallBack<>([this] { CloseFeatureViews(); }),
+                                  askedFrom);
   } else if (functionId == kFunctionTower) {
     auto functions = FunctionService::gi();
     auto tower = IndividualTowerManager::gi();

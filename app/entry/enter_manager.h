@@ -10,6 +10,7 @@
 #include "frame/items/resource_type.h"
 #include "frame/view/opening.h"
 #include "game/stages/chapter_service.h"
+#include "ui/widgets/claim_gate.h"
 
 namespace engine {
 class Sprite;
@@ -29,7 +30,7 @@ class EnterManager {
   std::shared_ptr<StageData> stageData;
 
   // True when the stage costs something to unlock (a tip or the requirement screen was shown); false
-  // when its conditions were shown as a text tip.
+  // when its conditions were shown as a text tip. The unlock, confirmed, is sent once until its answer.
   bool NeedUnLock(std::shared_ptr<StageData> stage);
   // What the player owns of the resource; -1 for a type that holds no count.
   int64_t GetCountByTypeAndType(int type, int resID);
@@ -55,6 +56,7 @@ class EnterManager {
  private:
   void CloseFeatureViews();
   static void OpenUnlockingView(const std::vector<PTGameElement>& missing);
+  ClaimGate unlocks_;
 };
 
 }  // namespace varel::game

@@ -111,6 +111,11 @@ bool ViewActive(const std::string& name) {
   return go && go->activeInHierarchy();
 }
 
+// The opening a home entrance's late screen answers: the home screen's while it is shown; none when the
+// entrance is reached with the home screen closed (a mission's jump closes its own screen and the home screen
+// first), and its screen opens on its own.
+MainView* AskingHome(MainView* home) { return home && home->isActiveAndEnabled() ? home : nullptr; }
+
 }  // namespace
 
 // ---- creation
@@ -518,7 +523,7 @@ void MainView::EnterLevelMap() {
   if (Leaving()) return;
   if (!Gate(FT::StoryRaids)) return;
   Leave();
-  if (auto maps = StageMapManager::gi()) maps->EnterMainStage(true);
+  if (auto maps = StageMapManager::gi()) maps->EnterMainStage(true, AskingHome(this));
   CheckClick();
 }
 
@@ -587,7 +592,7 @@ void MainView::EnterBranch() {
   if (Leaving()) return;
   if (!Gate(FT::DailyRaids)) return;
   Leave();
-  if (auto hub = ZhixianManager::gi()) hub->OpenZhixian(true);
+  if (auto hub = ZhixianManager::gi()) hub->OpenZhixian(true, AskingHome(this));
 }
 
 void MainView::OnGatchaBtnClick() {
@@ -608,8 +613,13 @@ void MainView::OnGachaPoolClick(int poolId) {
 
 void MainView::OpenGacha(int poolId) {
   if (Leaving()) return;
-  Close();
-  GachaView::ResCheck(CallBack<>([poolId] {
+  Leave();
+  // The pools' pictures may have to be downloaded first: the gacha screen opens only from the home screen's
+  // opening that asked, which goes as it opens.
+  Opening<MainView> self = AskingHome(this);
+  GachaView::ResCheck(CallBack<>([self, poolId] {
+    if (!self.OpensFor(ViewMap::GachaView)) return;
+    if (MainView* home = self.get()) home->Close();
     engine::GameObject* gacha = ViewMgr::ShowView(ViewMap::GachaView);
     if (gacha && poolId != 0) gacha->SendMessage("SetEnterPage", poolId);
   }));
@@ -677,23 +687,24 @@ void MainView::OnDiscoverBtnClick() {
   Leave();
   // The tasks and their card icons answer the opening that asked: once the player has left it, the service
   // keeps the tasks and nothing opens (the hold went with the opening, OnDisabled).
-  Opening<MainView> self = this;
+  Opening<MainView> self = AskingHome(this);
   explore->InitTasks(
       ExploreService::TasksCallBack([self](std::vector<ExploreService::Task> tasks) {
         auto service = ExploreService::gi();
-        if (!service || !self) return;
+        if (!service || !self.OpensFor(ViewMap::ExploreView)) return;
         service->CheckRes(CallBack<bool>([self, tasks](bool ok) {
-          if (!self) return;
+          if (!self.OpensFor(ViewMap::ExploreView)) return;
           if (!ok) {
             engine::console::Error("ExploreService.gi.CheckRes Error!");
-            self->StayHome();
+            if (MainView* home = self.get()) home->StayHome();
             return;
           }
           auto model = VModel::New<ExploreViewModel>();
           for (const auto& task : tasks) model->Tasks.push_back(*task);
           ViewMgr::ShowView(ViewMap::ExploreView, std::any(model));
-          if (auto capture = Live2DCapture::gi()) capture->OpenTheOnlyLive2D(0, Live2DCapture::BGType::empty, 1);
-          self->Close();
+          if (auto capture = Live2DCapture::gi())
+            capture->OpenTheOnlyLive2D(0, Live2DCapture::BGType::empty, 1);
+          if (MainView* home = self.get()) home->Close();
         }));
       }),
       false);
@@ -771,7 +782,7 @@ void MainView::OnCollectionBtnClick() {
   // nothing (the overlay's claim is its own, let go as it completes).
   Opening<MainView> self = this;
   downloader->DownloadAllResource(CallBack<bool>([self](bool ok) {
-    if (!self) return;
+    if (!self.OpensFor(ViewMap::CollectionView)) return;
     if (!ok) {
       self->StayHome();
       return;

@@ -43,40 +43,43 @@ bool Gate(int functionId) {
 void Tip(ActivityInfo& info) { PopupMessageManager::ShowInfo(info.Tip()); }
 
 // The places a banner can lead to. Each checks its own gate; a tap on a banner whose activity cannot be
-// entered yet shows what is still missing.
-Action MainMapAction(std::shared_ptr<ActivityInfo> info) {
-  return Action([info] {
+// entered yet shows what is still missing. A place whose screen comes after an answer opens it only while the
+// home screen's opening whose banner was tapped is shown.
+Action MainMapAction(std::shared_ptr<ActivityInfo> info, engine::Ref<MainView> home) {
+  return Action([info, home] {
     if (!Gate(FT::CommonRaids)) return;
     if (!info->CanEnter()) return Tip(*info);
-    if (auto maps = StageMapManager::gi()) maps->EnterMainStage(true);
+    if (auto maps = StageMapManager::gi()) maps->EnterMainStage(true, home.get());
   });
 }
 
-Action HardMapAction(std::shared_ptr<ActivityInfo> info) {
-  return Action([info] {
+Action HardMapAction(std::shared_ptr<ActivityInfo> info, engine::Ref<MainView> home) {
+  return Action([info, home] {
     if (!Gate(FT::HardRaids)) return;
     if (!info->CanEnter()) return Tip(*info);
     auto chapters = ChapterService::gi();
     if (!chapters || !chapters->IsHardChapterOpen(1)) return;
     if (auto maps = StageMapManager::gi())
-      maps->OpenStageMapWithLoading(StageMapType::Main, chapters->MaxHardChapter(), true, 0, false);
+      maps->OpenStageMapWithLoading(StageMapType::Main, chapters->MaxHardChapter(), true, 0, false,
+                                    home.get());
   });
 }
 
-Action SideStageAction(std::shared_ptr<ActivityInfo> info) {
-  return Action([info] {
+Action SideStageAction(std::shared_ptr<ActivityInfo> info, engine::Ref<MainView> home) {
+  return Action([info, home] {
     if (!Gate(FT::DailyRaids)) return;
     if (!info->CanEnter()) return Tip(*info);
-    if (auto hub = ZhixianManager::gi()) hub->OpenZhixian(true);
+    if (auto hub = ZhixianManager::gi()) hub->OpenZhixian(true, home.get());
   });
 }
 
 // The place named by a summary's Param2 ("1" main map, "2" hard map, "3" side stages); empty when the
 // value names none.
-Action PlaceAction(const std::string& param2, std::shared_ptr<ActivityInfo> info) {
-  if (param2 == "1") return MainMapAction(std::move(info));
-  if (param2 == "2") return HardMapAction(std::move(info));
-  if (param2 == "3") return SideStageAction(std::move(info));
+Action PlaceAction(const std::string& param2, std::shared_ptr<ActivityInfo> info,
+                   engine::Ref<MainView> home) {
+  if (param2 == "1") return MainMapAction(std::move(info), home);
+  if (param2 == "2") return HardMapAction(std::move(info), home);
+  if (param2 == "3") return SideStageAction(std::move(info), home);
   return {};
 }
 
@@ -90,11 +93,11 @@ Action FishingAction(std::shared_ptr<ActivityInfo> info, engine::Ref<MainView> h
   });
 }
 
-Action RareFishAction(std::shared_ptr<ActivityInfo> info) {
-  return Action([info] {
+Action RareFishAction(std::shared_ptr<ActivityInfo> info, engine::Ref<MainView> home) {
+  return Action([info, home] {
     if (!Gate(FT::FishingMatch)) return;
     if (!info->CanEnter()) return Tip(*info);
-    Action place = PlaceAction(info->Model->Param2, info);
+    Action place = PlaceAction(info->Model->Param2, info, home);
     if (place)
       place();
     else
@@ -186,10 +189,10 @@ void MainView::RefreshGachaPool() {
           tap = FishingAction(info, self);
           break;
         case ActivityType::RareFishObservation:
-          tap = RareFishAction(info);
+          tap = RareFishAction(info, self);
           break;
         case ActivityType::StageDropAdd:
-          tap = PlaceAction(summary->Param2, info);
+          tap = PlaceAction(summary->Param2, info, self);
           if (!tap) {
             // One row that names no known place costs only its own banner.
             engine::console::Error(kUnknownTarget + summary->Param2);

@@ -16,8 +16,8 @@ namespace varel::game {
 
 void top::WireCollection() {
   const engine::joins::WiringStep step("top::WireCollection");
-  CollectionJoins::Get().replayStory = [](const ActivityStageDataModel& stage) {
-    if (auto story = GameStoryManager::gi()) story->EnterStoryFromWiki(stage);
+  CollectionJoins::Get().replayStory = [](const ActivityStageDataModel& stage, Opening<engine::Component> asker) {
+    if (auto story = GameStoryManager::gi()) story->EnterStoryFromWiki(stage, asker);
   };
   CollectionJoins::Get().roleIsMeet = [](int role) {
     auto characters = CharacterService::gi();

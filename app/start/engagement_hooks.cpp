@@ -42,8 +42,8 @@ void top::WireEngagement() {
   joins.choiceUnlocked = [](int nodeMark) {
     if (auto runner = GameStoryManager::gi()) runner->UpdateChoiceUnlockWithNodeId(nodeMark);
   };
-  joins.playStory = [](int storyID) {
-    if (auto runner = GameStoryManager::gi()) runner->EnterStory(storyID);
+  joins.playStory = [](int storyID, Opening<engine::Component> asker) {
+    if (auto runner = GameStoryManager::gi()) runner->EnterStory(storyID, asker);
   };
   joins.readNodes = [] {
     std::vector<PlayedNode> played;

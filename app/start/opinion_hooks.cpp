@@ -36,9 +36,10 @@ void top::WireOpinion() {
     if (!panel) panel = tip->AddComponent<ShoppingCommonTip>();
     panel->PulblicShopData(entry);
   };
-  ActivitiesJoins::Get().startSpeechTour = [](int storyId) {
-    if (auto story = GameStoryManager::gi()) story->EnterStoryContainSpeechGame(storyId, false);
+  ActivitiesJoins::Get().startSpeechTour = [](int storyId, Opening<engine::Component> asker) {
+    if (auto story = GameStoryManager::gi()) story->EnterStoryContainSpeechGame(storyId, false, asker);
   };
+  // The opinion screen closes itself before it asks for the hub: there is no asker's opening left to hold.
   ActivitiesJoins::Get().openHub = [] {
     if (auto hub = ZhixianManager::gi()) hub->OpenZhixian(true);
   };

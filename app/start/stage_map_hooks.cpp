@@ -88,13 +88,13 @@ void WireStageMapHooks() {
   auto& hooks = StagesJoins::Get();
   hooks.entranceRefused = EntranceRefused;
   hooks.battleResourceKey = [](const StageData& stage) { return BattleResAnalysis::GetKey(stage); };
-  hooks.enterMainMapStory = [](int stageID) {
+  hooks.enterMainMapStory = [](int stageID, Opening<engine::Component> asker) {
     if (EntranceRefused("the story of stage " + std::to_string(stageID))) return;
-    if (auto story = StoryManager::gi()) story->EnterMainMapStory(stageID, false);
+    if (auto story = StoryManager::gi()) story->EnterMainMapStory(stageID, false, asker);
   };
-  hooks.enterActivityMapStory = [](std::shared_ptr<StageData> stage) {
+  hooks.enterActivityMapStory = [](std::shared_ptr<StageData> stage, Opening<engine::Component> asker) {
     if (EntranceRefused("an activity stage's story")) return;
-    if (auto story = StoryManager::gi()) story->EnterActivityMapStory(std::move(stage), false);
+    if (auto story = StoryManager::gi()) story->EnterActivityMapStory(std::move(stage), false, asker);
   };
   hooks.openPreBattle = [](std::shared_ptr<StageData> stage) {
     auto preBattle = PreBattleManager::gi();
@@ -140,9 +140,9 @@ void WireStageMapHooks() {
       fishing->LoadTargetFishingSpace(fishSpaceID, std::make_shared<RandomStageInfo>(stage->serviceData()));
     else FishingManager::ShowFishingSpace(fishSpaceID);
   };
-  hooks.enterSpeechGame = [](int storyID) {
+  hooks.enterSpeechGame = [](int storyID, Opening<engine::Component> asker) {
     if (EntranceRefused("speech story " + std::to_string(storyID))) return;
-    if (auto story = GameStoryManager::gi()) story->EnterStoryContainSpeechGame(storyID, true);
+    if (auto story = GameStoryManager::gi()) story->EnterStoryContainSpeechGame(storyID, true, asker);
   };
   hooks.showUnlockTips = [](std::shared_ptr<StageData> stage) {
     if (EntranceRefused("a locked stage's tips")) return;

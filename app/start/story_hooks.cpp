@@ -18,6 +18,7 @@
 #include "game/minigames/minigames_joins.h"
 #include "game/story/cg_list_manager.h"
 #include "game/story/game_story_manager.h"
+#include "game/story/game_story_window.h"
 #include "game/story/graph/wechat_item.h"
 #include "game/story/story_joins.h"
 #include "game/wardrobe/clothing_view.h"
@@ -81,10 +82,15 @@ void top::WireStory() {
   };
   hands.speech = [](int miniGameID, Opened opened) {
     if (!MiniGameSpeechManager::gi()) MiniGameSpeechManager::Create(true);
+    // The story window stays shown through the files check: a story left meanwhile starts no speech over
+    // wherever the player went (its next story's entry clears the hand-off).
+    auto runner = GameStoryManager::gi();
+    engine::Component* window =
+        runner && runner->storyWindow ? runner->storyWindow->GetComponent<GameStoryWindow>() : nullptr;
     MiniGameSpeechManager::gi()->StartGameWithResCheck(miniGameID, CallBack<>([opened] {
       auto speech = MiniGameSpeechManager::gi();
       opened(speech ? speech->view.get() : nullptr);
-    }));
+    }), Opening<engine::Component>(window));
   };
   hands.publicOpinion = [] { ViewMgr::ShowView<PublicOpinionView>(); };
   hands.fight = [](int stageID, int fightType) {

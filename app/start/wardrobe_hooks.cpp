@@ -108,12 +108,12 @@ void top::WireWardrobe() {
                              }),
                              false, CallBack<>([failed] { failed(); }));
   };
-  workshop.showResults = [](const std::vector<std::any>& results) {
+  workshop.showResults = [](const std::vector<std::any>& results, Opening<engine::Component> asker) {
     SweepResponseData all;
     for (const auto& held : results)
       if (const auto* data = std::any_cast<std::shared_ptr<SweepResponseData>>(&held); data && *data)
         all.results.insert(all.results.end(), (*data)->results.begin(), (*data)->results.end());
-    ui::ShowSweepView(static_cast<int>(all.results.size()), all);
+    ui::ShowSweepView(static_cast<int>(all.results.size()), all, asker);
   };
 }
 

@@ -36,6 +36,7 @@
 #include "game/towers/towers_joins.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
+#include "tests/support/sent_frames.h"
 #include "tools/replace_join.h"
 #include "ui/popup/popup_message_manager.h"
 
@@ -350,6 +351,10 @@ TEST_F(EnterManagerTest, CoveredCostsAskToConfirmAndASuccessfulUnlockRefreshesTh
   EXPECT_EQ(refreshed, (std::vector<std::shared_ptr<StageData>>{stage}));
   EXPECT_EQ(Tips(), (std::vector<std::string>{"解锁成功"}));
   EXPECT_TRUE(opened.empty());  // no empty requirement screen
+
+  // The props are spent once: a second confirm while the unlock is awaited sends nothing.
+  varel::testing::ExpectOneRequestUntilAnswered(*net, [this] { driver.Step(); }, EnterManager::kUnlockRequest,
+                                                EnterManager::kUnlockReply, confirm);
 }
 
 TEST_F(EnterManagerTest, SourceTextGivesLevelAndShopDefaults) {
@@ -387,9 +392,19 @@ TEST_F(EnterManagerTest, JumpsThatCloseAllViewsOpenTheHomeView) {
   enter()->stageData = Stage(8001, StageState::Lock, StageMapType::Activity);
   const size_t sent = NetworkManager::gi()->sentPackets.size();
   enter()->ChangeViewByFunID(500, 3, 2);
-  EXPECT_EQ(ShoppingMallManager::gi()->advanceView, "ActivityMapView");
   ASSERT_EQ(NetworkManager::gi()->sentPackets.size(), sent + 1);
   EXPECT_EQ(NetworkManager::gi()->sentPackets.back().proto, LOGIC_MSG_C2L_STORE_INIT);
+  EXPECT_EQ(ShoppingMallManager::gi()->advanceView, "") << "the shop is entered once the stores are in";
+  FunctionService::gi()->ServerFunctionStatus[ShoppingMallManager::kActivityShopFunction] = true;
+  l2c_store_init stores;
+  for (int id : {3, 4}) {
+    auto* store = stores.add_infos();
+    store->set_store_id(id);
+    store->set_remaintimes(3600);
+  }
+  NetworkManager::gi()->Receive(LOGIC_MSG_L2C_STORE_INIT, stores.SerializeAsString());
+  driver.Step();
+  EXPECT_EQ(ShoppingMallManager::gi()->advanceView, "ActivityMapView");
 }
 
 TEST_F(EnterManagerTest, StageAndDailyJumps) {
@@ -428,6 +443,23 @@ TEST_F(EnterManagerTest, StageAndDailyJumps) {
   EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
                           [](const auto& p) { return p.proto == LOGIC_MSG_C2L_DAILY_STAGE_INIT; }),
             1);
+}
+
+// A daily jump holds the opening of the screen whose source row was tapped: the daily records coming after the
+// player left it open no daily view over wherever the player went, and the view's claim is let go.
+TEST_F(EnterManagerTest, ADailyJumpOpensNothingOnceTheScreenThatAskedWasLeft) {
+  DailyMissionService::Create();
+  auto* asking = Show("OtherView");
+  ASSERT_NE(asking, nullptr);
+  enter()->ChangeViewByFunID(703, -1, 0, asking);
+  EXPECT_TRUE(ViewMgr::OpeningUnderWay()) << "the daily view is on its way";
+  EXPECT_TRUE(asking->gameObject()->activeInHierarchy()) << "the screens the jump leaves close only once it opens";
+  ViewMgr::CloseView("OtherView");
+  net->Receive(LOGIC_MSG_L2C_DAILY_STAGE_INIT, l2c_daily_stage_init().SerializeAsString());
+  driver.Step();
+  EXPECT_TRUE(log.Contains("not opened: the screen that asked for it was left"));
+  EXPECT_FALSE(ViewMgr::OpeningUnderWay()) << "the claim is let go";
+  EXPECT_EQ(ViewMgr::GetShownView("DailyMissionView"), nullptr);
 }
 
 TEST_F(EnterManagerTest, TowerJumpIsGatedAndNeedsAFightingCharacter) {

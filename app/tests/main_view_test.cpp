@@ -1,23 +1,25 @@
 // The home screen: showing and its signal, entrances and badges from service state and events, the chain
 // list's drop and summary badge, and the hand-over lock.
 #include <functional>
-
 #include <nlohmann/json.hpp>
 
 #include "account/sdk_manager.h"
 #include "app/home/widgets/chain_list_control.h"
 #include "app/home/widgets/target_move.h"
 #include "app/tests/main_view_support.h"
+#include "app/tests/model_stage_support.h"
 #include "config/tables/messenger_tables.h"
 #include "config/tables/wiki_tables.h"
 #include "core/main_thread_dispatcher.h"
 #include "core/notif.h"
 #include "engine/anim/timeline.h"
 #include "engine/input/input_driver.h"
+#include "engine/loop/wall_clock.h"
 #include "engine/platform/host.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/controls/button.h"
 #include "frame/scene/scene_transition.h"
+#include "frame/view/view_map.h"
 #include "game/characters/character_info.h"
 #include "game/characters/character_service.h"
 #include "game/characters/role_show_at_main.h"
@@ -30,9 +32,7 @@
 #include "game/messenger/wechat_service.h"
 #include "game/missions/achievement_service.h"
 #include "game/missions/mission_service.h"
-#include "app/tests/model_stage_support.h"
 #include "game/models/live2_d_capture.h"
-#include "frame/view/view_map.h"
 #include "game/notices/bulletin_sign_manager.h"
 #include "game/notices/bulletin_sign_service.h"
 #include "game/notices/daily_vitality_service.h"
@@ -40,11 +40,12 @@
 #include "game/recharge/gift_bag_collection_manager.h"
 #include "game/recharge/qiafan_service.h"
 #include "game/shop/shopping_mall_manager.h"
-#include "net/auth_processor.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/random_stage_manager.h"
 #include "game/stages/stage_map_manager.h"
 #include "game/stages/tests/stage_test_support.h"
+#include "game/stages/zhixian_manager.h"
+#include "net/auth_processor.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_downloader_manager.h"
@@ -678,6 +679,12 @@ TEST_F(MainViewTest, StageMapEntranceRecordsTheFirstTapPosition) {
 // A quick second tap on another entrance while the stage map waits for its chapter would open a second
 // screen under the map once both answers come.
 TEST_F(MainViewTest, AnEntranceWaitingForItsScreenHoldsTheOthersUntilTheHomeScreenGoes) {
+  // The map's claim of the opening is held on the wall clock.
+  double wall = 0;
+  engine::WallClockSource() = [&wall] { return wall; };
+  struct Restore {
+    ~Restore() { engine::WallClockSource() = nullptr; }
+  } restore;
   game::StageMapManager::Create(true);
   game::ChapterService::Create();
   auto net = game::NetworkManager::Create(true);
@@ -689,12 +696,15 @@ TEST_F(MainViewTest, AnEntranceWaitingForItsScreenHoldsTheOthersUntilTheHomeScre
   EXPECT_TRUE(home->gameObject()->activeSelf()) << "the character screen did not open";
   EXPECT_EQ(game::ChapterLoads(net->sentPackets).size(), 1u) << "the chapter is asked for once";
 
-  driver.StepSeconds(6);  // no answer: the home screen is the player's again
+  // No answer: the home screen is the player's again.
+  driver.StepSeconds(6);
+  wall += ViewMgr::kOpeningHold + 1;
   home->EnterCharacter();
   EXPECT_FALSE(home->gameObject()->activeSelf());
   home = ShowHome();
   home->EnterLevelMap();
-  home->Close();  // the map opened over it
+  home->Close();  // the map opened over it, which lets its claim go
+  ViewMgr::ReleaseOpening("StageMapView");
   home = ShowHome();
   home->EnterCharacter();
   EXPECT_FALSE(home->gameObject()->activeSelf()) << "back on the home screen, nothing waits any more";
@@ -721,11 +731,16 @@ TEST_F(MainViewTest, ALateAnswerToAHomeEntranceChangesNothingOfAHomeScreenLeftOr
     return go && go->activeInHierarchy();
   };
 
+  game::StageMapManager::Create(true);
+  game::ChapterService::Create();
+  game::ZhixianManager::Create(true);
+  auto steps = [this] { driver.Step(3); };
   struct Case {
     const char* name;
     // Taps the entrance; returns what brings its answer in.
     std::function<std::function<void()>(MainView*)> ask;
     std::string screen;  // what the answer would open; empty: a screen its manager opens
+    bool says = false;   // the log says that the screen was not opened
   };
   const Case cases[] = {
       {"exploration",
@@ -738,7 +753,37 @@ TEST_F(MainViewTest, ALateAnswerToAHomeEntranceChangesNothingOfAHomeScreenLeftOr
            driver.Step(3);
          });
        },
-       game::ViewMap::ExploreView},
+       game::ViewMap::ExploreView, true},
+      // Battle: the chapter's stage lists, then its records.
+      {"stage map",
+       [&](MainView* home) {
+         game::ChapterService::gi()->ResetData();  // nothing of the chapter in yet
+         home->EnterLevelMap();
+         return std::function<void()>([&] {
+           for (int list = 0; list < 2; ++list) {  // the chapter's and the next one's
+             net->Receive(LOGIC_MSG_L2C_STORY_INIT, l2c_story_init().SerializeAsString());
+             steps();
+           }
+           net->Receive(LOGIC_MSG_L2C_CHAPTER_INIT, l2c_chapter_init().SerializeAsString());
+           steps();
+         });
+       },
+       "StageMapView", true},
+      {"side-stage hub",
+       [&](MainView* home) {
+         home->EnterBranch();
+         return std::function<void()>([&] {
+           net->Receive(LOGIC_MSG_L2C_STAGE_BRANCHMODEL, l2c_stage_branchmodel().SerializeAsString());
+           steps();
+         });
+       },
+       "ZhixianView", true},
+      {"gacha, its pictures checked",
+       [&](MainView* home) {
+         home->OnGatchaBtnClick();
+         return std::function<void()>([&] { driver.Step(5); });
+       },
+       game::ViewMap::GachaView, true},
       {"collection",
        [&](MainView* home) {
          home->OnCollectionBtnClick();
@@ -748,21 +793,78 @@ TEST_F(MainViewTest, ALateAnswerToAHomeEntranceChangesNothingOfAHomeScreenLeftOr
       {"tower, encyclopedia, fishing (their managers open the screen, then the home screen goes)",
        [](MainView* home) { return std::function<void()>(home->CloseOnceOpened()); }, ""},
   };
+  // The top-up, opened from the diamond bar over the home screen, which stays shown under it.
+  auto* topUp = engine::GameObject::Create(game::ViewMap::PurchaseView, true);
+  topUp->SetActive(false);
+  topUp->AddComponent<ProbeView>();
+  topUp->transform()->SetParent(mid, false);
+  enum class Left { Closed, ShownAgain, TopUpOver };
   for (const Case& c : cases)
-    for (bool shownAgain : {false, true}) {
-      SCOPED_TRACE(std::string(c.name) + (shownAgain ? ", home shown again" : ", home closed"));
+    for (Left left : {Left::Closed, Left::ShownAgain, Left::TopUpOver}) {
+      // A manager's own screen is not this test's to stand for once home is covered.
+      if (left == Left::TopUpOver && c.screen.empty()) continue;
+      SCOPED_TRACE(std::string(c.name) + (left == Left::Closed       ? ", home closed"
+                                          : left == Left::ShownAgain ? ", home shown again"
+                                                                     : ", the top-up opened over home"));
+      engine::LogCapture said;
       MainView* home = ShowHome();
       driver.Step();
       auto answer = c.ask(home);
-      home->Close();
-      if (shownAgain) ASSERT_EQ(ShowHome(), home);
+      if (left == Left::TopUpOver) {
+        ASSERT_EQ(ViewMgr::ShowView(game::ViewMap::PurchaseView), topUp);
+      } else {
+        home->Close();
+        if (left == Left::ShownAgain) ASSERT_EQ(ShowHome(), home);
+      }
       answer();
       if (!c.screen.empty()) EXPECT_FALSE(shown(c.screen)) << "opened from a home screen the player had left";
-      EXPECT_EQ(home->gameObject()->activeSelf(), shownAgain) << "the late answer closed the home screen";
+      if (c.says)
+        EXPECT_TRUE(said.Contains(left == Left::TopUpOver
+                                      ? "not opened: the screen that asked for it is covered by PurchaseView"
+                                      : "not opened: the screen that asked for it was left"));
+      EXPECT_FALSE(ViewMgr::OpeningUnderWay()) << "no claim outlives the answer";
+      EXPECT_EQ(home->gameObject()->activeSelf(), left != Left::Closed) << "the late answer closed the home screen";
+      if (left == Left::TopUpOver) {
+        EXPECT_TRUE(topUp->activeSelf()) << "the top-up is left as the player has it";
+        ViewMgr::CloseView(game::ViewMap::PurchaseView);
+        // Home was not closed: its tap's mark holds the entrances off until its hold (5 s) ends.
+        driver.StepSeconds(6);
+      }
       home = ShowHome();
       home->EnterCharacter();
       EXPECT_FALSE(home->gameObject()->activeSelf()) << "the next opening still waits for the old answer";
     }
+}
+
+// A mission's jump closes its screen and the home screen, then takes a home entrance: asked from no screen,
+// its late screen opens on its own.
+TEST_F(MainViewTest, AHomeEntranceTakenWithTheHomeScreenClosedOpensOnItsOwn) {
+  game::ExploreService::Create();
+  game::ZhixianManager::Create(true);
+  auto net = game::NetworkManager::Create(true);
+  game::MainThreadDispatcher::Create(true);
+  game::ResourceDownloaderManager::Create(true)->Init();
+  game::Live2DCapture* capture = MakeModelStage();
+  auto* holder = engine::GameObject::Create("Holder1");
+  HangRole(capture, 1, holder);
+  MainView* home = ShowHome();
+  capture->OpenTheOnlyLive2D(1, game::Live2DCapture::BGType::Main, 1);
+  home->Close();
+  home->OnDiscoverBtnClick();
+  l2c_exploration_init tasks;
+  tasks.set_result(1);
+  net->Receive(LOGIC_MSG_L2C_EXPLORATION_INIT, tasks.SerializeAsString());
+  driver.Step(5);
+  EXPECT_FALSE(holder->activeSelf()) << "the exploration screen's opening cleared the character stage";
+
+  home = ShowHome();
+  home->Close();
+  home->EnterBranch();
+  net->Receive(LOGIC_MSG_L2C_STAGE_BRANCHMODEL, l2c_stage_branchmodel().SerializeAsString());
+  driver.Step(3);
+  engine::GameObject* hub = ViewMgr::GetShownView("ZhixianView");
+  EXPECT_TRUE(hub && hub->activeInHierarchy());
+  EXPECT_FALSE(log.Contains("not opened: the screen that asked for it was left"));
 }
 
 }  // namespace

@@ -131,15 +131,15 @@ struct Entrance {
 std::vector<Entrance> Entrances(std::shared_ptr<g::StageData> stage, std::shared_ptr<g::RandomStageClientInfo> random) {
   auto& hooks = g::StagesJoins::Get();
   return {
-      {"a story node", [&hooks] { hooks.enterMainMapStory(101); }, nullptr},
-      {"an activity story node", [&hooks, stage] { hooks.enterActivityMapStory(stage); }, nullptr},
+      {"a story node", [&hooks] { hooks.enterMainMapStory(101, {}); }, nullptr},
+      {"an activity story node", [&hooks, stage] { hooks.enterActivityMapStory(stage, {}); }, nullptr},
       {"a fight node", [&hooks, stage] { hooks.openPreBattle(stage); }, "UIPreBattle"},
       {"a fishing node", [&hooks] { hooks.openFishSpace(7); }, "FishingView"},
       {"the claw machine", [&hooks] { hooks.openClawMachine(1); }, nullptr},
       {"an accepted random fight", [&hooks, random] { hooks.openRandomPreBattle(random); }, "UIPreBattle"},
       {"a daily stage", [&hooks] { hooks.openDailyPreBattle(1, {}, 3, 3); }, "UIPreBattle"},
       {"an accepted random fishing task", [&hooks, random] { hooks.openRandomFishSpace(7, random); }, "FishingView"},
-      {"a speech node", [&hooks] { hooks.enterSpeechGame(1); }, nullptr},
+      {"a speech node", [&hooks] { hooks.enterSpeechGame(1, {}); }, nullptr},
       {"a locked node", [&hooks, stage] { hooks.showUnlockTips(stage); }, nullptr},
       {"the hub's public opinion", [&hooks] { hooks.openPublicOpinionFromHub(); }, nullptr},
       {"the gift-bag list", [&hooks] { hooks.openGiftBagList(); }, nullptr},

@@ -83,6 +83,29 @@ TEST_F(OpeningTest, AScreenHiddenUnderTheNextAndShownBackIsANewOpening) {
   EXPECT_FALSE(askedB) << "the screen gone back from is closed";
 }
 
+// An entrance's one check: it opens for the asker's opening while no screen the player opened lies over it, and
+// says which when one does; the opening itself goes on (a covered screen's data may still be refreshed).
+TEST_F(OpeningTest, OpensForRefusesWhileTheAskerIsLeftOrCoveredAndSaysWhich) {
+  ProbeView* home = Show("ProbeView");
+  Opening<ProbeView> asked = home;
+  EXPECT_TRUE(asked.OpensFor("The hub"));
+  EXPECT_TRUE(Opening<ProbeView>().OpensFor("The hub")) << "asked from no screen";
+
+  ProbeView* over = Show("OtherView", {}, top);
+  ASSERT_NE(over, nullptr);
+  log.Clear();
+  EXPECT_FALSE(asked.OpensFor("The hub"));
+  EXPECT_TRUE(log.Contains("The hub not opened: the screen that asked for it is covered by OtherView"));
+  EXPECT_EQ(asked.get(), home) << "still its opening";
+
+  ViewMgr::CloseView("OtherView");
+  EXPECT_TRUE(asked.OpensFor("The hub")) << "uncovered";
+  ViewMgr::CloseView("ProbeView");
+  log.Clear();
+  EXPECT_FALSE(asked.OpensFor("The hub"));
+  EXPECT_TRUE(log.Contains("The hub not opened: the screen that asked for it was left"));
+}
+
 }  // namespace
 }  // namespace varel::testing
 

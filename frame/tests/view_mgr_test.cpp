@@ -510,5 +510,65 @@ TEST_F(ViewMgrTest, CloseViewsUnderClosesWhatTheTopScreenHides) {
   EXPECT_FALSE(ViewMgr::DrawnUnder(home->gameObject(), inner));
 }
 
+// An entrance's asker is covered when the player opened another screen over it that leaves it shown (the top-up
+// over home); what lies over every screen by design, what is drawn beneath and what is not a screen leave it
+// uncovered.
+TEST_F(ViewMgrTest, CoveredByIsAScreenOpenedOverTheAskerNotTheOverlaysOverEveryScreen) {
+  ProbeView* under = Show("ThirdView");
+  ProbeView* home = Show("MainView");
+  ASSERT_NE(under, nullptr);
+  ASSERT_NE(home, nullptr);
+  auto* cell = engine::GameObject::Create("Cell", true);
+  cell->transform()->SetParent(home->transform(), false);
+  // A screen made in place, as the layers and features make theirs, shown through the manager.
+  auto screen = [](const std::string& name, engine::Transform* holder, bool isView = true) {
+    auto* go = engine::GameObject::Create(name, true);
+    go->transform()->SetParent(holder, false);
+    if (isView) go->AddComponent<ProbeView>();
+    return go;
+  };
+  enum class Then { Shown, ClosedAgain, MadeAChildOfHome };
+  struct Case {
+    const char* name;
+    bool onTop;  // the top layer, else after home in the middle one
+    bool isView;
+    Then then;
+    bool covers;
+  };
+  for (const Case& c : {Case{"PurchaseView", false, true, Then::Shown, true},
+                        Case{"PurchaseView", true, true, Then::Shown, true},
+                        Case{"FirstRechargeView", true, true, Then::ClosedAgain, false},
+                        Case{"Inner", false, true, Then::MadeAChildOfHome, false},
+                        Case{"ResourceDownloader", true, false, Then::Shown, false},
+                        Case{"PopupView", true, true, Then::Shown, false},
+                        Case{"MainVitalityView", true, true, Then::Shown, false},
+                        Case{"UIItemView", true, true, Then::Shown, false},
+                        Case{"PlayerGuideView", true, true, Then::Shown, false},
+                        Case{"ChangeUIEffectView", true, true, Then::Shown, false},
+                        Case{"UISoundCall", true, true, Then::Shown, false}}) {
+    SCOPED_TRACE(std::string(c.name) + (c.onTop ? " on top" : " in the middle"));
+    engine::GameObject* over = screen(c.name, c.then == Then::MadeAChildOfHome ? home->transform() : c.onTop ? top : mid, c.isView);
+    engine::Ref<engine::GameObject> kept(over);
+    if (c.isView) ASSERT_EQ(ViewMgr::ShowView(over->transform(), {}), over);
+    if (c.then == Then::ClosedAgain) {
+      ViewMgr::AddUndestroy(c.name, over);
+      ViewMgr::CloseView(c.name);
+      ASSERT_TRUE(kept && !over->activeSelf()) << "kept, hidden";
+    }
+    EXPECT_EQ(ViewMgr::CoveredBy(home->gameObject()), c.covers ? over : nullptr);
+    EXPECT_EQ(ViewMgr::Covered(cell), c.covers) << "a part of the screen is covered with it, not by its own screens";
+    EXPECT_FALSE(ViewMgr::Covered(over)) << "nothing lies over the screen opened last";
+    const bool overAll = c.covers || c.then == Then::MadeAChildOfHome;
+    EXPECT_EQ(ViewMgr::CoveredBy(under->gameObject()), overAll ? over : home->gameObject())
+        << "the screen under home is covered by home, and by what is drawn over home or in it";
+    ViewMgr::RemoveUndestroy(c.name);
+    if (kept) ViewMgr::CloseView(c.name);
+    if (kept) engine::Object::DestroyImmediate(over);
+  }
+  ViewMgr::CloseView("MainView");
+  EXPECT_FALSE(ViewMgr::Covered(home->gameObject())) << "a hidden screen is left, not covered";
+  EXPECT_FALSE(ViewMgr::Covered(under->gameObject())) << "home gone from over it";
+}
+
 }  // namespace
 }  // namespace varel::testing

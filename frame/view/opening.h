@@ -14,6 +14,10 @@
 #include "engine/object/game_object.h"
 
 namespace varel::game {
+namespace detail {
+// The name of the shown screen drawn over the one `part` is in (ViewMgr::CoveredBy), or empty.
+std::string CoveringScreen(const engine::GameObject* part);
+}  // namespace detail
 
 template <class T>
 class Opening {
@@ -32,9 +36,21 @@ class Opening {
   // For an entrance that opens a screen once an answer is in: asked from a screen, it opens only while that
   // screen's opening is shown; asked from none (a default Opening), it opens on its own.
   bool ShownOrNone() const { return !screen_.assigned() || get() != nullptr; }
-  // An entrance's one check once its answer is in: ShownOrNone, and when it is not, says so in the log, naming
-  // `what` it does not open.
+  // An entrance's one check once its answer is in: ShownOrNone, and the asker's screen not covered by another
+  // the player opened over it (a top-up over home leaves home shown, yet the player has gone on), saying in the
+  // log why `what` is not opened.
   bool OpensFor(std::string_view what) const {
+    if (!OpensOverAnything(what)) return false;
+    T* shown = get();
+    if (!shown) return true;  // asked from no screen
+    const std::string over = detail::CoveringScreen(shown->gameObject());
+    if (over.empty()) return true;
+    engine::console::Log(std::string(what) + " not opened: the screen that asked for it is covered by " + over);
+    return false;
+  }
+  // For what opens over whatever screen is on top (an incoming call): only the asker's being left stops it,
+  // said in the log as OpensFor says it.
+  bool OpensOverAnything(std::string_view what) const {
     if (ShownOrNone()) return true;
     engine::console::Log(std::string(what) + " not opened: the screen that asked for it was left");
     return false;

@@ -15,6 +15,8 @@
 #include "frame/frame_resets.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/facade.h"
+#include "frame/view/opening.h"
+#include "frame/view/view_map.h"
 #include "resources/resource_manager.h"
 
 namespace varel::game {
@@ -59,6 +61,12 @@ void EraseIfOwned(ObjectMap& map, const std::string& name, const engine::GameObj
 // The screens the layers keep for themselves, shown under and over every other: never another's leftovers.
 bool LayersOwn(const std::string& name) {
   return name == "MainVitalityView" || name == "PopupView" || name == "UIItemView";
+}
+
+// The overlays laid over whatever screen is shown while they run, by design: the tutorial's mask, the screen
+// wipe and an incoming call, which rings over whatever the player is on. A screen under them has not been left.
+bool OverEveryScreen(const std::string& name) {
+  return name == ViewMap::PlayerGuideView || name == ViewMap::ChangeUIEffectView || name == ViewMap::UISoundCall;
 }
 
 // The screens that belong to one scene, and that scene.
@@ -394,6 +402,29 @@ bool ViewMgr::DrawnUnder(const engine::GameObject* under, const engine::GameObje
   const int sorting = SortingOf(over);
   if (TopSortingIn(under) > sorting) return false;
   return SortingOf(under) < sorting || DrawPlace(under) < DrawPlace(over);
+}
+
+engine::GameObject* ViewMgr::CoveredBy(const engine::GameObject* screen) {
+  if (!engine::IsAlive(screen) || !screen->activeInHierarchy()) return nullptr;
+  // A part is covered with the screen that holds it; screens that screen opened into its own tree are its own.
+  for (const engine::Transform* t = screen->transform(); t; t = t->parent())
+    if (t->gameObject()->GetComponent<View>()) {
+      screen = t->gameObject();
+      break;
+    }
+  engine::GameObject* over = nullptr;
+  for (const auto& [name, ref] : views) {
+    engine::GameObject* go = ref.get();
+    if (!go || !go->activeInHierarchy() || LayersOwn(name) || OverEveryScreen(name) || !go->GetComponent<View>())
+      continue;
+    if (DrawnUnder(screen, go)) over = go;
+  }
+  return over;
+}
+
+std::string detail::CoveringScreen(const engine::GameObject* part) {
+  engine::GameObject* over = ViewMgr::CoveredBy(part);
+  return over ? over->name() : std::string();
 }
 
 std::vector<std::string> ViewMgr::CloseViewsUnder(engine::GameObject* top) {

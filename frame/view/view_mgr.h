@@ -147,6 +147,14 @@ class ViewMgr {
   // Whether `under` is drawn beneath `over`: both under one root, neither holding the other, `under` earlier
   // in the drawing order, so that `over` hides it where they overlap.
   static bool DrawnUnder(const engine::GameObject* under, const engine::GameObject* over);
+  // The shown screen drawn over `screen` (a screen, or a part of one: then the screen that holds it, its own
+  // screens within it aside), the player having opened it over the asker (the top-up over home leaves home
+  // shown): the last such in the registry, or null. Not counted are
+  // what lies over every screen by design: the layers' own (the vitality bar; the popup view with its tips,
+  // waiting overlay and download confirmations; the item tip), the tutorial's mask and the screen wipe. The
+  // downloader's progress and the scene change's loading overlay are not screens of the registry.
+  static engine::GameObject* CoveredBy(const engine::GameObject* screen);
+  static bool Covered(const engine::GameObject* screen) { return CoveredBy(screen) != nullptr; }
   // Closes every shown screen drawn beneath `top` (the home screen once the player is home: what lies under
   // it was left open by no choice of the player's), but the layers' own (the vitality bar, the popup view,
   // the item tip); the names of those closed, in the registry's order.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/join.h"
+#include "frame/view/opening.h"
 
 namespace engine {
 class GameObject;
@@ -29,7 +30,9 @@ struct ActivitiesJoins {
   engine::RequiredJoin<void(engine::GameObject* tip, const PublicOpinionShoppingInfo&)> opinionLockTip{
       "ActivitiesJoins::opinionLockTip"};
   // Plays a tour's story with its speech game.
-  engine::RequiredJoin<void(int storyId)> startSpeechTour{"ActivitiesJoins::startSpeechTour"};
+  // Plays only while `asker`'s opening (the opinion screen tapped) lasts through the story's files check.
+  engine::RequiredJoin<void(int storyId, Opening<engine::Component> asker)> startSpeechTour{
+      "ActivitiesJoins::startSpeechTour"};
   // Opens an activity store, the calling screen named for the way back (the activity maps and the missions'
   // jumps both open one).
   engine::RequiredJoin<void(int storeId, const std::string& returnView)> openActivityShop{

@@ -166,12 +166,13 @@ void PublicOpinionManager::InitShoppingInfos(CallBack<> callBack) {
     if (callBack) callBack();
     return;
   }
-  shopInfosStageList.clear();
   c2l_store_init request;
   for (int store : GroupStores()) request.add_store_ids(store);
   auto network = NetworkManager::gi();
   if (!network) return;
-  network->SendPktWithCallback(
+  // A showing and a shop tap while the list is out share its one answer; each taking of it rebuilds the stage
+  // list whole.
+  network->AskWithCallback(
       LOGIC_MSG_C2L_STORE_INIT, request, LOGIC_MSG_L2C_STORE_INIT, NetworkManager::Handler([callBack](TcpClientEventArgs e) {
         auto self = PublicOpinionManager::gi();
         if (!self) return;
@@ -181,6 +182,7 @@ void PublicOpinionManager::InitShoppingInfos(CallBack<> callBack) {
           return;
         }
         opinion::LogMessage("l2c_store_init: ", reply);
+        self->shopInfosStageList.clear();
         for (const auto& store : reply.infos())
           if (self->TakeStore(store)) self->shopRefreshTime(static_cast<float>(store.remaintimes()));
         for (const auto& goods : self->shoppingInfos)

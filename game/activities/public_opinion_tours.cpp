@@ -30,7 +30,8 @@ void TakeActivities(PublicOpinionManager& self, const List& list, bool updateHel
 void RequestTours(bool updateHeld, bool announce) {
   auto network = NetworkManager::gi();
   if (!network) return;
-  network->SendPktWithCallback(
+  // The log-in's, the screen's and a tour's end may ask at once: one answer, each taking it with its own flags.
+  network->AskWithCallback(
       LOGIC_MSG_C2L_REPUTATION_ACTIVITY_INIT, c2l_reputation_activity_init(), LOGIC_MSG_L2C_REPUTATION_ACTIVITY_INIT,
       NetworkManager::Handler([updateHeld, announce](TcpClientEventArgs e) {
         auto self = PublicOpinionManager::gi();

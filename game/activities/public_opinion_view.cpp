@@ -411,7 +411,7 @@ void PublicOpinionView::EnterSpeechGame() {
       engine::console::Error("PublicOpinionView: tour " + std::to_string(curInfo->id) + " has no row to play");
       return;
     }
-    Hook(ActivitiesJoins::Get().startSpeechTour, "speech tour", row->LoadFile);
+    Hook(ActivitiesJoins::Get().startSpeechTour, "speech tour", row->LoadFile, Opening<engine::Component>(this));
   } else {
     PopupMessageManager::ShowInfo(kNoVitalityText);
   }

@@ -57,26 +57,29 @@ void BattleService::RequireStarts() {
   if (!names.empty()) throw std::runtime_error("no battle start registered for: " + names);
 }
 
-void BattleService::RequestStart(int fightType, int stageId, CallBack<> callBack) {
+void BattleService::RequestStart(int fightType, int stageId, CallBack<> callBack, Opening<engine::Component> asker) {
   auto it = StartAdaptors().find(static_cast<FightType>(fightType));
   if (it == StartAdaptors().end()) {
     engine::console::Error("RequestStart: no start for fight type " + std::to_string(fightType));
     return;
   }
-  it->second(stageId, CallBack<int>([fightType, callBack](int enterId) {
+  it->second(stageId, CallBack<int>([fightType, callBack, asker](int enterId) {
+    if (!asker.OpensFor("the battle of stage " + std::to_string(enterId))) return;
     if (auto mgr = BattleMgr::gi()) mgr->EnterFight(enterId, fightType);
     else engine::console::Error("RequestStart: BattleMgr missing");
     if (callBack) callBack();
   }));
 }
 
-void BattleService::RequestStart(int fightType, std::shared_ptr<RandomStageClientInfo> info) {
+void BattleService::RequestStart(int fightType, std::shared_ptr<RandomStageClientInfo> info,
+                                 Opening<engine::Component> asker) {
   if (!info) {
     engine::console::Error("RequestStart: no random stage");
     return;
   }
   GameStoryService::Create();
-  GameStoryService::gi()->RequesStoryNode(*info, [fightType, info](const l2c_story_start& reply) {
+  GameStoryService::gi()->RequesStoryNode(*info, [fightType, info, asker](const l2c_story_start& reply) {
+    if (!asker.OpensFor("the battle of random stage " + std::to_string(info->id()))) return;
     if (auto mgr = BattleMgr::gi())
       mgr->EnterFight(reply, info->id(), info->serviceData().create_time(), fightType);
     else

@@ -8,6 +8,7 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "frame/view/opening.h"
 #include "game/battle/fight_type.h"
 
 class CombatRountInfo;
@@ -36,11 +37,12 @@ class BattleService : public BaseService<BattleService> {
   static void RequireStarts();
 
   // Starts a stage of any kind; on success enters its battle, then runs callBack (which may be empty). A
-  // number without a start sends nothing.
-  void RequestStart(int fightType, int stageId, CallBack<> callBack);
+  // number without a start sends nothing. Neither once `asker`'s opening (the screen whose Start asked; none:
+  // on its own) has ended by the answer: no battle comes over wherever the player went.
+  void RequestStart(int fightType, int stageId, CallBack<> callBack, Opening<engine::Component> asker = {});
   // A random stage's start with its offer, which the battle keeps to report its result against. Entered on
-  // any reply; the entry itself refuses a start the server did not grant.
-  void RequestStart(int fightType, std::shared_ptr<RandomStageClientInfo> info);
+  // any reply (while `asker`'s opening is shown); the entry itself refuses a start the server did not grant.
+  void RequestStart(int fightType, std::shared_ptr<RandomStageClientInfo> info, Opening<engine::Component> asker = {});
 
   // Fight type to c2l_combat_verify's CombatType; NONE has none.
   std::map<FightType, int> fightType2CombatType;

@@ -592,13 +592,13 @@ void EncyclopediaActivityStoryView::RefreshStoryItems(int chapterId) {
     auto* button = go->GetComponent<engine::Button>();
     if (!button) continue;
     button->onClick.RemoveAllListeners();
-    button->onClick.AddListener([entry, unlocked, stage] {
+    button->onClick.AddListener([entry, unlocked, stage, button] {
       PlayBookSound("sound_effect_ClickShort.ogg");
       if (!unlocked) {
         PopupMessageManager::ShowInfo(EncyclopediaManager::GetLimitTips(entry->Limit));
         return;
       }
-      if (stage && CollectionJoins::Get().replayStory) CollectionJoins::Get().replayStory(*stage);
+      if (stage && CollectionJoins::Get().replayStory) CollectionJoins::Get().replayStory(*stage, button);
       else engine::console::Warning("EncyclopediaActivityStoryView: no story player to replay with");
       if (auto service = EncyclopediaService::gi()) service->AddSeenInfo({entry->Id});
     });

@@ -45,13 +45,18 @@ void EncyclopediaService::InitEncyclopediaData(CallBack<> onBack) {
     engine::console::Error("百科初始化数据错误");
     return;
   }
-  network->SendPktWithMultipleCallback(
+  // The log-in's ask and an entrance tapped (again) while it is out share one answer, taken once.
+  network->AskWithMultipleCallback(
       LOGIC_MSG_C2L_ENCYCLOPEDIA_INIT, c2l_encyclopedia_init(), LOGIC_MSG_L2C_ENCYCLOPEDIA_INIT,
       NetworkManager::OnePagedCallback([onBack](bool failed, NetworkManager::Pages pages) {
         auto self = EncyclopediaService::gi();
         if (!self) return;
         if (failed) {
           engine::console::Error("百科初始化数据错误");
+          return;
+        }
+        if (self->isInitedData) {
+          if (onBack) onBack();
           return;
         }
         for (const auto& [index, page] : pages) {

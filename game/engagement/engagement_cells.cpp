@@ -41,11 +41,11 @@ void Colour(engine::Image* image, float alpha) {
 
 }  // namespace
 
-void PlayDate(const EngagementInfo& info) {
+void PlayDate(const EngagementInfo& info, engine::Component* cell) {
   auto dates = EngagementManager::gi();
   if (!dates || !info.LocalData) return;
   dates->SelectEngagementID = info.LocalData->Id;
-  dates->EnterStory(info.LocalData->StoryId, info.LocalData->Id);
+  dates->EnterStory(info.LocalData->StoryId, info.LocalData->Id, cell);
 }
 
 int PlayerVitality() {
@@ -130,7 +130,7 @@ void ConstDataItemUI::ClickButton() {
     if (curData->SerData->unlocked()) {
       if (auto dates = EngagementManager::gi()) dates->SelectEngagementID = curData->LocalData->Id;
       if (PlayerVitality() < curData->LocalData->Cost) PopupMessageManager::ShowInfo(kNoVitality);
-      else PlayDate(*curData);
+      else PlayDate(*curData, this);
     } else {
       Messenger::DispatchEvent("ENGAGEMENT_CLICKCONSTITEM", curData);
     }
@@ -222,7 +222,7 @@ void SceneDateItemUI::Click() {
   if (curData->SerData->unlocked()) {
     if (auto dates = EngagementManager::gi()) dates->SelectEngagementID = curData->LocalData->Id;
     // A date entered before plays again without its vitality cost.
-    if (PlayerVitality() >= curData->LocalData->Cost || curData->SerData->Enterd()) PlayDate(*curData);
+    if (PlayerVitality() >= curData->LocalData->Cost || curData->SerData->Enterd()) PlayDate(*curData, this);
     else PopupMessageManager::ShowInfo(kNoVitality);
     Sound("sound_effect_ClickLong.ogg");
   } else {

@@ -23,8 +23,9 @@ namespace varel::game {
 
 class EngagementInfo;
 
-// Starts a date: vitality was checked by the caller.
-void PlayDate(const EngagementInfo& info);
+// Starts a date from `cell` (its story plays only while the cell's screen is still shown when the start is
+// answered): vitality was checked by the caller.
+void PlayDate(const EngagementInfo& info, engine::Component* cell);
 int PlayerVitality();
 
 class ConstDataItemUI : public ViewComponent {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/join.h"
+#include "frame/view/opening.h"
 
 class l2c_ends_engagement;
 
@@ -41,7 +42,8 @@ struct EngagementJoins {
   // The story player: the node marks a date reached before, playing its story, the nodes read in this
   // play (their exclusions resolved to dates), and leaving it for the dating screen (`back` once there).
   engine::RequiredJoin<void(const std::vector<int>&)> reachedNodes{"EngagementJoins::reachedNodes"};
-  engine::RequiredJoin<void(int storyID)> playStory{"EngagementJoins::playStory"};
+  // The story plays only while `asker`'s opening (the dating screen tapped) lasts through its files' check.
+  engine::RequiredJoin<void(int storyID, Opening<engine::Component> asker)> playStory{"EngagementJoins::playStory"};
   engine::RequiredJoin<std::vector<PlayedNode>()> readNodes{"EngagementJoins::readNodes"};
   engine::RequiredJoin<void(std::function<void()> back)> leaveStory{"EngagementJoins::leaveStory"};
   // The running story takes a choice node the server has just unlocked, so its choice opens at once.

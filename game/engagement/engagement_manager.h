@@ -10,6 +10,7 @@
 #include "core/singleton.h"
 #include "engine/base/log.h"
 #include "engine/base/ordered_map.h"
+#include "frame/view/opening.h"
 #include "game/engagement/engagement_info.h"
 
 namespace engine {
@@ -124,8 +125,9 @@ class EngagementManager : public SingleMonoBehaviour<EngagementManager> {
   std::shared_ptr<std::vector<std::shared_ptr<Resource>>> curSendGiftResource;
   engine::OrderedMap<int, std::vector<std::shared_ptr<EngagementFateInfo>>> fates;  // by role
 
-  // Starts the selected date (`SelectEngagementID`, `engagementID`'s entry) through the server.
-  void EnterStory(int storyID, int engagementID);
+  // Starts the selected date (`SelectEngagementID`, `engagementID`'s entry) through the server; its story plays
+  // only while `asker`'s opening (the date's cell; none: on its own) is shown when the start is answered.
+  void EnterStory(int storyID, int engagementID, Opening<engine::Component> asker = {});
   // "STORY_EXIT": the gift step, the end report, or (no actions) the way back.
   void ExitStory(bool hasActions, const std::string& resName);
   void RequesSendGiftsList();

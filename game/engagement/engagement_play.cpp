@@ -14,7 +14,7 @@
 
 namespace varel::game {
 
-void EngagementManager::EnterStory(int story, int engagementID) {
+void EngagementManager::EnterStory(int story, int engagementID, Opening<engine::Component> asker) {
   auto info = GetInfo(engagementID);
   if (!info) {
     // Its reached nodes and its end report both read the entry.
@@ -33,8 +33,14 @@ void EngagementManager::EnterStory(int story, int engagementID) {
   if (curSendGiftResource) curSendGiftResource->clear();
   auto service = EngagementService::gi();
   if (!service) return;
-  service->StartEngagement(SelectEngagementID, CallBack<>([story] {
-                             if (auto& playStory = EngagementJoins::Get().playStory) playStory(story);
+  // The start is the account's (a date entered plays again free); its story does not come over wherever the
+  // player went meanwhile, nor is a later story's exit read as this date's.
+  service->StartEngagement(SelectEngagementID, CallBack<>([story, asker] {
+                             if (!asker.OpensFor("the date's story " + std::to_string(story))) {
+                               if (auto self = EngagementManager::gi(); self && self->storyID == story) self->storyID = 0;
+                               return;
+                             }
+                             if (auto& playStory = EngagementJoins::Get().playStory) playStory(story, asker);
                            }));
 }
 

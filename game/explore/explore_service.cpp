@@ -139,7 +139,8 @@ void ExploreService::InitializeData() {
 void ExploreService::InitTasks(TasksCallBack onBack, bool isInit) {
   auto network = NetworkManager::gi();
   if (!network) return;
-  network->SendPktWithCallback(
+  // The log-in's and the entrance's ask share one answer while it is out.
+  network->AskWithCallback(
       LOGIC_MSG_C2L_EXPLORATION_INIT, c2l_exploration_init(), LOGIC_MSG_L2C_EXPLORATION_INIT,
       NetworkManager::Handler([onBack, isInit](TcpClientEventArgs e) {
         auto self = ExploreService::gi();

@@ -27,6 +27,7 @@
 #include "engine/ui/events/event_trigger.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frame/items/resource.h"
 #include "frame/view/opening.h"
 #include "game/fishing/fishing_manager.h"
 #include "game/fishing/fishing_panels.h"
@@ -694,7 +695,16 @@ void FishingGameController::CatchSuccess() {
                        Opening<FishingGameController> self = this;
                        fishing->CatchSuccess(
                            m_fishingSpaceID, state, CallBack<SingleFishingResult>([self](SingleFishingResult result) {
-                             if (self) self->AfterGotCallback(result);
+                             if (self) {
+                               self->AfterGotCallback(result);
+                               return;
+                             }
+                             // Left before the answer: what the catch brought is still told, as a tip.
+                             std::vector<std::shared_ptr<Resource>> rewards;
+                             for (const auto& r : result.FishingRewards)
+                               rewards.push_back(std::make_shared<Resource>(static_cast<ResourceType>(r.ItemType),
+                                                                            r.Amount, r.ItemID));
+                             if (!rewards.empty()) PopupMessageManager::ShowInfo(PanelType::RewardPanel, {rewards});
                            }),
                            CallBack<>([self] {
                              if (self) self->GoneBack();

@@ -141,7 +141,7 @@ void FishingManager::LoadTargetFishingSpace(int fishingSpace, std::shared_ptr<Ra
   ShowFishingSpace(fishingSpace);
 }
 
-void FishingManager::EnterFishingView(int fishingSpace) {
+void FishingManager::EnterFishingView(int fishingSpace, Opening<engine::Component> asker) {
   auto spaces = FishingSpaceDB::gi();
   auto row = spaces ? spaces->GetDataById(fishingSpace) : nullptr;
   auto downloader = ResourceDownloaderManager::gi();
@@ -149,8 +149,9 @@ void FishingManager::EnterFishingView(int fishingSpace) {
     engine::console::Error("FishingManager: fishing space " + std::to_string(fishingSpace) + " cannot be entered");
     return;
   }
-  downloader->ResourceCheckPaths({"Atlas/UI/场景/" + row->Background + ".jpg"}, CallBack<bool>([fishingSpace](bool ready) {
-                                   if (ready) ShowFishingSpace(fishingSpace);
+  downloader->ResourceCheckPaths({"Atlas/UI/场景/" + row->Background + ".jpg"},
+                                 CallBack<bool>([fishingSpace, asker](bool ready) {
+                                   if (ready && asker.OpensFor("FishingView")) ShowFishingSpace(fishingSpace);
                                  }));
 }
 
@@ -302,7 +303,9 @@ void FishingManager::FishActivityInit(int actID, CallBack<> successCallBack, Cal
   tasks = {};
   c2l_fishing_activity_enter req;
   req.set_activity_id(actID);
-  network->SendPktWithCallback(
+  // An entry tapped again (or a round push) while the activity's state is out asks nothing more: each asker's
+  // callback takes the one answer, and opens only while its own opening is shown.
+  network->AskWithCallback(
       LOGIC_MSG_C2L_FISHING_ACTIVITY_ENTER, req, LOGIC_MSG_L2C_FISHING_ACTIVITY_ENTER,
       NetworkManager::Handler([successCallBack, FailCallBack, asker](TcpClientEventArgs e) {
         auto self = FishingManager::gi();

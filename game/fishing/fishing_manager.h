@@ -74,7 +74,8 @@ class FishingManager : public SingleMonoBehaviour<FishingManager> {
   // Opens the fishing screen on a space; `stage` is the random stage fished there (null: none).
   void LoadTargetFishingSpace(int fishingSpace, std::shared_ptr<RandomStageInfo> stage);
   // Opens the fishing screen on a space once its background is on the device; the random stage is kept.
-  void EnterFishingView(int fishingSpace);
+  // Nothing opens once `asker`'s opening (the screen that asked; none: it opens on its own) has ended.
+  void EnterFishingView(int fishingSpace, Opening<engine::Component> asker = {});
   void ResetRandomStage();
   // Sends the start when the guard is open; `onStart` gets the fish (0: no game) and, in a random-stage
   // space, the stage's seconds left, saturated into 32 bits.

@@ -344,16 +344,17 @@ void FriendService::FindFriend(uint32_t uid) {
   if (!network) return;
   c2l_friend_find req;
   req.set_account_id(uid);
-  network->SendPktWithCallback(LOGIC_MSG_C2L_FRIEND_FIND, req, LOGIC_MSG_L2C_FRIEND_FIND,
-                               OnReply<l2c_friend_find>("search result", [](FriendService& self, const auto& reply) {
-                                 if (!reply.has_friend_data()) {
-                                   self.model->searchData.reset();
-                                   PopupMessageManager::ShowInfo(2290);
-                                   return;
-                                 }
-                                 self.model->searchData = std::make_shared<FriendMsgData>(reply.friend_data());
-                                 Messenger::DispatchEvent(Notif::FINDFRIEND);
-                               }));
+  // A search tapped again while its answer is out asks nothing more.
+  network->AskWithCallback(LOGIC_MSG_C2L_FRIEND_FIND, req, LOGIC_MSG_L2C_FRIEND_FIND,
+                           OnReply<l2c_friend_find>("search result", [](FriendService& self, const auto& reply) {
+                             if (!reply.has_friend_data()) {
+                               self.model->searchData.reset();
+                               PopupMessageManager::ShowInfo(2290);
+                               return;
+                             }
+                             self.model->searchData = std::make_shared<FriendMsgData>(reply.friend_data());
+                             Messenger::DispatchEvent(Notif::FINDFRIEND);
+                           }));
 }
 
 void FriendService::AddFriend(uint32_t uid) {

@@ -192,9 +192,16 @@ void GachaPage::OpenGachaMall() {
   if (!service) return;
   Opening<GachaPage> self = this;
   const int store = info.storeId;
+  // The exchange draws over its screen: not over another screen opened over the gacha meanwhile.
   service->InitShop(CallBack<bool>([self, store](bool ok) {
     if (!ok || !self) return;
-    if (auto* screen = PageScreen()) screen->ShowGachaMall(store);
+    auto* screen = PageScreen();
+    if (!screen) return;
+    if (screen->Covered()) {
+      engine::console::Log("GachaMall not opened: another screen lies over the gacha screen");
+      return;
+    }
+    screen->ShowGachaMall(store);
   }));
 }
 

@@ -261,18 +261,19 @@ void GachaService::InitShop(CallBack<bool> done) {
     if (done) done(false);
     return;
   }
-  network->SendPktWithCallback(LOGIC_MSG_C2L_STORE_INIT, request, LOGIC_MSG_L2C_STORE_INIT,
-                               NetworkManager::Handler([done](TcpClientEventArgs args) {
-                                 auto self = gi();
-                                 l2c_store_init reply;
-                                 if (!self || args.hasErrors || !reply.ParseFromString(args.msg)) {
-                                   if (done) done(false);
-                                   return;
-                                 }
-                                 self->viewModel->ActiveMalls.clear();
-                                 for (const auto& info : reply.infos()) self->ShopUpdate(info);
-                                 if (done) done(true);
-                               }));
+  // A read: the exchange tapped again while its stores are awaited asks nothing more.
+  network->AskWithCallback(LOGIC_MSG_C2L_STORE_INIT, request, LOGIC_MSG_L2C_STORE_INIT,
+                           NetworkManager::Handler([done](TcpClientEventArgs args) {
+                             auto self = gi();
+                             l2c_store_init reply;
+                             if (!self || args.hasErrors || !reply.ParseFromString(args.msg)) {
+                               if (done) done(false);
+                               return;
+                             }
+                             self->viewModel->ActiveMalls.clear();
+                             for (const auto& info : reply.infos()) self->ShopUpdate(info);
+                             if (done) done(true);
+                           }));
 }
 
 void GachaService::ShopUpdate(const l2c_store_upd& msg) {

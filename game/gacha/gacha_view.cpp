@@ -35,6 +35,7 @@
 #include "game/gacha/gacha_service.h"
 #include "game/guide/player_guide_manager.h"
 #include "game/models/live2_d_capture.h"
+#include "proto/logic.pb.h"
 #include "resources/resource_downloader_manager.h"
 #include "ui/popup/buy_tip_info.h"
 #include "ui/popup/popup_message_manager.h"
@@ -58,6 +59,26 @@ void GvPlaceX(engine::Component* c, float x) {
 bool GvInGuide() {
   auto guide = PlayerGuideManager::gi();
   return guide && guide->isInGuideProgressing();
+}
+
+// The cards of the last draw, told by the reward tip when no presentation shows them: they are the
+// account's whatever screen the player is on.
+void GvTellDrawn() {
+  auto service = GachaService::gi();
+  if (!service || !service->viewModel) return;
+  std::vector<PTGameElement> drawn;
+  const auto add = [&drawn](const GachaElement& e) {
+    PTGameElement& element = drawn.emplace_back();
+    element.set_etype(static_cast<GameElementType>(e.eType));
+    element.set_nid(e.nID);
+    element.set_ncount(e.nCount);
+  };
+  for (const GachaResult& card : service->viewModel->currentGacha) {
+    add(card.item);
+    for (const GachaElement& extra : card.attachItems) add(extra);
+  }
+  auto rewards = Resource::GetResource(drawn);
+  if (!rewards.empty()) PopupMessageManager::ShowInfo(PanelType::RewardPanel, {rewards});
 }
 
 }  // namespace
@@ -90,6 +111,12 @@ std::vector<std::string> GachaView::FindResources() {
 }
 
 // ---- reading
+
+bool GachaView::Covered() const {
+  // Not while the tutorial runs: its mask lets the player open nothing, so what lies over the screen then is
+  // the tutorial's own doing.
+  return !GvInGuide() && ViewMgr::Covered(gameObject());
+}
 
 GachaViewModel* GachaView::model() const {
   auto service = GachaService::gi();
@@ -438,37 +465,45 @@ void GachaView::DoGacha(int count) {
   LoadProgress();
   Opening<GachaView> self = this;
   drawSent_ = true;
-  // An answer the opening that asked no longer shows presents nothing: the drawn pieces are the account's,
-  // the buttons and the popups held for the presentation are given back (the close kept the buttons for it).
-  auto dropped = [](const Opening<GachaView>& view) {
-    GachaView* shown = view.get();
+  // The answer presents on the opening that asked, and only while no other screen lies over it. Else it
+  // presents nothing: the drawn cards are the account's and told by the reward tip, and the buttons and the
+  // popups held for the presentation are given back (a close kept the buttons for it). The screen that may
+  // present, or null.
+  auto presenter = [](const Opening<GachaView>& view) -> GachaView* {
+    // The tutorial's guided draw presents under whatever it laid over the screen (Covered).
+    GachaView* shown = GvInGuide() || view.OpensFor("The draw's presentation") ? view.get() : nullptr;
     if (GachaView* screen = view.screen()) {
       screen->drawSent_ = false;
       if (!shown) screen->btnLock = false;
     }
-    if (shown) return false;
-    GachaProgress::ReleaseHeldKinds();
-    return true;
+    if (!shown) GachaProgress::ReleaseHeldKinds();
+    return shown;
   };
-  service->Gacha(currentPool(), count, CallBack<>([self, dropped] {
-                   if (dropped(self) || !self->progress) return;
-                   if (!self->progress->ShowProgress()) {
-                     // Nothing to present: the buttons are free again, the held popups already given back.
-                     self->btnLock = false;
+  service->Gacha(currentPool(), count, CallBack<>([self, presenter] {
+                   GachaView* screen = presenter(self);
+                   if (!screen) {
+                     GvTellDrawn();
                      return;
                    }
-                   self->FadeOut(CallBack<>([self] {
+                   if (!screen->progress || !screen->progress->ShowProgress()) {
+                     // Nothing to present: the buttons and the held popups are free again.
+                     GachaProgress::ReleaseHeldKinds();
+                     screen->btnLock = false;
+                     return;
+                   }
+                   screen->FadeOut(CallBack<>([self] {
                      if (!self) return;
                      self->FadeIn();
                      if (self->pageRoot) self->pageRoot->gameObject()->SetActive(false);
                      self->btnLock = false;
                    }));
                  }),
-                 CallBack<std::string>([self, dropped](std::string) {
+                 CallBack<std::string>([self, presenter](std::string) {
                    GachaProgress::ReleaseHeldKinds();
-                   if (dropped(self)) return;
-                   self->btnLock = false;
-                   self->Btn_Back();
+                   GachaView* screen = presenter(self);
+                   if (!screen) return;
+                   screen->btnLock = false;
+                   screen->Btn_Back();
                  }));
 }
 

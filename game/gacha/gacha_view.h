@@ -65,6 +65,11 @@ class GachaView : public View {
   GachaPage* MainPage() const;
   const GachaPage::GachaPoolInfo* CurrentPageInfo() const;
 
+  // Whether another screen lies over this one (the top-up, opened from the diamond bar: ViewMgr::Covered), never
+  // while the tutorial runs. The screen stays shown beneath it, but what an answer would open here (the draw's
+  // presentation, the exchange) must not come over that screen.
+  bool Covered() const;
+
   void SetEnterPage(int poolId);
   void MovePage(bool isGoNext);
   void Btn_Gacha(int type);

@@ -35,7 +35,8 @@ void WeChatManager::OpenWithResCheck(WechatItem itemType, int id, EnterMode mode
   engine::Ref<WeChatManager> self(this);
   downloads->ResourceCheckPaths(*paths, CallBack<bool>([self, itemType, id, mode, askedFrom](bool) {
     if (!self) return;
-    if (!askedFrom.OpensFor("WeChatManager: voice call " + std::to_string(id))) return;
+    // A call rings over whatever the player is on; only one asked from a screen since left is dropped.
+    if (!askedFrom.OpensOverAnything("WeChatManager: voice call " + std::to_string(id))) return;
     self->Open(itemType, id, mode);
   }));
 }

@@ -348,7 +348,10 @@ std::string WechatService::GetUsername(int phoneId, bool isPersonal) const {
 
 void WechatService::SetUsername(int roleId, const std::string& name, CallBack<int> callback, CallBack<> onError) {
   auto network = NetworkManager::gi();
-  if (!network) return;
+  if (!network) {  // nothing sent: the caller's gate is given back as for a refusal
+    if (onError) onError();
+    return;
+  }
   c2l_wechat_nickname_rename req;
   req.set_id(roleId);
   req.set_nickname(name);

@@ -91,7 +91,8 @@ void JiaWawaService::DollStoreInit() {
   if (!network) return;
   c2l_store_init req;
   req.add_store_ids(DollStoreID);
-  network->SendPktWithCallback(
+  // Asked at each opening of the machine and of its store: one ask while it is out.
+  network->AskWithCallback(
       LOGIC_MSG_C2L_STORE_INIT, req, LOGIC_MSG_L2C_STORE_INIT, NetworkManager::Handler([](TcpClientEventArgs e) {
         l2c_store_init reply;
         auto self = gi();

@@ -180,7 +180,8 @@ bool MiniGameSpeechManager::QTEResultMatches(int expected, int recorded) {
   return (expected == 1 && recorded == 3) || (expected == 2 && recorded == 2) || (expected == 3 && recorded == 1);
 }
 
-void MiniGameSpeechManager::StartGameWithResCheck(int GameID, CallBack<> callBack) {
+void MiniGameSpeechManager::StartGameWithResCheck(int GameID, CallBack<> callBack,
+                                                  Opening<engine::Component> asker) {
   auto speeches = SpeechDB::gi();
   auto speech = speeches ? speeches->GetDataById(GameID) : nullptr;
   auto stories = StoryDB::gi();
@@ -191,7 +192,8 @@ void MiniGameSpeechManager::StartGameWithResCheck(int GameID, CallBack<> callBac
     if (callBack) callBack();
     return;
   }
-  auto start = [GameID, callBack](bool) {
+  auto start = [GameID, callBack, asker](bool) {
+    if (!asker.OpensFor("MiniGameSpeechManager: speech " + std::to_string(GameID))) return;
     if (auto self = gi()) self->StartGame(GameID);
     if (callBack) callBack();
   };

@@ -19,6 +19,7 @@
 #include "engine/loop/routine.h"
 #include "engine/loop/task.h"
 #include "frame/items/equip_item.h"
+#include "frame/view/opening.h"
 #include "frame/view/vmodel.h"
 #include "proto/logic_fwd.h"
 
@@ -97,8 +98,9 @@ class MiniGameSpeechManager : public SingleMonoBehaviour<MiniGameSpeechManager> 
   std::string lastBGMName;
 
   // Downloads the speech's story files, then starts it and calls back; a speech that cannot start is
-  // logged and the callback still runs, so the story goes on.
-  void StartGameWithResCheck(int GameID, CallBack<> callBack);
+  // logged and the callback still runs, so the story goes on. Once `asker`'s opening (the screen that asked;
+  // none: it starts on its own) has ended meanwhile, nothing starts and nothing is called back.
+  void StartGameWithResCheck(int GameID, CallBack<> callBack, Opening<engine::Component> asker = {});
   void StartGameWithResCheck(int GameID);
   // False (logged, no screen) when the speech cannot be played.
   bool StartGame(int GameID);

@@ -241,7 +241,8 @@ void AchievementService::InitializeData() {
     if (!own(a)) return {NetworkManager::kNotAPage, 0};
     return {0, 1};
   };
-  network->SendPktWithMultipleCallback(
+  // Asked again by home's showing on a timer: while one is out, that one's pages answer both.
+  network->AskWithMultipleCallback(
       LOGIC_MSG_C2L_ACHIEVEMENT_INIT, c2l_achievement_init(),
       std::vector<int>{LOGIC_MSG_L2C_ACHIEVEMENT_STAGE_INIT, LOGIC_MSG_L2C_ACHIEVEMENT_UPD},
       NetworkManager::PagedCallback([](bool failed, NetworkManager::PagedResult result) {
@@ -380,23 +381,29 @@ engine::Sprite* Cached(std::map<std::string, engine::Sprite*>& cache, const std:
   return sprite;
 }
 
+// Sent once under `key` until its answer; `onRefused` after an error answer.
 template <class Reply>
-void Claim(int proto, const google::protobuf::Message& request, int replyProto, const char* refused,
-           std::function<void(const Reply&)> onReply) {
+void Claim(const std::string& key, int proto, const google::protobuf::Message& request, int replyProto,
+           const char* refused, std::function<void(const Reply&)> onReply, CallBack<> onRefused = {}) {
   auto network = NetworkManager::gi();
   if (!network) {
     engine::console::Error(std::string("AchievementService: no network manager, ") + refused);
     return;
   }
+  auto self = AchievementService::gi();
+  if (self && !self->claims.Enter(key)) return;
+  auto answered = [refused, onReply, onRefused](TcpClientEventArgs args) {
+    Reply reply;
+    if (args.hasErrors || !reply.ParseFromString(args.msg)) {
+      engine::console::Error(refused);
+      if (onRefused) onRefused();
+      return;
+    }
+    onReply(reply);
+  };
   network->SendPktWithCallback(proto, request, replyProto,
-                               NetworkManager::Handler([refused, onReply](TcpClientEventArgs args) {
-                                 Reply reply;
-                                 if (args.hasErrors || !reply.ParseFromString(args.msg)) {
-                                   engine::console::Error(refused);
-                                   return;
-                                 }
-                                 onReply(reply);
-                               }));
+                               self ? NetworkManager::Handler(self->claims.Answered(key, answered))
+                                    : NetworkManager::Handler(answered));
 }
 
 }  // namespace
@@ -420,30 +427,33 @@ void AchievementService::ViewDestory() {
   rewardLevelDic.clear();
 }
 
-void AchievementService::GetRewardById(int id) {
+void AchievementService::GetRewardById(int id, CallBack<> refused) {
   c2l_achievement_get_reward request;
   request.set_stage_id(id);
-  Claim<l2c_achievement_get_reward>(LOGIC_MSG_C2L_ACHIEVEMENT_GET_REWARD, request, LOGIC_MSG_L2C_ACHIEVEMENT_GET_REWARD,
-                                    "成就奖励回调数据失败", [](const l2c_achievement_get_reward& reply) {
+  Claim<l2c_achievement_get_reward>("one:" + std::to_string(id), LOGIC_MSG_C2L_ACHIEVEMENT_GET_REWARD,
+                                    request, LOGIC_MSG_L2C_ACHIEVEMENT_GET_REWARD, "成就奖励回调数据失败",
+                                    [](const l2c_achievement_get_reward& reply) {
                                       engine::console::Log("获得成就奖励:" + Describe(reply.rewards()));
                                       ShowRewards(reply.rewards());
-                                    });
+                                    },
+                                    std::move(refused));
 }
 
 void AchievementService::GetRewardByType(int type) {
   c2l_achievement_get_all_reward request;
   request.set_type(type);
-  Claim<l2c_achievement_get_all_reward>(LOGIC_MSG_C2L_ACHIEVEMENT_GET_ALL_REWARD, request,
-                                        LOGIC_MSG_L2C_ACHIEVEMENT_GET_ALL_REWARD, "成就奖励回调数据失败",
+  Claim<l2c_achievement_get_all_reward>("all:" + std::to_string(type), LOGIC_MSG_C2L_ACHIEVEMENT_GET_ALL_REWARD,
+                                        request, LOGIC_MSG_L2C_ACHIEVEMENT_GET_ALL_REWARD, "成就奖励回调数据失败",
                                         [](const l2c_achievement_get_all_reward& reply) {
                                           engine::console::Log("一键获得成就奖励:" + Describe(reply.rewards()));
                                           ShowRewards(reply.rewards());
                                         });
 }
 
-void AchievementService::HandleLevelUp(CallBack<> successCallback) {
+void AchievementService::HandleLevelUp(CallBack<> successCallback, CallBack<> refused) {
   Claim<l2c_achievement_level_up>(
-      LOGIC_MSG_C2L_ACHIEVEMENT_LEVEL_UP, c2l_achievement_level_up(), LOGIC_MSG_L2C_ACHIEVEMENT_LEVEL_UP,
+      "level", LOGIC_MSG_C2L_ACHIEVEMENT_LEVEL_UP, c2l_achievement_level_up(),
+      LOGIC_MSG_L2C_ACHIEVEMENT_LEVEL_UP,
       "升级奖励回调数据失败", [successCallback](const l2c_achievement_level_up& reply) {
         engine::console::Log("获得成就升级奖励 lv" + std::to_string(reply.new_level()) + " - " +
                              Describe(reply.rewards()));
@@ -453,7 +463,8 @@ void AchievementService::HandleLevelUp(CallBack<> successCallback) {
           self->currentLevel = reply.new_level();
         }
         if (successCallback) successCallback();
-      });
+      },
+      std::move(refused));
 }
 
 }  // namespace varel::game

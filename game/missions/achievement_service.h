@@ -14,6 +14,7 @@
 #include "core/utils/time_text.h"
 #include "engine/base/ordered_map.h"
 #include "frame/view/vmodel.h"
+#include "ui/widgets/claim_gate.h"
 
 namespace engine {
 class Sprite;
@@ -133,10 +134,12 @@ class AchievementService : public BaseService<AchievementService> {
   void CheckRefreshTimer();
 
   // Claims; the state changes only with the server's pushes. A level-up's `successCallback` runs after a
-  // reply without error.
-  void GetRewardById(int id);
+  // reply without error, a claim's `refused` after an error. Each claim is sent once until its answer, error
+  // or not (`claims`): a second tap meanwhile sends nothing.
+  void GetRewardById(int id, CallBack<> refused = {});
   void GetRewardByType(int type);
-  void HandleLevelUp(CallBack<> successCallback = {});
+  void HandleLevelUp(CallBack<> successCallback = {}, CallBack<> refused = {});
+  ClaimGate claims;
 
   void CheckUnlock();
   void CheckUnlockSelf(int id);

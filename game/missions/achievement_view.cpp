@@ -21,6 +21,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "frame/local/native_data_manager.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/missions/tab_button.h"
@@ -143,7 +144,12 @@ void AchievementItemRender::GetReward() {
   if (screen && !screen->claims.Enter(std::to_string(id))) return;
   engine::console::Log("正在试图领取奖励 Id：" + std::to_string(id));
   if (screen) screen->RecordOffset();
-  if (auto achievements = AchievementService::gi()) achievements->GetRewardById(id);
+  // A refused claim is tappable again; an answered one waits for the push that says it is claimed.
+  engine::Ref<AchievementView> held = screen;
+  if (auto achievements = AchievementService::gi())
+    achievements->GetRewardById(id, CallBack<>([held, id] {
+                                  if (held) held->claims.Leave(std::to_string(id));
+                                }));
 }
 
 // ---- the screen
@@ -370,9 +376,14 @@ void AchievementView::TrophyRewardClick() {
   Show(rewardStatus.get(), false);
   auto achievements = AchievementService::gi();
   if (!achievements) return;
+  // Refused, the reward shows as claimable again on this opening (a later one draws it from the account).
+  Opening<AchievementView> self = this;
   achievements->HandleLevelUp(CallBack<>([] {
-    if (auto audio = AudioManager::gi()) audio->PlayUISound(kLevelUpSound);
-  }));
+                                if (auto audio = AudioManager::gi()) audio->PlayUISound(kLevelUpSound);
+                              }),
+                              CallBack<>([self] {
+                                if (self) self->UpdateTopView();
+                              }));
 }
 
 }  // namespace varel::game::ui

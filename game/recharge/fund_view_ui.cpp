@@ -70,7 +70,8 @@ void ShowNow(const google::protobuf::RepeatedPtrField<PTGameElement>& elements) 
 }
 
 // A fund request; an error changes nothing and reads nothing. A claim (`claim` names it) goes through the
-// recharge awards' gate: once until its answer.
+// recharge awards' gate: once until its answer. A read (no claim) asked again while the same is awaited (the
+// page shown again, a purchase's notice) is not sent again and hears the same answer.
 template <class Reply>
 void Ask(int proto, const google::protobuf::Message& request, int replyProto,
          std::function<void(const Reply&)> onReply, const std::string& claim = {}) {
@@ -90,6 +91,10 @@ void Ask(int proto, const google::protobuf::Message& request, int replyProto,
     reply.ParseFromString(a.msg);
     onReply(reply);
   };
+  if (claim.empty()) {
+    network->AskWithCallback(proto, request, replyProto, NetworkManager::Handler(answered));
+    return;
+  }
   network->SendPktWithCallback(proto, request, replyProto,
                                hub ? NetworkManager::Handler(hub->awardClaims.Answered(claim, answered))
                                    : NetworkManager::Handler(answered));

@@ -192,30 +192,33 @@ void QiafanService::BuyWithNoMoney(const std::shared_ptr<ValuePackageModel>& mod
     Run(onFail);
     return;
   }
+  // A second tap while the package's purchase is awaited buys nothing more.
+  const std::string key = "package:" + std::to_string(model->Id);
+  if (!packageBuys.Enter(key)) return;
   c2l_value_package_buy request;
   request.set_id(model->Id);
   request.set_package_type(model->PackageType);
   // Each request keeps its own callbacks, so a second purchase cannot answer for the first.
+  auto answered = [onSuccess, onFail](TcpClientEventArgs args) {
+    if (args.hasErrors) {
+      Run(onFail);
+      engine::console::Error("购买出错");
+      return;
+    }
+    l2c_value_package_buy reply;
+    reply.ParseFromString(args.msg);
+    engine::console::Log(recharge::AsJson(reply));
+    if (!reply.result()) {
+      // A refusal is no purchase: nothing to show.
+      engine::console::Error("购买出错");
+      Run(onFail);
+      return;
+    }
+    Run(onSuccess);
+    PopupMessageManager::ShowInfo(PanelType::RewardPanel, {Resource::GetResource(reply.reweards())});
+  };
   network->SendPktWithCallback(LOGIC_MSG_C2L_VALUE_PACKAGE_BUY, request, LOGIC_MSG_L2C_VALUE_PACKAGE_BUY,
-                               NetworkManager::Handler([onSuccess, onFail](TcpClientEventArgs args) {
-                                 if (args.hasErrors) {
-                                   Run(onFail);
-                                   engine::console::Error("购买出错");
-                                   return;
-                                 }
-                                 l2c_value_package_buy reply;
-                                 reply.ParseFromString(args.msg);
-                                 engine::console::Log(recharge::AsJson(reply));
-                                 if (!reply.result()) {
-                                   // A refusal is no purchase: nothing to show.
-                                   engine::console::Error("购买出错");
-                                   Run(onFail);
-                                   return;
-                                 }
-                                 Run(onSuccess);
-                                 PopupMessageManager::ShowInfo(PanelType::RewardPanel,
-                                                               {Resource::GetResource(reply.reweards())});
-                               }));
+                               NetworkManager::Handler(packageBuys.Answered(key, answered)));
 }
 
 // ---- recharge goods

@@ -51,6 +51,7 @@ class QiafanService : public BaseService<QiafanService> {
   // The claim's `result` and the reply carrying its `awards`.
   using AwardCallback = CallBack<bool, const l2c_recharge_get_sum_award&>;
   ClaimGate awardClaims;  // a recharge total's award: once until its answer
+  ClaimGate packageBuys;  // a package bought without money: once until its answer
 
   bool isCost = false;
   bool firstCanCollect = false;

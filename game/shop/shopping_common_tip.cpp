@@ -133,7 +133,8 @@ void ShoppingCommonTip::Buy() {
     engine::console::Warning("ShoppingCommonTip: no goods entry to buy");
     return;
   }
-  if (auto mall = ShoppingMallManager::gi()) mall->BuyOneSupplyItem(data, 1);
+  // The tip closes with the goods' update, which may come before the answer: the mall screen is the asker.
+  if (auto mall = ShoppingMallManager::gi()) mall->BuyOneSupplyItem(data, 1, GetComponentInParent<View>());
 }
 
 void ShoppingCommonTip::OpenClothingTip() {

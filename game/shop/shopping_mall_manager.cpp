@@ -13,6 +13,7 @@
 #include "engine/loop/time.h"
 #include "engine/platform/prefs.h"
 #include "frame/function/function_service.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_map.h"
 #include "frame/view/view_mgr.h"
 #include "game/characters/character_service.h"
@@ -321,8 +322,10 @@ void ShoppingMallManager::RequestShoppingActivityItems(const std::vector<int>& s
   RequestStoresThen(storeIDs, std::move(callBack), "SHOPPINGMALL_REQUESTSHOPPINGACTIVITYITEMS");
 }
 
-void ShoppingMallManager::BuyOneSupplyItem(std::shared_ptr<SupplyItemInfo> info, int count) {
-  if (auto service = ShoppingMallService::gi()) service->BuyOneSupplyItem(std::move(info), CallBack<>([] {}), count);
+void ShoppingMallManager::BuyOneSupplyItem(std::shared_ptr<SupplyItemInfo> info, int count,
+                                           Opening<engine::Component> asker) {
+  if (auto service = ShoppingMallService::gi())
+    service->BuyOneSupplyItem(std::move(info), CallBack<>([] {}), count, asker);
 }
 
 // ---- captions and refresh
@@ -349,6 +352,32 @@ bool ShoppingMallManager::CanRefresh(int storeID) {
 
 // ---- entry
 
+namespace {
+
+// The screen the mall is entered from, which the entry names: the asker while it is shown; none (the mall
+// opens on its own) when the entry closed it already.
+Opening<engine::Component> MallAsker(const std::string& view) {
+  engine::GameObject* go = ViewMgr::GetView(view);
+  View* screen = go && go->activeInHierarchy() ? go->GetComponent<View>() : nullptr;
+  return screen ? Opening<engine::Component>(screen) : Opening<engine::Component>();
+}
+
+// The mall once its stores' answer is in: only while the screen it was entered from is shown, which it then
+// closes; else nothing, the claim let go, and false.
+bool OpenMallFor(const Opening<engine::Component>& asker, const std::string& view) {
+  const std::string mall(ViewMap::ShoppingMall);
+  if (!asker.OpensFor(mall)) {
+    ViewMgr::ReleaseOpening(mall);
+    return false;
+  }
+  ViewMgr::CloseView(view);
+  // Shown, the claim is over; a mall that could not open lets it go, its page kept for a later opening.
+  if (!ViewMgr::ShowView(mall)) ViewMgr::ReleaseOpening(mall);
+  return true;
+}
+
+}  // namespace
+
 void ShoppingMallManager::EnterShopping(int storeID, const std::string& view, int buyID) {
   const int group = GetShopGroup(storeID);
   if (group == ACTIVITY_GROUP) {
@@ -356,13 +385,18 @@ void ShoppingMallManager::EnterShopping(int storeID, const std::string& view, in
     return;
   }
   if (group != SUPPLAY_GROUP) return;
-  ViewMgr::CloseView(view);
+  // The mall comes with its stores' answer: until then no other entrance opens a screen under it.
+  if (!ShoppingMallService::gi() || !ViewMgr::ClaimOpening(std::string(ViewMap::ShoppingMall))) return;
+  const Opening<engine::Component> asker = MallAsker(view);
   const auto ids = ShopIDs(SUPPLAY_GROUP);
   engine::Ref<ShoppingMallManager> self(this);
-  RequestShoppingSupplyItems(ids, CallBack<>([self, storeID, view, buyID] {
-    if (!self) return;
+  RequestShoppingSupplyItems(ids, CallBack<>([self, storeID, view, buyID, asker] {
+    if (!self) {
+      ViewMgr::ReleaseOpening(std::string(ViewMap::ShoppingMall));
+      return;
+    }
+    if (!OpenMallFor(asker, view)) return;
     self->advanceView = view;
-    ViewMgr::ShowView(ViewMap::ShoppingMall);
     const int index = self->GetSupplyIndexWithShopID(SUPPLAY_GROUP, storeID);
     self->pendingSupplyIndex = index;
     ShowSupplyPage(index);
@@ -371,27 +405,29 @@ void ShoppingMallManager::EnterShopping(int storeID, const std::string& view, in
 }
 
 void ShoppingMallManager::EnterActivityShop(int storeID, const std::string& view) {
-  advanceView = view;
   if (view != "ActivityMapView") {
+    advanceView = view;
     // The mall opens on its default page; the store id does not choose one.
     ViewMgr::CloseView(view);
     ViewMgr::ShowView(ViewMap::ShoppingMall);
     return;
   }
+  if (!ShoppingMallService::gi() || !ViewMgr::ClaimOpening(std::string(ViewMap::ShoppingMall))) return;
+  const Opening<engine::Component> asker = MallAsker(view);
   const auto ids = ShopIDs(ACTIVITY_GROUP);
   engine::Ref<ShoppingMallManager> self(this);
-  RequestShoppingActivityItems(ids, CallBack<>([self, storeID, view] {
-    if (!self) return;
-    if (self->HaveActivityShop()) {
-      ViewMgr::CloseView(view);
-      ViewMgr::ShowView(ViewMap::ShoppingMall);
-      self->pendingActivityStore = storeID;
-      ShowActivityStore(storeID);
+  RequestShoppingActivityItems(ids, CallBack<>([self, storeID, view, asker] {
+    if (!self || !self->HaveActivityShop()) {
+      ViewMgr::ReleaseOpening(std::string(ViewMap::ShoppingMall));
+      auto functions = FunctionService::gi();
+      if (self && functions && functions->CheckFunctionWithPopupMessage(kActivityShopFunction))
+        PopupMessageManager::ShowInfo(kNoActivityShopTip);
       return;
     }
-    auto functions = FunctionService::gi();
-    if (functions && functions->CheckFunctionWithPopupMessage(kActivityShopFunction))
-      PopupMessageManager::ShowInfo(kNoActivityShopTip);
+    if (!OpenMallFor(asker, view)) return;
+    self->advanceView = view;
+    self->pendingActivityStore = storeID;
+    ShowActivityStore(storeID);
   }));
 }
 

@@ -12,6 +12,7 @@
 #include "core/singleton.h"
 #include "engine/base/join.h"
 #include "engine/base/ordered_map.h"
+#include "frame/view/opening.h"
 #include "game/shop/shop_entries.h"
 
 class l2c_store_goods_upd;
@@ -82,7 +83,7 @@ class ShoppingMallManager : public SingleMonoBehaviour<ShoppingMallManager> {
 
   void RequestShoppingSupplyItems(const std::vector<int>& storeIDs, CallBack<> callBack = {});
   void RequestShoppingActivityItems(const std::vector<int>& storeIDs, CallBack<> callBack = {});
-  void BuyOneSupplyItem(std::shared_ptr<SupplyItemInfo> info, int count);
+  void BuyOneSupplyItem(std::shared_ptr<SupplyItemInfo> info, int count, Opening<engine::Component> asker = {});
 
   // ---- captions and refresh
 

@@ -102,23 +102,25 @@ void ShoppingMallService::RequestStores(const std::vector<int>& storeIDs, CallBa
   if (!network) return;
   c2l_store_init request;
   for (int id : storeIDs) request.add_store_ids(id);
-  network->SendPktWithCallback(LOGIC_MSG_C2L_STORE_INIT, request, LOGIC_MSG_L2C_STORE_INIT,
-                               NetworkManager::Handler([callBack](TcpClientEventArgs args) {
-                                 l2c_store_init reply;
-                                 auto self = ShoppingMallService::gi();
-                                 if (self && Decode(args, reply, "RequestStores:")) {
-                                   bool anyGiftBags = false;
-                                   for (const auto& info : reply.infos()) {
-                                     anyGiftBags = anyGiftBags || ShoppingMallManager::GetShopGroup(info.store_id()) ==
-                                                                      ShoppingMallManager::LIBAO_GROUP;
-                                     self->SetShopServerData(info);
-                                   }
-                                   if (anyGiftBags) Messenger::DispatchEvent("SHOPPINGMALL_GIFTBAG_INIT");
-                                 } else if (args.hasErrors) {
-                                   engine::console::Error("ShoppingMallService: the store state was refused");
-                                 }
-                                 if (callBack) callBack();
-                               }));
+  // A read asked on a showing or a tab: the mall shown again, or its tab switched back, while the same list is
+  // awaited asks nothing more and hears the same answer.
+  network->AskWithCallback(LOGIC_MSG_C2L_STORE_INIT, request, LOGIC_MSG_L2C_STORE_INIT,
+                           NetworkManager::Handler([callBack](TcpClientEventArgs args) {
+                             l2c_store_init reply;
+                             auto self = ShoppingMallService::gi();
+                             if (self && Decode(args, reply, "RequestStores:")) {
+                               bool anyGiftBags = false;
+                               for (const auto& info : reply.infos()) {
+                                 anyGiftBags = anyGiftBags || ShoppingMallManager::GetShopGroup(info.store_id()) ==
+                                                                  ShoppingMallManager::LIBAO_GROUP;
+                                 self->SetShopServerData(info);
+                               }
+                               if (anyGiftBags) Messenger::DispatchEvent("SHOPPINGMALL_GIFTBAG_INIT");
+                             } else if (args.hasErrors) {
+                               engine::console::Error("ShoppingMallService: the store state was refused");
+                             }
+                             if (callBack) callBack();
+                           }));
 }
 
 void ShoppingMallService::RequestShoppingSupplyItems(int shopType) {
@@ -187,7 +189,8 @@ void ShoppingMallService::OnGoodsUpd(const l2c_store_goods_upd& msg) {
   Messenger::DispatchEvent("SHOPPINGMALL_STOREGOODS_UPDATE", &msg);
 }
 
-void ShoppingMallService::BuyOneSupplyItem(std::shared_ptr<SupplyItemInfo> info, CallBack<> callBack, int buyNum) {
+void ShoppingMallService::BuyOneSupplyItem(std::shared_ptr<SupplyItemInfo> info, CallBack<> callBack, int buyNum,
+                                           Opening<engine::Component> asker) {
   auto row = info ? info->Model() : nullptr;
   if (!row) {
     engine::console::Error("找不到商品ID：" + std::to_string(info ? info->id : 0));
@@ -213,7 +216,7 @@ void ShoppingMallService::BuyOneSupplyItem(std::shared_ptr<SupplyItemInfo> info,
   // Each purchase keeps its own goods and count, so an answer never shows another purchase's reward.
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_STORE_BUY, request, LOGIC_MSG_L2C_STORE_BUY,
-      NetworkManager::Handler(requests.Answered(key, [info, buyNum, callBack](TcpClientEventArgs args) {
+      NetworkManager::Handler(requests.Answered(key, [info, buyNum, callBack, asker](TcpClientEventArgs args) {
         l2c_store_buy reply;
         if (!Decode(args, reply, "BuyOneSupplyItem:") || !reply.result()) {
           engine::console::Error(kBuyFailed);
@@ -225,7 +228,7 @@ void ShoppingMallService::BuyOneSupplyItem(std::shared_ptr<SupplyItemInfo> info,
           self->buyResources = bought ? std::vector<std::shared_ptr<Resource>>{bought}
                                       : std::vector<std::shared_ptr<Resource>>{};
         auto item = bought && bought->Type == ResourceType::TOOL ? bought->ToolLocalData() : nullptr;
-        if (item && item->Type == kClothing) {
+        if (item && item->Type == kClothing && asker.OpensFor("SpecialItemPopUpView")) {
           if (auto* card = ViewMgr::ShowView<ui::SpecialItemPopUpView>(std::any(), ViewMgr::vTopHolder.get()))
             card->LoadItem(item->Id, ui::SpecialItemPopUpView::TitleType::CommonTitle);
         } else if (bought) {

@@ -9,6 +9,7 @@
 #include "core/callback.h"
 #include "core/singleton.h"
 #include "frame/items/resource.h"
+#include "frame/view/opening.h"
 #include "proto/logic_fwd.h"
 #include "ui/widgets/claim_gate.h"
 
@@ -38,7 +39,10 @@ class ShoppingMallService : public BaseService<ShoppingMallService> {
   void SetShopServerData(const l2c_store_upd& msg);
   void S2C_UpdateGiftBag();
 
-  void BuyOneSupplyItem(std::shared_ptr<SupplyItemInfo> info, CallBack<> callBack, int buyNum);
+  // A piece of clothing bought is shown on its card while `asker`'s opening (the screen whose goods were bought;
+  // none: the card shows on its own) is shown, else told by the reward tip, as other goods are.
+  void BuyOneSupplyItem(std::shared_ptr<SupplyItemInfo> info, CallBack<> callBack, int buyNum,
+                        Opening<engine::Component> asker = {});
   void BuySccess(CallBack<> callBack);
   void C2S_BuyOneGiftBag(std::shared_ptr<GiftBagInfo> data, CallBack<> callBack = {});
   void C2S_BuyOnePublicOpinion(const PublicOpinionShoppingInfo& data, int num);

@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "frame/items/materials.h"
+#include "frame/view/view.h"
 #include "game/shop/shop_entries.h"
 #include "game/shop/shop_parts.h"
 #include "game/shop/shop_text.h"
@@ -238,9 +239,10 @@ void ShoppingSupplyItem::Click() {
     return;
   }
   std::shared_ptr<SupplyItemInfo> entry = data;
-  ui::PopupView::BuyTipAction buy([entry](std::shared_ptr<BuyTipInfo> info) {
+  const Opening<engine::Component> screen = GetComponentInParent<View>();
+  ui::PopupView::BuyTipAction buy([entry, screen](std::shared_ptr<BuyTipInfo> info) {
     if (!info) return;
-    if (auto mall = ShoppingMallManager::gi()) mall->BuyOneSupplyItem(entry, info->buyNum);
+    if (auto mall = ShoppingMallManager::gi()) mall->BuyOneSupplyItem(entry, info->buyNum, screen);
   });
   PopupMessageManager::ShowInfoImmediately(PanelType::BuyTip,
                                            {std::any(BuyTipOf(*entry)), entry->restcount, std::any(buy)});

@@ -274,7 +274,8 @@ bool ActivityStageMapService::StageCanSweep(int stageID, int restSweepCount) con
 }
 
 void ActivityStageMapService::SweepStage(int stageId, int sweepNum,
-                                         CallBack<std::shared_ptr<SweepResponseData>> callback, bool showSweepView) {
+                                         CallBack<std::shared_ptr<SweepResponseData>> callback,
+                                         bool showSweepView, Opening<engine::Component> asker) {
   auto network = NetworkManager::gi();
   if (!network || !requests.Enter(kSweep)) return;
   c2l_activity_story_fast request;
@@ -282,8 +283,8 @@ void ActivityStageMapService::SweepStage(int stageId, int sweepNum,
   request.set_times(sweepNum);
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_ACTIVITY_STORY_FAST, request, LOGIC_MSG_L2C_ACTIVITY_STORY_FAST,
-      NetworkManager::Handler(requests.Answered(kSweep, [stageId, sweepNum, callback,
-                                                         showSweepView](TcpClientEventArgs e) {
+      NetworkManager::Handler(requests.Answered(kSweep, [stageId, sweepNum, callback, showSweepView,
+                                                         asker](TcpClientEventArgs e) {
         l2c_activity_story_fast reply;
         if (e.hasErrors || !reply.ParseFromString(e.msg)) {
           engine::console::Error("ActivityStageMapService: the sweep of stage " + std::to_string(stageId) +
@@ -292,7 +293,7 @@ void ActivityStageMapService::SweepStage(int stageId, int sweepNum,
         }
         auto data = std::make_shared<SweepResponseData>();
         data->Init(reply);
-        if (showSweepView) ui::ShowSweepView(sweepNum, *data);
+        if (showSweepView) ui::ShowSweepView(sweepNum, *data, asker);
         callback(data);
       })));
 }

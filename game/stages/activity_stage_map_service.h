@@ -7,6 +7,7 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "frame/view/opening.h"
 #include "game/stages/stage_data.h"
 #include "net/frame.h"
 #include "ui/widgets/claim_gate.h"
@@ -59,8 +60,10 @@ class ActivityStageMapService : public BaseService<ActivityStageMapService> {
   bool ActivityCanEnter(int activityId, bool showTips) const;
   bool StageCanSweep(int stageID, int restSweepCount) const;
   // Sweeps an activity stage (54206, reply 54207), one at a time; an error answer is logged and ends it.
+  // The view opens over `asker` only (the screen tapped; once its opening has ended the rewards are told in a
+  // tip).
   void SweepStage(int stageId, int sweepNum, CallBack<std::shared_ptr<SweepResponseData>> callback,
-                  bool showSweepView);
+                  bool showSweepView, Opening<engine::Component> asker = {});
 
  private:
   static constexpr const char* kLoading = "map";

@@ -158,28 +158,29 @@ void ChapterService::RequestSpeStageData(const std::vector<int>& stageIDs, CallB
   }
   c2l_story_stage_init request;
   for (int id : missing) request.add_stage_ids(id);
-  network->SendPktWithCallback(
-      LOGIC_MSG_C2L_STORY_STAGE_INIT, request, LOGIC_MSG_L2C_STORY_STAGE_INIT,
-      NetworkManager::Handler([result, missing, onEnd](TcpClientEventArgs e) mutable {
-        auto self = ChapterService::gi();
-        l2c_story_stage_init reply;
-        if (!self || e.hasErrors || !reply.ParseFromString(e.msg)) {
-          // The caller goes on with what was cached, so a refused load never stalls the login.
-          engine::console::Error("请求关卡节点数据错误");
-          onEnd(std::move(result));
-          return;
-        }
-        for (const auto& info : reply.stage_info()) {
-          auto data = std::make_shared<StageData>(info);
-          if (self->AddStageDataToDict(data)) result[data->StageID] = data;
-        }
-        for (int id : missing) {
-          if (self->GetMainStageData(id)) continue;
-          auto data = std::make_shared<StageData>(StageMapType::Main, id);
-          if (self->AddStageDataToDict(data)) result[id] = data;
-        }
-        onEnd(std::move(result));
-      }));
+  // Screens ask on their showing (the opinion screen, a date, the workshop): one ask of the same stages.
+  network->AskWithCallback(LOGIC_MSG_C2L_STORY_STAGE_INIT, request, LOGIC_MSG_L2C_STORY_STAGE_INIT,
+                           NetworkManager::Handler([result, missing, onEnd](TcpClientEventArgs e) mutable {
+                             auto self = ChapterService::gi();
+                             l2c_story_stage_init reply;
+                             if (!self || e.hasErrors || !reply.ParseFromString(e.msg)) {
+                               // The caller goes on with what was cached, so a refused load never stalls the
+                               // login.
+                               engine::console::Error("请求关卡节点数据错误");
+                               onEnd(std::move(result));
+                               return;
+                             }
+                             for (const auto& info : reply.stage_info()) {
+                               auto data = std::make_shared<StageData>(info);
+                               if (self->AddStageDataToDict(data)) result[data->StageID] = data;
+                             }
+                             for (int id : missing) {
+                               if (self->GetMainStageData(id)) continue;
+                               auto data = std::make_shared<StageData>(StageMapType::Main, id);
+                               if (self->AddStageDataToDict(data)) result[id] = data;
+                             }
+                             onEnd(std::move(result));
+                           }));
 }
 
 bool ChapterService::AddStageDataToDict(std::shared_ptr<StageData> data) {
@@ -245,52 +246,58 @@ void ChapterService::ResetData() {
   initedChapterDict.clear();
   ChapterDataDict.clear();
   chapterTreasureDic.clear();
+  chapterRecordsIn = false;
   chapterTreasureRedDot.Clear();  // a new account's red dots start from its own chapter records
 }
 
 // ---- chapter loading
 
-void ChapterService::InitChapterData(int chapterID, CallBack<> onBack) {
+void ChapterService::InitChapterData(int chapterID, CallBack<> onBack, CallBack<> onFailed) {
   const bool haveThis = initedChapterDict.count(chapterID) != 0;
   const bool haveNext = initedChapterDict.count(chapterID + 1) != 0;
   if (haveThis && haveNext) {
     onBack();
     return;
   }
-  CallBack<> records([onBack] {
-    if (auto self = ChapterService::gi()) self->LoadChapterRecords(onBack);
+  CallBack<> records([onBack, onFailed] {
+    if (auto self = ChapterService::gi()) self->LoadChapterRecords(onBack, onFailed);
   });
   if (!haveThis && !haveNext) {
-    RequestStageData(chapterID, CallBack<>([chapterID, records] {
-                       if (auto self = ChapterService::gi()) self->RequestStageData(chapterID + 1, records);
-                     }));
+    RequestStageData(chapterID, CallBack<>([chapterID, records, onFailed] {
+                       if (auto self = ChapterService::gi())
+                         self->RequestStageData(chapterID + 1, records, onFailed);
+                     }),
+                     onFailed);
   } else if (haveThis) {
-    RequestStageData(chapterID + 1, records);
+    RequestStageData(chapterID + 1, records, onFailed);
   } else {
-    RequestStageData(chapterID, records);
+    RequestStageData(chapterID, records, onFailed);
   }
 }
 
-void ChapterService::LoadChapterRecords(CallBack<> onBack) {
-  if (chapterTreasureDic.empty()) RequestChapterData(std::move(onBack));
+void ChapterService::LoadChapterRecords(CallBack<> onBack, CallBack<> onFailed) {
+  if (!chapterRecordsIn)
+    RequestChapterData(std::move(onBack), std::move(onFailed));
   else onBack();
 }
 
-void ChapterService::RequestStageData(int chapterID, CallBack<> onBack) {
+void ChapterService::RequestStageData(int chapterID, CallBack<> onBack, CallBack<> onFailed) {
   auto* network = Network();
   if (!network) {
     engine::console::Error("ChapterService: no network to load chapter " + std::to_string(chapterID));
+    if (onFailed) onFailed();
     return;
   }
   c2l_story_init request;
   request.set_chapter_id(chapterID);
-  network->SendPktWithCallback(
+  network->AskWithCallback(
       LOGIC_MSG_C2L_STORY_INIT, request, LOGIC_MSG_L2C_STORY_INIT,
-      NetworkManager::Handler([chapterID, onBack](TcpClientEventArgs e) {
+      NetworkManager::Handler([chapterID, onBack, onFailed](TcpClientEventArgs e) {
         auto self = ChapterService::gi();
         l2c_story_init reply;
         if (!self || e.hasErrors || !reply.ParseFromString(e.msg)) {
           engine::console::Error("ChapterService: chapter " + std::to_string(chapterID) + " did not load");
+          if (onFailed) onFailed();
           return;
         }
         auto& stages = self->ChapterDataDict[chapterID];
@@ -317,28 +324,31 @@ void ChapterService::RequestStageData(int chapterID, CallBack<> onBack) {
       }));
 }
 
-void ChapterService::RequestChapterData(CallBack<> onBack) {
+void ChapterService::RequestChapterData(CallBack<> onBack, CallBack<> onFailed) {
   auto* network = Network();
   if (!network) {
     engine::console::Error("ChapterService: no network to load the chapter records");
+    if (onFailed) onFailed();
     return;
   }
-  network->SendPktWithCallback(
-      LOGIC_MSG_C2L_CHAPTER_INIT, c2l_chapter_init(), LOGIC_MSG_L2C_CHAPTER_INIT,
-      NetworkManager::Handler([onBack](TcpClientEventArgs e) {
-        auto self = ChapterService::gi();
-        l2c_chapter_init reply;
-        if (!self || e.hasErrors || !reply.ParseFromString(e.msg)) {
-          engine::console::Error("ChapterService: the chapter records did not load");
-          return;
-        }
-        for (const auto& info : reply.chapter_info()) {
-          auto data = std::make_shared<ChapterData>(info);
-          self->chapterTreasureDic[data->chapterID][data->diffculty] = data;
-          self->SetRedDot(*data);
-        }
-        onBack();
-      }));
+  // Asked at every showing of the map and by every chain that opens one: one ask while the first is out.
+  network->AskWithCallback(LOGIC_MSG_C2L_CHAPTER_INIT, c2l_chapter_init(), LOGIC_MSG_L2C_CHAPTER_INIT,
+                           NetworkManager::Handler([onBack, onFailed](TcpClientEventArgs e) {
+                             auto self = ChapterService::gi();
+                             l2c_chapter_init reply;
+                             if (!self || e.hasErrors || !reply.ParseFromString(e.msg)) {
+                               engine::console::Error("ChapterService: the chapter records did not load");
+                               if (onFailed) onFailed();
+                               return;
+                             }
+                             self->chapterRecordsIn = true;
+                             for (const auto& info : reply.chapter_info()) {
+                               auto data = std::make_shared<ChapterData>(info);
+                               self->chapterTreasureDic[data->chapterID][data->diffculty] = data;
+                               self->SetRedDot(*data);
+                             }
+                             onBack();
+                           }));
 }
 
 // ---- queries
@@ -480,8 +490,9 @@ void ChapterService::CollectReward(int chapter, int diff, const std::vector<int>
       })));
 }
 
-void ChapterService::SweepMainStage(int stateId, int sweepNum, CallBack<std::shared_ptr<SweepResponseData>> callback,
-                                    bool showSweepView, CallBack<> onFailed) {
+void ChapterService::SweepMainStage(int stateId, int sweepNum,
+                                    CallBack<std::shared_ptr<SweepResponseData>> callback, bool showSweepView,
+                                    CallBack<> onFailed, Opening<engine::Component> asker) {
   auto* network = Network();
   if (!network) {
     if (onFailed) onFailed();
@@ -494,7 +505,7 @@ void ChapterService::SweepMainStage(int stateId, int sweepNum, CallBack<std::sha
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_STORY_FAST, request, LOGIC_MSG_L2C_STORY_FAST,
       NetworkManager::Handler(requests.Answered("sweep", [stateId, sweepNum, callback, showSweepView,
-                                                          onFailed](TcpClientEventArgs e) {
+                                                          onFailed, asker](TcpClientEventArgs e) {
         l2c_story_fast reply;
         if (e.hasErrors || !reply.ParseFromString(e.msg)) {
           engine::console::Error("ChapterService: the sweep of stage " + std::to_string(stateId) + " was refused");
@@ -503,7 +514,7 @@ void ChapterService::SweepMainStage(int stateId, int sweepNum, CallBack<std::sha
         }
         auto data = std::make_shared<SweepResponseData>();
         data->Init(reply);
-        if (showSweepView) ui::ShowSweepView(sweepNum, *data);
+        if (showSweepView) ui::ShowSweepView(sweepNum, *data, asker);
         callback(data);
       })));
 }

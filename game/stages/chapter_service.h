@@ -13,6 +13,7 @@
 #include "core/callback.h"
 #include "core/singleton.h"
 #include "engine/base/ordered_map.h"
+#include "frame/view/opening.h"
 #include "game/stages/stage_data.h"
 #include "net/frame.h"
 #include "proto/logic_fwd.h"
@@ -56,10 +57,14 @@ class ChapterService : public BaseService<ChapterService> {
   void ResetData();
 
   // ---- chapter loading
-  // Makes sure the stage lists of chapterID and chapterID + 1 and the chapter records are in, then `onBack`.
-  void InitChapterData(int chapterID, CallBack<> onBack);
-  void RequestStageData(int chapterID, CallBack<> onBack);
-  void RequestChapterData(CallBack<> onBack);
+  // Makes sure the stage lists of chapterID and chapterID + 1 and the chapter records are in, then `onBack`;
+  // `onFailed` once one of them is refused or unreadable. Each is a read asked once while it is out.
+  void InitChapterData(int chapterID, CallBack<> onBack, CallBack<> onFailed = {});
+  void RequestStageData(int chapterID, CallBack<> onBack, CallBack<> onFailed = {});
+  void RequestChapterData(CallBack<> onBack, CallBack<> onFailed = {});
+  // Whether the chapter records have come since the login: until then a chapter's record is a stand-in that
+  // GetChapterData makes, with no stars and nothing claimed.
+  bool ChapterRecordsIn() const { return chapterRecordsIn; }
 
   // ---- queries
   // Any cached record of the stage, whatever its chapter.
@@ -91,19 +96,21 @@ class ChapterService : public BaseService<ChapterService> {
   ClaimGate requests;
   void CollectReward(int chapter, int diff, const std::vector<int>& rewards);
   // `onFailed`, when given, runs when the sweep is refused or its reply can't be read; a sweep asked for
-  // while one is awaited is not sent, and calls nothing.
+  // while one is awaited is not sent, and calls nothing. The view opens over `asker` only (the screen tapped;
+  // once its opening has ended the rewards are told in a tip).
   void SweepMainStage(int stateId, int sweepNum, CallBack<std::shared_ptr<SweepResponseData>> callback,
-                      bool showSweepView, CallBack<> onFailed = {});
+                      bool showSweepView, CallBack<> onFailed = {}, Opening<engine::Component> asker = {});
   void RequestBuyStageFightCount(int stageID, CallBack<std::shared_ptr<StageData>> onBack);
 
  private:
   // Builds, files and announces the record of a story update; null when it can't be filed.
   std::shared_ptr<StageData> ApplyStoryUpd(const l2c_story_upd& msg);
   void SetRedDot(const ChapterData& data);
-  void LoadChapterRecords(CallBack<> onBack);
+  void LoadChapterRecords(CallBack<> onBack, CallBack<> onFailed);
   static std::string StoredKey(const char* suffix);
 
   bool listening = false;
+  bool chapterRecordsIn = false;
 };
 
 }  // namespace varel::game

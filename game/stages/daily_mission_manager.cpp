@@ -19,7 +19,8 @@ bool KnownKind(int type) { return type >= 1 && type <= 3; }
 
 }  // namespace
 
-void DailyMissionManager::ShowDailyMissionView(int dailyType, CallBack<> onEnd) {
+void DailyMissionManager::ShowDailyMissionView(int dailyType, CallBack<> onEnd,
+                                               Opening<engine::Component> asker) {
   if (!KnownKind(dailyType)) {
     engine::console::Error("DailyMissionManager: no daily kind " + std::to_string(dailyType));
     return;
@@ -29,24 +30,28 @@ void DailyMissionManager::ShowDailyMissionView(int dailyType, CallBack<> onEnd) 
   // The screen comes with the answer: until then no other entrance opens a screen under it.
   if (!ViewMgr::ClaimOpening("DailyMissionView")) return;
   engine::Ref<DailyMissionManager> self(this);
-  service->RequestDailyMissionData(CallBack<>([self, dailyType, onEnd] {
-    if (!self) {
-      ViewMgr::ReleaseOpening("DailyMissionView");
-      return;
-    }
-    auto model = VModel::New<ui::DailyMissionViewModel>();
-    model->CurType = static_cast<DailyStageType>(dailyType);
-    if (!ViewMgr::ShowView("DailyMissionView", std::any(model))) {
-      ViewMgr::ReleaseOpening("DailyMissionView");
-      engine::console::Error("DailyMissionManager: the daily view could not be opened");
-    }
-    self->CurType = dailyType;
-    if (ViewMgr::GetShownView("ZhixianView")) ViewMgr::CloseView("ZhixianView");
-    if (onEnd) onEnd();
-  }), CallBack<>([] { ViewMgr::ReleaseOpening("DailyMissionView"); }));
+  service->RequestDailyMissionData(
+      CallBack<>([self, dailyType, onEnd, asker] {
+        // A hub left meanwhile keeps its place, and no daily view comes over wherever the player went.
+        if (!self ||
+            !asker.OpensFor("DailyMissionManager: the daily stages of kind " + std::to_string(dailyType))) {
+          ViewMgr::ReleaseOpening("DailyMissionView");
+          return;
+        }
+        auto model = VModel::New<ui::DailyMissionViewModel>();
+        model->CurType = static_cast<DailyStageType>(dailyType);
+        if (!ViewMgr::ShowView("DailyMissionView", std::any(model))) {
+          ViewMgr::ReleaseOpening("DailyMissionView");
+          engine::console::Error("DailyMissionManager: the daily view could not be opened");
+        }
+        self->CurType = dailyType;
+        if (ViewMgr::GetShownView("ZhixianView")) ViewMgr::CloseView("ZhixianView");
+        if (onEnd) onEnd();
+      }),
+      CallBack<>([] { ViewMgr::ReleaseOpening("DailyMissionView"); }));
 }
 
-void DailyMissionManager::SwitchDailyMissionView(bool next) {
+void DailyMissionManager::SwitchDailyMissionView(bool next, Opening<engine::Component> asker) {
   std::vector<int> open;
   auto functions = FunctionService::gi();
   for (int type = 1; type <= 3; ++type)
@@ -56,7 +61,7 @@ void DailyMissionManager::SwitchDailyMissionView(bool next) {
   int index = at == open.end() ? 0 : static_cast<int>(at - open.begin());
   const int count = static_cast<int>(open.size());
   index = ((index + (next ? 1 : -1)) % count + count) % count;
-  ShowDailyMissionView(open[index]);
+  ShowDailyMissionView(open[index], {}, asker);
 }
 
 void DailyMissionManager::BackToMainDaily(int dailyType, CallBack<> onEnd) {

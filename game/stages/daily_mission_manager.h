@@ -4,6 +4,7 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "frame/view/opening.h"
 
 namespace varel::game {
 
@@ -13,10 +14,12 @@ class DailyMissionManager : public SingleMonoBehaviour<DailyMissionManager> {
 
   int CurType = 1;  // DailyStageType of the view opened last
 
-  // A kind outside 1 to 3 opens nothing. `onEnd` once the view is open.
-  void ShowDailyMissionView(int dailyType, CallBack<> onEnd = {});
+  // A kind outside 1 to 3 opens nothing. `onEnd` once the view is open. The view comes with the kinds'
+  // answer: nothing opens (nor ends) once `asker`'s opening (the screen tapped; none: it opens on its own)
+  // has ended.
+  void ShowDailyMissionView(int dailyType, CallBack<> onEnd = {}, Opening<engine::Component> asker = {});
   // The view's arrows: the next or previous kind whose function is open, wrapping round.
-  void SwitchDailyMissionView(bool next);
+  void SwitchDailyMissionView(bool next, Opening<engine::Component> asker = {});
   // After a daily fight: back to "MainStage", then the view of that kind.
   void BackToMainDaily(int dailyType, CallBack<> onEnd = {});
 };

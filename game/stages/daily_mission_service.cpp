@@ -231,7 +231,8 @@ void DailyMissionService::GetMissionResult(int dailyId, const std::vector<int>& 
                                }));
 }
 
-void DailyMissionService::SweepDailyMission(int dailyId, int times, CallBack<> callback) {
+void DailyMissionService::SweepDailyMission(int dailyId, int times, CallBack<> callback,
+                                            Opening<engine::Component> asker) {
   auto network = NetworkManager::gi();
   if (!network || !requests.Enter("sweep")) return;
   c2l_daily_fast request;
@@ -239,7 +240,8 @@ void DailyMissionService::SweepDailyMission(int dailyId, int times, CallBack<> c
   request.set_times(times);
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_DAILY_FAST, request, LOGIC_MSG_L2C_DAILY_FAST,
-      NetworkManager::Handler(requests.Answered("sweep", [dailyId, times, callback](TcpClientEventArgs e) {
+      NetworkManager::Handler(requests.Answered("sweep", [dailyId, times, callback,
+                                                          asker](TcpClientEventArgs e) {
         l2c_daily_fast reply;
         if (e.hasErrors || !reply.ParseFromString(e.msg)) {
           engine::console::Error("DailyMissionService: the sweep of daily stage " + std::to_string(dailyId) +
@@ -248,7 +250,7 @@ void DailyMissionService::SweepDailyMission(int dailyId, int times, CallBack<> c
         }
         SweepResponseData data;
         data.Init(reply);
-        ui::ShowSweepView(times, data);
+        ui::ShowSweepView(times, data, asker);
         callback();
       })));
 }

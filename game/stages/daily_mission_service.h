@@ -8,6 +8,7 @@
 
 #include "core/callback.h"
 #include "core/singleton.h"
+#include "frame/view/opening.h"
 #include "net/frame.h"
 #include "proto/logic_fwd.h"
 #include "ui/widgets/claim_gate.h"
@@ -65,9 +66,9 @@ class DailyMissionService : public BaseService<DailyMissionService> {
   using ResultCallback = CallBack<bool, std::shared_ptr<const l2c_daily_result>>;
   void GetMissionResult(int dailyId, const std::vector<int>& stars, const std::vector<int>& killNpcIds,
                         const std::vector<int>& team, ResultCallback callback);
-  // Sweeps a daily stage (59408) and shows the sweep view; an error answer is logged and ends it without
-  // the callback.
-  void SweepDailyMission(int dailyId, int times, CallBack<> callback);
+  // Sweeps a daily stage (59408) and shows the sweep view over `asker` (the screen tapped; once its opening
+  // has ended the rewards are told in a tip); an error answer is logged and ends it without the callback.
+  void SweepDailyMission(int dailyId, int times, CallBack<> callback, Opening<engine::Component> asker = {});
   void ResetData() { DailyMissionDataDict.clear(); }
 
   void LogicMsgL2CDailyStageInit(TcpClientEventArgs e);

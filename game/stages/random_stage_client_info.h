@@ -67,6 +67,8 @@ class RandomStageClientInfo : public std::enable_shared_from_this<RandomStageCli
 
   // The scene the player accepted the stage in, until the server's acceptance comes; empty when none is awaited.
   std::string acceptedInScene;
+  // The screen the acceptance was tapped over: the stage is entered from it only while that opening lasts.
+  Opening<engine::Component> acceptedFrom;
 
   static std::string QualityTxt(int quality);
 

@@ -45,6 +45,11 @@ void RandomStageManager::S2C_UpdateRandomStageData(const l2c_random_stage_upd& m
           engine::console::Log("RandomStage: stage " + std::to_string(info.id()) + " accepted; the player has left " + where);
           break;
         }
+        // Left the screen it was accepted over (the map closed, another screen opened), the player finds the
+        // stage accepted on the map.
+        if (!std::exchange(held->acceptedFrom, {})
+                 .OpensFor("RandomStage: accepted stage " + std::to_string(info.id())))
+          break;
         auto* view = ViewMgr::ShowView<ui::RandomStage>();
         if (view) view->Go(info.id());
         else engine::console::Error("RandomStage: the random-stage screen could not be shown");

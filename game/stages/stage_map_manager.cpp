@@ -164,9 +164,10 @@ void StageMapManager::ResetCurrent() {
   CurIsHard = false;
 }
 
-void StageMapManager::EnterMainStage(bool withLoading) {
+void StageMapManager::EnterMainStage(bool withLoading, Opening<engine::Component> asker) {
   auto chapters = ChapterService::gi();
-  OpenStageMapWithLoading(StageMapType::Main, chapters ? chapters->MaxNormalChapter() : 1, false, 0, withLoading);
+  OpenStageMapWithLoading(StageMapType::Main, chapters ? chapters->MaxNormalChapter() : 1, false, 0,
+                          withLoading, asker);
 }
 
 void StageMapManager::EnterActivityStage(bool withLoading) {
@@ -191,7 +192,7 @@ void StageMapManager::EnterLastStageMap(bool withLoading) {
   OpenStageMapWithLoading(CurMapType, CurChapterID, CurIsHard, CurRoleId, withLoading);
 }
 
-void StageMapManager::EnterNextChapter() {
+void StageMapManager::EnterNextChapter(Opening<engine::Component> asker) {
   const int next = NextChapterID();
   if (CurMapType == StageMapType::Activity) {
     OpenStageMapWithLoading(StageMapType::Activity, next, CurIsHard, CurRoleId, false);
@@ -203,23 +204,25 @@ void StageMapManager::EnterNextChapter() {
   const bool isHard = CurIsHard;
   const int roleId = CurRoleId;
   engine::Ref<StageMapManager> self(this);
-  chapters->InitChapterData(next, CallBack<>([self, next, isHard, roleId] {
-    if (!self) return;
-    auto open = CallBack<>([self, next, isHard, roleId] {
-      if (self) self->OpenStageMapWithLoading(StageMapType::Main, next, isHard, roleId, false);
-    });
-    auto service = ChapterService::gi();
-    // The introduction plays on the open main map; without one the chapter opens at once.
-    engine::GameObject* shown = ViewMgr::GetShownView(kStageMapView);
-    auto* map = shown ? shown->GetComponent<ui::StageMapView>() : nullptr;
-    ui::NewStageIntro* intro = map ? map->stageIntro.get() : nullptr;
-    if (service && service->isFirstEnter(next) && intro) {
-      intro->SetStage(next);
-      intro->PlayAni(open);
-      return;
-    }
-    open();
-  }));
+  chapters->InitChapterData(
+      next, CallBack<>([self, next, isHard, roleId, asker] {
+        if (!self || !asker.OpensFor("StageMapManager: the map of chapter " + std::to_string(next))) return;
+        auto open = CallBack<>([self, next, isHard, roleId] {
+          if (self) self->OpenStageMapWithLoading(StageMapType::Main, next, isHard, roleId, false);
+        });
+        auto service = ChapterService::gi();
+        // The introduction plays on the open main map; without one the chapter opens at once.
+        // A kept map that was closed is still registered: only one on screen can play it.
+        engine::GameObject* shown = ViewMgr::GetShownView(kStageMapView);
+        auto* map = shown && shown->activeInHierarchy() ? shown->GetComponent<ui::StageMapView>() : nullptr;
+        ui::NewStageIntro* intro = map ? map->stageIntro.get() : nullptr;
+        if (service && service->isFirstEnter(next) && intro) {
+          intro->SetStage(next);
+          intro->PlayAni(open);
+          return;
+        }
+        open();
+      }));
 }
 
 void StageMapManager::EnterLastChapter() {
@@ -227,7 +230,7 @@ void StageMapManager::EnterLastChapter() {
 }
 
 void StageMapManager::OpenStageMapWithLoading(StageMapType mapType, int chapterID, bool isHard, int roleId,
-                                              bool withLoading) {
+                                              bool withLoading, Opening<engine::Component> asker) {
   engine::Ref<StageMapManager> self(this);
   auto open = CallBack<>([self, mapType, chapterID, isHard, roleId] {
     if (self) self->OpenStageMap(mapType, chapterID, isHard, roleId);
@@ -243,10 +246,24 @@ void StageMapManager::OpenStageMapWithLoading(StageMapType mapType, int chapterI
   if (mapType == StageMapType::Main) {
     auto chapters = ChapterService::gi();
     if (!chapters) return;
-    chapters->InitChapterData(chapterID, CallBack<>([open, viaTransition, withLoading] {
-      if (withLoading) viaTransition(kStageMapView);
-      else open();
-    }));
+    // The chapter's answers can come seconds later: a tap's claim holds the other entrances off meanwhile,
+    // and a screen left by then (an item panel, a purchase screen over it) gets no map over wherever the
+    // player went.
+    const bool claimed = asker.screen() != nullptr;
+    if (claimed && !ViewMgr::ClaimOpening(kStageMapView)) return;
+    CallBack<> letGo([claimed] {
+      if (claimed) ViewMgr::ReleaseOpening(kStageMapView);
+    });
+    chapters->InitChapterData(
+        chapterID, CallBack<>([open, viaTransition, withLoading, asker, letGo, chapterID] {
+          letGo();
+          if (!asker.OpensFor("StageMapManager: the map of chapter " + std::to_string(chapterID))) return;
+          if (withLoading)
+            viaTransition(kStageMapView);
+          else
+            open();
+        }),
+        letGo);
   } else if (mapType == StageMapType::Activity) {
     if (withLoading) viaTransition(kActivityMapView);
     else open();
@@ -360,7 +377,7 @@ void StageMapManager::EnterNode(std::shared_ptr<StageData> stage, Opening<engine
   auto& key = StagesJoins::Get().battleResourceKey;
   if (!key) {
     // Nobody names the stage's battle files: there is nothing to check.
-    EnterNodeAfterGetRes(stage);
+    EnterNodeAfterGetRes(stage, asker);
     return;
   }
   auto downloader = ResourceDownloaderManager::gi();
@@ -378,11 +395,11 @@ void StageMapManager::EnterNode(std::shared_ptr<StageData> stage, Opening<engine
                                      if (!ok || !self) return;
                                      if (!asker.OpensFor("StageMapManager: stage " + std::to_string(stage->StageID)))
                                        return;
-                                     self->EnterNodeAfterGetRes(stage);
+                                     self->EnterNodeAfterGetRes(stage, asker);
                                    }));
 }
 
-void StageMapManager::EnterNodeAfterGetRes(std::shared_ptr<StageData> stage) {
+void StageMapManager::EnterNodeAfterGetRes(std::shared_ptr<StageData> stage, Opening<engine::Component> asker) {
   auto& hooks = StagesJoins::Get();
   const bool activity = stage->MapType == StageMapType::Activity;
   int type = 0;
@@ -408,8 +425,8 @@ void StageMapManager::EnterNodeAfterGetRes(std::shared_ptr<StageData> stage) {
   }
   if (type == static_cast<int>(StageType::Story)) {
     if (!CanEnter(stage)) return;
-    if (activity && hooks.enterActivityMapStory) hooks.enterActivityMapStory(stage);
-    else if (!activity && hooks.enterMainMapStory) hooks.enterMainMapStory(stage->StageID);
+    if (activity && hooks.enterActivityMapStory) hooks.enterActivityMapStory(stage, asker);
+    else if (!activity && hooks.enterMainMapStory) hooks.enterMainMapStory(stage->StageID, asker);
     else engine::console::Error("StageMapManager: no story player to enter stage " + std::to_string(stage->StageID));
     return;
   }
@@ -437,7 +454,7 @@ void StageMapManager::EnterFishSpace(int fishSpaceID) {
                      CallBack<>());
 }
 
-void StageMapManager::EnterSpeechGame(int storyID, int cost) {
+void StageMapManager::EnterSpeechGame(int storyID, int cost, Opening<engine::Component> asker) {
   engine::console::Log("进演讲剧情：" + std::to_string(storyID));
   auto account = AccountDataService::gi();
   const int vitality = account ? account->getAccountData().vitality : 0;
@@ -446,7 +463,7 @@ void StageMapManager::EnterSpeechGame(int storyID, int cost) {
     return;
   }
   auto& enter = StagesJoins::Get().enterSpeechGame;
-  if (enter) enter(storyID);
+  if (enter) enter(storyID, asker);
   else engine::console::Error("StageMapManager: no story player for speech story " + std::to_string(storyID));
 }
 

@@ -26,12 +26,16 @@ class StageMapManager : public SingleMonoBehaviour<StageMapManager> {
   void OnCreated() override;
 
   // ---- opening
-  void EnterMainStage(bool withLoading);
+  // A main map opens once the chapter's stage lists and records are in. Asked from a screen (`asker`: the one
+  // tapped), the map's opening is claimed until they are, and nothing opens once that screen's opening has
+  // ended meanwhile; asked from none (a way back, the start-up), it opens on its own.
+  void EnterMainStage(bool withLoading, Opening<engine::Component> asker = {});
   void EnterActivityStage(bool withLoading);
   void EnterLastStageMap(bool withLoading);
-  void EnterNextChapter();
+  void EnterNextChapter(Opening<engine::Component> asker = {});
   void EnterLastChapter();
-  void OpenStageMapWithLoading(StageMapType mapType, int chapterID, bool isHard, int roleId, bool withLoading);
+  void OpenStageMapWithLoading(StageMapType mapType, int chapterID, bool isHard, int roleId, bool withLoading,
+                               Opening<engine::Component> asker = {});
   void OpenStageMap(StageMapType mapType, int chapterID, bool isHard, int roleId);
   void OpenMainStageMapView(int chapterID, bool isHard, int roleId);
   void OpenActivityStageMapView(int chapterID, bool isHard, int roleId);
@@ -43,9 +47,9 @@ class StageMapManager : public SingleMonoBehaviour<StageMapManager> {
   // After the battle files are checked: the story, or the pre-battle screen; nothing once `asker`'s opening
   // (the node or panel tapped; none: it enters on its own) has ended meanwhile.
   void EnterNode(std::shared_ptr<StageData> stage, Opening<engine::Component> asker = {});
-  void EnterNodeAfterGetRes(std::shared_ptr<StageData> stage);
+  void EnterNodeAfterGetRes(std::shared_ptr<StageData> stage, Opening<engine::Component> asker = {});
   void EnterFishSpace(int fishSpaceID);
-  void EnterSpeechGame(int storyID, int cost);
+  void EnterSpeechGame(int storyID, int cost, Opening<engine::Component> asker = {});
   // The level and vitality test of a story stage; a refusal shows its tip.
   bool CanEnter(const std::shared_ptr<StageData>& stageData) const;
 

@@ -23,12 +23,16 @@ struct StagesJoins {
   engine::RequiredJoin<bool(const std::string& what)> entranceRefused{"StagesJoins::entranceRefused"};
   // The key of the stage's battle files, which the resource check makes sure are present.
   engine::RequiredJoin<int64_t(const StageData& stage)> battleResourceKey{"StagesJoins::battleResourceKey"};
-  engine::RequiredJoin<void(int stageID)> enterMainMapStory{"StagesJoins::enterMainMapStory"};
-  engine::RequiredJoin<void(std::shared_ptr<StageData> stage)> enterActivityMapStory{
-      "StagesJoins::enterActivityMapStory"};
+  // A stage's story, and a speech node's story below: none once `asker`'s opening (the node tapped) has ended
+  // while the stage's records, the server's start or the files were awaited.
+  engine::RequiredJoin<void(int stageID, Opening<engine::Component> asker)> enterMainMapStory{
+      "StagesJoins::enterMainMapStory"};
+  engine::RequiredJoin<void(std::shared_ptr<StageData> stage, Opening<engine::Component> asker)>
+      enterActivityMapStory{"StagesJoins::enterActivityMapStory"};
   // Opens the pre-battle screen on the stage.
   engine::RequiredJoin<void(std::shared_ptr<StageData> stage)> openPreBattle{"StagesJoins::openPreBattle"};
-  engine::RequiredJoin<void(int storyID)> enterSpeechGame{"StagesJoins::enterSpeechGame"};
+  engine::RequiredJoin<void(int storyID, Opening<engine::Component> asker)> enterSpeechGame{
+      "StagesJoins::enterSpeechGame"};
   // Opens the fishing screen on that space.
   engine::RequiredJoin<void(int fishSpaceID)> openFishSpace{"StagesJoins::openFishSpace"};
   // Opens the pre-battle screen on a random fight.

@@ -1,6 +1,7 @@
 #include "game/stages/sweep_view.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "config/text_db.h"
@@ -14,9 +15,11 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/controls/scroll_rect.h"
 #include "engine/ui/text.h"
+#include "frame/items/resource.h"
 #include "frame/items/resource_type.h"
 #include "frame/view/view_mgr.h"
 #include "game/items/inventory_service.h"
+#include "ui/popup/popup_message_manager.h"
 #include "ui/widgets/ui_game_item.h"
 
 ENGINE_REGISTER(varel::game::SweepItem, varel::game::ui::ItemRenderer) {
@@ -286,11 +289,25 @@ void SweepView::ScrollToTotals() {
   }));
 }
 
-void ShowSweepView(int sweepSum, const SweepResponseData& data) {
-  auto model = VModel::New<SweepViewModel>();
-  model->sweepSum = sweepSum;
-  model->resData = data;
-  if (!ViewMgr::ShowView<SweepView>(model)) engine::console::Error("SweepView: the view could not be opened");
+void ShowSweepView(int sweepSum, const SweepResponseData& data, Opening<engine::Component> asker) {
+  if (asker.OpensFor("SweepView: the sweep result")) {
+    auto model = VModel::New<SweepViewModel>();
+    model->sweepSum = sweepSum;
+    model->resData = data;
+    if (ViewMgr::ShowView<SweepView>(model)) return;
+    engine::console::Error("SweepView: the view could not be opened");
+  }
+  std::vector<std::shared_ptr<Resource>> told;
+  auto tell = [&told](ResourceType kind, int64_t amount, int id) {
+    if (amount > 0)
+      told.push_back(
+          std::make_shared<Resource>(kind, static_cast<int>(std::min<int64_t>(amount, INT_MAX)), id));
+  };
+  tell(ResourceType::AdminExp, data.GetAllExp(), 0);
+  tell(ResourceType::GOLD, data.GetAllGold(), 0);
+  for (const SweepDropItem& drop : data.GetAllDropItems())
+    tell(static_cast<ResourceType>(drop.type), drop.amount, drop.id);
+  if (!told.empty()) PopupMessageManager::ShowInfo(PanelType::RewardPanel, {told});
 }
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 
 #include "engine/object/object.h"
 #include "engine/tween/tween.h"
+#include "frame/view/opening.h"
 #include "frame/view/ui_controller.h"
 #include "frame/view/view.h"
 #include "frame/view/vmodel.h"
@@ -99,8 +100,10 @@ class SweepViewController : public UIController<SweepView, SweepViewModel> {
   void NotificationHandler(std::shared_ptr<varel::game::Notification>) override {}
 };
 
-// Opens the view on a reply; the three sweeping services share it.
-void ShowSweepView(int sweepSum, const SweepResponseData& data);
+// Opens the view on a reply; the three sweeping services share it. Asked from a screen (`asker`), the view
+// opens only while that opening is shown; once it has ended, or when the view cannot open, the sweep's
+// rewards, paid all the same, are told in a reward tip instead.
+void ShowSweepView(int sweepSum, const SweepResponseData& data, Opening<engine::Component> asker = {});
 
 }  // namespace ui
 }  // namespace varel::game

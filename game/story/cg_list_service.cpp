@@ -34,22 +34,24 @@ void CGListService::InitCgList(CallBack<> onBack) {
     engine::console::Error("CGList 初始化失败");
     return;
   }
-  network->SendPktWithCallback(LOGIC_MSG_C2L_UNLOCK_CG_INIT, c2l_unlock_cg_init(), LOGIC_MSG_L2C_UNLOCK_CG_REP,
-                               NetworkManager::Handler([onBack](TcpClientEventArgs e) {
-                                 auto self = CGListService::gi();
-                                 l2c_unlock_cg_rep reply;
-                                 if (!self || e.hasErrors || !reply.ParseFromString(e.msg)) {
-                                   engine::console::Error("CGList 初始化失败");
-                                   return;
-                                 }
-                                 self->UnlockCgIDs.clear();
-                                 for (int id : reply.cg_id())
-                                   if (std::find(self->UnlockCgIDs.begin(), self->UnlockCgIDs.end(), id) ==
-                                       self->UnlockCgIDs.end())
-                                     self->UnlockCgIDs.push_back(id);
-                                 self->isInited = true;
-                                 if (onBack) onBack();
-                               }));
+  // The gallery and the profile's backgrounds ask it on their showing: a second one while it is out waits for
+  // the same answer.
+  network->AskWithCallback(LOGIC_MSG_C2L_UNLOCK_CG_INIT, c2l_unlock_cg_init(), LOGIC_MSG_L2C_UNLOCK_CG_REP,
+                           NetworkManager::Handler([onBack](TcpClientEventArgs e) {
+                             auto self = CGListService::gi();
+                             l2c_unlock_cg_rep reply;
+                             if (!self || e.hasErrors || !reply.ParseFromString(e.msg)) {
+                               engine::console::Error("CGList 初始化失败");
+                               return;
+                             }
+                             self->UnlockCgIDs.clear();
+                             for (int id : reply.cg_id())
+                               if (std::find(self->UnlockCgIDs.begin(), self->UnlockCgIDs.end(), id) ==
+                                   self->UnlockCgIDs.end())
+                                 self->UnlockCgIDs.push_back(id);
+                             self->isInited = true;
+                             if (onBack) onBack();
+                           }));
 }
 
 void CGListService::LogicMsgL2CUnlockCgUpd(TcpClientEventArgs args) {

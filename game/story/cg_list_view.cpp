@@ -329,8 +329,10 @@ void CGListView::ClickFullScreen() {
 void CGListView::ClickReview() {
   Sound("sound_effect_ClickLong.ogg");
   auto runner = GameStoryManager::gi();
+  // A gallery left while the replay's files or records are awaited gets no story over wherever the player
+  // went.
   if (runner && model && model->CurCGCfg && replayable_)
-    runner->EnterStoryWithReviewID(model->CurCGCfg->Id, model->CurPage);
+    runner->EnterStoryWithReviewID(model->CurCGCfg->Id, model->CurPage, this);
 }
 
 void CGListView::ClickBack() {

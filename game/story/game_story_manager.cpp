@@ -126,23 +126,34 @@ bool AlreadyEntering(const ClaimGate& entering, int storyID) {
 }  // namespace
 
 void GameStoryManager::EnterStory(int storyID, StageMapType mapType, int stageID, bool jumpBattle,
-                                  bool needTempSave) {
+                                  bool needTempSave, Opening<engine::Component> asker) {
   if (AlreadyEntering(entering_, storyID)) return;
   MapType = mapType;
   openFromType = OpenFromType::None;
   StageID = stageID;
   isJumpBattle = jumpBattle;
   isNeedTempSave = needTempSave;
-  EnterStory(storyID);
+  EnterStory(storyID, asker);
 }
 
-void GameStoryManager::EnterStoryContainSpeechGame(int storyID, bool mainStageSpeech) {
+void GameStoryManager::EnterStoryContainSpeechGame(int storyID, bool mainStageSpeech,
+                                                   Opening<engine::Component> asker) {
   if (AlreadyEntering(entering_, storyID)) return;
   isMainStageSpeech = mainStageSpeech;
-  EnterStory(storyID);
+  EnterStory(storyID, asker);
 }
 
-void GameStoryManager::EnterStory(int storyID) {
+// The asker left: the entry ends as one whose scene change was refused, and no story plays.
+bool GameStoryManager::EntryAskerLeft() {
+  if (entryAsker_.OpensFor("GameStoryManager: story " + std::to_string(StoryID))) return false;
+  entering_.Clear();
+  StoryID = 0;
+  CurStoryActions.reset();
+  CurStoryActionData = nullptr;
+  return true;
+}
+
+void GameStoryManager::EnterStory(int storyID, Opening<engine::Component> asker) {
   if (AlreadyEntering(entering_, storyID)) return;
   openFromType = OpenFromType::None;
   auto db = StoryDB::gi();
@@ -157,6 +168,7 @@ void GameStoryManager::EnterStory(int storyID) {
   texture2DAlta = engine::resources::Load<engine::Texture2D>(atlasPath);
   isVoice = false;
   const int ticket = ++entryTicket_;
+  entryAsker_ = asker;
   entering_.Clear();
   entering_.Enter(EntryKey(storyID));
   auto loadGraph = [this, storyID, ticket](bool ready) {
@@ -165,6 +177,7 @@ void GameStoryManager::EnterStory(int storyID) {
       entering_.Clear();
       return;
     }
+    if (EntryAskerLeft()) return;
     auto index = GameStory::gameStory();
     if (!index) {
       engine::console::Error("GameStoryManager: no story index for story " + std::to_string(storyID));
@@ -178,9 +191,10 @@ void GameStoryManager::EnterStory(int storyID) {
         entering_.Clear();
         return;
       }
+      if (EntryAskerLeft()) return;
       CurStoryActions = graph;
       CollectOnlyIDServerData(*graph, [this, ticket] {
-        if (ticket == entryTicket_) EnterStoryAfterGetServerData({});
+        if (ticket == entryTicket_ && !EntryAskerLeft()) EnterStoryAfterGetServerData({});
       });
     });
   };

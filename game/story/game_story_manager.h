@@ -15,6 +15,7 @@
 #include "engine/object/game_object.h"
 #include "engine/object/object.h"
 #include "frame/items/resource.h"
+#include "frame/view/opening.h"
 #include "game/stages/chapter_service.h"
 #include "game/story/story_joins.h"
 #include "ui/widgets/claim_gate.h"
@@ -105,10 +106,13 @@ class GameStoryManager : public SingleClass<GameStoryManager> {
 
   // ---- Entry
   // Any failure on the way (no row, no files, no graph, no start node) is logged and leaves the story
-  // unentered.
-  void EnterStory(int storyID);
-  void EnterStory(int storyID, StageMapType mapType, int stageID, bool isJumpBattle, bool isNeedTempSave);
-  void EnterStoryContainSpeechGame(int storyID, bool isMainStageSpeech);
+  // unentered; so does `asker`'s opening (the screen whose tap asked; none: it enters on its own) ended
+  // while the files, the graph or the records were awaited.
+  void EnterStory(int storyID, Opening<engine::Component> asker = {});
+  void EnterStory(int storyID, StageMapType mapType, int stageID, bool isJumpBattle, bool isNeedTempSave,
+                  Opening<engine::Component> asker = {});
+  void EnterStoryContainSpeechGame(int storyID, bool isMainStageSpeech,
+                                   Opening<engine::Component> asker = {});
   void EnterStoryAfterGetServerData(std::function<void()> callback);
   void InitStoryData(StoryActions* storyActions);
   void EnterStoryAction();
@@ -203,14 +207,14 @@ class GameStoryManager : public SingleClass<GameStoryManager> {
   int reviewCGPage = 0;
   std::vector<int> isSkipedNodes;
   // Plays the node range a gallery row names ("file#first#last"), then goes back to the gallery.
-  void EnterStoryWithReviewID(int reviewID, int cgPage);
+  void EnterStoryWithReviewID(int reviewID, int cgPage, Opening<engine::Component> asker = {});
   // Whether the row names a range of a story the table knows, so that a replay can start; the gallery offers
   // the replay only then.
   static bool HasReplay(const CGListModel& row);
   // Searches depth first from `node` for `toID`, booking what it passes; announces it when found.
   bool SkipInStoryReview(StoryActionData* node, int toID);
   void ExitStoryActionFromReview();
-  void EnterStoryFromWiki(const ActivityStageDataModel& activityStageCfg);
+  void EnterStoryFromWiki(const ActivityStageDataModel& activityStageCfg, Opening<engine::Component> asker = {});
   void ExitStoryActionFromWiki();
 
   // ---- Finished unique ids and lookups
@@ -249,6 +253,9 @@ class GameStoryManager : public SingleClass<GameStoryManager> {
   // The story whose entry is under way: entering it again meanwhile is the same entry. A later entry of
   // another story takes over; a new session ends one left waiting on the server.
   ClaimGate entering_;
+  // The opening that asked for the entry under way; an answer that finds it ended drops the entry.
+  Opening<engine::Component> entryAsker_;
+  bool EntryAskerLeft();
   bool isMiniGameClothClickCloseTemp_ = false;
   // On the close notification of `view` while a hand-off is open.
   CallBack<engine::GameObject*> closeHandler_;

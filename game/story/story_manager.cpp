@@ -71,7 +71,7 @@ void StoryManager::OnCreated() {
 
 void StoryManager::OnDestroyed() { Messenger::ClearListener(this); }
 
-void StoryManager::EnterMainMapStory(int stage, bool isJumpBattle) {
+void StoryManager::EnterMainMapStory(int stage, bool isJumpBattle, Opening<engine::Component> asker) {
   auto runner = GameStoryManager::gi();
   if (!runner) return;
   if (stage < 1) {
@@ -93,10 +93,15 @@ void StoryManager::EnterMainMapStory(int stage, bool isJumpBattle) {
     engine::console::Error("StoryManager: no stage records to enter stage " + std::to_string(stage));
     return;
   }
-  chapters->RequestSpeStageData({stage}, [story, stage, isJumpBattle](auto) {
+  const std::string what = "StoryManager: the story of stage " + std::to_string(stage);
+  chapters->RequestSpeStageData({stage}, [story, stage, isJumpBattle, asker, what](auto) {
     auto self = StoryManager::gi();
     auto runner = GameStoryManager::gi();
     if (!self || !runner || story != self->storyID) return;  // a later entry took over
+    if (!asker.OpensFor(what)) {
+      self->storyID = 0;  // no story of it plays: nothing to settle
+      return;
+    }
     self->stageData = runner->GetStageDataFromStoryID(story);
     if (!self->stageData) {
       engine::console::Error("StoryManager: no record of stage " + std::to_string(stage) + "; not entered");
@@ -109,14 +114,20 @@ void StoryManager::EnterMainMapStory(int stage, bool isJumpBattle) {
     const bool tempSave = stageRow && stageRow->Type == kStoryAndFight;
     auto service = GameStoryService::gi();
     if (!service) return;
-    service->RequesStoryNode(stage, [story, stage, isJumpBattle, tempSave](const l2c_story_start&) {
+    auto onStart = [story, stage, isJumpBattle, tempSave, asker, what](const l2c_story_start&) {
+      if (!asker.OpensFor(what)) {
+        if (auto self = StoryManager::gi(); self && self->storyID == story) self->storyID = 0;
+        return;
+      }
       if (auto runner = GameStoryManager::gi())
-        runner->EnterStory(story, StageMapType::Main, stage, isJumpBattle, tempSave);
-    });
+        runner->EnterStory(story, StageMapType::Main, stage, isJumpBattle, tempSave, asker);
+    };
+    service->RequesStoryNode(stage, onStart);
   });
 }
 
-void StoryManager::EnterActivityMapStory(std::shared_ptr<StageData> data, bool isJumpBattle) {
+void StoryManager::EnterActivityMapStory(std::shared_ptr<StageData> data, bool isJumpBattle,
+                                         Opening<engine::Component> asker) {
   auto runner = GameStoryManager::gi();
   if (!runner || !data) return;
   const int stage = data->StageID;
@@ -136,10 +147,15 @@ void StoryManager::EnterActivityMapStory(std::shared_ptr<StageData> data, bool i
   const bool tempSave = stageRow && stageRow->Type == kStoryAndFight;
   auto service = GameStoryService::gi();
   if (!service) return;
-  service->RequesActivityStoryNode(stage, [story, stage, isJumpBattle, tempSave](const l2c_activity_story_start&) {
+  auto onStart = [story, stage, isJumpBattle, tempSave, asker](const l2c_activity_story_start&) {
+    if (!asker.OpensFor("StoryManager: the story of activity stage " + std::to_string(stage))) {
+      if (auto self = StoryManager::gi(); self && self->storyID == story) self->storyID = 0;
+      return;
+    }
     if (auto runner = GameStoryManager::gi())
-      runner->EnterStory(story, StageMapType::Activity, stage, isJumpBattle, tempSave);
-  });
+      runner->EnterStory(story, StageMapType::Activity, stage, isJumpBattle, tempSave, asker);
+  };
+  service->RequesActivityStoryNode(stage, onStart);
 }
 
 void StoryManager::ExitStory(std::shared_ptr<StoryActions> storyActions) {

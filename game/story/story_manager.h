@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/singleton.h"
+#include "frame/view/opening.h"
 #include "proto/logic_fwd.h"
 
 namespace varel::game {
@@ -20,8 +21,11 @@ class StoryManager : public SingleMonoBehaviour<StoryManager> {
   int stageID = 0;
   std::string storyFile;
 
-  void EnterMainMapStory(int stageID, bool isJumpBattle);
-  void EnterActivityMapStory(std::shared_ptr<StageData> data, bool isJumpBattle);
+  // Through the stage's records and the server's start into the story; nothing once `asker`'s opening (the
+  // node or screen tapped; none: it enters on its own) has ended meanwhile.
+  void EnterMainMapStory(int stageID, bool isJumpBattle, Opening<engine::Component> asker = {});
+  void EnterActivityMapStory(std::shared_ptr<StageData> data, bool isJumpBattle,
+                             Opening<engine::Component> asker = {});
   // The "STORY_EXIT" listener: reports a stage story read to its end, then goes back to the stage map.
   void ExitStory(std::shared_ptr<StoryActions> storyActions);
   std::shared_ptr<c2l_story_result> SetData2MainResult();

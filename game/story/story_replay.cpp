@@ -77,7 +77,7 @@ void ToMainStage(std::function<void()> then) {
 
 }  // namespace
 
-void GameStoryManager::EnterStoryWithReviewID(int reviewID, int cgPage) {
+void GameStoryManager::EnterStoryWithReviewID(int reviewID, int cgPage, Opening<engine::Component> asker) {
   openFromType = OpenFromType::CG;
   auto table = CGListDB::gi();
   reviewCGCfg = table ? table->GetDataById(reviewID) : nullptr;
@@ -104,12 +104,13 @@ void GameStoryManager::EnterStoryWithReviewID(int reviewID, int cgPage) {
   isVoice = false;
   const int ticket = ++entryTicket_;
   const int storyID = StoryID;
+  entryAsker_ = asker;
   CheckStoryFiles(row->StoryFile, [this, ticket, storyID, startID, endID](bool ready) {
-    if (!ready || ticket != entryTicket_) return;
+    if (!ready || ticket != entryTicket_ || EntryAskerLeft()) return;
     auto index = GameStory::gameStory();
     if (!index) return;
     index->GetStoryActions(storyID, [this, ticket, startID, endID](std::shared_ptr<StoryActions> graph) {
-      if (!graph) return;
+      if (!graph || ticket != entryTicket_ || EntryAskerLeft()) return;
       const StoryActionData* end = graph->GetStoryActionData(endID);
       if (!end || !graph->GetStoryActionData(startID)) {
         // A range naming nothing would replay the wrong lines or never stop.
@@ -120,7 +121,7 @@ void GameStoryManager::EnterStoryWithReviewID(int reviewID, int cgPage) {
       CurStoryActions = graph;
       reviewEndID = end->nextIDs.empty() ? end->actionID : end->nextIDs.front();
       CollectOnlyIDServerData(*graph, [this, ticket, startID] {
-        if (ticket != entryTicket_) return;
+        if (ticket != entryTicket_ || EntryAskerLeft()) return;
         EnterStoryAfterGetServerData([this, startID] { SkipInStoryReview(CurStoryActionData, startID); });
       });
     });
@@ -167,8 +168,9 @@ void GameStoryManager::ExitStoryActionFromReview() {
   });
 }
 
-void GameStoryManager::EnterStoryFromWiki(const ActivityStageDataModel& activityStageCfg) {
-  EnterStory(activityStageCfg.StoryId);
+void GameStoryManager::EnterStoryFromWiki(const ActivityStageDataModel& activityStageCfg,
+                                          Opening<engine::Component> asker) {
+  EnterStory(activityStageCfg.StoryId, asker);
   openFromType = OpenFromType::Wiki;
 }
 

@@ -43,9 +43,10 @@ class IndividualTowerManager : public SingleMonoBehaviour<IndividualTowerManager
       open(*this, enterRoloLevel != 0, std::move(onOpen), askedFrom);
     else engine::console::Error("IndividualTowerManager: no tower screen");
   }
-  // The multi tower's data, then the screen on its current level.
-  void OpenMultiTowerDirectly(CallBack<> onOpen = {}) {
-    if (auto& open = TowersJoins::Get().openMultiTowerDirectly) open(*this, std::move(onOpen));
+  // The multi tower's data, then the screen on its current level; likewise nothing after a failed request or
+  // once `askedFrom`'s opening has ended.
+  void OpenMultiTowerDirectly(CallBack<> onOpen = {}, Opening<engine::Component> askedFrom = {}) {
+    if (auto& open = TowersJoins::Get().openMultiTowerDirectly) open(*this, std::move(onOpen), askedFrom);
     else engine::console::Error("IndividualTowerManager: no tower screen");
   }
 };

@@ -68,9 +68,13 @@ void IndividualTowerService::RequestTowerData(CallBack<> onBack, CallBack<> onFa
     return;
   }
   auto network = NetworkManager::gi();
-  if (!network) return;
+  if (!network) {
+    if (onFailed) onFailed();
+    return;
+  }
   c2l_single_combat_init req;
-  network->SendPktWithCallback(
+  // A second opening while the first one's data is out waits for the same answer.
+  network->AskWithCallback(
       LOGIC_MSG_C2L_SINGLE_COMBAT_INIT, req, LOGIC_MSG_L2C_SINGLE_COMBAT_INIT,
       NetworkManager::Handler([this, onBack, onFailed](TcpClientEventArgs e) {
         if (e.hasErrors) {

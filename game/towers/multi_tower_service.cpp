@@ -42,9 +42,13 @@ void MultiTowerService::InitializeData() {
 void MultiTowerService::RequestMultiTowerData(CallBack<> onBack, CallBack<> onFailed) {
   SelectedClothId = 0;
   auto network = NetworkManager::gi();
-  if (!network) return;
+  if (!network) {
+    if (onFailed) onFailed();
+    return;
+  }
   c2l_multi_tower_init req;
-  network->SendPktWithCallback(
+  // A second opening while the first one's data is out waits for the same answer.
+  network->AskWithCallback(
       LOGIC_MSG_C2L_MULTI_TOWER_INIT, req, LOGIC_MSG_L2C_MULTI_TOWER_INIT,
       NetworkManager::Handler([this, onBack, onFailed](TcpClientEventArgs e) {
         if (e.hasErrors) {

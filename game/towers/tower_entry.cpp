@@ -11,6 +11,7 @@
 #include "config/tables/tower_tables.h"
 #include "core/utils/cells.h"
 #include "engine/base/log.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "game/battle/battle_helper.h"
 #include "game/battle/battle_service.h"
@@ -105,8 +106,11 @@ std::shared_ptr<UIPreBattleModel> TowerPreBattleModel(const TowerLevelInfo& leve
     model->SetReconmend(level.Recommend);
   }
   const int type = static_cast<int>(model->EnterType), stage = level.StageID;
+  // Tapped on the pre-battle screen: a start answered once that screen was left enters no fight.
   model->DoStart = [type, stage](bool) {
-    if (auto battle = BattleService::gi()) battle->RequestStart(type, stage, CallBack<>());
+    if (auto battle = BattleService::gi())
+      battle->RequestStart(type, stage, CallBack<>(),
+                           Opening<engine::Component>(ViewMgr::GetView<UIPreBattle>()));
   };
   return model;
 }

@@ -29,6 +29,16 @@ ui::IndividualTowerView* ShowTowerScreen() {
   return view;
 }
 
+// An answer that finds the asking screen left opens nothing over wherever the player went, and lets the
+// claim go at once rather than at its hold's end.
+auto LeftLetsGo(Opening<engine::Component> askedFrom, std::string screen) {
+  return [askedFrom, screen] {
+    if (askedFrom.OpensFor(screen)) return false;
+    ViewMgr::ReleaseOpening(screen);
+    return true;
+  };
+}
+
 // Both towers' data, then the screen; on `CurRoleID`'s ladder when asked.
 void WireTowerScreen() {
   auto& towers = TowersJoins::Get();
@@ -40,13 +50,7 @@ void WireTowerScreen() {
     const std::string screen = ViewMgr::NameOf<ui::IndividualTowerView>();
     if (!ViewMgr::ClaimOpening(screen)) return;
     CallBack<> refused([screen] { ViewMgr::ReleaseOpening(screen); });
-    // An answer that finds the asking screen left opens nothing over wherever the player went, and lets the
-    // claim go at once rather than at its hold's end.
-    auto left = [askedFrom, screen] {
-      if (askedFrom.OpensFor(screen)) return false;
-      ViewMgr::ReleaseOpening(screen);
-      return true;
-    };
+    auto left = LeftLetsGo(askedFrom, screen);
     engine::Ref<IndividualTowerManager> self(&manager);
     auto afterTower = [self, enterRoloLevel, onOpen, refused, screen, left] {
       if (left()) return;
@@ -63,14 +67,22 @@ void WireTowerScreen() {
     };
     IndividualTowerService::gi()->RequestTowerData(CallBack<>(afterTower), refused);
   };
-  towers.openMultiTowerDirectly = [](IndividualTowerManager&, CallBack<> onOpen) {
+  towers.openMultiTowerDirectly = [](IndividualTowerManager&, CallBack<> onOpen,
+                                     Opening<engine::Component> askedFrom) {
     MultiTowerService::Create();
-    MultiTowerService::gi()->RequestMultiTowerData(CallBack<>([onOpen] {
+    const std::string screen = ViewMgr::NameOf<ui::IndividualTowerView>();
+    if (!ViewMgr::ClaimOpening(screen)) return;
+    auto left = LeftLetsGo(askedFrom, screen);
+    MultiTowerService::gi()->RequestMultiTowerData(CallBack<>([onOpen, screen, left] {
+      if (left()) return;
       auto* view = ShowTowerScreen();
-      if (!view) return;
+      if (!view) {
+        ViewMgr::ReleaseOpening(screen);
+        return;
+      }
       view->SwitchToCurMultiLevel();
       if (onOpen) onOpen();
-    }));
+    }), CallBack<>([screen] { ViewMgr::ReleaseOpening(screen); }));
   };
   StagesJoins::Get().openIndividualTower = [](CallBack<> onOpen, Opening<engine::Component> asker) {
     auto tower = IndividualTowerManager::gi();

@@ -14,8 +14,9 @@ struct TowersJoins {
   engine::RequiredJoin<void(IndividualTowerManager& manager, bool enterRoloLevel, CallBack<> onOpen,
                             Opening<engine::Component> askedFrom)>
       openIndividualView{"TowersJoins::openIndividualView"};
-  engine::RequiredJoin<void(IndividualTowerManager& manager, CallBack<> onOpen)> openMultiTowerDirectly{
-      "TowersJoins::openMultiTowerDirectly"};
+  engine::RequiredJoin<void(IndividualTowerManager& manager, CallBack<> onOpen,
+                            Opening<engine::Component> askedFrom)>
+      openMultiTowerDirectly{"TowersJoins::openMultiTowerDirectly"};
 
   static TowersJoins& Get();
 };

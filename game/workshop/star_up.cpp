@@ -358,6 +358,7 @@ void StarUpMaterialControl::OneClickGetAllRequiredMats() {
   localVitality = account ? account->getAccountData().vitality : 0;
   oneclickResData.clear();
   sweepsMade = 0;
+  runOpening = Opening<engine::Component>(this);
   std::vector<int> stages;
   for (const auto& [id, required] : matRequireDic) {
     if (IsOutfit(id)) continue;
@@ -460,7 +461,7 @@ void StarUpMaterialControl::EndRun(int tipWithoutResults) {
 }
 
 void StarUpMaterialControl::showSweepResult() {
-  if (auto& show = WorkshopJoins::Get().showResults) show(oneclickResData);
+  if (auto& show = WorkshopJoins::Get().showResults) show(oneclickResData, runOpening);
 }
 
 // ---- a material cell

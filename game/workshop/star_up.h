@@ -15,6 +15,7 @@
 #include "engine/base/ordered_map.h"
 #include "engine/object/game_object.h"
 #include "frame/items/materials.h"
+#include "frame/view/opening.h"
 
 namespace engine {
 class Animator;
@@ -117,6 +118,8 @@ class StarUpMaterialControl : public engine::Component {
   // Each sweep's results, as the result view takes them.
   std::vector<std::any> oneclickResData;
   int sweepsMade = 0;
+  // The control's opening when the run began: the result view opens over it only, else its rewards are tipped.
+  Opening<engine::Component> runOpening;
 
   void OneClickComfirm();
   void OneClickGetAllRequiredMats();

@@ -10,6 +10,7 @@
 
 #include "core/callback.h"
 #include "engine/base/join.h"
+#include "frame/view/opening.h"
 
 namespace engine {
 class GameObject;
@@ -39,8 +40,10 @@ struct WorkshopJoins {
       std::function<void(std::vector<std::vector<std::pair<int, int64_t>>> drops, std::any results)> done,
       std::function<void()> failed)>
       sweep{"WorkshopJoins::sweep"};
-  // The result view over every sweep's results.
-  engine::RequiredJoin<void(const std::vector<std::any>& results)> showResults{"WorkshopJoins::showResults"};
+  // The result view over every sweep's results, shown over `asker`'s opening only; once it has ended the
+  // rewards are told in a tip.
+  engine::RequiredJoin<void(const std::vector<std::any>& results, Opening<engine::Component> asker)> showResults{
+      "WorkshopJoins::showResults"};
 };
 
 }  // namespace varel::game

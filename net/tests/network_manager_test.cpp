@@ -346,6 +346,54 @@ TEST_F(AnswerPairingTest, AResentRequestTakesTheLateAnswerOnceAndLeavesTheRepeat
   EXPECT_TRUE(dialogs.empty());
 }
 
+// A paged answer is past the duplicate filter (its pages share an op id): a repeat of an answered request's
+// pages must still be nobody's, though a new request of the same reply id waits for pages.
+TEST_F(AnswerPairingTest, TheRepeatOfAnAnsweredPagedRequestIsTakenByNoOtherRequest) {
+  auto page = [](int index, int total, int mark) {
+    PTGameElement e;
+    e.set_nid(index);
+    e.set_ncount(total);
+    e.set_etype(static_cast<GameElementType>(mark));
+    return e;
+  };
+  std::vector<std::string> loads;
+  auto load = [&](const std::string& who) {
+    net->SendPktWithMultipleCallback(
+        LOGIC_MSG_C2L_INITIALIZE_ITEM, c2l_ready(), LOGIC_MSG_L2C_INITIALIZE_ITEM,
+        NetworkManager::OnePagedCallback([&loads, who](bool failed, NetworkManager::Pages p) {
+          std::string marks = who + ":";
+          for (const auto& [index, args] : p) {
+            PTGameElement e;
+            e.ParseFromString(args.msg);
+            marks += std::to_string(e.etype());
+          }
+          loads.push_back(failed ? who + ":!" : marks);
+        }),
+        [](const TcpClientEventArgs& a) {
+          PTGameElement e;
+          e.ParseFromString(a.msg);
+          return std::make_pair(e.nid(), e.ncount());
+        });
+  };
+  load("first");
+  const std::string first = Read();
+  peer.Send(LOGIC_MSG_L2C_INITIALIZE_ITEM, page(0, 2, 1), first, 0);
+  peer.Send(LOGIC_MSG_L2C_INITIALIZE_ITEM, page(1, 2, 1), first, 1);
+  ASSERT_TRUE(Pump([&] { return loads.size() == 1; }));
+  load("second");
+  const std::string second = Read();
+  peer.Send(LOGIC_MSG_L2C_INITIALIZE_ITEM, page(0, 2, 1), first, 0);  // the first's answer again
+  peer.Send(LOGIC_MSG_L2C_INITIALIZE_ITEM, page(1, 2, 1), first, 1);
+  peer.Send(LOGIC_MSG_L2C_INITIALIZE_ITEM, page(0, 2, 2), second, 0);
+  peer.Send(LOGIC_MSG_L2C_INITIALIZE_ITEM, page(1, 2, 2), second, 1);
+  ASSERT_TRUE(Pump([&] { return loads.size() == 2; }));
+  Pump([] { return false; }, 100);
+  EXPECT_EQ(loads, (std::vector<std::string>{"first:11", "second:22"}));
+  for (int check = 0; check < 2; ++check) Seconds(3.1f);
+  EXPECT_FALSE(SentMore()) << "both complete";
+  EXPECT_TRUE(dialogs.empty());
+}
+
 TEST_F(RequestTest, APagedRequestKeepsItsHandlersThroughAReplacingRegistration) {
   auto page = [](int index, int total) {
     PTGameElement e;

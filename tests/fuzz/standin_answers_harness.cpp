@@ -51,7 +51,7 @@ class InProcessLogic : public standin::LogicServer {
   int sent = 0;
 
  protected:
-  void Answered(const Connection& connection, const Envelope& request, const Replies& replies) override {
+  void Answered(Connection& connection, const Envelope& request, Replies& replies) override {
     LogicServer::Answered(connection, request, replies);
     ++answers;
   }

@@ -134,24 +134,37 @@ class OpinionHubStandInTest : public varel::testing::LoginServicesTest {
     auto tcp = GameTcpClient::gi();
     return !tcp || !tcp->HasMsgHandle(guid) || tcp->GetMsgHandleState(guid) == MsgHandle::MsgHandleState::IS_OVER;
   }
-  // The exploration screen's shop control with the store's answers held back (the stand-in drops the first
-  // sends; the client sends again after its wait), then the main page's Back, which opens the hub. Returns the
+  // The store requests sent so far, in order.
+  std::vector<std::string> StoreRequests() const {
+    std::vector<std::string> guids;
+    for (const auto& sent : net->sentPackets)
+      if (sent.proto == LOGIC_MSG_C2L_STORE_INIT) guids.push_back(sent.guid);
+    return guids;
+  }
+  // The exploration screen's shop control with the store's answer held back (the stand-in drops the first
+  // send; the client sends again after its wait), then the main page's Back, which opens the hub. Returns the
   // op id of the shop's own request.
   std::string ShopFromExplorationThenBack() {
-    // The goods not in yet (the login's store request crossed the mall's): the shop must ask for them.
+    // The login's own store request answered first: while it is out the screen's ask would share it, and its
+    // answer would open the shop at once.
+    for (const std::string& login : StoreRequests())
+      EXPECT_TRUE(Pump([&] { return Answered(login); })) << "the login's store answer comes";
+    driver.Step();
+    // The goods not in yet: the shop must ask for them.
     manager->shoppingInfos.clear();
     auto* explore = ViewMgr::ShowView<ui::ExploreView>(std::any(VModel::New<ExploreViewModel>()));
     EXPECT_NE(explore, nullptr);
     if (!explore || !explore->btnShop) return "";
     driver.Step();
-    // The main page's refresh and the shop each ask.
-    standIn->logic.script().Drop(LOGIC_MSG_C2L_STORE_INIT, 2);
+    // The main page's refresh and the shop both ask for the list: one request goes, and they share its answer.
+    const size_t before = StoreRequests().size();
+    standIn->logic.script().Drop(LOGIC_MSG_C2L_STORE_INIT, 1);
     explore->btnShop->Press();
     view = ViewMgr::GetView<PublicOpinionView>();
     EXPECT_TRUE(view && view->gameObject()->activeInHierarchy());
-    std::string guid;
-    for (const auto& sent : net->sentPackets)
-      if (sent.proto == LOGIC_MSG_C2L_STORE_INIT) guid = sent.guid;
+    const std::vector<std::string> sent = StoreRequests();
+    EXPECT_EQ(sent.size(), before + 1) << "the showing and the tap ask once";
+    const std::string guid = sent.size() > before ? sent.back() : "";
     EXPECT_FALSE(guid.empty());
     driver.Step();
     EXPECT_FALSE(Answered(guid));

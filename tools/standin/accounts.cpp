@@ -340,6 +340,65 @@ std::string NoPlainFile(const std::string& path) {
 
 std::string Digest(const std::string& text) { return engine::crypto::Sha256Hex(text); }
 
+json JsonOf(const AnsweredRequest& record) {
+  json messages = json::array();
+  for (const AnsweredRequest::Message& m : record.messages) {
+    json message = {{"id", m.id}, {"body", engine::crypto::Base64Encode(m.body)}};
+    if (m.push) message["push"] = true;
+    messages.push_back(std::move(message));
+  }
+  return {{"op", record.opId}, {"request", record.requestId}, {"digest", record.digest}, {"answer", messages}};
+}
+
+// A record on file as it was written; an entry that is not (edited, cut short) is passed over: it costs at most
+// a copy acted on again, never the accounts.
+std::optional<AnsweredRequest> AnsweredOf(const json& entry) {
+  const auto text = [&](const json& in, const char* key) -> const json* {
+    const auto it = in.find(key);
+    return it != in.end() && it->is_string() ? &*it : nullptr;
+  };
+  const auto number = [&](const json& in, const char* key) -> std::optional<int> {
+    const auto it = in.find(key);
+    if (it == in.end() || !it->is_number_integer()) return std::nullopt;
+    const int64_t value = it->get<int64_t>();
+    if (value < 0 || value > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(value);
+  };
+  if (!entry.is_object()) return std::nullopt;
+  const json* op = text(entry, "op");
+  const json* digest = text(entry, "digest");
+  const std::optional<int> request = number(entry, "request");
+  const auto answer = entry.find("answer");
+  if (!op || op->get_ref<const std::string&>().empty() || !digest || !request || answer == entry.end() ||
+      !answer->is_array())
+    return std::nullopt;
+  AnsweredRequest record{op->get<std::string>(), *request, digest->get<std::string>(), {}};
+  for (const json& m : *answer) {
+    if (!m.is_object()) return std::nullopt;
+    const std::optional<int> id = number(m, "id");
+    const json* body = text(m, "body");
+    const auto push = m.find("push");
+    if (!id || !body || (push != m.end() && !push->is_boolean())) return std::nullopt;
+    AnsweredRequest::Message message{*id, {}, push != m.end() && push->get<bool>()};
+    try {
+      message.body = engine::crypto::Base64Decode(body->get_ref<const std::string&>());
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+    record.messages.push_back(std::move(message));
+  }
+  return record;
+}
+
+size_t BytesOf(const AnsweredRequest& record) {
+  size_t bytes = record.opId.size();
+  for (const AnsweredRequest::Message& m : record.messages) bytes += m.body.size();
+  return bytes;
+}
+
+// This thread's open transactions, innermost first (through their outer_).
+thread_local AccountStore::Held* tHeld = nullptr;
+
 }  // namespace
 
 FileLock::~FileLock() {
@@ -453,6 +512,9 @@ void AccountStore::Load() {
         account.player = CheckedPlayerState(a["player"], account.name);
       }
       account.resident = state::Flag(a, "resident");
+      if (const auto kept = a.find("answered"); kept != a.end() && kept->is_array())
+        for (const json& entry : *kept)
+          if (std::optional<AnsweredRequest> record = AnsweredOf(entry)) Remember(account, *record);
       if (accounts_.count(account.name)) throw std::runtime_error("the name " + account.name + " is there twice");
       for (const auto& [name, other] : accounts_)
         if (other.id == account.id)
@@ -472,7 +534,7 @@ std::optional<Account> AccountStore::Find(const std::string& name) const {
   std::lock_guard lock(mutex_);
   auto it = accounts_.find(name);
   if (it == accounts_.end() || it->second.resident) return std::nullopt;
-  return it->second;
+  return Seen(it->second);
 }
 
 bool AccountStore::Add(const std::string& name, const game::BigInt& salt, const game::BigInt& verifier) {
@@ -517,6 +579,7 @@ bool AccountStore::AddResident(uint32_t id, const std::string& name, const std::
 
 bool AccountStore::SetPlayer(const std::string& name, const std::string& player) {
   const std::string kept = CheckedPlayerState(ParseBounded(player, "the player's state of " + name), name);
+  const std::unique_lock writing = Writing();
   std::lock_guard lock(mutex_);
   auto it = accounts_.find(name);
   if (it == accounts_.end()) return false;
@@ -545,14 +608,20 @@ Kept AccountStore::Update(uint32_t id, const std::function<bool(json& player)>& 
 }
 
 Kept AccountStore::UpdateAmong(uint32_t id, const std::function<bool(json& player, const OtherPlayers& others)>& change) {
+  Held* held = HeldHere();
+  std::unique_lock<std::mutex> writing;
+  if (!held) writing = Writing();
+  else if (!held->write_.owns_lock()) held->write_ = std::unique_lock(write_);
   std::lock_guard lock(mutex_);
   auto it = std::find_if(accounts_.begin(), accounts_.end(), [&](const auto& a) { return a.second.id == id; });
   if (it == accounts_.end()) return Kept::Unchanged;
-  json player = it->second.player.empty() ? json::object() : json::parse(it->second.player);
+  const std::string& was = StateOf(it->second);
+  json player = was.empty() ? json::object() : json::parse(was);
   const OtherPlayers others = [&](const std::function<void(const json&)>& visit) {
     for (const auto& [name, account] : accounts_) {
-      if (account.id == id || account.player.empty()) continue;
-      const json state = json::parse(account.player, nullptr, false);
+      const std::string& theirs = StateOf(account);
+      if (account.id == id || theirs.empty()) continue;
+      const json state = json::parse(theirs, nullptr, false);
       if (state.is_object()) visit(state);
     }
   };
@@ -564,13 +633,18 @@ Kept AccountStore::UpdateAmong(uint32_t id, const std::function<bool(json& playe
 }
 
 Kept AccountStore::UpdateEach(const std::vector<uint32_t>& ids, const std::function<bool(uint32_t id, json& player)>& change) {
+  Held* held = HeldHere();
+  std::unique_lock<std::mutex> writing;
+  if (!held) writing = Writing();
+  else if (!held->write_.owns_lock()) held->write_ = std::unique_lock(write_);
   std::lock_guard lock(mutex_);
   std::vector<std::pair<Account*, json>> changes;
   for (uint32_t id : ids) {
     auto it = std::find_if(accounts_.begin(), accounts_.end(), [&](const auto& a) { return a.second.id == id; });
     if (it == accounts_.end() || std::any_of(changes.begin(), changes.end(), [&](const auto& c) { return c.first == &it->second; }))
       continue;
-    json player = it->second.player.empty() ? json::object() : json::parse(it->second.player);
+    const std::string& was = StateOf(it->second);
+    json player = was.empty() ? json::object() : json::parse(was);
     if (change(id, player)) changes.emplace_back(&it->second, std::move(player));
   }
   return Saved(std::move(changes));
@@ -578,11 +652,23 @@ Kept AccountStore::UpdateEach(const std::vector<uint32_t>& ids, const std::funct
 
 Kept AccountStore::Saved(std::vector<std::pair<Account*, json>> changes) {
   std::vector<std::pair<Account*, std::string>> kept;
+  Held* held = HeldHere();
   try {
     for (auto& [account, player] : changes) kept.emplace_back(account, CheckedPlayerState(player, account->name));
   } catch (const AccountFileError& e) {
     engine::console::Error("logicStandIn: " + std::string(e.what()));
+    if (held) held->lost_ = true;
     return Kept::Lost;
+  }
+  if (held) {
+    // Staged, every one or none: the request's answer decides whether they are kept.
+    bool changed = false;
+    for (auto& [account, player] : kept) {
+      if (StateOf(*account) == player) continue;
+      held->staged_[account->id] = std::move(player);
+      changed = true;
+    }
+    return changed ? Kept::Changed : Kept::Unchanged;
   }
   try {
     return Keep(std::move(kept)) ? Kept::Changed : Kept::Unchanged;
@@ -614,7 +700,7 @@ void AccountStore::Journaled(const Account& account, const std::string& before) 
 std::optional<Account> AccountStore::FindById(uint32_t id) const {
   std::lock_guard lock(mutex_);
   for (const auto& [name, account] : accounts_)
-    if (account.id == id) return account;
+    if (account.id == id) return Seen(account);
   return std::nullopt;
 }
 
@@ -626,7 +712,7 @@ json AccountStore::PlayerOf(uint32_t id) const {
 std::vector<Account> AccountStore::All() const {
   std::lock_guard lock(mutex_);
   std::vector<Account> all;
-  for (const auto& [name, account] : accounts_) all.push_back(account);
+  for (const auto& [name, account] : accounts_) all.push_back(Seen(account));
   return all;
 }
 
@@ -667,6 +753,11 @@ void AccountStore::Save() {
                   {"guid", a.guid}};
     if (!a.player.empty()) entry["player"] = json::parse(a.player);
     if (a.resident) entry["resident"] = true;
+    if (!a.answered.empty()) {
+      json kept = json::array();
+      for (const AnsweredRequest& record : a.answered) kept.push_back(JsonOf(record));
+      entry["answered"] = std::move(kept);
+    }
     list.push_back(std::move(entry));
   }
   const std::string text = json{{"accounts", list}}.dump(2) + '\n';
@@ -736,6 +827,130 @@ AccountStore::~AccountStore() {
 }
 
 std::string AccountStore::LostWhy() const { return lost_ ? lostWhy_ : std::string(); }
+
+const std::string& AccountStore::StateOf(const Account& account) const {
+  if (const Held* held = HeldHere())
+    if (auto it = held->staged_.find(account.id); it != held->staged_.end()) return it->second;
+  return account.player;
+}
+
+Account AccountStore::Seen(const Account& account) const {
+  Account seen = account;
+  seen.player = StateOf(account);
+  return seen;
+}
+
+AccountStore::Held* AccountStore::HeldHere() const {
+  for (Held* held = tHeld; held; held = held->outer_)
+    if (&held->store_ == this) return held;
+  return nullptr;
+}
+
+std::unique_lock<std::mutex> AccountStore::Writing() {
+  if (const Held* held = HeldHere(); held && held->write_.owns_lock()) return {};
+  return std::unique_lock(write_);
+}
+
+void AccountStore::Remember(Account& account, const AnsweredRequest& record) {
+  account.answered.push_back(record);
+  size_t bytes = 0;
+  for (const AnsweredRequest& r : account.answered) bytes += BytesOf(r);
+  size_t drop = account.answered.size() > kAnsweredKept ? account.answered.size() - kAnsweredKept : 0;
+  for (size_t i = 0; i < drop; ++i) bytes -= BytesOf(account.answered[i]);
+  while (bytes > kAnsweredBytes && drop + 1 < account.answered.size()) bytes -= BytesOf(account.answered[drop++]);
+  account.answered.erase(account.answered.begin(), account.answered.begin() + static_cast<std::ptrdiff_t>(drop));
+}
+
+std::string AccountStore::BodyDigest(const std::string& body) { return Digest(body); }
+
+std::optional<AnsweredRequest> AccountStore::AnsweredFor(uint32_t id, const std::string& opId, int requestId,
+                                                         const std::string& body) const {
+  if (opId.empty()) return std::nullopt;
+  const std::string digest = Digest(body);
+  std::lock_guard lock(mutex_);
+  for (const auto& [name, account] : accounts_) {
+    if (account.id != id) continue;
+    for (auto it = account.answered.rbegin(); it != account.answered.rend(); ++it)
+      if (it->opId == opId && it->requestId == requestId && it->digest == digest) return *it;
+    break;
+  }
+  return std::nullopt;
+}
+
+AccountStore::Held::Held(AccountStore& store, uint32_t accountId) : store_(store), accountId_(accountId), outer_(tHeld) {
+  tHeld = this;
+}
+
+AccountStore::Held::~Held() {
+  Drop(nullptr);
+  tHeld = outer_;
+  if (undone_)
+    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) (*it)();
+}
+
+void AccountStore::OnUndone(std::function<void()> undo) {
+  if (Held* held = HeldHere()) held->undo_.push_back(std::move(undo));
+}
+
+Kept AccountStore::Held::Commit(const AnsweredRequest* record) {
+  AccountStore& s = store_;
+  std::vector<std::pair<Account*, std::string>> before;
+  Kept kept = Kept::Unchanged;
+  {
+    std::lock_guard lock(s.mutex_);
+    for (auto& [id, player] : staged_) {
+      auto it = std::find_if(s.accounts_.begin(), s.accounts_.end(), [&](const auto& a) { return a.second.id == id; });
+      if (it != s.accounts_.end() && it->second.player != player)
+        before.emplace_back(&it->second, std::exchange(it->second.player, std::move(player)));
+    }
+    staged_.clear();
+    if (!before.empty()) {
+      Account* mine = nullptr;
+      for (auto& [name, account] : s.accounts_)
+        if (account.id == accountId_) mine = &account;
+      std::vector<AnsweredRequest> had;
+      if (record && mine) {
+        had = mine->answered;
+        Remember(*mine, *record);
+      }
+      // The change and its record in one write: a copy after a crash finds both or neither.
+      const auto undo = [&] {
+        for (auto& [account, was] : before) account->player = std::move(was);
+        if (record && mine) mine->answered = std::move(had);
+      };
+      try {
+        s.Save();
+        kept = Kept::Changed;
+      } catch (const AccountWriteError&) {
+        undo();  // said by Save
+        kept = Kept::Lost;
+        undone_ = true;
+      } catch (...) {
+        undo();
+        undone_ = true;
+        write_ = {};
+        throw;
+      }
+      if (kept == Kept::Changed)
+        for (const auto& [account, was] : before) s.Journaled(*account, was);
+    }
+  }
+  if (kept != Kept::Lost) undo_.clear();
+  write_ = {};
+  return kept;
+}
+
+void AccountStore::Held::Drop(const AnsweredRequest* record) {
+  if (record || !staged_.empty()) {
+    std::lock_guard lock(store_.mutex_);
+    undone_ = undone_ || !staged_.empty();
+    staged_.clear();
+    if (record)
+      for (auto& [name, account] : store_.accounts_)
+        if (account.id == accountId_) Remember(account, *record);
+  }
+  write_ = {};
+}
 
 void SessionStore::Put(uint32_t accountId, Session session) {
   std::lock_guard lock(mutex_);

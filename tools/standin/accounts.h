@@ -57,6 +57,20 @@ enum class [[nodiscard]] Kept {
 // Each account's player state but the one an update changes, visited one by one (read only).
 using OtherPlayers = std::function<void(const std::function<void(const nlohmann::json& player)>& visit)>;
 
+// One request the logic server acted on, kept with the account so that a copy of it (the client's resend under
+// the same op id, on any connection, before or after a restart) is answered alike and changes nothing.
+struct AnsweredRequest {
+  struct Message {
+    int id = 0;
+    std::string body;
+    bool push = false;
+  };
+  std::string opId;
+  int requestId = 0;
+  std::string digest;             // SHA-256 of the request's body: only an exact copy is one
+  std::vector<Message> messages;  // its answer in order; empty for a plain send
+};
+
 struct Account {
   std::string name;
   game::BigInt salt;
@@ -69,6 +83,9 @@ struct Account {
   std::string player;
   // One of the stand-in's own players: found, befriended and liked like any other, but never logged on to.
   bool resident = false;
+  // The requests acted on last, oldest first (AccountStore::kAnsweredKept of them, their bodies within
+  // kAnsweredBytes, the newest always kept).
+  std::vector<AnsweredRequest> answered;
 };
 
 // The server's record of a run, kept beside the accounts: one JSON object a line, appended as things happen
@@ -152,6 +169,53 @@ class FileLock {
 
 class AccountStore {
  public:
+  static constexpr size_t kAnsweredKept = 64;
+  static constexpr size_t kAnsweredBytes = 256 * 1024;
+
+  // A request's changes held until its answer is known (RAII, on the thread that handles the request): while
+  // it is open, this thread's Update, UpdateAmong and UpdateEach stage the new states (checked as a write
+  // would check them: a state the store does not keep is Lost at once) and the store's reads on this thread
+  // see them. Its first staged change takes the store's write lock, held until Commit or Drop, so that no
+  // other change comes between what it read and what it keeps; every change outside a transaction takes the
+  // lock for its own length. What is still staged when it ends is dropped (the request failed).
+  class Held {
+   public:
+    Held(AccountStore& store, uint32_t accountId);
+    ~Held();
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    // The staged states kept in one write with `record` (none: the states alone), recorded for the
+    // transaction's account; Unchanged when nothing was staged and there is no record, Lost when the write
+    // failed (every state and the record as they were).
+    Kept Commit(const AnsweredRequest* record);
+    // The staged states let go; `record` (a refusal's) kept in memory beside the account's others, on file
+    // with its next write.
+    void Drop(const AnsweredRequest* record);
+    bool Staged() const { return !staged_.empty(); }
+    // A staged update came back Lost: the request's answer is a refusal that is no answer to keep.
+    bool LostOne() const { return lost_; }
+
+   private:
+    friend class AccountStore;
+    AccountStore& store_;
+    uint32_t accountId_;
+    Held* outer_;
+    std::unique_lock<std::mutex> write_;
+    std::map<uint32_t, std::string> staged_;  // by account id, each state as the store would keep it
+    bool lost_ = false;
+    std::vector<std::function<void()>> undo_;  // of what is staged
+    bool undone_ = false;                      // something staged was dropped or lost
+  };
+  // For what a caller keeps beside a change it made on this thread (a cache of the states): `undo` runs as the
+  // transaction ends, outside the caller's locks, if the change was dropped or lost. At once when there is no
+  // transaction: the change is kept or lost as it returns.
+  void OnUndone(std::function<void()> undo);
+  // The answer kept for a copy of (opId, requestId, body) of account `id`, if one is.
+  std::optional<AnsweredRequest> AnsweredFor(uint32_t id, const std::string& opId, int requestId,
+                                             const std::string& body) const;
+  // The digest AnsweredRequest keeps of a request's body.
+  static std::string BodyDigest(const std::string& body);
+
   // Empty path: in memory only. Otherwise loads the file if it exists, holds it for the store's life (a second
   // store on it, in this process or another, throws AccountFileError saying so: each would rewrite the file
   // from its own accounts), and rewrites it after each registration. The file is the one the path leads to: a
@@ -242,7 +306,17 @@ class AccountStore {
   // the write failed (Save has said why).
   Kept Saved(std::vector<std::pair<Account*, nlohmann::json>> changes);
   void Journaled(const Account& account, const std::string& before) const;
+  // The account's state as this thread sees it: its transaction's staged one, else the kept one.
+  const std::string& StateOf(const Account& account) const;
+  Account Seen(const Account& account) const;
+  // This thread's open transaction on this store (null: none).
+  Held* HeldHere() const;
+  // Takes the write lock for a change outside a transaction (none when this thread's transaction has it: it is
+  // never taken twice on one thread).
+  std::unique_lock<std::mutex> Writing();
+  static void Remember(Account& account, const AnsweredRequest& record);
   Journal* journal_ = nullptr;
+  std::mutex write_;  // before mutex_
   std::string path_, what_;
   FileLock lock_;
   OnFile onFile_;

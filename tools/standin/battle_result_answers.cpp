@@ -48,6 +48,14 @@ void Add(google::protobuf::RepeatedPtrField<PTGameElement>& list, GameElementTyp
   e->set_ncount(count);
 }
 
+// The bytes each run of a daily stage's sweep paying `coin` gold takes in its answer.
+size_t DailyRunBytes(int coin) {
+  l2c_daily_result run;
+  auto* drop = run.add_npc_element();
+  if (coin > 0) Add(*drop->mutable_reward(), GAME_ELE_T_COIN, 0, coin);
+  return run.ByteSizeLong() + 2;
+}
+
 }  // namespace
 
 // ---- The main story's stages, kept in the account's "stages" (each stage's record as l2c_story_upd has it,
@@ -815,14 +823,18 @@ bool LogicServer::AnswerSweep(Connection& connection, const Envelope& envelope, 
         fault = "too few attempts left today";
         return false;
       }
+      // The runs' answer is known before anything is spent: one over a frame is refused and changes nothing.
+      l2c_story_reward run;
+      if (row->coin > 0) Add(*run.mutable_elements(), GAME_ELE_T_COIN, 0, row->coin);
+      if (!FitsFrame((run.ByteSizeLong() + 2) * static_cast<size_t>(request.times()))) {
+        fault = std::to_string(request.times()) + " runs, an answer over a frame";
+        return false;
+      }
       if (!Pay(player, GAME_ELE_T_VITALITY, int64_t{row->cost} * request.times())) {
         fault = "too little vitality";
         return false;
       }
-      for (int i = 0; i < request.times(); ++i) {
-        l2c_story_reward* run = runs.add_elements();
-        if (row->coin > 0) Add(*run->mutable_elements(), GAME_ELE_T_COIN, 0, row->coin);
-      }
+      for (int i = 0; i < request.times(); ++i) *runs.add_elements() = run;
       Gain(player, GAME_ELE_T_COIN, int64_t{row->coin} * request.times());
       json& kept = stages[std::to_string(stageId)];
       if (row->dailyLimit > 0) kept["combateResult"]["limit"] = left - request.times();
@@ -1256,6 +1268,9 @@ bool LogicServer::AnswerDaily(Connection& connection, const Envelope& envelope, 
           else if (sweep && (!DailyPassed(daily, id) || state::IntsField(daily["stages"][key], "starnum").size() < 3))
             fault = "not passed with three stars";
           else if (KindLeft(daily, row->kind) < runs) fault = "too few attempts left today";
+          // The runs' answer is known before anything is spent: one over a frame is refused, nothing spent.
+          else if (!FitsFrame(DailyRunBytes(row->coin) * static_cast<size_t>(runs)))
+            fault = std::to_string(runs) + " runs, an answer over a frame";
           else if (!Pay(player, GAME_ELE_T_VITALITY, int64_t{row->cost} * runs)) fault = "too little vitality";
           if (!fault.empty()) return false;
           const int left = KindLeft(daily, row->kind) - runs;

@@ -103,6 +103,12 @@ l2c_daily_task_init KeptDaily(const json& kept) {
   l2c_daily_task_init tasks;
   ReadEach(kept, "task", "taskId", *tasks.mutable_task(), state::InTable("DailyQuest"));
   tasks.set_active_num(state::Field(kept, "activeNum", 0, 0));
+  // Boxes taken that cannot be read are every box: none is paid a second time.
+  if (state::UnreadList(kept, "activeValueReward")) {
+    for (const json* row : tables::Rows("DailyActiveValueReward"))
+      tasks.add_active_value_reward(static_cast<int>(tables::Number(row, "Id")));
+    return tasks;
+  }
   for (int box : state::IntsField(kept, "activeValueReward"))
     if (tables::Row("DailyActiveValueReward", box)) tasks.add_active_value_reward(box);
   return tasks;
@@ -567,9 +573,10 @@ Outcome Mails(Claim<Replies>& c) {
   const auto pages = c.Listing(LOGIC_MSG_C2L_MAIL_INIT);
   if (player.contains("mails")) {
     ReadEach(player, "mails", "id", *box.mutable_mails());
-    // Each attachment once, by its kind and id: a file's repeat pays no second time.
+    // Each attachment once, by its kind and id: a file's repeat pays no second time, and what cannot be paid
+    // is neither listed nor kept.
     for (auto& m : *box.mutable_mails())
-      state::KeepRewardsOnce(*m.mutable_attachment());
+      state::KeepPayable(*m.mutable_attachment());
   } else {
     if (pages.empty()) return Outcome::Pass;
     for (const auto& reply : pages) {

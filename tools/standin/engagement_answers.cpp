@@ -67,33 +67,87 @@ json* Book(json& player) {
 // The fates the account has claimed, each once.
 std::vector<int> Claimed(const json& book) { return state::Ints(book["fates"], state::InTable("Destiny")); }
 
-// The account's record of date `id`: the one kept under its id or, where a key names no date plainly ("020101",
-// "20101 "), the first that names the date itself; null when none does. A record filed under another spelling
-// is its date's all the same, so that the date neither opens nor pays its first finish again.
-json* DateRecord(json& book, int id) {
-  json& dates = book["dates"];
-  if (const auto it = dates.find(std::to_string(id)); it != dates.end() && it->is_object()) return &*it;
-  for (auto it = dates.begin(); it != dates.end(); ++it)
-    if (state::KeyId(it.key()) == 0 && it->is_object() && state::IsId(*it, "id", id)) return &*it;
-  return nullptr;
-}
-
-// The date a record of the dates is: its key, or the date it names where its key names none plainly.
-int DateOf(const std::string& key, const json& record) {
-  const int id = state::KeyId(key);
-  return id != 0 ? id : static_cast<int>(state::IdField(record, "id", state::Within(1, state::kMost)));
-}
-
 l2c_engagement_upd RecordOf(const json& record) {
   l2c_engagement_upd upd;
   if (!state::ReadMessage(record, upd)) upd.Clear();
   return upd;
 }
 
-int StateOf(json& book, int id) {
-  json* record = DateRecord(book, id);
-  return record ? RecordOf(*record).state() : -1;
-}
+// The account's date records, indexed once per answer: each date by every record that names it, by its key
+// (the date's id as it is written) or by the id it holds, read as the record's other fields are ("20101" and
+// 20101.0 name 20101). A record filed under another spelling, or under one date's key with another's id, is
+// the date's all the same (a record may so name two), and one under its key that cannot be read is a finished
+// one's, so that no date opens or pays its first finish again.
+class Dates {
+ public:
+  explicit Dates(json& book) : dates_(book["dates"]) {
+    for (auto it = dates_.begin(); it != dates_.end(); ++it) {
+      const int byKey = state::KeyId(it.key());
+      if (byKey > 0 && !it->is_null()) named_[byKey].byKey = &*it;
+      if (!it->is_object()) continue;
+      if (const int byId = RecordOf(*it).id(); byId > 0 && byId != byKey) named_[byId].byId.push_back(&*it);
+    }
+  }
+
+  // The record date `id` is found by, the one its answers change: the one under its key, else the first in
+  // key order that holds its id; null when none names it.
+  json* Record(int id) {
+    const auto it = named_.find(id);
+    if (it == named_.end()) return nullptr;
+    return it->second.byKey ? it->second.byKey : it->second.byId.front();
+  }
+
+  // Date `id` as its record holds it, with the furthest state and every choice unlocked of any record that
+  // names it: finished when one says so. Blank for a date none names.
+  l2c_engagement_upd Read(int id) {
+    json* record = Record(id);
+    if (!record) return l2c_engagement_upd();
+    l2c_engagement_upd upd = RecordOf(*record);
+    // One that cannot be read is no new date's: finished, its first finish paid.
+    if (!record->is_object()) {
+      upd.set_id(id);
+      upd.set_state(ENGA_FINISHED);
+    }
+    for (const json* other : named_[id].byId) {
+      if (other == record) continue;
+      const l2c_engagement_upd more = RecordOf(*other);
+      if (more.state() > upd.state()) upd.set_state(more.state());
+      for (int node : more.unlock_nodes()) upd.add_unlock_nodes(node);
+    }
+    state::KeepOnce(*upd.mutable_unlock_nodes(), [](int node) { return node; }, nullptr);
+    return upd;
+  }
+
+  // The date's state; -1 when no record names it.
+  int StateOf(int id) { return Record(id) ? Read(id).state() : -1; }
+
+  // Every date a record names, in id order.
+  std::vector<int> Named() const {
+    std::vector<int> ids;
+    for (const auto& [id, records] : named_) ids.push_back(id);
+    return ids;
+  }
+
+  // A new record of date `id`, just opened.
+  json& Open(int id) {
+    l2c_engagement_upd record;
+    record.set_id(id);
+    record.set_state(ENGA_NULL);
+    record.set_unlock_time(state::Now());
+    json& kept = dates_[std::to_string(id)];
+    kept = state::WriteMessage(record);
+    named_[id].byKey = &kept;
+    return kept;
+  }
+
+ private:
+  struct Names {
+    json* byKey = nullptr;
+    std::vector<json*> byId;
+  };
+  json& dates_;
+  std::map<int, Names> named_;
+};
 
 // The favour level a total of favour reaches: the FavorabilityExp row (in Level order) whose Exp it is still
 // filling; the table's top level once it has filled them all, and never above the constant MaxFavorLevel.
@@ -120,7 +174,7 @@ bool StagePassed(const json& player, int stage) {
 
 // Whether the account meets one condition; `kind` numbers as UnlockType does (1 stage passed, 2 favour, 3
 // outfit stars, 4 player level, 5 date finished, 6 stage entered, 7 date entered, 8 outfit held).
-bool Meets(json& player, json& book, int kind, int a, int b) {
+bool Meets(json& player, Dates& dates, int kind, int a, int b) {
   auto favour = [&](int role) {
     json* c = state::CharacterEntry(player, role);
     return c ? std::max(1, state::CharacterRecord(*c).favourite()) : 0;
@@ -134,12 +188,12 @@ bool Meets(json& player, json& book, int kind, int a, int b) {
       json* own = state::CharacterEntry(player, kPlayerCharacter);
       return own && state::CharacterRecord(*own).level() >= a;
     }
-    case 5: return StateOf(book, a) >= ENGA_FINISHED;
+    case 5: return dates.StateOf(a) >= ENGA_FINISHED;
     case 6: {
       const std::string key = std::to_string(a);
       return player.contains("stages") && player["stages"].is_object() && player["stages"].contains(key);
     }
-    case 7: return StateOf(book, a) >= ENGA_ACCESSED;
+    case 7: return dates.StateOf(a) >= ENGA_ACCESSED;
     case 8: return outfit(a) && state::Field(*outfit(a), "count", 0, 0) > 0;
     default: return false;
   }
@@ -147,7 +201,7 @@ bool Meets(json& player, json& book, int kind, int a, int b) {
 
 // The advance conditions of a date row ("kind_values" joined by '&'; the first of each kind counts): 1 a stage
 // passed, 2 a role's favour level, 4 the player's level, 5 a date finished.
-bool AdvanceHolds(json& player, json& book, const json* row) {
+bool AdvanceHolds(json& player, Dates& dates, const json* row) {
   std::vector<int> seen;
   for (const std::string& condition : tables::Split(tables::Text(row, "MainStageId"), '&')) {
     std::vector<std::string> parts = tables::Split(condition, '_');
@@ -158,10 +212,10 @@ bool AdvanceHolds(json& player, json& book, const json* row) {
     auto a = Int(parts[1]);
     auto b = parts.size() > 2 ? Int(parts[2]) : std::optional<int>(0);
     if (!a || !b) return false;
-    if (*kind == 1 && !Meets(player, book, 1, *a, 0)) return false;
-    if (*kind == 2 && !Meets(player, book, 2, *a, *b)) return false;
-    if (*kind == 4 && !Meets(player, book, 4, *a, 0)) return false;
-    if (*kind == 5 && !Meets(player, book, 5, *a, 0)) return false;
+    if (*kind == 1 && !Meets(player, dates, 1, *a, 0)) return false;
+    if (*kind == 2 && !Meets(player, dates, 2, *a, *b)) return false;
+    if (*kind == 4 && !Meets(player, dates, 4, *a, 0)) return false;
+    if (*kind == 5 && !Meets(player, dates, 5, *a, 0)) return false;
   }
   return true;
 }
@@ -211,22 +265,12 @@ bool RoleHeld(json& player, const json* row) {
 }
 
 // Whether the date opens by itself now: its role held, its conditions met, and not one that is only bought.
-bool OpensNow(json& player, json& book, const json* row) {
+bool OpensNow(json& player, Dates& dates, const json* row) {
   const auto limit = LimitOf(row);
-  if (!RoleHeld(player, row) || (limit.empty() && !ItemCost(row).empty()) || !AdvanceHolds(player, book, row))
+  if (!RoleHeld(player, row) || (limit.empty() && !ItemCost(row).empty()) || !AdvanceHolds(player, dates, row))
     return false;
   if (limit.empty()) return true;
-  return std::any_of(limit.begin(), limit.end(), [&](const auto& c) { return Meets(player, book, c[0], c[1], c[2]); });
-}
-
-json& Open(json& book, int id) {
-  l2c_engagement_upd record;
-  record.set_id(id);
-  record.set_state(ENGA_NULL);
-  record.set_unlock_time(state::Now());
-  json& kept = book["dates"][std::to_string(id)];
-  kept = state::WriteMessage(record);
-  return kept;
+  return std::any_of(limit.begin(), limit.end(), [&](const auto& c) { return Meets(player, dates, c[0], c[1], c[2]); });
 }
 
 // Whether a date row's advance conditions name `date` as the one to finish first.
@@ -240,13 +284,13 @@ bool AfterDate(const json* row, int date) {
 
 // Opens the dates of `role` that have come due, or with `role` 0 those that wait for `front` to be finished;
 // their records.
-std::vector<l2c_engagement_upd> OpenDue(json& player, json& book, int role, int front = 0) {
+std::vector<l2c_engagement_upd> OpenDue(json& player, Dates& dates, int role, int front = 0) {
   std::vector<l2c_engagement_upd> opened;
   for (const json* row : tables::Rows("Engagement")) {
     const int id = static_cast<int>(tables::Number(row, "Id"));
     const bool asked = role != 0 ? tables::Number(row, "RoleId") == role : AfterDate(row, front);
-    if (!asked || DateRecord(book, id) || !OpensNow(player, book, row)) continue;
-    opened.push_back(RecordOf(Open(book, id)));
+    if (!asked || dates.Record(id) || !OpensNow(player, dates, row)) continue;
+    opened.push_back(RecordOf(dates.Open(id)));
   }
   return opened;
 }
@@ -329,6 +373,7 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
       return false;
     }
     json& book = *found;
+    Dates dates(book);
     state::Purse purse(player, name);
     bool changed = false;
     auto unhandled = [&] {
@@ -351,15 +396,13 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
       case LOGIC_MSG_C2L_ENGAGEMENT_INIT: {
         c2l_engagement_init request;
         if (!request.ParseFromString(envelope.msg)) return unhandled();
-        const bool opened = request.role() > 0 && !OpenDue(player, book, request.role()).empty();
+        const bool opened = request.role() > 0 && !OpenDue(player, dates, request.role()).empty();
         std::vector<l2c_engagement_upd> records;
-        for (auto it = book["dates"].begin(); it != book["dates"].end(); ++it) {
-          // Each date once, as the answers find it: a record under another date's key or of a date no table
-          // holds is none.
-          const int id = DateOf(it.key(), *it);
+        for (const int id : dates.Named()) {
+          // Each date once, as the answers find it; a date no table holds is none.
           const json* row = tables::Row("Engagement", id);
-          if (!row || DateRecord(book, id) != &*it || tables::Number(row, "RoleId") != request.role()) continue;
-          l2c_engagement_upd upd = RecordOf(*it);
+          if (!row || tables::Number(row, "RoleId") != request.role()) continue;
+          l2c_engagement_upd upd = dates.Read(id);
           upd.set_id(id);
           const auto choice = [&](int64_t node) {
             return ChoiceRow(upd.id(), static_cast<int>(node)) != nullptr;
@@ -396,16 +439,16 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
         };
         const json* row = tables::Row("Engagement", request.id());
         if (!row) return ignore("not one");
-        if (DateRecord(book, request.id())) return ignore("open already");
+        if (dates.Record(request.id())) return ignore("open already");
         const auto cost = ItemCost(row);
         if (cost.empty()) return ignore("not one bought");
         const auto& ele = request.ele();
         if (ele.etype() != GAME_ELE_T_ITEM || ele.nid() != cost[0].id || ele.ncount() != cost[0].count)
           return ignore("with a price that is not its own");
-        if (!RoleHeld(player, row) || !AdvanceHolds(player, book, row)) return ignore("its conditions not met");
+        if (!RoleHeld(player, row) || !AdvanceHolds(player, dates, row)) return ignore("its conditions not met");
         if (!purse.Take(cost)) return ignore("its price not held");
         pushPurse();
-        push(LOGIC_MSG_L2C_ENGAGEMENT_UPD, RecordOf(Open(book, request.id())).SerializeAsString());
+        push(LOGIC_MSG_L2C_ENGAGEMENT_UPD, RecordOf(dates.Open(request.id())).SerializeAsString());
         keep();
         return changed;
       }
@@ -417,10 +460,10 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
         const json* row = tables::Row("Engagement", id);
         if (!row) return refuse(what + ", not one,");
         // A date whose conditions came due since the role's list was sent opens now.
-        json* record = DateRecord(book, id);
-        if (!record && OpensNow(player, book, row)) record = &Open(book, id);
+        json* record = dates.Record(id);
+        if (!record && OpensNow(player, dates, row)) record = &dates.Open(id);
         if (!record) return refuse(what + ", not open,");
-        l2c_engagement_upd upd = RecordOf(*record);
+        l2c_engagement_upd upd = dates.Read(id);
         const int64_t cost = tables::Number(row, "Cost");
         const bool paysVitality = tables::Number(row, "Type") == 1 || upd.state() < ENGA_FINISHED;
         if (paysVitality && cost > 0 && !purse.Take({{GAME_ELE_T_VITALITY, 0, cost}}))
@@ -500,9 +543,9 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
             given.erase(it);
           }
         }
-        json* record = DateRecord(book, id);
+        json* record = dates.Record(id);
         if (!record) return refuse(what + ", not open,");
-        l2c_engagement_upd upd = RecordOf(*record);
+        l2c_engagement_upd upd = dates.Read(id);
         // The nodes reached are marks of the date's story; the record's own, sent back, are no fault.
         const tables::StoryNodes* story = tables::StoryOf(tables::Number(row, "StoryId"));
         std::vector<int> named, held(upd.nodes().begin(), upd.nodes().end());
@@ -526,7 +569,8 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
         if (firstFinish) {
           AddElements(*settled.mutable_rewards(), Pay(purse, row));
           pushPurse();
-          for (const auto& opened : OpenDue(player, book, 0, id)) push(LOGIC_MSG_L2C_ENGAGEMENT_UPD, opened.SerializeAsString());
+          for (const auto& opened : OpenDue(player, dates, 0, id))
+            push(LOGIC_MSG_L2C_ENGAGEMENT_UPD, opened.SerializeAsString());
         }
         json* character = state::CharacterEntry(player, static_cast<int>(tables::Number(row, "RoleId")));
         const l2c_upd_character role = character ? state::CharacterRecord(*character) : l2c_upd_character();
@@ -542,11 +586,11 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
         const int id = request.engagement_id();
         const std::string what = "the choice " + std::to_string(request.node_id()) + " of date " + std::to_string(id);
         if (!tables::Row("Engagement", id)) return refuse(what + ", not one,");
-        json* record = DateRecord(book, id);
+        json* record = dates.Record(id);
         if (!record || underWay() != id) return refuse(what + ", its date not under way,");
         const json* row = ChoiceRow(id, request.node_id());
         if (!row) return refuse(what + ", not one of its choices,");
-        l2c_engagement_upd upd = RecordOf(*record);
+        l2c_engagement_upd upd = dates.Read(id);
         l2c_unlock_engagement_node unlocked;
         const auto& held = upd.unlock_nodes();
         if (std::find(held.begin(), held.end(), request.node_id()) != held.end()) {
@@ -561,7 +605,7 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
               auto kind = Int(parts[0]);
               auto a = parts.size() > 1 ? Int(parts[1]) : std::nullopt;
               auto b = parts.size() > 2 ? Int(parts[2]) : std::optional<int>(0);
-              met = met && kind && a && b && Meets(player, book, *kind, *a, *b);
+              met = met && kind && a && b && Meets(player, dates, *kind, *a, *b);
             }
           const auto cost = ItemCost(row);
           if (!met || (!cost.empty() && !purse.Take(cost))) {
@@ -587,7 +631,8 @@ bool LogicServer::AnswerEngagement(Connection& connection, const Envelope& envel
         if (std::find(claimed.begin(), claimed.end(), request.id()) != claimed.end())
           return refuse(what + ", claimed before,");
         for (int date : DatesOfFate(row))
-          if (StateOf(book, date) < ENGA_FINISHED) return refuse(what + " before date " + std::to_string(date) + " is finished,");
+          if (dates.StateOf(date) < ENGA_FINISHED)
+            return refuse(what + " before date " + std::to_string(date) + " is finished,");
         l2c_destiny_reward reward;
         reward.set_result(true);
         AddElements(*reward.mutable_reward(), Pay(purse, row));

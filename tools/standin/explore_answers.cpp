@@ -90,7 +90,8 @@ ExplorationInfo* TaskAt(l2c_exploration_init& tasks, int index) {
 }
 
 // The tasks as the account keeps them: each slot once, of a Discovery row, each of its sub-events once by its
-// event, and each sub-event's drop once by its kind and id; each skill card once, of its table.
+// event, of a DiscoveryEvent row (one that names none pays nothing), and each sub-event's drop once by its kind
+// and id, one that cannot be paid left out (so no answer carries it); each skill card once, of its table.
 // Tasks that cannot be read are none: no new account's first tasks, whose finished one would pay again.
 l2c_exploration_init KeptTasks(const json& player) {
   l2c_exploration_init tasks;
@@ -102,10 +103,11 @@ l2c_exploration_init KeptTasks(const json& player) {
   state::KeepOnce(*tasks.mutable_own_skill_cards(), [](int card) { return card; },
                   state::InTable("DiscoverySkill"));
   for (auto& task : *tasks.mutable_missions()) {
-    state::KeepOnce(*task.mutable_children(), [](const auto& child) { return child.mission_id(); }, nullptr);
+    state::KeepOnce(*task.mutable_children(), [](const auto& child) { return child.mission_id(); },
+                    state::InTable("DiscoveryEvent"));
     for (auto& child : *task.mutable_children()) {
-      state::KeepRewardsOnce(*child.mutable_items());
-      state::KeepRewardsOnce(*child.mutable_speicals());
+      state::KeepPayable(*child.mutable_items());
+      state::KeepPayable(*child.mutable_speicals());
     }
   }
   return tasks;
@@ -275,6 +277,9 @@ bool LogicServer::AnswerExploration(Connection& connection, const Envelope& enve
       replies.emplace_back(LOGIC_MSG_L2C_EXPLORATION_AWARD, reply.SerializeAsString());
       changed = true;
     }
+    // An answer over a frame goes as a refusal: nothing it would have paid or changed is kept.
+    if (std::any_of(replies.begin(), replies.end(), [](const auto& r) { return !FitsFrame(r.body); }))
+      return false;
     if (changed) player["exploration"] = state::WriteMessage(tasks);
     return changed;
   });

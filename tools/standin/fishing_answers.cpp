@@ -231,7 +231,8 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
       if (!taken)
         Warned(connection, "fishing tools (rod " + std::to_string(tools.fishing_rod()) + ", bait " +
                                std::to_string(tools.bait()) + ", companion " + std::to_string(companion) + ") refused");
-      connection.Send(LOGIC_MSG_L2C_FISH_INFO, state.SerializeAsString());
+      // Through Answer, as it goes out (no op id): the change is kept with it, and a copy is answered alike.
+      Answer(connection, envelope, {{LOGIC_MSG_L2C_FISH_INFO, state.SerializeAsString(), true}});
       return true;
     }
     case LOGIC_MSG_C2L_START_FISHING: {
@@ -322,6 +323,11 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
         return Refused(connection, envelope, "a catch at space " + std::to_string(castAt) + " that cannot be paid, refused");
       }
       run.randomCatches = randomCatches;
+      // Should the answer's write lose the catch, its start stays under way.
+      accounts_.OnUndone([this, accountId, castAt] {
+        std::lock_guard again(fishingMutex_);
+        fishing_[accountId].castAt = castAt;
+      });
       replies.emplace_back(LOGIC_MSG_L2C_FISHING_SUCCESS, reply.SerializeAsString());
       replies.emplace_back(LOGIC_MSG_L2C_FISH_INFO, state, true);
       return AnswerKept(connection, envelope, paid, std::move(replies));
@@ -375,8 +381,9 @@ bool LogicServer::AnswerFishing(Connection& connection, const Envelope& envelope
       run.randomCreated = 0;
       run.randomCatches = 0;
       outcome.set_result(request.result());
-      for (auto& push : pushes) connection.Send(push.id, std::move(push.body));
-      connection.Send(LOGIC_MSG_L2C_RANDOM_FISHING_RESULT, outcome.SerializeAsString());
+      pushes.emplace_back(LOGIC_MSG_L2C_RANDOM_FISHING_RESULT, outcome.SerializeAsString(), true);
+      for (auto& push : pushes) push.push = true;  // as they go out: no op id
+      Answer(connection, envelope, std::move(pushes));
       return true;
     }
     case LOGIC_MSG_C2L_FISHING_ACTIVITY_ENTER: {

@@ -55,12 +55,23 @@ bool Script::EchoesHeartbeats() const {
   return echoHeartbeats_;
 }
 
+void Script::DelayAll(Millis delay) {
+  std::lock_guard lock(mutex_);
+  delayAll_ = delay;
+}
+
+Millis Script::DelayOfAll() const {
+  std::lock_guard lock(mutex_);
+  return delayAll_;
+}
+
 void Script::Clear() {
   std::lock_guard lock(mutex_);
   rules_.clear();
   pages_.clear();
   bodies_.clear();
   echoHeartbeats_ = true;
+  delayAll_ = Millis(0);
 }
 
 std::optional<Rule> Script::Take(int requestId) {
@@ -474,14 +485,14 @@ void FrameServer::Answer(Connection& connection, const Envelope& request, Replie
     for (auto& body : pages->bodies) replies.emplace_back(pages->replyId, body);
     fit(replies);
   }
-  Millis delay(0);
+  Millis delay = script_.DelayOfAll();
   int copies = 1;
   if (rule) {
     switch (rule->kind) {
       case Rule::Kind::Drop:
         return;
       case Rule::Kind::Delay:
-        delay = rule->delay;
+        delay = std::max(delay, rule->delay);
         break;
       case Rule::Kind::Duplicate:
         copies = 2;

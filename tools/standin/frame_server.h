@@ -58,6 +58,8 @@ class Script {
   void Duplicate(int requestId, int times = 1) { Add(requestId, {Rule::Kind::Duplicate, {}, times}); }
   void Error(int requestId, int times = 1) { Add(requestId, {Rule::Kind::Error, {}, times}); }
   void CloseMidFrame(int requestId, int times = 1) { Add(requestId, {Rule::Kind::CloseMidFrame, {}, times}); }
+  // Every answer, of whatever request, held `delay` (0: none), after any rule of its own: a slow link.
+  void DelayAll(Millis delay);
   // Pages for a paged request: each body goes out as one message of `replyId` with the request's op id and
   // its place as the part index. Replaces the default answer for every such request until cleared.
   void Pages(int requestId, int replyId, std::vector<std::string> bodies);
@@ -65,6 +67,7 @@ class Script {
   void ReplyBody(int replyId, std::string body);
   void EchoHeartbeats(bool on);
   bool EchoesHeartbeats() const;
+  Millis DelayOfAll() const;
   void Clear();
 
   // For the servers: the rule that applies now to `requestId` (taking one use of it), if any.
@@ -84,6 +87,7 @@ class Script {
   std::map<int, PageSet> pages_;
   std::map<int, std::string> bodies_;
   bool echoHeartbeats_ = true;
+  Millis delayAll_{0};
 };
 
 // One frame as the server read it.
@@ -228,8 +232,9 @@ class FrameServer {
   // Calls `visit` for every open connection but `except` (under the server's lock: it must not call back
   // into the server's connection list).
   void ForEachOtherConnection(const Connection& except, const std::function<void(Connection&)>& visit);
-  // The answer the server decided on, before a test's rules act on it.
-  virtual void Answered(const Connection&, const Envelope& /*request*/, const Replies& /*replies*/) {}
+  // The answer the server decided on (refused whole when over a frame), before a test's rules act on it; the
+  // server may still turn it into l2c_error alone (a change it could not keep).
+  virtual void Answered(Connection&, const Envelope& /*request*/, Replies& /*replies*/) {}
 
  private:
   friend class Connection;

@@ -116,6 +116,11 @@ struct LogicServer::FriendBooks {
       });
       if (kept == Kept::Lost)
         for (const auto& [id, book] : before_) all_.books[id] = book;
+      else if (kept == Kept::Changed)
+        accounts_.OnUndone([&all = all_, before = before_] {
+          std::lock_guard lock(all.mutex);
+          for (const auto& [id, book] : before) all.books[id] = book;
+        });
       return kept;
     }
 
@@ -499,6 +504,11 @@ bool LogicServer::AnswerFriends(Connection& connection, const Envelope& envelope
                                " characters, background \"" + LogText(req.background()) + "\") refused");
         return answerType(l2c_friend_personal_data_modify(), result, LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_MODIFY);
       }
+      if (kept == Kept::Changed)  // put back should the answer's write lose it
+        accounts_.OnUndone([&all, accountId, was = mine] {
+          std::lock_guard again(all.mutex);
+          all.books[accountId] = was;
+        });
       if (kept != Kept::Lost) mine = std::move(changed);
       return answerType(l2c_friend_personal_data_modify(), ENM_MODIFY_PERSONAL_DATA_SUCCESS,
                         LOGIC_MSG_L2C_FRIEND_PERSONAL_DATA_MODIFY, kept);

@@ -203,8 +203,9 @@ bool LogicServer::AnswerOutfitsWorn(Connection& connection, const Envelope& enve
   }
   if (kept == Kept::Lost) return AnswerKept(connection, envelope, kept, {});
   if (records.empty()) records.emplace_back(LOGIC_MSG_L2C_UPD_CHARACTER, std::string());
-  Answer(connection, envelope, {records.front()});
-  for (size_t i = 1; i < records.size(); ++i) connection.Send(records[i].id, records[i].body);
+  // The first the reply, the others as they go out (no op id), all through Answer to be kept with the change.
+  for (size_t i = 1; i < records.size(); ++i) records[i].push = true;
+  Answer(connection, envelope, std::move(records));
   return true;
 }
 

@@ -128,12 +128,37 @@ bool Purse::Take(const std::vector<tables::Element>& cost) {
   return true;
 }
 
+namespace {
+
+// Whether a table holds what the element names: an item or outfit by its row, another kind by its ResourceEnum
+// row.
+bool Known(const tables::Element& e) {
+  if (e.type == GAME_ELE_T_ITEM) return IsOutfit(e.id) || tables::Row("Item", e.id);
+  return tables::Row("ResourceEnum", e.type) != nullptr;
+}
+
+bool HeldKind(int type) {
+  switch (type) {
+    case GAME_ELE_T_ITEM:
+    case GAME_ELE_T_COIN:
+    case GAME_ELE_T_DIAMOND:
+    case GAME_ELE_T_FREE_DIAMOND:
+    case GAME_ELE_T_RECHARGE_DIAMOND:
+    case GAME_ELE_T_VITALITY: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool Payable(const tables::Element& e) { return e.count >= 1 && HeldKind(e.type) && Known(e); }
+
 bool Purse::Give(const tables::Element& e) {
   if (e.count < 1) return false;
   // A list on file may name anything: what no table holds is no item or currency of the game's, and would be
   // kept and pushed to a client that cannot show it.
   const bool item = e.type == GAME_ELE_T_ITEM;
-  if (item ? !IsOutfit(e.id) && !tables::Row("Item", e.id) : !tables::Row("ResourceEnum", e.type)) {
+  if (!Known(e)) {
     if (unknown_.insert({e.type, item ? e.id : 0}).second)
       engine::console::Warning("logicStandIn: " +
                                (item ? "item " + std::to_string(e.id) : "an element of kind " + std::to_string(e.type)) +

@@ -1,6 +1,7 @@
 #pragma once
 // What an account holds and what an answer pays out of it or into it: the gold, diamonds and vitality of the
 // player's "initialize" block, its items and its outfit pieces, each change with the push that announces it.
+#include <algorithm>
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <set>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/standin/player_state.h"
 #include "tools/standin/sample_tables.h"
 
 namespace varel::standin::state {
@@ -29,6 +31,23 @@ nlohmann::json& OutfitOrNew(nlohmann::json& player, int id);
 std::string OutfitPush(const nlohmann::json& outfit);
 // Whether `id` is an outfit piece of the sample tables (it is then held as an outfit, not as an item).
 bool IsOutfit(int id);
+
+// Whether an element can be paid into an account: a count of at least 1, of a kind a purse holds, of what a
+// table holds (an item or outfit of an Item or ItemEquip row, a kind of a ResourceEnum row). What cannot be is
+// left out of a record the account keeps of what it is owed, so that no answer carries it.
+bool Payable(const tables::Element& element);
+// A record's list of rewards (a mail's attachments, an exploration sub-event's drops, a tower award's rewards)
+// kept as it can be paid: what cannot be left out, the rest each once by its kind and id (KeepRewardsOnce).
+template <class Rewards>
+void KeepPayable(Rewards& list) {
+  const auto unpaid = [](const auto& e) {
+    int64_t count = e.ncount();
+    if constexpr (requires { e.nextracount(); }) count += e.nextracount();
+    return !Payable({e.etype(), e.nid(), count});
+  };
+  list.erase(std::remove_if(list.begin(), list.end(), unpaid), list.end());
+  KeepRewardsOnce(list);
+}
 
 class Purse {
  public:

@@ -671,6 +671,11 @@ bool LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope
       if (last) finish(set);
     }
     if (lost && before) std::tie(receiptPages_[accountId], receipts_) = std::move(*before);
+    else if (before)  // a settlement the answer's write then loses
+      accounts_.OnUndone([this, accountId, was = std::move(*before)] {
+        std::lock_guard again(receiptMutex_);
+        std::tie(receiptPages_[accountId], receipts_) = was;
+      });
   }
   if (lost) {
     AnswerError(connection, envelope);
@@ -683,8 +688,11 @@ bool LogicServer::AnswerReceipt(Connection& connection, const Envelope& envelope
       return true;
     }
   }
-  for (auto& push : delivered) connection.Send(push.id, std::move(push.body));
-  for (auto& verdict : verdicts) connection.Send(LOGIC_MSG_L2C_IOS_RECHARGE_REP, std::move(verdict));
+  // Answered as pushes through Answer, so that the settlement is kept with them (or they become l2c_error).
+  FrameServer::Replies pushes;
+  for (auto& push : delivered) pushes.emplace_back(push.id, std::move(push.body), true);
+  for (auto& verdict : verdicts) pushes.emplace_back(LOGIC_MSG_L2C_IOS_RECHARGE_REP, std::move(verdict), true);
+  Answer(connection, envelope, std::move(pushes));
   return true;
 }
 

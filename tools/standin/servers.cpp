@@ -90,6 +90,28 @@ class QuietParsing {
 #endif
 };
 
+// The request this thread is handling (LogicServer::OnMessage), for the answer's commit in Answered.
+struct InRequest {
+  InRequest(const Envelope& request, AccountStore::Held* held, bool copy)
+      : request(request), held(held), copy(copy), outer(current) {
+    current = this;
+  }
+  ~InRequest() { current = outer; }
+  InRequest(const InRequest&) = delete;
+  InRequest& operator=(const InRequest&) = delete;
+  // The one `request` is, if this thread is handling it.
+  static InRequest* Of(const Envelope& request) {
+    return current && current->request.id == request.id && current->request.opId == request.opId ? current : nullptr;
+  }
+  const Envelope& request;
+  AccountStore::Held* held;  // null for a copy
+  bool copy;
+  bool answered = false;
+  InRequest* outer;
+  static thread_local InRequest* current;
+};
+thread_local InRequest* InRequest::current = nullptr;
+
 // A request of the logic protocol: an id it names as one the client sends.
 bool IsRequest(int id) {
   return LogicMsgID_IsValid(id) && LogicMsgID_Name(static_cast<LogicMsgID>(id)).rfind("LOGIC_MSG_C2L_", 0) == 0;
@@ -537,6 +559,32 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
         fields = MessageJson(envelope.id, envelope.msg, &type, fixture->requestType);
     Record(connection, {{"request", envelope.id}, {"message", type}, {"fields", std::move(fields)}});
   }
+  // The client sends a request again under its op id when its answer is late: a copy of one acted on is
+  // answered as the first was and changes nothing; one that comes while the first is still being handled
+  // (on another connection of the account) waits for it.
+  const uint32_t accountId = state.accountId;
+  const InFlight flight(*this, accountId, envelope.opId);
+  if (std::optional<AnsweredRequest> first = accounts_.AnsweredFor(accountId, envelope.opId, envelope.id, envelope.msg)) {
+    if (first->messages.empty()) return;  // a plain send's: it gets nothing
+    Replies replies;
+    for (auto& m : first->messages) replies.emplace_back(m.id, std::move(m.body), m.push);
+    InRequest copy{envelope, nullptr, true};
+    return Answer(connection, envelope, std::move(replies));
+  }
+  // What the request changes is kept with its answer, in one write with its op id, or not at all (a refusal);
+  // an exception out of its handling drops it (Dispatch answers l2c_error).
+  AccountStore::Held held(accounts_, accountId);
+  InRequest handling{envelope, &held, false};
+  Handle(connection, envelope);
+  // A plain send's change, or one made after its answer.
+  if (held.Staged()) {
+    AnsweredRequest record{envelope.opId, envelope.id, AccountStore::BodyDigest(envelope.msg), {}};
+    static_cast<void>(held.Commit(envelope.opId.empty() || handling.answered ? nullptr : &record));
+  }
+}
+
+void LogicServer::Handle(Connection& connection, const Envelope& envelope) {
+  LogicState& state = LogicOf(connection);
   if (envelope.id == LOGIC_MSG_C2L_CREATE_CHARACTER_REQ && state.waitingForCharacter) {
     state.waitingForCharacter = false;
     Answer(connection, envelope, {{LOGIC_MSG_L2C_CREATE_CHARACTER_REP, script().BodyFor(59912)}});
@@ -595,6 +643,23 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
 
 uint64_t LogicServer::LogonOf(Connection& connection) { return LogicOf(connection).logon; }
 
+LogicServer::InFlight::InFlight(LogicServer& server, uint32_t accountId, const std::string& opId)
+    : server_(server), key_(accountId, opId) {
+  if (opId.empty()) return;
+  std::unique_lock lock(server_.flightMutex_);
+  server_.flightDone_.wait(lock, [&] { return !server_.inFlight_.count(key_); });
+  server_.inFlight_.insert(key_);
+}
+
+LogicServer::InFlight::~InFlight() {
+  if (key_.second.empty()) return;
+  {
+    std::lock_guard lock(server_.flightMutex_);
+    server_.inFlight_.erase(key_);
+  }
+  server_.flightDone_.notify_all();
+}
+
 void LogicServer::EndEarlierLogons(const Connection& connection, uint32_t accountId) {
   int ended = 0;
   ForEachOtherConnection(connection, [&](Connection& other) {
@@ -621,7 +686,22 @@ void LogicServer::Record(const Connection& connection, nlohmann::json entry) {
   journal->Write(std::move(entry));
 }
 
-void LogicServer::Answered(const Connection& connection, const Envelope& request, const Replies& replies) {
+void LogicServer::Answered(Connection& connection, const Envelope& request, Replies& replies) {
+  InRequest* handling = InRequest::Of(request);
+  if (handling && handling->held) {
+    AccountStore::Held& held = *handling->held;
+    // Recorded for the request's first answer only; a later one keeps what was staged after it.
+    AnsweredRequest record{request.opId, request.id, AccountStore::BodyDigest(request.msg), {}};
+    for (const Reply& r : replies) record.messages.push_back({r.id, r.body, r.push});
+    const bool recorded = !request.opId.empty() && !handling->answered;
+    if (replies.size() == 1 && replies.front().id == kErrorId) {
+      // A refusal keeps nothing; its copy gets the same refusal, unless a change was lost (a resend may do).
+      held.Drop(recorded && !held.LostOne() ? &record : nullptr);
+    } else if (held.Commit(recorded ? &record : nullptr) == Kept::Lost) {
+      replies = {{kErrorId, ErrorBody(request.id)}};
+    }
+    handling->answered = true;
+  }
   if (!journal || !journal->On()) return;
   nlohmann::json list = nlohmann::json::array();
   bool refused = false;
@@ -631,7 +711,9 @@ void LogicServer::Answered(const Connection& connection, const Envelope& request
     refused = refused || r.id == kErrorId;
     list.push_back({{"id", r.id}, {"message", type}, {"fields", std::move(fields)}});
   }
-  Record(connection, {{"answer", request.id}, {"refused", refused}, {"replies", std::move(list)}});
+  nlohmann::json entry = {{"answer", request.id}, {"refused", refused}, {"replies", std::move(list)}};
+  if (handling && handling->copy) entry["copy"] = true;
+  Record(connection, std::move(entry));
 }
 
 // ---- Both

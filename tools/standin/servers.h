@@ -1,10 +1,12 @@
 #pragma once
 // The auth and logic stand-ins and the pair of them that the program and the tests run.
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,13 +124,31 @@ class LogicServer : public FrameServer {
   void OnConnected(Connection& connection) override;
   void OnMessage(Connection& connection, const Envelope& envelope) override;
   std::string ErrorBody(int requestId) const override;
-  void Answered(const Connection& connection, const Envelope& request, const Replies& replies) override;
+  // Keeps what the request changed with its answer and op id, or drops it for a refusal (held in OnMessage).
+  void Answered(Connection& connection, const Envelope& request, Replies& replies) override;
 
  private:
   void Record(const Connection& connection, nlohmann::json entry);
   // Ends the other connections logged on to `accountId`, as a server does when the account logs on again.
   void EndEarlierLogons(const Connection& connection, uint32_t accountId);
   void SendReady(Connection& connection);
+  // A logged-on request that is no copy of one acted on, through the stages below.
+  void Handle(Connection& connection, const Envelope& envelope);
+  // An account's op id being handled: a copy of it waits until the first is answered and recorded.
+  class InFlight {
+   public:
+    InFlight(LogicServer& server, uint32_t accountId, const std::string& opId);
+    ~InFlight();
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+
+   private:
+    LogicServer& server_;
+    std::pair<uint32_t, std::string> key_;
+  };
+  std::mutex flightMutex_;
+  std::condition_variable flightDone_;
+  std::set<std::pair<uint32_t, std::string>> inFlight_;
   // The dispatch (OnMessage): a request goes through the stages in this order, and in each to the one
   // handler its id has there, if any; a handler answers and returns true, or returns false to leave the
   // request to what comes after it (a fixture that should answer, a request that does not parse).

@@ -370,6 +370,53 @@ void ReadField(const json& value, google::protobuf::Message& message, const Fiel
     for (const json& entry : value) PutValue(entry, message, field);
 }
 
+// A field of a kept record that says a thing was given (taken, finished, claimed, collected, passed, chosen,
+// used), and the value that says so: a flag, an enum's number, or a state of a plain number `least..most`.
+struct Mark {
+  int given = 1;
+  int least = 0, most = 0;
+};
+
+// Every such field of the records the answers read, by its descriptor.
+const std::map<const FieldDescriptor*, Mark>& Marks() {
+  static const std::map<const FieldDescriptor*, Mark> marks = [] {
+    std::map<const FieldDescriptor*, Mark> m;
+    const auto mark = [&m](const google::protobuf::Descriptor* type, const char* name, Mark given) {
+      m[type->FindFieldByName(name)] = given;
+    };
+    mark(MailInfo::descriptor(), "is_hold", {1});                                    // its attachments taken
+    mark(l2c_engagement_upd::descriptor(), "state", {ENGA_FINISHED});                // its first finish paid
+    mark(l2c_daily_task_upd::descriptor(), "status", {TASK_STATUS_END});             // its reward claimed
+    mark(TaskActivityProgressInfo::descriptor(), "status", {TASK_ACTIVITY_STATUS_END});
+    mark(l2c_achievement_stage_upd::descriptor(), "status", {ACHIEVEMENT_STATUS_END});
+    mark(ExplorationInfo::descriptor(), "status", {3, 0, 3});                        // collected
+    mark(SingleStageInfo::descriptor(), "is_finish", {1});                           // the level passed
+    mark(SingleStageLastAward::descriptor(), "is_award", {0});                       // none left to claim
+    mark(MultiTowerStageInfo::descriptor(), "is_finish", {1});
+    mark(MultiTowerStageBuffInfo::descriptor(), "choose_state", {1});                // the wish taken
+    mark(MultiTowerClothesInfo::descriptor(), "cloth_use", {MultiTowerClothesInfo::CLOTH_STATE_USED});
+    mark(l2c_options_upd::descriptor(), "is_first_rename", {0});                     // the free rename spent
+    return m;
+  }();
+  return marks;
+}
+
+// A mark read as Marked reads a flag: a value that cannot be read (another type, null, a number or name of no
+// state) says it was given, so that no value on file pays a second time.
+void ReadMark(const json& value, google::protobuf::Message& message, const FieldDescriptor& field, const Mark& mark) {
+  const google::protobuf::Reflection& r = *message.GetReflection();
+  if (field.cpp_type() == FieldDescriptor::CPPTYPE_BOOL) {
+    r.SetBool(&message, &field, value.is_boolean() ? value.get<bool>() : mark.given != 0);
+  } else if (field.cpp_type() == FieldDescriptor::CPPTYPE_ENUM) {
+    const auto* named = EnumIn(field, value);
+    r.SetEnumValue(&message, &field, named ? named->number() : mark.given);
+  } else {
+    const std::optional<int64_t> state = WholeId(value);
+    const bool known = state && *state >= mark.least && *state <= mark.most;
+    r.SetInt32(&message, &field, known ? static_cast<int>(*state) : mark.given);
+  }
+}
+
 }  // namespace
 
 bool ReadMessage(const json& value, google::protobuf::Message& message) {
@@ -381,7 +428,11 @@ bool ReadMessage(const json& value, google::protobuf::Message& message) {
     // By the name the protocol's JSON writes, or the field's own as an older file may hold it.
     auto it = value.find(field.json_name());
     if (it == value.end()) it = value.find(field.name());
-    if (it != value.end() && !it->is_null()) ReadField(*it, message, field);
+    if (it == value.end()) continue;
+    if (const auto mark = Marks().find(&field); mark != Marks().end())
+      ReadMark(*it, message, field, mark->second);
+    else if (!it->is_null())
+      ReadField(*it, message, field);
   }
   return true;
 }
@@ -527,6 +578,12 @@ bool SuitsOf(const json& player, l2c_suit_init& suits) {
     state::KeepOnce(*suit.mutable_nodes(), [](int node) { return node; }, nullptr);
     state::KeepOnce(*suit.mutable_actives(), [](int node) { return node; }, nullptr);
   }
+  // Nodes claimed that cannot be read are every node active: none is paid a second time.
+  for (const json& kept : player["suits"])
+    if (state::UnreadList(kept, "nodes"))
+      for (auto& suit : *suits.mutable_suits())
+        if (IsId(kept, "suitId", suit.suit_id()) || IsId(kept, "suit_id", suit.suit_id()))
+          *suit.mutable_nodes() = suit.actives();
   return true;
 }
 

@@ -29,13 +29,13 @@ constexpr int kMultiTowerStages = 30;
 constexpr int kMultiTowerCoins = 50;
 
 // A run as the account keeps it: each character, award, clothing skill and wish offer once, of its table, and
-// each reward of an award once by its kind and id.
+// each reward of an award once by its kind and id, one that cannot be paid left out.
 void KeepOnce(l2c_single_combat_init& ladders) {
   const auto role = state::InTable("Role");
   state::KeepOnce(*ladders.mutable_role_info(), [](const auto& r) { return r.role_id(); }, role);
   state::KeepOnce(*ladders.mutable_last_reward(), [](const auto& a) { return a.role_id(); }, role);
   for (auto& award : *ladders.mutable_last_reward())
-    state::KeepRewardsOnce(*award.mutable_awards());
+    state::KeepPayable(*award.mutable_awards());
 }
 void KeepOnce(l2c_multi_tower_init& run) {
   state::KeepOnce(*run.mutable_role_info(), [](const auto& r) { return r.role_id(); }, state::InTable("Role"));

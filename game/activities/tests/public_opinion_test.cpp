@@ -422,7 +422,11 @@ class PublicOpinionScreenTest : public PublicOpinionTest {
     joins.Replace(opinion.opinionBuy, [this](const PublicOpinionShoppingInfo& e, int n) { bought.push_back({e.id, n}); });
     joins.Replace(opinion.opinionLockTip,
                   [this](engine::GameObject*, const PublicOpinionShoppingInfo& e) { lockTips.push_back(e.id); });
-    joins.Replace(opinion.startSpeechTour, [this](int story) { stories.push_back(story); });
+    joins.Replace(opinion.startSpeechTour,
+                  [this](int story, Opening<engine::Component> asker) {
+                    stories.push_back(story);
+                    storyAsker = asker;
+                  });
     joins.Replace(opinion.showPrestige, [this](engine::GameObject*, PublicOpinionInfo& n) { prestige.push_back(n.id); });
     Messenger::AddEventListener("POPUPVEIW_SHOW", CallBack<PanelTipInfoPtr>([this](PanelTipInfoPtr info) {
                                   immediate.push_back(info);
@@ -470,6 +474,7 @@ class PublicOpinionScreenTest : public PublicOpinionTest {
   std::shared_ptr<FunctionService> functions;
   std::vector<std::pair<int, int>> bought;
   std::vector<int> lockTips, stories, prestige;
+  Opening<engine::Component> storyAsker;  // the speech tour's asker, as the story player gets it
   std::vector<PanelTipInfoPtr> immediate;
 };
 
@@ -549,6 +554,39 @@ TEST_F(PublicOpinionScreenTest, SoldOutGoodsGiveTheirTipAndAClosedShopStaysClose
   EXPECT_TRUE(immediate.empty()) << "no purchase popup";
 }
 
+// The reputation stores and the tours are asked once while their answer is out: the log-in's ask, the screen's
+// showings (closed and shown again) and shop taps send nothing more. The one answer fills the shop once (its
+// stage list not doubled); only the opening still shown takes it, and a tap then opens the held shop at once.
+TEST_F(PublicOpinionScreenTest, TheStoresAndToursAreAskedOnceWhileTheirAnswerIsOut) {
+  LogIn({{1, 0, 4}, {3, 0, 1}});
+  manager->shopTypes = {Nation::Peppercilla, Nation::Landfalk};
+  ASSERT_EQ(Sent(LOGIC_MSG_C2L_STORE_INIT), 1);
+  ASSERT_EQ(Sent(LOGIC_MSG_C2L_REPUTATION_ACTIVITY_INIT), 1);
+  auto* view = Open();
+  ASSERT_NE(view, nullptr);
+  view->EnterShop(false);
+  view->EnterShop(false);
+  ViewMgr::CloseView<PublicOpinionView>();
+  view = Open();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(Sent(LOGIC_MSG_C2L_STORE_INIT), 1) << "the showings and the taps while the stores are out";
+  EXPECT_EQ(Sent(LOGIC_MSG_C2L_REPUTATION_ACTIVITY_INIT), 1);
+
+  Stores({Store(40, 50, {{401, 2}, {402, 0}, {403, 1}, {404, 1}}), Store(42, 20, {{421, 3}})});
+  EXPECT_EQ(manager->shoppingInfos.size(), 5u);
+  EXPECT_EQ(manager->shopInfosStageList, (std::vector<int>{1002, 1002})) << "one answer taken by every ask, once";
+  EXPECT_FALSE(On(view->shopPanel.get(), "")) << "the taps' opening had ended";
+  view->EnterShop(false);
+  EXPECT_TRUE(On(view->shopPanel.get(), "")) << "the held shop, at once";
+  EXPECT_EQ(Sent(LOGIC_MSG_C2L_STORE_INIT), 1);
+
+  l2c_reputation_activity_init tours;
+  *tours.add_activity_info() = Tour(1, 30, 2);
+  *tours.add_activity_info() = Tour(2, 40, 1);
+  Receive(LOGIC_MSG_L2C_REPUTATION_ACTIVITY_INIT, tours);
+  EXPECT_EQ(manager->activityInfosTemp.size(), 2u) << "the login's and the screen's ask share one answer";
+}
+
 TEST_F(PublicOpinionScreenTest, LeavingTheShopReturnsToTheMainPageOrClosesAnOutsideOpenedScreen) {
   LogIn({{1, 0, 5}});
   manager->shopTypes = {Nation::Peppercilla};
@@ -625,6 +663,7 @@ TEST_F(PublicOpinionScreenTest, TheTourBarFillsOncePointFiveSecondsAfterTheLastM
   AccountDataService::gi()->getAccountData().vitality = 10;
   view->EnterSpeechGame();
   EXPECT_EQ(stories.size(), 1u);
+  EXPECT_EQ(storyAsker.screen(), view) << "the screen is the tour story's asker";
   driver.StepSeconds(61);
   EXPECT_FALSE(On(cells[1], "")) << "its countdown ended";
   EXPECT_TRUE(On(cells[0], "")) << "no countdown: stays";

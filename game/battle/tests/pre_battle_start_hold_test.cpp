@@ -20,8 +20,14 @@
 #include "frame/view/facade.h"
 #include "frame/view/view_mgr.h"
 #include "game/battle/battle_mgr.h"
+#include "game/battle/view/battle_result_views.h"
+#include "game/battle/battle_manager.h"
+#include "game/battle/battle_data.h"
+#include "account/account_data_service.h"
 #include "game/battle/battle_service.h"
 #include "game/battle/view/pre_battle_screen.h"
+#include "game/stages/chapter_service.h"
+#include "game/stages/stage_data.h"
 #include "game/characters/character_service.h"
 #include "game/notices/tests/screen_support.h"
 #include "gtest/gtest.h"
@@ -29,6 +35,7 @@
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
+#include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 namespace {
@@ -86,6 +93,24 @@ class PreBattleStartHoldTest : public testing::GameTest {
     for (auto* control : screen->gameObject()->GetComponentsInChildren<engine::Selectable>(false))
       live += control->IsInteractable();
     return live;
+  }
+  // The tables a cave stage 103 of one wave is entered with.
+  static void BattleTables() {
+    ConstantDB::Create();
+    ConstantDB::gi()->Init(json{{"Constant", {{{"Id", "DefaultATId"}, {"Value", 9}}}}});
+    NpcDB::Create();
+    NpcDB::gi()->Init(json{{"Npc", {{{"Id", 10001}, {"Attribute", "1_100"}}}}});
+    NpcSetDB::Create();
+    NpcSetDB::gi()->Init(json{{"NpcSet", {{{"Id", 1}, {"Npc1", 10001}}}}});
+    StageDataDB::Create();
+    StageDataDB::gi()->Init(json{{"StageData", {{{"Id", 103}, {"Type", 0}, {"Round", 1}, {"NpcSet", "1"}}}}});
+  }
+  void Accept() {
+    l2c_story_start accepted;
+    accepted.set_result(STAGE_START_OK);
+    accepted.set_stage_id(103);
+    net->Receive(LOGIC_MSG_L2C_STORY_START, accepted.SerializeAsString());
+    driver.Step();
   }
   bool StartAwaited() const {
     return !net->sentPackets.empty() && net->sentPackets.back().proto == LOGIC_MSG_C2L_STORY_START;
@@ -199,6 +224,115 @@ TEST_F(PreBattleStartHoldTest, AnAcceptedStartHoldsTheControlsUntilTheScreenGoes
     driver.Step();
   }
   EXPECT_GT(frames, 0);
+}
+
+// The Start of a stage's own model enters its battle only while the pre-battle screen it was pressed on is still
+// shown when the server accepts: a screen closed meanwhile (or closed and shown again) gets no battle over
+// wherever the player went, the log says why, and the start's gate is let go.
+TEST_F(PreBattleStartHoldTest, AnAcceptedStartEntersOnlyForTheScreenThatPressedIt) {
+  auto overlay = testing::MakeTransitionOverlay(true);
+  SceneTransition::sceneName("MainStage");
+  BattleTables();
+  enum class Left { No, Closed, ClosedAndShownAgain };
+  // The entered battle's scene change last: it is still under way when the test ends.
+  for (Left left : {Left::Closed, Left::ClosedAndShownAgain, Left::No}) {
+    SCOPED_TRACE(static_cast<int>(left));
+    auto mgr = BattleMgr::Create(true);
+    auto stage = std::make_shared<StageData>(StageMapType::Main, 103);
+    stage->HasFightResult = true;
+    auto model = VModel::New<UIPreBattleModel>(stage);
+    ASSERT_TRUE(model->DoStart);
+    engine::Ref<UIPreBattle> screen(ViewMgr::ShowView<UIPreBattle>(std::any(model)));
+    ASSERT_TRUE(screen);
+    for (int i = 0; i < 3; ++i) driver.Step();
+    Tap(screen.get(), "UIBottom/BtnStart");
+    ASSERT_TRUE(StartAwaited()) << "the stage's own Start sent its start";
+    if (left != Left::No) ViewMgr::CloseView<UIPreBattle>();
+    if (left == Left::ClosedAndShownAgain) ViewMgr::ShowView<UIPreBattle>(std::any(model));
+    log.Clear();
+    Accept();
+    const bool enters = left == Left::No;
+    EXPECT_EQ(static_cast<bool>(mgr->entry), enters) << "the battle is entered only for the screen that asked";
+    EXPECT_EQ(log.Contains("the battle of stage 103 not opened: the screen that asked for it was left"), !enters);
+    if (!enters) {
+      EXPECT_FALSE(SceneTransition::Leaving()) << "no scene change over wherever the player went";
+      const size_t sent = net->sentPackets.size();
+      model->DoStart(false);
+      EXPECT_EQ(net->sentPackets.size(), sent + 1) << "the start's gate was let go";
+      net->ReceiveError(LOGIC_MSG_C2L_STORY_START);
+      driver.Step();
+    }
+    if (!enters) {
+      engine::Object::DestroyImmediate(mgr.get());
+      ViewMgr::CloseAll(true);
+      for (int i = 0; i < 3; ++i) driver.Step();
+    }
+  }
+}
+
+// A result screen's Restart fights the stage again only while that screen is still shown when the start is
+// accepted: once it was quit (its battle left), nothing is entered over wherever the player went.
+TEST_F(PreBattleStartHoldTest, ARestartAnsweredAfterItsResultScreenWasLeftEntersNothing) {
+  auto overlay = testing::MakeTransitionOverlay(true);
+  SceneTransition::sceneName("MainStage");
+  BattleTables();
+  AccountDataService::Create();
+  AccountDataService::gi()->getAccountData().vitality = 100;
+  for (bool left : {true, false}) {
+    SCOPED_TRACE(left ? "left" : "still shown");
+    auto battle = BattleManager::Create(false);
+    battle->BattleData = std::make_shared<BattleData>(FightType::Cave, 103);
+    battle->BattleData->CfgData.LimitNum = 0;
+    auto mgr = BattleMgr::Create(true);
+    auto* result = engine::GameObject::Create("Win", true)->AddComponent<BattleWinView>();
+    result->Restart();
+    ASSERT_TRUE(StartAwaited());
+    if (left) result->gameObject()->SetActive(false);
+    log.Clear();
+    Accept();
+    EXPECT_EQ(static_cast<bool>(mgr->entry), !left);
+    EXPECT_EQ(log.Contains("the battle of stage 103 not opened: the screen that asked for it was left"), left);
+    engine::Object::DestroyImmediate(result->gameObject());
+    if (left) engine::Object::DestroyImmediate(mgr.get());
+  }
+}
+
+// A main stage's sweep answered after its pre-battle screen was left (closed, or closed and shown again) opens
+// no result view over wherever the player went: the rewards it paid are told in a tip. Answered while the
+// screen is shown, the result view opens.
+TEST_F(PreBattleStartHoldTest, ASweepAnsweredAfterItsScreenWasLeftTellsItsRewardsInATip) {
+  BattleTables();
+  ChapterService::Create();
+  AccountDataService::Create();
+  AccountDataService::gi()->getAccountData().vitality = 100;
+  enum class Left { No, Closed, ClosedAndShownAgain };
+  for (Left left : {Left::Closed, Left::ClosedAndShownAgain, Left::No}) {
+    SCOPED_TRACE(static_cast<int>(left));
+    PopupMessageManager::needShows.clear();
+    auto stage = std::make_shared<StageData>(StageMapType::Main, 103);
+    auto model = VModel::New<UIPreBattleModel>(stage);
+    ASSERT_NE(ViewMgr::ShowView<UIPreBattle>(std::any(model)), nullptr);
+    for (int i = 0; i < 3; ++i) driver.Step();
+    const size_t sent = net->sentPackets.size();
+    model->StageMapSweep(stage, 1);
+    ASSERT_EQ(net->sentPackets.size(), sent + 1);
+    ASSERT_EQ(net->sentPackets.back().proto, LOGIC_MSG_C2L_STORY_FAST);
+    if (left != Left::No) ViewMgr::CloseView<UIPreBattle>();
+    if (left == Left::ClosedAndShownAgain) ViewMgr::ShowView<UIPreBattle>(std::any(model));
+    l2c_story_fast reply;
+    auto* coins = reply.add_elements()->add_elements();
+    coins->set_etype(GAME_ELE_T_COIN);
+    coins->set_ncount(50);
+    net->Receive(LOGIC_MSG_L2C_STORY_FAST, reply.SerializeAsString());
+    driver.Step();
+    const bool opens = left == Left::No;
+    EXPECT_EQ(ShownView("SweepView"), opens);
+    int tips = 0;
+    for (const auto& info : PopupMessageManager::needShows) tips += info->type == PanelType::RewardPanel;
+    EXPECT_EQ(tips, opens ? 0 : 1) << "the paid rewards are told all the same";
+    ViewMgr::CloseAll(true);
+    for (int i = 0; i < 3; ++i) driver.Step();
+  }
 }
 
 }  // namespace

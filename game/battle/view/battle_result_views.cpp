@@ -243,9 +243,11 @@ void BattleOverView::Restart() {
     engine::console::Error("BattleOverView: no battle service to fight again");
     return;
   }
+  // A battle left meanwhile (its result screen quit) is not fought again over wherever the player went.
   service->RequestStart(static_cast<int>(cfg->FightType), cfg->StageId, CallBack<>([] {
                           if (auto mgr = BattleManager::gi()) mgr->Reset(true);
-                        }));
+                        }),
+                        this);
 }
 
 void BattleOverView::Jump2Sweep() {

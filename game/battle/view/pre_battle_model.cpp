@@ -106,6 +106,10 @@ ModelStageRow ModelRowOf(const StageData& stage) {
   return {stage.GetCfg<StageDataModel>(), stage.GetCfg<ActivityStageDataModel>()};
 }
 
+// A Start is pressed on the pre-battle screen: its battle comes only while that opening lasts (none shown: the
+// start enters on its own).
+Opening<engine::Component> StartAsker() { return Opening<engine::Component>(ViewMgr::GetView<UIPreBattle>()); }
+
 }  // namespace
 
 UIPreBattleModel::UIPreBattleModel() = default;
@@ -299,12 +303,12 @@ void UIPreBattleModel::StageMapStartFight(const std::shared_ptr<StageData>& stag
     case StageType::Fight:
     case StageType::Random:
       if (auto battle = BattleService::gi())
-        battle->RequestStart(static_cast<int>(EnterType), StageID, CallBack<>());
+        battle->RequestStart(static_cast<int>(EnterType), StageID, CallBack<>(), StartAsker());
       break;
     case StageType::StoryNFight:
       if (auto story = StoryManager::gi()) {
-        if (row.main) story->EnterMainMapStory(stageData->StageID, jumpBattle);
-        else story->EnterActivityMapStory(stageData, jumpBattle);
+        if (row.main) story->EnterMainMapStory(stageData->StageID, jumpBattle, StartAsker());
+        else story->EnterActivityMapStory(stageData, jumpBattle, StartAsker());
       } else {
         engine::console::Error(std::string(kModelLog) + "no story manager to enter stage " + std::to_string(StageID));
       }
@@ -365,9 +369,9 @@ void UIPreBattleModel::StageMapSweep(const std::shared_ptr<StageData>& stageData
     RefreshScreen();
   });
   if (row.main) {
-    if (auto chapters = ChapterService::gi()) chapters->SweepMainStage(StageID, sweepNum, done, true);
+    if (auto chapters = ChapterService::gi()) chapters->SweepMainStage(StageID, sweepNum, done, true, {}, StartAsker());
   } else if (auto activity = ActivityStageMapService::gi()) {
-    activity->SweepStage(StageID, sweepNum, done, true);
+    activity->SweepStage(StageID, sweepNum, done, true, StartAsker());
   }
 }
 
@@ -414,7 +418,7 @@ void UIPreBattleModel::DailyInit(int id, std::vector<bool> stars, int maxCount, 
       if (alive.expired()) return;
       RestCount = level_walk::Plus(RestCount, -int64_t{n});
       RefreshScreen();
-    }));
+    }), StartAsker());
   };
   DoStart = [this, alive, id, limit](bool) {
     if (alive.expired()) return;
@@ -423,7 +427,8 @@ void UIPreBattleModel::DailyInit(int id, std::vector<bool> stars, int maxCount, 
       ShowEnterTips(result, limit);
       return;
     }
-    if (auto battle = BattleService::gi()) battle->RequestStart(static_cast<int>(FightType::Daily), id, CallBack<>());
+    if (auto battle = BattleService::gi())
+      battle->RequestStart(static_cast<int>(FightType::Daily), id, CallBack<>(), StartAsker());
   };
 }
 
@@ -468,7 +473,7 @@ void UIPreBattleModel::RandomStageInit(const std::shared_ptr<RandomStageClientIn
       ShowModelText(2248);
       return;
     }
-    if (auto battle = BattleService::gi()) battle->RequestStart(static_cast<int>(FightType::Random), info);
+    if (auto battle = BattleService::gi()) battle->RequestStart(static_cast<int>(FightType::Random), info, StartAsker());
   };
 }
 

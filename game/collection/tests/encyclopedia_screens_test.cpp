@@ -17,6 +17,7 @@
 #include "game/collection/encyclopedia_views.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
+#include "tests/support/sent_frames.h"
 #include "tools/replace_join.h"
 #include "ui/popup/tests/popup_support.h"
 
@@ -101,9 +102,13 @@ class EncyclopediaScreensTest : public PopupTest {
   std::shared_ptr<g::EncyclopediaService> service;
   engine::Ref<g::EncyclopediaManager> wiki;
   std::vector<int> replayed;
+  std::vector<g::Opening<engine::Component>> replayAskers;
   ReplaceJoin<decltype(g::CollectionJoins::replayStory)> replaying{
       g::CollectionJoins::Get().replayStory,
-      [this](const g::ActivityStageDataModel& stage) { replayed.push_back(stage.Id); }};
+      [this](const g::ActivityStageDataModel& stage, g::Opening<engine::Component> asker) {
+        replayed.push_back(stage.Id);
+        replayAskers.push_back(asker);
+      }};
 };
 
 TEST_F(EncyclopediaScreensTest, CategoriesOrderTheirTitlesAndCountOnlyUnlockedOnes) {
@@ -184,6 +189,39 @@ TEST_F(EncyclopediaScreensTest, TheScreenOpensOnlyForTheOpeningThatAskedForIt) {
     engine::Object::DestroyImmediate(asking);
     log.Clear();
   }
+}
+
+// The data is asked once while its answer is out: the log-in's ask and the entrance tapped, then its screen left
+// and tapped again, send one request. The answer is taken once (no title listed twice) and opens the category
+// screen for the opening still shown.
+TEST_F(EncyclopediaScreensTest, TheDataIsAskedOnceWhileItsAnswerIsOut) {
+  service->ResetData();
+  const auto asked = [this] { return varel::testing::HeldCount(LOGIC_MSG_C2L_ENCYCLOPEDIA_INIT); };
+  const int before = asked();
+  service->InitializeData();
+  auto* asking = engine::GameObject::Create("AskingScreen");
+  asking->transform()->SetParent(root->transform(), false);
+  auto* from = asking->AddComponent<AskingScreen>();
+  int opened = 0;
+  wiki->OpenView(g::EncyclopediaType::Country, g::CallBack<>([&] { ++opened; }), from);
+  asking->SetActive(false);
+  asking->SetActive(true);
+  wiki->OpenView(g::EncyclopediaType::Country, g::CallBack<>([&] { opened += 10; }), from);
+  EXPECT_EQ(asked(), before + 1) << "one request while its answer is out";
+  l2c_encyclopedia_init page;
+  page.set_page_num(1);
+  page.set_total_page(1);
+  page.add_values(410);
+  page.add_values(420);
+  net->Receive(LOGIC_MSG_L2C_ENCYCLOPEDIA_INIT, page.SerializeAsString());
+  driver.Step();
+  EXPECT_EQ(opened, 10) << "only the opening still shown opens the screen";
+  auto* screen = g::ViewMgr::GetView("EncyclopediaView");
+  EXPECT_TRUE(screen && screen->activeInHierarchy());
+  EXPECT_EQ(service->InfoListDict.Find(41)->size(), 1u) << "the answer is taken once";
+  EXPECT_EQ(asked(), before + 1);
+  g::ViewMgr::CloseView("EncyclopediaView");
+  engine::Object::DestroyImmediate(asking);
 }
 
 TEST_F(EncyclopediaScreensTest, InfoViewTabsElementsSkillsAndLockedRows) {
@@ -289,6 +327,10 @@ TEST_F(EncyclopediaScreensTest, ActivityChaptersByPositionReplayAndComeBack) {
   EXPECT_TRUE(replayed.empty());
   rows[0]->GetComponent<engine::Button>()->onClick.Invoke();
   EXPECT_EQ(replayed, std::vector<int>{703});
+  // The row tapped is the replay's asker: the story's files coming after the wiki was left play nothing.
+  ASSERT_EQ(replayAskers.size(), 1u);
+  EXPECT_EQ(replayAskers[0].screen(), rows[0]->GetComponent<engine::Button>());
+  EXPECT_TRUE(replayAskers[0].ShownOrNone());
   EXPECT_TRUE(service->InfoIsSeen(601));
 
   toggles[1]->GetComponent<engine::Toggle>()->isOn(true);

@@ -64,7 +64,10 @@ class EngagementPlayTest : public EngagementNetTest {
     manager = EngagementManager::Create(true);
     auto& dateJoins = EngagementJoins::Get();
     joins.Replace(dateJoins.reachedNodes, [this](const std::vector<int>& nodes) { reached = nodes; });
-    joins.Replace(dateJoins.playStory, [this](int story) { played.push_back(story); });
+    joins.Replace(dateJoins.playStory, [this](int story, Opening<engine::Component> asker) {
+      played.push_back(story);
+      playedFor = asker;
+    });
     joins.Replace(dateJoins.readNodes, [] { return std::vector<PlayedNode>{{5, {}}, {0, {}}}; });
     joins.Replace(dateJoins.leaveStory,
                   [this](std::function<void()> back) { leave = std::move(back); });
@@ -105,6 +108,7 @@ class EngagementPlayTest : public EngagementNetTest {
   std::shared_ptr<EngagementService> service;
   engine::Ref<EngagementManager> manager;
   std::vector<int> reached, played;
+  Opening<engine::Component> playedFor;  // the asker the story player was handed
   std::function<void()> leave;
   std::vector<std::tuple<bool, int, int>> settlements;
   int giftSteps = 0, shownSettlements = 0;
@@ -181,6 +185,51 @@ TEST_F(EngagementPlayTest, AStartTheServerRefusesPlaysNothingAndADateWithoutEntr
   manager->EnterStory(9002, 999);
   EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_START_ENGAGEMENT), before);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no date 999"));
+}
+
+// The date's cell its start was tapped on.
+class DateCell : public engine::Component {};
+
+// A date's story plays only while the cell that started it is still shown when the start is answered: one
+// whose screen was closed before the answer, or closed and shown again, plays nothing over wherever the player
+// went, and a later story's end is not read as that date's. The start itself is the account's and lets its
+// gate go either way, so the date can be started again.
+TEST_F(EngagementPlayTest, ADateStoryPlaysOnlyForTheOpeningThatStartedIt) {
+  service->InitializeData();
+  Record(102, ENGA_NULL);
+  enum class Left { No, Closed, ClosedAndShownAgain };
+  for (Left left : {Left::No, Left::Closed, Left::ClosedAndShownAgain}) {
+    SCOPED_TRACE(static_cast<int>(left));
+    played.clear();
+    leave = nullptr;
+    auto* screen = engine::GameObject::Create("DatesScreen");
+    auto* cell = engine::GameObject::Create("Cell");
+    cell->transform()->SetParent(screen->transform(), false);
+    manager->SelectEngagementID = 102;
+    const int sent = varel::testing::HeldCount(LOGIC_MSG_C2L_START_ENGAGEMENT);
+    auto* tapped = cell->AddComponent<DateCell>();
+    manager->EnterStory(9002, 102, tapped);
+    ASSERT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_START_ENGAGEMENT), sent + 1);
+    if (left != Left::No) screen->SetActive(false);
+    if (left == Left::ClosedAndShownAgain) screen->SetActive(true);
+    engine::LogCapture log;
+    l2c_start_engagement yes;
+    yes.set_result(true);
+    Push(LOGIC_MSG_L2C_START_ENGAGEMENT, yes);
+    const bool plays = left == Left::No;
+    EXPECT_EQ(played, plays ? std::vector<int>{9002} : std::vector<int>{});
+    // The story's own files check holds the same opening: a screen left during it plays no story either.
+    if (plays) EXPECT_EQ(playedFor.screen(), tapped);
+    EXPECT_EQ(log.Contains("the date's story 9002 not opened: the screen that asked for it was left"), !plays);
+    EXPECT_EQ(manager->storyID, plays ? 9002 : 0);
+    manager->ExitStory(false, "");
+    EXPECT_EQ(static_cast<bool>(leave), plays) << "only the date played has a way back";
+    manager->storyID = 0;
+    manager->EnterStory(9002, 102);
+    EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_START_ENGAGEMENT), sent + 2) << "the start's gate was let go";
+    Push(LOGIC_MSG_L2C_START_ENGAGEMENT, l2c_start_engagement());
+    engine::Object::DestroyImmediate(screen);
+  }
 }
 
 TEST_F(EngagementPlayTest, GivingTheLastUnitDropsTheItemFromTheGiftListAndBadAmountsAreRefused) {

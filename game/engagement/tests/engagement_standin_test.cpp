@@ -55,7 +55,7 @@ class EngagementStandInTest : public varel::testing::StandInTest {
     EngagementService::Create();
     service = EngagementService::gi();
     manager = EngagementManager::Create(true);
-    joins.Replace(EngagementJoins::Get().playStory, [this](int story) { played.push_back(story); });
+    joins.Replace(EngagementJoins::Get().playStory, [this](int story, Opening<engine::Component>) { played.push_back(story); });
     // The nodes of each date's own story (the sample date_scene and date_const): the server keeps no others.
     joins.Replace(EngagementJoins::Get().readNodes, [this] {
       if (manager && manager->SelectEngagementID == 20101) return std::vector<PlayedNode>{{21, {}}, {22, {}}};

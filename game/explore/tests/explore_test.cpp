@@ -106,6 +106,25 @@ TEST_F(ExploreTest, LockedOrFailedLoadsKeepTheListAndOnlyTheButtonPathCallsBack)
   EXPECT_EQ(calls, 1);
 }
 
+// The tasks are asked once while their answer is out: the entrance tapped while the log-in's ask waits (and
+// again) sends nothing more, and each entrance's callback gets the one answer, its tasks listed once.
+TEST_F(ExploreTest, TheTasksAreAskedOnceWhileTheirAnswerIsOut) {
+  service->InitializeData();
+  std::vector<size_t> got;
+  for (int tap = 0; tap < 2; ++tap)
+    service->InitTasks(ExploreService::TasksCallBack([&](std::vector<ExploreService::Task> tasks) {
+                         got.push_back(tasks.size());
+                       }),
+                       false);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_EXPLORATION_INIT), 1);
+  Load({Slot(1, 0), Slot(0, 0)});
+  EXPECT_EQ(got, (std::vector<size_t>{2, 2}));
+  EXPECT_EQ(service->Tasks.size(), 2u);
+  service->InitTasks({}, false);
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_EXPLORATION_INIT), 2) << "answered: the next ask is sent";
+  Load({Slot(0, 0)});
+}
+
 TEST_F(ExploreTest, RecordsReplaceTheirSlotOnlyWhenTheIndexIsInTheList) {
   engine::LogCapture log;
   service->InitializeData();

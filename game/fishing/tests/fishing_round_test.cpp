@@ -14,6 +14,7 @@
 #include "proto/logic.pb.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/sent_frames.h"
+#include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
 namespace {
@@ -183,6 +184,31 @@ TEST_F(FishingRoundTest, HeldReelRepeatsEveryHalfSecondAndTheCatchIsReportedWith
   EXPECT_EQ(caught.fish.size, Fish::FishSize::M);
   EXPECT_FALSE(caught.fish.newFish);
   EXPECT_TRUE(caught.fish.newRecord);
+}
+
+// A catch answered after the round's screen was left shows no catch panel on it, and what the catch brought is
+// still told, as a reward tip.
+TEST_F(FishingRoundTest, ACatchAnsweredAfterTheScreenWasLeftIsStillTold) {
+  Fish();
+  HookedRound(false);
+  for (int i = 0; i < 10; ++i) round->ReelInKeyDown();
+  Steps(2);
+  ASSERT_EQ(LastReport().result(), 1);
+  PopupMessageManager::needShows.clear();
+  round->gameObject()->SetActive(false);
+  l2c_fishing_success reply;
+  reply.set_fish_id(5);
+  reply.set_fish_size(30);
+  auto* reward = reply.add_rewards();
+  reward->set_etype(GAME_ELE_T_ITEM);
+  reward->set_nid(102001);
+  reward->set_ncount(2);
+  net->Receive(LOGIC_MSG_L2C_FISHING_SUCCESS, reply.SerializeAsString());
+  driver.Step();
+  EXPECT_EQ(caught.fish.id, 0) << "no catch on the screen left";
+  ASSERT_EQ(PopupMessageManager::needShows.size(), 1u);
+  EXPECT_EQ(PopupMessageManager::needShows[0]->type, PanelType::RewardPanel);
+  PopupMessageManager::needShows.clear();
 }
 
 TEST_F(FishingRoundTest, ARefusedCatchSendsTheScreenBackWithoutAnotherReport) {

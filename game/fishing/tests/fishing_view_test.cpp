@@ -30,6 +30,8 @@
 #include "game/workshop/upgrade_exp_bar.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
+#include "resources/resource_downloader_manager.h"
+#include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/sent_frames.h"
 #include "tools/waits.h"
@@ -472,6 +474,68 @@ TEST_F(FishingViewTest, TheActivityEntryOpensItsScreenOnlyWhileItsAskerIsShown) 
       g::ViewMgr::CloseView<g::FishingView>();
       other->SetActive(true);
     }
+}
+
+// The activity's state is asked once while it is out: a second entry (another asker, or the same tapped again)
+// sends nothing, and the one answer opens the screen for the askers still shown only.
+TEST_F(FishingViewTest, TheActivityEntryIsAskedOnceWhileItsStateIsOut) {
+  g::MainThreadDispatcher::Create(true);
+  g::FishingActivityDB::Create();
+  g::FishingActivityDB::gi()->Init(json{{"FishingActivity", {{{"Id", 9}, {"TotalRound", 2}, {"RoundLimitTime", "1_3|2_1"}}}}});
+  auto* left = engine::GameObject::Create("LeftAsker");
+  auto* stays = engine::GameObject::Create("Asker");
+  int enteredLeft = 0, enteredStays = 0;
+  fishing->EnterFishActivity(9, g::CallBack<>([&] { ++enteredLeft; }), {}, left->AddComponent<engine::Canvas>());
+  fishing->EnterFishActivity(9, g::CallBack<>([&] { ++enteredStays; }), {}, stays->AddComponent<engine::Canvas>());
+  fishing->EnterFishActivity(9, g::CallBack<>([&] { ++enteredStays; }), {}, stays->GetComponent<engine::Canvas>());
+  left->SetActive(false);
+  EXPECT_EQ(HeldCount(LOGIC_MSG_C2L_FISHING_ACTIVITY_ENTER), 1);
+  l2c_fishing_activity_enter reply;
+  reply.set_result(true);
+  reply.set_cur_round(1);
+  g::NetworkManager::gi()->Receive(LOGIC_MSG_L2C_FISHING_ACTIVITY_ENTER, reply.SerializeAsString());
+  driver.Step();
+  EXPECT_EQ(fishing->curRound, 1);
+  EXPECT_EQ(enteredLeft, 0) << "its opening had ended";
+  EXPECT_EQ(enteredStays, 2);
+  auto* screen = g::ViewMgr::GetView<g::FishingView>();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(screen->isActiveAndEnabled());
+  EXPECT_EQ(screen->m_fishingSpaceID, 3) << "round 1's space";
+  fishing->EnterFishActivity(9, {}, {}, stays->GetComponent<engine::Canvas>());
+  EXPECT_EQ(HeldCount(LOGIC_MSG_C2L_FISHING_ACTIVITY_ENTER), 2) << "answered: the next entry asks";
+  g::ViewMgr::CloseView<g::FishingView>();
+  engine::Object::DestroyImmediate(left);
+  engine::Object::DestroyImmediate(stays);
+}
+
+// A space entered once its background is checked opens the fishing screen only while the screen that asked is
+// still shown when the check is over: closed meanwhile, or closed and shown again, it opens nothing.
+TEST_F(FishingViewTest, ASpaceEnteredAfterItsCheckOpensOnlyWhileItsAskerIsShown) {
+  g::ResourceDownloaderManager::Create(true)->Init();
+  const std::string persistent = std::exchange(g::ResourceManager::PERSISTENT_HEADER, DataPath() + "/");
+  g::ResourceManager::gi()->localResLoadedInfo = std::make_shared<g::ResList>();
+  auto* asker = engine::GameObject::Create("Asker");
+  auto* from = asker->AddComponent<engine::Canvas>();
+  enum class Fate { Stays, Closed, ClosedAndShownAgain };
+  for (Fate fate : {Fate::Stays, Fate::Closed, Fate::ClosedAndShownAgain}) {
+    SCOPED_TRACE(static_cast<int>(fate));
+    asker->SetActive(true);
+    engine::LogCapture log;
+    fishing->EnterFishingView(1, from);
+    if (fate != Fate::Stays) asker->SetActive(false);
+    if (fate == Fate::ClosedAndShownAgain) asker->SetActive(true);
+    for (int i = 0; i < 5; ++i) driver.Step();  // the check runs on the downloader's frames
+    auto* screen = g::ViewMgr::GetView<g::FishingView>();
+    const bool opens = fate == Fate::Stays;
+    EXPECT_EQ(screen && screen->isActiveAndEnabled(), opens);
+    if (opens && screen) EXPECT_EQ(screen->m_fishingSpaceID, 1);
+    EXPECT_EQ(log.Contains("FishingView not opened: the screen that asked for it was left"), !opens);
+    EXPECT_EQ(asker->activeSelf(), fate != Fate::Closed) << "the asker as the player left it";
+    g::ViewMgr::CloseView<g::FishingView>();
+  }
+  engine::Object::DestroyImmediate(asker);
+  g::ResourceManager::PERSISTENT_HEADER = persistent;
 }
 
 TEST_F(FishingViewTest, TheObservationCountdownNamesItsLargestUnit) {

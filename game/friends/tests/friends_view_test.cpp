@@ -178,6 +178,24 @@ TEST_F(FriendViewTest, ASearchTakesOnlyAnUnsignedNumberAndShowsTheFoundPlayer) {
   EXPECT_FALSE(On(list->duve)) << "an empty search shows no figure either";
 }
 
+// A search tapped again while its answer is out asks nothing more, and the one answer shows the found player.
+TEST_F(FriendViewTest, ASearchTappedTwiceBeforeItsAnswerAsksOnce) {
+  auto* screen = Screen();
+  ASSERT_NE(screen, nullptr);
+  auto* list = screen->friendList.get();
+  list->searchInput->text("007");
+  list->GoSearch();
+  list->GoSearch();
+  EXPECT_EQ(HeldCount(LOGIC_MSG_C2L_FRIEND_FIND), 1);
+  l2c_friend_find found;
+  found.mutable_friend_data()->set_account_id(7);
+  Push(LOGIC_MSG_L2C_FRIEND_FIND, found);
+  ASSERT_EQ(Rows(list).size(), 1u);
+  EXPECT_EQ(Rows(list)[0]->uid, 7u);
+  list->GoSearch();
+  EXPECT_EQ(HeldCount(LOGIC_MSG_C2L_FRIEND_FIND), 2) << "answered: the next search is sent";
+}
+
 TEST_F(FriendViewTest, ChoosingTheCurrentSortAgainFlipsItsDirectionAndArrows) {
   LoadFriends(3);
   auto* screen = Screen();

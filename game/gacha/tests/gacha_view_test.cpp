@@ -21,10 +21,13 @@
 #include "frame/frame_joins.h"
 #include "frame/view/view_mgr.h"
 #include "game/gacha/gacha_effect_controller.h"
+#include "game/gacha/gacha_mall.h"
+#include "game/gacha/gacha_page.h"
 #include "game/gacha/gacha_pop_ups.h"
 #include "game/gacha/gacha_preview.h"
 #include "game/gacha/gacha_progress.h"
 #include "game/gacha/gacha_service.h"
+#include "game/guide/player_guide_manager.h"
 #include "game/missions/tab_button.h"
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
@@ -542,6 +545,103 @@ TEST_F(GachaViewTest, AnAnswerToAnEarlierOpeningChangesNothingOfTheScreenShownNo
   EXPECT_EQ(gacha->viewModel->currentGacha.size(), 1u) << "the drawn card is the account's";
   view->Btn_Gacha(1);
   EXPECT_EQ(net->sentPackets.size(), 3u) << "the screen shown now draws";
+}
+
+// A draw's answer presents only on the opening that asked while no other screen lies over it. Answered after
+// Back, after the screen was opened again, or with another screen opened over it meanwhile (the top-up from the
+// diamond bar), it presents nothing there: the cards are told by the reward tip, and the buttons and the held
+// popups are given back. A screen over it closed again before the answer leaves the presentation its own.
+TEST_F(GachaViewTest, ADrawAnsweredOnceItsScreenWasLeftOrCoveredPresentsNothingAndTellsTheCards) {
+  OneCardTables();
+  Pools(1);
+  Open(1);
+  engine::GameObject* over = engine::GameObject::Create("PurchaseView");
+  over->AddComponent<View>();
+  over->transform()->SetParent(canvas->transform(), false);
+  over->SetActive(false);
+  auto rewards = [] {
+    int n = 0;
+    for (const auto& r : PopupMessageManager::needShows) n += r->type == PanelType::RewardPanel;
+    return n;
+  };
+  // The tutorial's overlay lies over the screen by design: its guided draw presents.
+  enum class Fate { Stays, Closed, ClosedAndShownAgain, Covered, CoveredAndUncovered, CoveredByTheTutorial };
+  for (Fate fate : {Fate::Stays, Fate::Closed, Fate::ClosedAndShownAgain, Fate::Covered, Fate::CoveredAndUncovered,
+                    Fate::CoveredByTheTutorial}) {
+    SCOPED_TRACE("fate " + std::to_string(static_cast<int>(fate)));
+    if (fate == Fate::CoveredByTheTutorial) PlayerGuideManager::Create(true)->inGuideProgressing = true;
+    net->sentPackets.clear();
+    view->Btn_Gacha(1);
+    ASSERT_EQ(net->sentPackets.size(), 1u);
+    if (fate == Fate::Closed || fate == Fate::ClosedAndShownAgain) ViewMgr::CloseView(view->transform());
+    if (fate == Fate::ClosedAndShownAgain) {
+      view->gameObject()->SetActive(true);
+      view->SetEnterPage(1);
+    }
+    if (fate == Fate::Covered || fate == Fate::CoveredAndUncovered || fate == Fate::CoveredByTheTutorial)
+      ASSERT_NE(ViewMgr::ShowView(over->transform(), {}), nullptr);
+    if (fate == Fate::CoveredAndUncovered) ViewMgr::CloseView(over->transform());
+    const int told = rewards();
+    AnswerOneCard();
+    const bool presents = fate == Fate::Stays || fate == Fate::CoveredAndUncovered || fate == Fate::CoveredByTheTutorial;
+    EXPECT_EQ(view->progress && view->progress->holding(), presents);
+    EXPECT_EQ(view->progress && view->progress->panel && view->progress->panel->activeSelf(), presents);
+    EXPECT_EQ(rewards(), told + (presents ? 0 : 1)) << "the cards are told once, by the presentation or the tip";
+    EXPECT_FALSE(Held() && !presents) << "the held popups are given back";
+    EXPECT_EQ(gacha->viewModel->currentGacha.size(), 1u) << "the drawn card is the account's";
+    if (!presents) {
+      EXPECT_FALSE(view->btnLock);
+      EXPECT_FALSE(gacha->requests.AnyAwaited());
+      EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
+    }
+    EXPECT_EQ(over->activeSelf(), fate == Fate::Covered || fate == Fate::CoveredByTheTutorial)
+        << "the screen over it is left as the player has it";
+    // Back to the strip with nothing held, for the next row.
+    if (view->progress) view->progress->Close();
+    driver.StepSeconds(1);
+    ViewMgr::CloseView(over->transform());
+    if (!view->gameObject()->activeSelf()) {
+      view->gameObject()->SetActive(true);
+      view->SetEnterPage(1);
+    }
+    ASSERT_FALSE(view->btnLock);
+    ASSERT_FALSE(Held());
+  }
+}
+
+// The exchange asks for its stores once while they are awaited, however often its button is tapped, and opens
+// with their answer only on its page's opening while no other screen lies over the gacha screen: the exchange
+// draws over its screen, so it would come over that one.
+TEST_F(GachaViewTest, TheExchangeOpensWithItsStoresOnlyOverItsOwnScreen) {
+  Pools(1);
+  Open(1);
+  GachaPage* page = view->MainPage();
+  ASSERT_NE(page, nullptr);
+  engine::GameObject* over = engine::GameObject::Create("PurchaseView");
+  over->AddComponent<View>();
+  over->transform()->SetParent(canvas->transform(), false);
+  over->SetActive(false);
+  auto storeAsks = [this] {
+    int n = 0;
+    for (const auto& sent : net->sentPackets) n += sent.proto == LOGIC_MSG_C2L_STORE_INIT;
+    return n;
+  };
+  enum class Fate { Stays, Covered, Closed };
+  for (Fate fate : {Fate::Stays, Fate::Covered, Fate::Closed}) {
+    SCOPED_TRACE("fate " + std::to_string(static_cast<int>(fate)));
+    const int before = storeAsks();
+    page->OpenGachaMall();
+    page->OpenGachaMall();
+    EXPECT_EQ(storeAsks(), before + 1) << "tapped again while the stores are awaited";
+    if (fate == Fate::Covered) ASSERT_NE(ViewMgr::ShowView(over->transform(), {}), nullptr);
+    if (fate == Fate::Closed) ViewMgr::CloseView(view->transform());
+    net->Receive(LOGIC_MSG_L2C_STORE_INIT, l2c_store_init().SerializeAsString());
+    driver.Step();
+    const bool opened = view->gachaMall && view->gachaMall->gameObject()->activeInHierarchy();
+    EXPECT_EQ(opened, fate == Fate::Stays);
+    if (view->gachaMall) view->gachaMall->gameObject()->SetActive(false);
+    ViewMgr::CloseView(over->transform());
+  }
 }
 
 // The client's stop frees the screen and the effect scene of its draw in whatever order their slots fall: here

@@ -453,6 +453,13 @@ TEST_F(MessengerTest, RenamesFollowTheResult) {
   driver.Step();
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "通讯器昵称改名回调错误"));
   EXPECT_EQ(results.size(), 4u);
+  // Nothing could be sent: refused as an error is, so the caller's gate comes back.
+  engine::Object::DestroyImmediate(net.get());
+  ASSERT_FALSE(NetworkManager::gi());
+  int refused = 0;
+  service->SetUsername(5, "y", CallBack<int>([&](int r) { results.push_back(r); }), CallBack<>([&] { ++refused; }));
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(results.size(), 4u);
 }
 
 TEST_F(MessengerTest, ChatsOfPassedStagesCompleteAlongTheFirstBranch) {

@@ -143,8 +143,8 @@ TEST_F(ClawScreenTest, OpeningAnExpiredStoreAsksOnceAndTheAnswerDrawsTheListInWe
   view->SetMachineID(3);
   EXPECT_EQ(view->MachineID(), 3);
   EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORE_INIT), 1);
-  view->ShowStore();  // never fetched: expiry 0, asked again instead of drawn
-  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORE_INIT), 2);
+  view->ShowStore();  // never fetched: expiry 0, to be asked for, but the machine's ask is still out
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORE_INIT), 1) << "one ask while it is out";
   EXPECT_TRUE(Cells().empty());
   StoreReply({{1, 4}, {2, 0}, {3, 1}, {9, 1}}, 90000);  // 9 has no row: left out
   EXPECT_EQ(Cells(), (std::vector<std::pair<int, bool>>{{2, true}, {3, true}, {1, true}}));
@@ -162,7 +162,23 @@ TEST_F(ClawScreenTest, OpeningAnExpiredStoreAsksOnceAndTheAnswerDrawsTheListInWe
   now += 31;
   driver.Step();
   driver.Step();
-  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORE_INIT), 4) << "one request at expiry, not one a frame";
+  EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORE_INIT), 3) << "one request at expiry, not one a frame";
+}
+
+// The store list is a read asked at each opening of the machine: the machine left and opened again while the
+// first ask is out sends nothing more, and the one answer draws the store of the opening shown now.
+TEST_F(ClawScreenTest, TheMachineOpenedAgainWhileItsStoreIsAskedForAsksOnce) {
+  view->SetMachineID(3);
+  view->gameObject()->SetActive(false);
+  view->gameObject()->SetActive(true);
+  view->SetMachineID(3);
+  view->ShowStore();
+  EXPECT_EQ(Sent(LOGIC_MSG_C2L_STORE_INIT), 1);
+  StoreReply({{1, 4}}, 90000);
+  EXPECT_EQ(Cells(), (std::vector<std::pair<int, bool>>{{1, true}}));
+  view->HideStore();
+  view->ShowStore();
+  EXPECT_EQ(Sent(LOGIC_MSG_C2L_STORE_INIT), 1) << "the answer's goods are in time: drawn, not asked for";
 }
 
 TEST_F(ClawScreenTest, GoodsAlreadyOutOfTimeAreAskedForAgainOnlyWhenTheStoreIsReopened) {

@@ -28,6 +28,7 @@
 #include "game/story/graph/story_types.h"
 #include "net/network_manager.h"
 #include "proto/logic.pb.h"
+#include "resources/resource_downloader_manager.h"
 #include "resources/resource_manager.h"
 #include "tests/support/game_fixture.h"
 #include "ui/popup/popup_message_manager.h"
@@ -307,6 +308,34 @@ TEST_F(SpeechGameTest, ASpeechThatCannotStartOpensNothingAndTheStoryGoesOn) {
     EXPECT_TRUE(went) << id;
     EXPECT_FALSE(speech->view) << id;
     EXPECT_FALSE(screen) << id;
+  }
+}
+
+// The screen that asked for a speech.
+class AskingScreen : public engine::Component {};
+
+// A speech whose files are being checked starts only while the screen that asked is shown: one left (or left
+// and shown again) before the check ends gets no speech screen over wherever the player went, and nothing is
+// called back.
+TEST_F(SpeechGameTest, ASpeechStartsOnlyWhileTheScreenThatAskedIsShownOnceItsFilesAreChecked) {
+  ResourceDownloaderManager::Create(true)->Init();  // the check answers over the frames to come
+  enum class Left { No, Closed, ClosedAndShownAgain };
+  for (Left left : {Left::Closed, Left::ClosedAndShownAgain, Left::No}) {
+    SCOPED_TRACE(static_cast<int>(left));
+    auto* asking = engine::GameObject::Create("AskingScreen", true);
+    bool went = false;
+    speech->StartGameWithResCheck(1, CallBack<>([&] { went = true; }), asking->AddComponent<AskingScreen>());
+    EXPECT_FALSE(went) << "the check is still out";
+    if (left != Left::No) asking->SetActive(false);
+    if (left == Left::ClosedAndShownAgain) asking->SetActive(true);
+    for (int i = 0; i < 30 && !went && !log.Contains("speech 1 not opened"); ++i) driver.Step();
+    const bool starts = left == Left::No;
+    EXPECT_EQ(went, starts);
+    EXPECT_EQ(static_cast<bool>(screen), starts) << "no speech screen for a left asker";
+    EXPECT_EQ(log.Contains("MiniGameSpeechManager: speech 1 not opened: the screen that asked for it was left"),
+              !starts);
+    engine::Object::DestroyImmediate(asking);
+    log.Clear();
   }
 }
 

@@ -169,10 +169,23 @@ TEST_F(AchievementViewTest, AClaimableEntryBlinksTakesTapsAndSlidesItsMarkerInOn
   EXPECT_FALSE(open.collectStatus->gameObject()->activeSelf());
   EXPECT_FALSE(open.RewardClicker->activeSelf());
   EXPECT_EQ(open.finishTime->text(), "time:not yet");
+  auto sent = [&] {
+    int n = 0;
+    for (const auto& p : net->sentPackets) n += p.proto == LOGIC_MSG_C2L_ACHIEVEMENT_GET_REWARD;
+    return n;
+  };
   cell.GetReward();
-  int sent = 0;
-  for (const auto& p : net->sentPackets) sent += p.proto == LOGIC_MSG_C2L_ACHIEVEMENT_GET_REWARD;
-  EXPECT_EQ(sent, 1);
+  cell.GetReward();
+  EXPECT_EQ(sent(), 1);
+  // Refused, the entry takes a tap again; answered, it waits for the push that marks it claimed.
+  net->ReceiveError(LOGIC_MSG_C2L_ACHIEVEMENT_GET_REWARD);
+  driver.Step();
+  cell.GetReward();
+  EXPECT_EQ(sent(), 2);
+  net->Receive(LOGIC_MSG_L2C_ACHIEVEMENT_GET_REWARD, "");
+  driver.Step();
+  cell.GetReward();
+  EXPECT_EQ(sent(), 2);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "config/activity_summary_db.h"
 #include "net/tests/net_fixture.h"
 #include "proto/logic.pb.h"
+#include "tests/support/sent_frames.h"
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
@@ -272,6 +273,28 @@ TEST_F(AchievementsTest, ACompletionTimeOutsideTheCalendarReadsAsItsEnd) {
   }
 }
 
+// The fetch is a read: asked again while it is out (the login's, then home's timer), nothing more is sent and
+// the one answer fills the lists.
+TEST_F(AchievementsTest, AFetchAskedAgainWhileItIsOutSendsNothingAndItsAnswerFillsTheLists) {
+  auto sent = [&] {
+    int n = 0;
+    for (const auto& p : net->sentPackets) n += p.proto == LOGIC_MSG_C2L_ACHIEVEMENT_INIT;
+    return n;
+  };
+  service->InitializeData();
+  const std::string op = LastOpId(LOGIC_MSG_C2L_ACHIEVEMENT_INIT);
+  service->InitializeData();
+  EXPECT_EQ(sent(), 1);
+  l2c_achievement_stage_init page;
+  page.set_total_page(1);
+  AddStage(page, 1, 1, 2, 2);
+  Deliver(LOGIC_MSG_L2C_ACHIEVEMENT_STAGE_INIT, page, op);
+  Deliver(LOGIC_MSG_L2C_ACHIEVEMENT_UPD, Level(2, 250), op);
+  EXPECT_EQ(List(0), (std::vector<std::pair<int, int>>{{1, Status::kClaimable}}));
+  service->InitializeData();
+  EXPECT_EQ(sent(), 2) << "once answered, asked anew";
+}
+
 TEST_F(AchievementsTest, TheTimerRefetchesOnlyPastTheRefreshPeriod) {
   const double now = engine::Time::unscaledTime();
   service->timeSaver = now - 1800.0;
@@ -281,6 +304,33 @@ TEST_F(AchievementsTest, TheTimerRefetchesOnlyPastTheRefreshPeriod) {
   service->CheckRefreshTimer();
   EXPECT_EQ(service->fetchRequests, 1);
   EXPECT_EQ(service->timeSaver, now);
+}
+
+// A claim, a claim-all (the missions screen's main-stage page has no mask of its own) and the level-up are
+// each sent once until their answer; a refusal or an answer lets the next tap through.
+TEST_F(AchievementsTest, EachClaimIsSentOnceUntilItsAnswerOrRefusal) {
+  struct Case {
+    const char* what;
+    int request, reply;
+    std::function<void()> tap;
+  };
+  const Case cases[] = {
+      {"one achievement", LOGIC_MSG_C2L_ACHIEVEMENT_GET_REWARD, LOGIC_MSG_L2C_ACHIEVEMENT_GET_REWARD,
+       [this] { service->GetRewardById(4); }},
+      {"all of a type", LOGIC_MSG_C2L_ACHIEVEMENT_GET_ALL_REWARD, LOGIC_MSG_L2C_ACHIEVEMENT_GET_ALL_REWARD,
+       [this] { service->GetRewardByType(AchievementService::kMissionAchievementType); }},
+      {"the level-up", LOGIC_MSG_C2L_ACHIEVEMENT_LEVEL_UP, LOGIC_MSG_L2C_ACHIEVEMENT_LEVEL_UP,
+       [this] { service->HandleLevelUp(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    varel::testing::ExpectOneRequestUntilAnswered(*net, [this] { driver.Step(); }, c.request, c.reply, c.tap);
+  }
+  int refused = 0;
+  service->GetRewardById(5, CallBack<>([&] { ++refused; }));
+  net->ReceiveError(LOGIC_MSG_C2L_ACHIEVEMENT_GET_REWARD);
+  driver.Step();
+  EXPECT_EQ(refused, 1) << "the asker hears of the refusal";
 }
 
 TEST_F(AchievementsTest, ClaimRepliesShowRewardsAndErrorsShowNothing) {

@@ -122,6 +122,35 @@ TEST_F(RechargeTest, PackagesWithoutMoneyKeepTheirOwnCallbacksAndARefusalShowsNo
   EXPECT_EQ(RewardPanels(), 1u) << "only the bought package shows its goods";
 }
 
+// A package bought without money is a purchase on a tap: tapped again while its purchase is awaited nothing is
+// sent; a refusal or an answer lets the next tap through, and another package is its own.
+TEST_F(RechargeTest, APackageTappedAgainWhileItsPurchaseIsAwaitedIsBoughtOnce) {
+  hub->Init(SDKType::None);
+  auto row = [](int id) {
+    auto m = std::make_shared<ValuePackageModel>();
+    m->Id = id;
+    m->PurchaseType = 2;
+    m->PackageType = 3;
+    return m;
+  };
+  const auto sent = [&] { return SentOf<c2l_value_package_buy>(LOGIC_MSG_C2L_VALUE_PACKAGE_BUY).size(); };
+  hub->Buy(row(8));
+  hub->Buy(row(8));
+  EXPECT_EQ(sent(), 1u);
+  hub->Buy(row(9));
+  EXPECT_EQ(sent(), 2u) << "another package";
+  Error(LOGIC_MSG_C2L_VALUE_PACKAGE_BUY);
+  Error(LOGIC_MSG_C2L_VALUE_PACKAGE_BUY);
+  hub->Buy(row(8));
+  EXPECT_EQ(sent(), 3u) << "after a refusal";
+  l2c_value_package_buy bought;
+  bought.set_result(true);
+  Reply(LOGIC_MSG_L2C_VALUE_PACKAGE_BUY, bought);
+  hub->Buy(row(8));
+  EXPECT_EQ(sent(), 4u) << "after the answer";
+  Reply(LOGIC_MSG_L2C_VALUE_PACKAGE_BUY, bought);
+}
+
 TEST_F(RechargeTest, RechargeGoodsRebuildOnTheReplyAndMergeOnThePush) {
   std::vector<std::string> events;
   for (const char* e : {"PURCHASE_UPDATE", "FIRSTRECHARGEUPDATE", "TOTALCREDITSUPDATE"})
@@ -519,6 +548,33 @@ TEST_F(FundTest, ErrorsChangeNothingAndASingleClaimMarksItsTier) {
   EXPECT_FALSE(fund->ShowsCollectAll());
   EXPECT_EQ(requests(), 2u);
 
+}
+
+// The fund's state is a read: the page shown again at a new level, or a purchase's notice, while it is awaited
+// sends nothing more, and the one answer fills the page; answered, the next read goes out.
+TEST_F(FundTest, TheStateAwaitedIsAskedOnce) {
+  CharacterService::Create();
+  auto protagonist = std::make_shared<CharacterInfo>();
+  protagonist->Level(6);
+  CharacterService::gi()->characterDatas.Set(1, protagonist);
+  const auto requests = [&] { return SentOf<c2l_foundation_init>(LOGIC_MSG_C2L_FOUNDATION_INIT).size(); };
+  fund->OnShow();
+  ASSERT_EQ(requests(), 1u);
+  protagonist->Level(7);
+  fund->OnShow();
+  l2c_foundation_buy_result notice;
+  notice.set_result(true);
+  Reply(LOGIC_MSG_L2C_FOUNDATION_BUY_RESULT, notice);
+  EXPECT_EQ(requests(), 1u) << "asked again while awaited";
+  l2c_foundation_init state;
+  state.set_buy(true);
+  state.add_foundation_status()->set_id(1);
+  Reply(LOGIC_MSG_L2C_FOUNDATION_INIT, state);
+  EXPECT_TRUE(fund->buy);
+  ASSERT_EQ(fund->tiers.size(), 3u);
+  EXPECT_TRUE(fund->ShowsCollectAll());
+  Reply(LOGIC_MSG_L2C_FOUNDATION_BUY_RESULT, notice);
+  EXPECT_EQ(requests(), 2u) << "answered: asked anew";
 }
 
 TEST_F(FundTest, ThePageListsTheLastRowFirstAndEachRowGlowsByItsState) {

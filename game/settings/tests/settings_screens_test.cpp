@@ -1,4 +1,5 @@
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -320,6 +321,40 @@ TEST_F(SettingsScreenTest, ABackgroundChoiceShowsAtOnceAndARefusalPutsTheOldOneB
   EXPECT_EQ(g::Live2DCapture::MainViewBGName, "bg2");
   ModifyReply(false);
   EXPECT_EQ(g::Live2DCapture::MainViewBGName, "default");
+}
+
+// A change is an action: the pick or the confirm tapped again before the answer sends nothing more.
+TEST_F(SettingsScreenTest, AChangeTappedTwiceBeforeItsAnswerIsSentOnce) {
+  settings->own_bg_list = std::make_shared<std::vector<int>>(std::vector<int>{1, 2});
+  settings->curbgID = 1;
+  settings->is_first_rename = true;
+  auto* view = OpenSettings();
+  ASSERT_NE(view, nullptr);
+  auto* common = Panel<g::CommonSetting>(view, "Common");
+  ASSERT_NE(common, nullptr);
+  ASSERT_EQ(common->BGScrollViewContent->childCount(), 3);
+  auto* second = common->BGScrollViewContent->GetChild(1)->gameObject()->GetComponent<g::BGSelectBtn>();
+  common->OnChangeNameBtnClick();
+  common->m_settingChangeName.NewNameInputField->text("Ann");
+  struct Case {
+    const char* name;
+    std::function<void()> tap;
+  };
+  const Case cases[] = {
+      {"a background", [&] { second->OnThisBgBtnClick(); }},
+      {"a new name", [&] { common->OnConfirmChangeNameBtnClick(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = SentCount(LOGIC_MSG_C2L_OPTIONS_MODIFY);
+    c.tap();
+    c.tap();
+    EXPECT_EQ(SentCount(LOGIC_MSG_C2L_OPTIONS_MODIFY), before + 1);
+    ModifyReply(false);
+    c.tap();
+    EXPECT_EQ(SentCount(LOGIC_MSG_C2L_OPTIONS_MODIFY), before + 2) << "answered, the next tap sends";
+    ModifyReply(false);
+  }
 }
 
 TEST_F(SettingsScreenTest, ABoughtBackgroundUnlocksAndARefusalSaysSo) {

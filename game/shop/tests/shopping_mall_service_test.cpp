@@ -6,14 +6,17 @@
 #include <nlohmann/json.hpp>
 
 #include "account/sdk_manager.h"
+#include "config/item_db.h"
 #include "config/tables/recharge_tables.h"
 #include "config/tables/reward_tables.h"
 #include "config/tables/store_tables.h"
 #include "config/text_db.h"
 #include "core/messenger.h"
+#include "engine/base/log.h"
 #include "engine/loop/time.h"
 #include "engine/platform/prefs.h"
 #include "frame/frame_joins.h"
+#include "frame/view/view.h"
 #include "game/activities/public_opinion_manager.h"
 #include "game/characters/character_service.h"
 #include "game/gacha/gacha_service.h"
@@ -343,6 +346,30 @@ TEST_F(MallTest, EachPurchaseShowsItsOwnGoodsAfterASuccessfulReply) {
   driver.Step();
   EXPECT_EQ(done, 2) << "result false and an error are no purchase";
   EXPECT_EQ(Panels().size(), 2u);
+}
+
+// A piece of clothing bought comes on its card only while the screen it was bought from is shown; answered once
+// that screen was left, no card opens over wherever the player went: the piece is told by the reward tip.
+TEST_F(MallTest, AClothingPieceBoughtIsToldByTheTipOnceItsScreenWasLeft) {
+  ItemDB::Create();
+  ItemDB::gi()->Init(json{{"Item", {{{"Id", 5}, {"Type", 1}}}}});
+  LoadSupply();
+  gold = 1000;
+  auto goods = mall->SpplyServerItems(1)->goodslist[0];  // 101: item 5
+  auto* screen = engine::GameObject::Create("Mall", true)->AddComponent<View>();
+  l2c_store_buy ok;
+  ok.set_result(true);
+  for (const bool left : {false, true}) {
+    SCOPED_TRACE(left ? "left" : "shown");
+    engine::LogCapture log;
+    screen->gameObject()->SetActive(true);
+    const size_t told = Panels().size();
+    service->BuyOneSupplyItem(goods, {}, 1, screen);
+    if (left) screen->gameObject()->SetActive(false);
+    Reply(LOGIC_MSG_L2C_STORE_BUY, ok);
+    EXPECT_EQ(Panels().size(), told + (left ? 1 : 0)) << "the card shows it, else the tip";
+    EXPECT_EQ(log.Contains("SpecialItemPopUpView not opened"), left);
+  }
 }
 
 TEST_F(MallTest, APurchaseIsAwaitedOnceAndNeverAsksForMoreThanAreLeft) {

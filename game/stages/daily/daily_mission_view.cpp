@@ -452,7 +452,8 @@ void DailyMissionView::OnClickTgl(bool isOn, DailyStageType stageType) {
   if (functions &&
       functions->CheckFunctionWithPopupMessage(DailyMissionManager::kFunctionDaily + static_cast<int>(stageType))) {
     HideStep();
-    if (auto manager = DailyMissionManager::gi()) manager->ShowDailyMissionView(static_cast<int>(stageType));
+    if (auto manager = DailyMissionManager::gi())
+      manager->ShowDailyMissionView(static_cast<int>(stageType), {}, this);
     return;
   }
   SetBottomTgl(model->CurType);
@@ -499,7 +500,7 @@ void DailyMissionView::ShowStageBuffPanel() {
 
 void DailyMissionView::Switch(bool next) {
   HideStep();
-  if (auto manager = DailyMissionManager::gi()) manager->SwitchDailyMissionView(next);
+  if (auto manager = DailyMissionManager::gi()) manager->SwitchDailyMissionView(next, this);
 }
 
 void DailyMissionView::Back() {

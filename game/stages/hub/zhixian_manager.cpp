@@ -12,21 +12,29 @@
 #include "ui/popup/popup_message_manager.h"
 
 namespace varel::game {
+namespace {
 
-void ZhixianManager::OpenZhixian(bool closeMain) {
-  // A second tap (a double tap on the hub's entry) would ask again and open the hub twice.
-  if (asking_) return;
+constexpr const char* kAsk = "counters";
+
+}  // namespace
+
+void ZhixianManager::OpenZhixian(bool closeMain, Opening<engine::Component> asker) {
   auto network = NetworkManager::gi();
   if (!network) {
     engine::console::Error("ZhixianManager: no network to ask for the hub's counters");
     return;
   }
-  asking_ = true;
+  // A second tap (a double tap on the hub's entry) would ask again and open the hub twice.
+  if (asking_.Awaited(kAsk)) return;
+  const bool claimed = asker.screen() != nullptr;
+  if (claimed && !ViewMgr::ClaimOpening(kView)) return;
+  asking_.Enter(kAsk);
   const std::string askedIn = SceneTransition::sceneName();
   network->SendPktWithCallback(
       LOGIC_MSG_C2L_STAGE_BRANCHMODEL, c2l_stage_branchmodel(), LOGIC_MSG_L2C_STAGE_BRANCHMODEL,
-      NetworkManager::Handler([closeMain, askedIn](TcpClientEventArgs e) {
-        if (auto self = ZhixianManager::gi()) self->asking_ = false;
+      NetworkManager::Handler(asking_.Answered(kAsk, [closeMain, askedIn, asker,
+                                                      claimed](TcpClientEventArgs e) {
+        if (claimed) ViewMgr::ReleaseOpening(kView);
         // The player went on into another scene (a story the map's start entered) while the counters came.
         if (SceneTransition::Leaving() || SceneTransition::sceneName() != askedIn) {
           engine::console::Log("ZhixianManager: the hub is not shown: the player has gone on to scene " +
@@ -39,6 +47,9 @@ void ZhixianManager::OpenZhixian(bool closeMain) {
           PopupMessageManager::ShowInfo(kErrorText);
           return;
         }
+        // Left meanwhile (a purchase screen tapped, home closed), the hub would come over wherever the player
+        // went, and close home under it.
+        if (!asker.OpensFor("ZhixianManager: the side-stage hub")) return;
         auto model = VModel::New<ZhixianViewModel>();
         model->constantModel = reply;
         if (!ViewMgr::ShowView<ZhixianView>(std::any(model))) {
@@ -46,7 +57,7 @@ void ZhixianManager::OpenZhixian(bool closeMain) {
           return;
         }
         if (closeMain) ViewMgr::CloseView("MainView");
-      }));
+      })));
 }
 
 }  // namespace varel::game

@@ -198,7 +198,8 @@ void Zhixian::EnterRaid(int dailyType) {
   if (MapEntranceRefused("the hub's daily stages")) return;
   Tap();
   if (!FunctionsOpen({kDailyFunction, kDailyFunction + dailyType})) return;
-  if (auto daily = DailyMissionManager::gi()) daily->ShowDailyMissionView(dailyType);
+  if (auto daily = DailyMissionManager::gi())
+    daily->ShowDailyMissionView(dailyType, {}, this);
   else engine::console::Error("Zhixian: no daily stages to open");
 }
 

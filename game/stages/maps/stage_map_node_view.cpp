@@ -344,8 +344,8 @@ void StageMapNodeView::ShowMiniGame() {
     }
     const int story = row->LoadFile;
     const int cost = row->Cost;
-    OnTap(CallBack<>([story, cost] {
-      if (auto maps = StageMapManager::gi()) maps->EnterSpeechGame(story, cost);
+    OnTap(CallBack<>([this, story, cost] {
+      if (auto maps = StageMapManager::gi()) maps->EnterSpeechGame(story, cost, this);
     }));
   }
 }
@@ -434,7 +434,7 @@ void StageMapNodeView::EnterNextMainChapter() {
   }
   auto curRow = table->GetDataById(cur);
   if ((curRow && curRow->BelongTo != 0) || nextRow->BelongTo == 0) {
-    maps->EnterNextChapter();
+    maps->EnterNextChapter(this);
     return;
   }
   auto choose = VModel::New<StageRoleChooseViewModel>();

@@ -305,7 +305,8 @@ void StageMapView::ListSwitchChapter(int index) {
     return;
   }
   if (auto maps = StageMapManager::gi())
-    maps->OpenStageMapWithLoading(model->MapType, ShowingChapterInfos[index]->Id, maps->CurIsHard, 0, false);
+    maps->OpenStageMapWithLoading(model->MapType, ShowingChapterInfos[index]->Id, maps->CurIsHard, 0, false,
+                                  this);
 }
 
 void StageMapView::OnClickBtn2Hard() {
@@ -326,7 +327,7 @@ void StageMapView::OnClickBtn2Hard() {
   Show(goNormal, false);
   const int m = chapters->MaxHardChapter() == 0 ? 1 : chapters->MaxHardChapter();
   if (auto maps = StageMapManager::gi())
-    maps->OpenStageMapWithLoading(StageMapType::Main, std::min(chapter, m), true, 0, false);
+    maps->OpenStageMapWithLoading(StageMapType::Main, std::min(chapter, m), true, 0, false, this);
 }
 
 void StageMapView::OnClickBtn2Normal() {
@@ -364,6 +365,14 @@ void StageMapView::RefreshTreasure() {
 
 void StageMapView::ShowTreasure() {
   if (MapEntranceRefused("the chapter treasure")) return;
+  // Until the chapter records are in the panel has nothing true to draw (its cells would name no item): the
+  // tap waits for them, and the panel opens drawn from this chapter's record.
+  auto chapters = ChapterService::gi();
+  if (!chapters || !chapters->ChapterRecordsIn()) {
+    engine::console::Log("StageMapView: the chapter treasure waits for the chapter records");
+    return;
+  }
+  RefreshTreasure();
   if (stageTreasure) stageTreasure->gameObject()->SetActive(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "config/stage_data_db.h"
 #include "config/tables/item_tables.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/controls/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "frame/items/resource_type.h"
 #include "game/stages/chapter_service.h"
 #include "game/stages/stage_map_manager.h"
 #include "resources/resource_manager.h"
@@ -59,6 +61,18 @@ std::vector<int> RewardIds(int group) {
     start = bar + 1;
   }
   return ids;
+}
+
+// A reward a cell can show: a row, and an item where it is one (a cell of item 0 opens an item tip of
+// nothing).
+bool Showable(int group, int rewardId) {
+  auto rewards = RewardDB::gi();
+  auto reward = rewards ? rewards->GetDataById(rewardId) : nullptr;
+  if (reward && (reward->Type != static_cast<int>(ResourceType::TOOL) || reward->ItemId > 0)) return true;
+  engine::console::Error("StageTreasure: reward group " + std::to_string(group) + " lists reward " +
+                         std::to_string(rewardId) +
+                         (reward ? ", which names no item" : ", which has no row"));
+  return false;
 }
 
 bool IsGarment(int rewardId) {
@@ -133,9 +147,13 @@ void StageTreasure::SetData(int chapterId, int difficulty) {
     if (!row) {
       engine::console::Error("StageTreasure: chapter " + std::to_string(chapter) + "/" + std::to_string(diff) +
                              " has no treasure " + std::to_string(n + 1));
+      for (auto& cell : slot.items)
+        if (cell) cell->gameObject()->SetActive(false);
       continue;
     }
-    const auto rewards = RewardIds(row->Reward);
+    std::vector<int> rewards = RewardIds(row->Reward);
+    const int group = row->Reward;
+    std::erase_if(rewards, [group](int id) { return !Showable(group, id); });
     for (size_t i = 0; i < slot.items.size(); ++i) {
       ui::UIGameItem* cell = slot.items[i].get();
       if (!cell) continue;

@@ -191,6 +191,7 @@ void RandomStage::ContinueEnterNewTip() {
 void RandomStage::ConfirmAccept() {
   if (curData && !Expired(*curData)) {
     curData->acceptedInScene = SceneTransition::sceneName();
+    curData->acceptedFrom = Beneath();
     if (auto service = RandomStageService::gi()) service->C2S_RandomStageProgress(*curData);
     else engine::console::Error(std::string(kLog) + "no random stage service to accept " + std::to_string(curData->id()));
   }

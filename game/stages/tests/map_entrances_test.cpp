@@ -103,6 +103,7 @@ class MapEntrancesTest : public varel::testing::GameTest {
     random->dataList.push_back(fishTask);
     ASSERT_TRUE(mainMap->showingNodes.count(102) && mainMap->showingNodes.count(-2));
     ASSERT_NE(mainMap->stageTreasure, nullptr);
+    AnswerChapterRecords([this] { driver.Step(); });
     mainMap->stageTreasure->gameObject()->SetActive(false);
     ShowHub();
     PopupMessageManager::needShows.clear();
@@ -376,6 +377,8 @@ TEST_F(MapEntrancesTest, AnEntranceAnsweredAfterItsAskerWasLeftOpensNothing) {
     for (Fate fate : {Fate::Stays, Fate::Closed, Fate::ClosedAndShownAgain}) {
       SCOPED_TRACE(std::string(c.what) + ", fate " + std::to_string(static_cast<int>(fate)));
       engine::LogCapture log;
+      // The fixture shows both maps at once; the player taps the main map's nodes with nothing over it.
+      activityMap->gameObject()->SetActive(&c.asker != &theMap);
       c.enter();
       if (fate != Fate::Stays) c.asker.close();
       if (fate == Fate::ClosedAndShownAgain) c.asker.show();

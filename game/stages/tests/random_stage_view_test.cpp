@@ -3,18 +3,18 @@
 #include "game/stages/random/random_stage_view.h"
 
 #include <functional>
-
 #include <nlohmann/json.hpp>
 
 #include "account/account_joins.h"
 #include "config/stage_data_db.h"
 #include "config/tables/daily_stage_tables.h"
 #include "config/tables/text_tables.h"
+#include "engine/base/log.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/scene_registry.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/events/graphic_raycaster.h"
 #include "engine/ui/events/hit_test.h"
-#include "engine/scene/scene_registry.h"
 #include "frame/scene/scene_transition.h"
 #include "game/stages/maps/stage_map_view.h"
 #include "game/stages/random_stage_manager.h"
@@ -175,6 +175,42 @@ TEST_F(RandomStageViewTest, AnAcceptanceAnsweredAfterThePlayerLeftTheSceneOpensN
   g::SceneTransition::sceneName(g::SceneMgr::MAIN_STAGE);
   manager->GetRandomStageData(1)->Enter();  // back on the map: straight in
   EXPECT_EQ(fights, std::vector<int>{1});
+}
+
+// The acceptance goes on into the stage only while the screen it was tapped over (the map) is still in the
+// opening it was in: a map closed meanwhile, or closed and shown again, gets no random-stage screen and no
+// fight.
+TEST_F(RandomStageViewTest, AnAcceptanceAnsweredAfterTheMapWasLeftOpensNothing) {
+  auto* map = g::ViewMgr::vMidHolder->GetComponentInChildren<g::ui::StageMapView>(true);
+  ASSERT_NE(map, nullptr);
+  struct Restore {
+    std::string scene = g::SceneTransition::sceneName();
+    ~Restore() { g::SceneTransition::sceneName(scene); }
+  } restore;
+  g::SceneTransition::sceneName(g::SceneMgr::MAIN_STAGE);
+  enum class Fate { Stays, Closed, ClosedAndShownAgain };
+  for (Fate fate : {Fate::Stays, Fate::Closed, Fate::ClosedAndShownAgain}) {
+    SCOPED_TRACE(static_cast<int>(fate));
+    engine::LogCapture log;
+    Push(RANDOM_STAGE_OPT_T_ADD, 1, 60);
+    manager->newTip.clear();
+    manager->GetRandomStageData(1)->Enter();
+    ASSERT_EQ(TipId(), 1);
+    Screen()->ConfirmAccept();
+    if (fate != Fate::Stays) map->gameObject()->SetActive(false);
+    if (fate == Fate::ClosedAndShownAgain) map->gameObject()->SetActive(true);
+    Push(RANDOM_STAGE_OPT_T_UPD, 1, 60, 1, true);
+    const bool left = fate != Fate::Stays;
+    EXPECT_EQ(fights, left ? std::vector<int>{} : std::vector<int>{1});
+    EXPECT_EQ(log.Contains("the screen that asked for it was left"), left);
+    if (left) EXPECT_FALSE(ScreenShown());
+    EXPECT_TRUE(manager->GetRandomStageData(1)->serviceData().is_accept()) << "it waits on the map, accepted";
+    Push(RANDOM_STAGE_OPT_T_DEL, 1, 60);
+    fights.clear();
+    g::ViewMgr::CloseView("RandomStage");
+    map->gameObject()->SetActive(true);
+    driver.Step();
+  }
 }
 
 TEST_F(RandomStageViewTest, LeavingAFightsPreBattleScreenSetsTheHomeCharacterUpAgain) {

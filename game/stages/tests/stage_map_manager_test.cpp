@@ -16,6 +16,7 @@
 #include "core/time_service.h"
 #include "engine/base/log.h"
 #include "engine/platform/prefs.h"
+#include "engine/ui/canvas.h"
 #include "frame/frame_joins.h"
 #include "game/activities/activity_state_service.h"
 #include "game/stages/activity_stage_map_service.h"
@@ -224,9 +225,13 @@ TEST_F(StageMapManagerTest, ANodeIsEnteredAfterItsBattleFilesAsAStoryOrThroughTh
   replaced.Replace(FrameJoins::Get().characterLevel, [](int) -> std::optional<int> { return 10; });
   AccountDataService::gi()->getAccountData().vitality = 50;
   std::vector<std::string> entered;
+  Opening<engine::Component> storyAsker;
   auto& hooks = StagesJoins::Get();
   replaced.Replace(hooks.enterMainMapStory,
-                   [&](int id) { entered.push_back("story " + std::to_string(id)); });
+                   [&](int id, Opening<engine::Component> asker) {
+                     entered.push_back("story " + std::to_string(id));
+                     storyAsker = asker;
+                   });
   replaced.Replace(hooks.openPreBattle, [&](std::shared_ptr<StageData> s) {
     entered.push_back("fight " + std::to_string(s->StageID));
   });
@@ -239,6 +244,11 @@ TEST_F(StageMapManagerTest, ANodeIsEnteredAfterItsBattleFilesAsAStoryOrThroughTh
   maps->EnterNode(story);
   maps->EnterNode(fight);
   EXPECT_EQ(entered, (std::vector<std::string>{"story 101", "fight 102"}));
+  // The node tapped is the story's asker, so that a story whose records come after the map was left plays not.
+  auto* node = engine::GameObject::Create("Node")->AddComponent<engine::Canvas>();
+  maps->EnterNode(story, node);
+  EXPECT_EQ(storyAsker.screen(), node);
+  EXPECT_TRUE(storyAsker.ShownOrNone());
 
   // An activity stage waits for its opening time, even a fight.
   ActivityStageDataDB::Create();
@@ -328,13 +338,19 @@ TEST_F(StageMapManagerTest, TheWayBackToALeftActivityMapIsTheMainMap) {
 TEST_F(StageMapManagerTest, TheSpeechGameNeedsItsVitality) {
   varel::testing::JoinReplacements replaced;
   std::vector<int> played;
-  replaced.Replace(StagesJoins::Get().enterSpeechGame, [&](int id) { played.push_back(id); });
+  Opening<engine::Component> asker;
+  replaced.Replace(StagesJoins::Get().enterSpeechGame, [&](int id, Opening<engine::Component> node) {
+    played.push_back(id);
+    asker = node;
+  });
   AccountDataService::gi()->getAccountData().vitality = 5;
   maps->EnterSpeechGame(77, 10);
   EXPECT_EQ(Tip(), "体力不足");
   AccountDataService::gi()->getAccountData().vitality = 10;
-  maps->EnterSpeechGame(77, 10);
+  auto* node = engine::GameObject::Create("Node")->AddComponent<engine::Canvas>();
+  maps->EnterSpeechGame(77, 10, node);
   EXPECT_EQ(played, std::vector<int>{77});
+  EXPECT_EQ(asker.screen(), node) << "the node tapped asks for the speech story";
 }
 
 }  // namespace

@@ -332,6 +332,7 @@ TEST_F(StageMapViewTest, TheGiftBagButtonShowsWhileItsChaptersPackageIsOnSale) {
 TEST_F(StageMapViewTest, ThePanelButtonsWaitForAScreenOnItsWay) {
   varel::testing::MakeViewHolders();
   Open(1);
+  AnswerChapterRecords([this] { driver.Step(); });
   ASSERT_NE(view->stageTreasure, nullptr);
   view->stageTreasure->gameObject()->SetActive(false);
   ASSERT_TRUE(ViewMgr::ClaimOpening("UIPreBattle"));

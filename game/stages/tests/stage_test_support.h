@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/main_thread_dispatcher.h"
 #include "engine/assets/resources.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/canvas.h"
@@ -12,6 +13,7 @@
 #include "game/stages/maps/stage_map_base_view.h"
 #include "game/stages/maps/stage_map_view_models.h"
 #include "game/stages/stage_data.h"
+#include "net/network_manager.h"
 #include "proto/logic.pb.h"
 #include "resources/resource_manager.h"
 #include "ui/popup/popup_message_manager.h"
@@ -44,6 +46,20 @@ inline std::shared_ptr<StageData> FileMainRecord(int id, StageState state, const
   auto record = std::make_shared<StageData>(msg);
   ChapterService::gi()->AddStageDataToDict(record);
   return record;
+}
+
+// The chapter records answered, as the chain that opens every map leaves them, for a map shown by hand: its
+// treasure waits for them. `step` runs the frames the answer takes.
+template <class Step>
+void AnswerChapterRecords(Step step, const l2c_chapter_init& records = {}) {
+  auto net = NetworkManager::gi();
+  if (!net) {
+    net = NetworkManager::Create(true);
+    MainThreadDispatcher::Create(true);
+  }
+  ChapterService::gi()->RequestChapterData({});
+  net->Receive(LOGIC_MSG_L2C_CHAPTER_INIT, records.SerializeAsString());
+  step();
 }
 
 // A screen on show: kept screens stay registered while hidden.

@@ -59,7 +59,8 @@ class StageTreasureTest : public varel::testing::GameTest {
                   [this](std::shared_ptr<StageData> s) { entered.push_back(s->StageID); });
     // No battle files to check: the tap goes straight on (the client's check needs the downloader).
     joins.Replace(StagesJoins::Get().battleResourceKey, nullptr);
-    joins.Replace(StagesJoins::Get().enterMainMapStory, [this](int id) { entered.push_back(id); });
+    joins.Replace(StagesJoins::Get().enterMainMapStory,
+                  [this](int id, Opening<engine::Component>) { entered.push_back(id); });
     canvas = engine::GameObject::Create("Canvas");
     canvas->AddComponent<engine::Canvas>();
     auto* prefab = engine::resources::Load<engine::GameObject>("Prefabs/UI/StageMap/StageTreasure");

@@ -170,6 +170,31 @@ TEST_F(StoryCGTest, TheGalleryOpensOnlyForTheOpeningThatAskedForIt) {
   }
 }
 
+// The unlocked set is a read asked on the gallery's and the profile backgrounds' showing: asked again while
+// it is out, nothing more is sent, and every asker is called back with the one answer.
+TEST_F(StoryCGTest, TheUnlockedSetIsAskedOnceWhileItIsOutAndEachAskerGetsTheAnswer) {
+  auto net = NetworkManager::Create(true);
+  MainThreadDispatcher::Create(true);
+  auto sent = [&] {
+    int n = 0;
+    for (const auto& packet : net->sentPackets) n += packet.proto == LOGIC_MSG_C2L_UNLOCK_CG_INIT;
+    return n;
+  };
+  int answered = 0;
+  service->InitCgList(CallBack<>([&] { ++answered; }));
+  service->InitCgList(CallBack<>([&] { ++answered; }));
+  EXPECT_EQ(sent(), 1) << "the second ask while the first is out";
+  l2c_unlock_cg_rep reply;
+  reply.add_cg_id(202);
+  net->Receive(LOGIC_MSG_L2C_UNLOCK_CG_REP, reply.SerializeAsString());
+  driver.Step();
+  EXPECT_EQ(answered, 2);
+  EXPECT_EQ(service->UnlockCgIDs, std::vector<int>{202});
+  service->InitCgList(CallBack<>([&] { ++answered; }));
+  EXPECT_EQ(answered, 3) << "the set once known is not asked again";
+  EXPECT_EQ(sent(), 1);
+}
+
 TEST_F(StoryCGTest, PagesPaddingAndArrowsFollowTheNumberOfRows) {
   struct Case {
     int rows;

@@ -7,6 +7,7 @@
 
 #include "config/stage_data_db.h"
 #include "config/story_db.h"
+#include "config/tables/activity_tables.h"
 #include "config/tables/character_tables.h"
 #include "core/main_thread_dispatcher.h"
 #include "core/messenger.h"
@@ -16,6 +17,7 @@
 #include "game/stages/stage_map_manager.h"
 #include "frame/scene/scene_transition.h"
 #include "frame/view/facade.h"
+#include "frame/view/opening.h"
 #include "frame/view/view_mgr.h"
 #include "game/story/cg_list_view.h"
 #include "game/story/game_story_manager.h"
@@ -136,6 +138,79 @@ TEST_F(StoryEntryTest, OneStageStartOfAnyKindIsAwaitedAtATimeAndItsAnswerOrRefus
   EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_ACTIVITY_STORY_START), 1) << "an answer opens it";
 }
 
+// The node or screen whose tap asked for a story.
+class AskingStoryScreen : public engine::Component {};
+
+// A story asked from a screen enters only while that screen's opening is shown, through every answer of its
+// way in: the stage's records and the server's start of a stage story, the records a story's graph reads, a
+// gallery replay's. Left (or left and shown again) before any of them, no story comes over wherever the
+// player went, the entry holds nothing, and the stage keeps no record to settle.
+TEST_F(StoryEntryTest, AStoryEntersOnlyWhileTheOpeningThatAskedIsShownThroughEveryAnswer) {
+  CGListDB::Create();
+  CGListDB::gi()->Init(json{{"CGList", {{{"Id", 1}, {"RoleId", 2}, {"ReviewConfig", "1_1#2#3"}}}}});
+  using Enter = std::function<void(Opening<engine::Component>)>;
+  const Enter stageStory = [this](Opening<engine::Component> asker) {
+    stories->EnterMainMapStory(1, false, asker);
+  };
+  const Enter story = [this](Opening<engine::Component> asker) { runner->EnterStory(101, asker); };
+  const Enter replay = [this](Opening<engine::Component> asker) {
+    runner->EnterStoryWithReviewID(1, 0, asker);
+  };
+  // The speech story and the wiki's replay take the asker the stage map's and the wiki's joins hand over.
+  const Enter speech = [this](Opening<engine::Component> asker) {
+    runner->EnterStoryContainSpeechGame(101, true, asker);
+  };
+  const Enter wiki = [this](Opening<engine::Component> asker) {
+    ActivityStageDataModel stage;
+    stage.StoryId = 101;
+    runner->EnterStoryFromWiki(stage, asker);
+  };
+  const std::function<void()> records = [this] { AnswerStage({1101}); };
+  const std::function<void()> start = [this] { AnswerStart(STAGE_START_OK); };
+  enum class Left { No, Closed, ClosedAndShownAgain };
+  struct Row {
+    const char* what;
+    Enter enter;
+    std::vector<std::function<void()>> answers;
+    size_t leftBefore;  // the answer the asker is left before
+    Left left;
+  };
+  const Row rows[] = {
+      {"a stage story, before its records", stageStory, {records, start}, 0, Left::Closed},
+      {"a stage story, before its start", stageStory, {records, start}, 1, Left::Closed},
+      {"a stage story, shown again before its start", stageStory, {records, start}, 1,
+       Left::ClosedAndShownAgain},
+      {"a story, before its graph's records", story, {records}, 0, Left::Closed},
+      {"a replay, before its graph's records", replay, {records}, 0, Left::ClosedAndShownAgain},
+      {"a speech story, before its graph's records", speech, {records}, 0, Left::Closed},
+      {"a wiki replay, before its graph's records", wiki, {records}, 0, Left::ClosedAndShownAgain},
+      {"a stage story, its asker shown throughout", stageStory, {records, start}, 0, Left::No},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    announced.clear();
+    log.Clear();
+    ChapterService::gi()->ChapterDataDict.clear();  // each row's records come by answer
+    auto* asking = engine::GameObject::Create("AskingScreen");
+    asking->SetActive(true);
+    row.enter(asking->AddComponent<AskingStoryScreen>());
+    for (size_t i = 0; i < row.answers.size(); ++i) {
+      if (i == row.leftBefore && row.left != Left::No) {
+        asking->SetActive(false);
+        if (row.left == Left::ClosedAndShownAgain) asking->SetActive(true);
+      }
+      row.answers[i]();
+    }
+    const bool enters = row.left == Left::No;
+    EXPECT_EQ(announced.empty(), !enters);
+    EXPECT_EQ(runner->StoryID, enters ? 101 : 0);
+    EXPECT_FALSE(runner->EntryUnderWay()) << "the entry holds nothing once its answers are in";
+    EXPECT_EQ(log.Contains("not opened: the screen that asked for it was left"), !enters);
+    if (!enters) EXPECT_EQ(stories->storyID, 0) << "no stage record left to settle";
+    engine::Object::DestroyImmediate(asking);
+  }
+}
+
 TEST_F(StoryEntryTest, AStoryEnteredAgainWhileItsSceneLoadsIsTheSameEntryAndShowsOnce) {
   SceneTransition::Create(true);
   engine::InstallSceneSource({[](std::string_view name) { return name == "Story"; }, [](std::string_view, engine::Scene&) {}});
@@ -243,6 +318,9 @@ TEST_F(StoryEntryTest, NoReportForALeftFailedOrStaleStory) {
     EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORY_RESULT), before + (failedRequest ? 1 : 0));
     EXPECT_EQ(varel::testing::HeldCount(LOGIC_MSG_C2L_STORY_INIT), mapLoads + 1) << "back to the map";
     EXPECT_FALSE(PopupMessageManager::IsHavePopupObj());
+    // The map's ask is one while it is out: answered, the next case's way back asks anew.
+    net->ReceiveError(LOGIC_MSG_C2L_STORY_INIT);
+    driver.Step();
   }
 
   // A record left behind: the story now ending is another one, so the old stage is not settled.

@@ -28,6 +28,7 @@
 #include "frame/items/equip_item.h"
 #include "frame/local/native_data_manager.h"
 #include "game/battle/battle_joins.h"
+#include "game/battle/battle_service.h"
 #include "game/battle/view/pre_battle_screen.h"
 #include "game/characters/character_info.h"
 #include "game/characters/character_service.h"
@@ -42,6 +43,7 @@
 #include "game/towers/individual_week_rewards_view.h"
 #include "game/towers/multi_tower_service.h"
 #include "game/towers/multi_tower_side_views.h"
+#include "game/towers/tower_entry.h"
 #include "game/towers/tower_widgets.h"
 #include "game/towers/towers_joins.h"
 #include "net/network_manager.h"
@@ -1379,6 +1381,112 @@ TEST_F(TowerScreensTest, TheScreenOpensOnlyForTheOpeningThatAskedAndALeftOneLets
     engine::Object::DestroyImmediate(asking);
     log.Clear();
   }
+}
+
+// The way back to the multi tower after its fight holds the same claim: home's entrances wait while its data
+// is out, a refusal or an answer for an asker left lets the claim go at once, and only a shown asker (or none,
+// the fight's own way back) gets the screen.
+TEST_F(TowerScreensTest, TheMultiTowerWayBackOpensOnlyForAShownAskerAndLetsItsClaimGoOnEveryPath) {
+  g::MultiTowerService::gi()->InitializeData();
+  enum class Fate { Stays, NoAsker, Left, ShownAgain, Refused };
+  for (Fate fate : {Fate::Stays, Fate::NoAsker, Fate::Left, Fate::ShownAgain, Fate::Refused}) {
+    SCOPED_TRACE(static_cast<int>(fate));
+    auto* asking = engine::GameObject::Create("AskingScreen");
+    asking->transform()->SetParent(root->transform(), false);
+    g::Opening<engine::Component> asker;
+    if (fate != Fate::NoAsker) asker = asking->AddComponent<AskingScreen>();
+    int opened = 0;
+    manager->OpenMultiTowerDirectly(g::CallBack<>([&] { ++opened; }), asker);
+    EXPECT_TRUE(g::ViewMgr::OpeningUnderWay()) << "claimed while the data comes";
+    if (fate == Fate::Left || fate == Fate::ShownAgain) asking->SetActive(false);
+    if (fate == Fate::ShownAgain) asking->SetActive(true);
+    if (fate == Fate::Refused) {
+      net->ReceiveError(LOGIC_MSG_C2L_MULTI_TOWER_INIT);
+    } else {
+      l2c_multi_tower_init multi;
+      multi.mutable_stage_info()->set_stage_id(1);
+      net->Receive(LOGIC_MSG_L2C_MULTI_TOWER_INIT, multi.SerializeAsString());
+    }
+    driver.Step();
+    const bool opens = fate == Fate::Stays || fate == Fate::NoAsker;
+    EXPECT_EQ(opened, opens ? 1 : 0);
+    auto* screen = g::ViewMgr::GetView("IndividualTowerView");
+    EXPECT_EQ(screen && screen->activeInHierarchy(), opens);
+    EXPECT_FALSE(g::ViewMgr::OpeningUnderWay()) << "the claim outlived its answer";
+    EXPECT_EQ(log.Contains("IndividualTowerView not opened: the screen that asked for it was left"),
+              fate == Fate::Left || fate == Fate::ShownAgain);
+    g::ViewMgr::CloseView("IndividualTowerView");
+    engine::Object::DestroyImmediate(asking);
+    log.Clear();
+  }
+}
+
+// The towers' data is a read asked on the screen's opening: a second opening while it is out sends nothing
+// and is answered with the first one's answer.
+TEST_F(TowerScreensTest, TheTowersDataIsAskedOnceWhileItIsOutAndEachAskerGetsItsAnswer) {
+  struct Case {
+    const char* what;
+    int request, reply;
+    std::function<void(g::CallBack<>)> ask;
+    std::string answer;
+  };
+  l2c_single_combat_init single;
+  single.add_role_info()->set_role_id(2);
+  l2c_multi_tower_init multi;
+  multi.mutable_stage_info()->set_stage_id(1);
+  const Case cases[] = {
+      {"the single tower", LOGIC_MSG_C2L_SINGLE_COMBAT_INIT, LOGIC_MSG_L2C_SINGLE_COMBAT_INIT,
+       [this](g::CallBack<> back) { towers->RequestTowerData(back, {}); }, single.SerializeAsString()},
+      {"the multi tower", LOGIC_MSG_C2L_MULTI_TOWER_INIT, LOGIC_MSG_L2C_MULTI_TOWER_INIT,
+       [](g::CallBack<> back) { g::MultiTowerService::gi()->RequestMultiTowerData(back, {}); },
+       multi.SerializeAsString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = HeldCount(c.request);
+    int answered = 0;
+    c.ask(g::CallBack<>([&] { ++answered; }));
+    c.ask(g::CallBack<>([&] { ++answered; }));
+    EXPECT_EQ(HeldCount(c.request), before + 1) << "the second ask while the first is out";
+    net->Receive(c.reply, c.answer);
+    driver.Step();
+    EXPECT_EQ(answered, 2) << "both askers have the answer";
+  }
+  EXPECT_TRUE(towers->RoleInfos.Contains(2));
+  ASSERT_NE(g::MultiTowerService::gi()->CurLevelInfo, nullptr);
+  EXPECT_EQ(g::MultiTowerService::gi()->CurLevelInfo->StageID, 1);
+}
+
+// A level's Start, tapped on its pre-battle screen, enters the fight only while that screen's opening is
+// shown when the start is answered: one closed (or closed and shown again) meanwhile gets no fight.
+TEST_F(TowerScreensTest, ALevelsStartEntersItsFightOnlyWhileThePreBattleScreenThatAskedIsShown) {
+  g::BattleService::Create();
+  g::CallBack<int> started;
+  g::BattleService::RegisterStart(g::FightType::Individual,
+                                  [&](int, g::CallBack<int> onStarted) { started = std::move(onStarted); });
+  TowerLevelInfo level;
+  level.RoleID = 2;
+  level.StageID = 2001;
+  level.StageIdx = 1;
+  level.State = TowerLevelState::Open;
+  enum class Left { No, Closed, ClosedAndShownAgain };
+  for (Left left : {Left::Closed, Left::ClosedAndShownAgain, Left::No}) {
+    SCOPED_TRACE(static_cast<int>(left));
+    manager->EnterTowerLevel(level);
+    ASSERT_NE(g::ViewMgr::GetShownView("UIPreBattle"), nullptr);
+    g::TowerPreBattleModel(level)->DoStart(false);
+    ASSERT_TRUE(started) << "the start was asked";
+    if (left != Left::No) g::ViewMgr::CloseView("UIPreBattle");
+    if (left == Left::ClosedAndShownAgain) manager->EnterTowerLevel(level);
+    log.Clear();
+    std::exchange(started, {})(2001);
+    const bool enters = left == Left::No;
+    EXPECT_EQ(log.Contains("the battle of stage 2001 not opened: the screen that asked for it was left"),
+              !enters);
+    EXPECT_EQ(log.Contains("RequestStart: BattleMgr missing"), enters) << "on to the fight's entry";
+    g::ViewMgr::CloseView("UIPreBattle");
+  }
+  g::BattleService::RegisterStart(g::FightType::Individual, {});
 }
 
 // ---- wiring

@@ -488,10 +488,18 @@ class SweepTest : public StarUpTest {
     joins.Replace(WorkshopJoins::Get().canSweep, [this](int id) { return sweepable.count(id) > 0; });
     joins.Replace(WorkshopJoins::Get().sweep, [this](int id, auto done, auto failed) {
       swept.push_back(id);
+      if (holdAnswer) {
+        held = [done, id] { done({{{kMaterial, 1}}}, std::any(id)); };
+        return;
+      }
       if (failAfter >= 0 && static_cast<int>(swept.size()) > failAfter) return failed();
       done({{{kMaterial, dropPerSweep}, {kLongName, 1}}}, std::any(id));
     });
-    joins.Replace(WorkshopJoins::Get().showResults, [this](const std::vector<std::any>& results) { shownResults = static_cast<int>(results.size()); });
+    joins.Replace(WorkshopJoins::Get().showResults,
+                  [this](const std::vector<std::any>& results, Opening<engine::Component> asker) {
+                    shownResults = static_cast<int>(results.size());
+                    shownOver = asker;
+                  });
     cost->matRequireDic.Clear();
     cost->matRequireDic[kScarf] = 5;  // an outfit in the cost: never swept
     cost->matRequireDic[kMaterial] = 5;
@@ -515,6 +523,9 @@ class SweepTest : public StarUpTest {
   int dropPerSweep = 1;
   int failAfter = -1;
   int shownResults = -1;
+  Opening<engine::Component> shownOver;
+  bool holdAnswer = false;
+  std::function<void()> held;
 };
 
 TEST_F(SweepTest, TheLastSweepableSourceIsSweptUntilTheMaterialIsComplete) {
@@ -524,6 +535,28 @@ TEST_F(SweepTest, TheLastSweepableSourceIsSweptUntilTheMaterialIsComplete) {
   EXPECT_EQ(shownResults, 3);
   EXPECT_EQ(cost->localVitality, 82);
   EXPECT_TRUE(Queued().empty());
+}
+
+// The result view is asked over the control's opening when the run began: a run whose panel was closed while a
+// sweep's answer was out ends there, and its result goes to the view's join with that ended opening, which
+// tells the paid rewards in a tip instead of opening over wherever the player went.
+TEST_F(SweepTest, TheResultViewIsAskedOverTheRunsOpeningWhichALeftPanelHasEnded) {
+  cost->OneClickGetAllRequiredMats();
+  EXPECT_EQ(shownOver.get(), cost) << "a run seen through shows its results over the panel";
+
+  shownResults = -1;
+  shownOver = {};
+  swept.clear();
+  holdAnswer = true;
+  cost->OneClickGetAllRequiredMats();
+  ASSERT_TRUE(held);
+  cost->gameObject()->SetActive(false);  // Back, with the first sweep out
+  cost->gameObject()->SetActive(true);   // and opened again for something else
+  held();
+  EXPECT_EQ(swept.size(), 1u) << "no more sweeps are sent for a run that was left";
+  EXPECT_EQ(shownResults, 1) << "the paid sweep is still told";
+  EXPECT_NE(shownOver.screen(), nullptr);
+  EXPECT_FALSE(shownOver.ShownOrNone()) << "the run's opening has ended: the view's join tips, opens nothing";
 }
 
 TEST_F(SweepTest, RunsEndWithATipWhenNothingCanBeSweptOrVitalityRunsShort) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -116,7 +117,9 @@ void AccountOnFile::TakeTheFile() {
 }
 
 std::vector<game::Envelope> AccountOnFile::Ask(int request, const std::string& body, RawClient& on) {
-  on.Send(request, body, "op");
+  // Each ask its own op id, as the client's: a second under one op id would be a copy, answered and not acted on.
+  static std::atomic<int> asked{0};
+  on.Send(request, body, "op" + std::to_string(++asked));
   return on.ReadToEcho();
 }
 

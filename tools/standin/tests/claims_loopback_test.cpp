@@ -844,7 +844,11 @@ TEST_F(ClaimsLoopback, AListInsideAnEntryIsPaidEachOfItsEntriesOnceOfTheTables) 
        Strings{"item 10001:5"}, heldOnly(fiveHeld)},
       {"an attachment naming an item no table holds, and one of no kind",
        mail({five, element("GAME_ELE_T_ITEM", 999999, 1), {{"eType", 99}, {"nID", 1}, {"nCount", 1}}}), mailAsk,
-       takeMail1, mailed, Strings{"item 10001:5"}, heldOnly(fiveHeld)},
+       takeMail1, mailed, Strings{"item 10001:5"},
+       [&](const json& kept) {
+         EXPECT_EQ(items(kept), fiveHeld);
+         EXPECT_EQ(kept["mails"][0]["attachment"], json::array({five})) << "what cannot be paid is not kept";
+       }},
       {"two kinds of one id are two rewards",
        mail({element("GAME_ELE_T_COIN", 0, 100), element("GAME_ELE_T_DIAMOND", 0, 100)}), mailAsk, takeMail1,
        mailed, Strings{"gold:200 diamonds:30+0", "gold:200 diamonds:130+0"}, [](const json&) {}},
@@ -860,7 +864,134 @@ TEST_F(ClaimsLoopback, AListInsideAnEntryIsPaidEachOfItsEntriesOnceOfTheTables) 
        award({element("GAME_ELE_T_COIN", 0, 100), element("GAME_ELE_T_COIN", 0, 100),
               {element("GAME_ELE_T_COIN", 0, 100)}}),
        tower, reward3, towerPaid, Strings{"gold:200 diamonds:30+0"}, [](const json&) {}},
+      {"a tower award beside a reward of no table",
+       award({element("GAME_ELE_T_COIN", 0, 100), element("GAME_ELE_T_ITEM", 999999, 1)}), tower, reward3, towerPaid, Strings{"gold:200 diamonds:30+0"}, [](const json&) {}},
   };
+  PlayOnFile(cases);
+}
+
+// Each case: a finished exploration task whose sub-event is copied under a mission id that names no event, or
+// whose drops are 5,000 of no table beside its three of 102001: its drops are paid once, and what names no
+// event or cannot be paid is left out of the record (and of the answer, which 5,000 drops would swell past a
+// frame).
+TEST_F(ClaimsLoopback, AnExplorationsSubEventsArePaidOnceByTheirEventAndWhatCannotBePaidIsNotKept) {
+  using nlohmann::json;
+  const auto drop = [](int id, int count) {
+    return json{{"eType", "GAME_ELE_T_ITEM"}, {"nID", id}, {"nCount", count}};
+  };
+  const json three = drop(102001, 3);
+  const auto event = [](int id, json drops) { return json{{"eventIdx", 1}, {"missionId", id}, {"items", drops}}; };
+  const auto finished = [](json children) {
+    return [children](json& p) {
+      p["exploration"] = {{"missions", {{{"index", 2}, {"missionId", 3}, {"status", 2}, {"characterId", 3},
+                                          {"children", children}}}},
+                          {"ownSkillCards", {1}}};
+    };
+  };
+  const auto collect2 = Msg<c2l_exploration_award>([](auto& m) {
+    m.set_index(2);
+    m.set_oper_type(2);
+  });
+  // Held: the start's three 104001 and three 102001; kept of the task: sub-event 13 alone, with its three.
+  const auto paidOnce = [](const json& kept) {
+    std::vector<std::string> held;
+    for (const auto& i : kept["items"]) held.push_back(fmt::format("{}:{}", i.value("id", 0), i.value("count", 0)));
+    EXPECT_EQ(held, (Strings{"104001:3", "102001:3"}));
+    const json& children = kept["exploration"]["missions"][0]["children"];
+    ASSERT_EQ(children.size(), 1u) << children;
+    EXPECT_EQ(children[0].value("missionId", 0), 13);
+    EXPECT_EQ(children[0]["items"].size(), 1u);
+  };
+  std::vector<OnFile> cases;
+  for (int id : {14, 999999, 0, -13})
+    cases.push_back({"sub-event 13 copied under mission id " + std::to_string(id),
+                     finished({event(13, {three}), event(id, {three})}), LOGIC_MSG_C2L_EXPLORATION_AWARD, collect2,
+                     LOGIC_MSG_L2C_EXPLORATION_AWARD, Strings{"item 102001:3"}, paidOnce});
+  json many = {three};
+  for (int i = 0; i < 5000; ++i) many.push_back(drop(300000 + i, 1));
+  cases.push_back({"5,000 drops of no table beside three of 102001", finished({event(13, many)}),
+                   LOGIC_MSG_C2L_EXPLORATION_AWARD, collect2, LOGIC_MSG_L2C_EXPLORATION_AWARD,
+                   Strings{"item 102001:3"}, paidOnce});
+  PlayOnFile(cases);
+}
+
+// Each case: a mark on file that something was given (a mail's attachments taken, a task's or an achievement's
+// reward claimed, today's boxes or a suit's nodes claimed, an exploration task collected) that cannot be read:
+// it counts as given, so the claim is refused and pays nothing.
+TEST_F(ClaimsLoopback, AMarkOfWhatWasGivenThatCannotBeReadCountsAsGiven) {
+  using nlohmann::json;
+  const int64_t today = state::Today();
+  const std::vector<json> flags = {1, "true", "x", {true}, json::object(), 0.5, nullptr};
+  const std::vector<json> states = {2.5, "x", "TASK_STATUS_END ", true, {2}, json::object(), "3", 99, nullptr};
+  const auto takeMail1 = Msg<c2l_mail_read>([](auto& m) {
+    m.set_opt_type(MAIL_OPT_HOLD_ONE);
+    m.set_id(1);
+  });
+  const auto task40 = Msg<c2l_task_activity_get_reward_progress>([](auto& m) { m.set_task_id(40); });
+  const auto achievement1 = Msg<c2l_achievement_get_reward>([](auto& m) { m.set_stage_id(1); });
+  const auto collect2 = Msg<c2l_exploration_award>([](auto& m) {
+    m.set_index(2);
+    m.set_oper_type(2);
+  });
+  const auto nothing = [](const json&) {};
+  std::vector<OnFile> cases;
+  for (const json& flag : flags)
+    cases.push_back({"a mail's attachments taken: " + flag.dump(),
+                     [flag](json& p) {
+                       p["mails"] = {{{"id", 1}, {"isHold", flag},
+                                      {"attachment", {{{"eType", "GAME_ELE_T_ITEM"}, {"nID", 10001}, {"nCount", 5}}}}}};
+                     },
+                     LOGIC_MSG_C2L_MAIL_READ, takeMail1, LOGIC_MSG_L2C_MAIL_READ, std::nullopt, nothing});
+  for (const json& state : states) {
+    const std::string as = ": " + state.dump();
+    cases.push_back({"task 3's reward claimed" + as,
+                     [=](json& p) {
+                       p["dailyTasks"] = {{"task", {{{"taskId", 3}, {"status", state}, {"completeCount", 1}, {"target", 1}}}},
+                                          {"activeNum", 60}};
+                       p["dailyTasksDay"] = today;
+                     },
+                     LOGIC_MSG_C2L_DAILY_TASK_GET_REWARD, TaskClaim(3), LOGIC_MSG_L2C_DAILY_TASK_GET_REWARD,
+                     std::nullopt, nothing});
+    cases.push_back({"activity task 40's reward claimed" + as,
+                     [=](json& p) {
+                       p["activityTasks"] = {
+                           {"progressInfos", {{{"taskId", 40}, {"status", state}, {"completeCount", 2}, {"target", 2}}}},
+                           {"activeValueInfos", {{{"activeId", 7}}}}};
+                       p["activityTasksDay"] = today;
+                     },
+                     LOGIC_MSG_C2L_TASK_ACTIVITY_GET_REWARD_PROGRESS, task40,
+                     LOGIC_MSG_L2C_TASK_ACTIVITY_GET_REWARD_PROGRESS, std::nullopt, nothing});
+    cases.push_back({"achievement 1's reward claimed" + as,
+                     [=](json& p) {
+                       p["achievements"] = {
+                           {"stage", {{{"stageId", 1}, {"completeCount", 1}, {"status", state}, {"progressTarget", 1}}}}};
+                     },
+                     LOGIC_MSG_C2L_ACHIEVEMENT_GET_REWARD, achievement1, LOGIC_MSG_L2C_ACHIEVEMENT_GET_REWARD,
+                     std::nullopt, nothing});
+    cases.push_back({"exploration task 2 collected" + as,
+                     [=](json& p) {
+                       p["exploration"] = {
+                           {"missions",
+                            {{{"index", 2}, {"missionId", 3}, {"status", state}, {"characterId", 3},
+                              {"children", {{{"missionId", 13},
+                                             {"items", {{{"eType", "GAME_ELE_T_ITEM"}, {"nID", 102001}, {"nCount", 3}}}}}}}}}},
+                           {"ownSkillCards", {1}}};
+                     },
+                     LOGIC_MSG_C2L_EXPLORATION_AWARD, collect2, LOGIC_MSG_L2C_EXPLORATION_AWARD, std::nullopt, nothing});
+  }
+  for (const json& nodes : {json("x"), json(5), json::object(), json(true)})
+    cases.push_back({"suit 1's nodes claimed: " + nodes.dump(),
+                     [=](json& p) { p["suits"] = {{{"suitId", 1}, {"actives", {1, 2}}, {"nodes", nodes}}}; },
+                     LOGIC_MSG_C2L_SUIT_REWARD, Msg<c2l_suit_reward>([](auto& m) { m.set_suit_id(1); }),
+                     LOGIC_MSG_L2C_SUIT_REWARD, std::nullopt, nothing});
+  for (const json& boxes : {json("x"), json(5), json::object(), json(true)})
+    cases.push_back({"today's boxes opened: " + boxes.dump(),
+                     [=](json& p) {
+                       p["dailyTasks"] = {{"task", json::array()}, {"activeNum", 100}, {"activeValueReward", boxes}};
+                       p["dailyTasksDay"] = today;
+                     },
+                     LOGIC_MSG_C2L_DAILY_TASK_GET_ACTIVE_VALUE_REWARD, BoxClaim(2),
+                     LOGIC_MSG_L2C_DAILY_TASK_GET_ACTIVE_VALUE_REWARD, std::nullopt, nothing});
   PlayOnFile(cases);
 }
 

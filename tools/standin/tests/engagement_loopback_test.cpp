@@ -4,6 +4,7 @@
 // and change nothing. The rows run in order on one account, each on the state the rows above left.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -276,6 +277,94 @@ TEST_F(EngagementLoopback, AFinishedDateFiledUnderAnotherSpellingOfItsIdNeverPay
     ASSERT_TRUE(dates.contains(key)) << dates;
     EXPECT_EQ(dates[key].value("state", ""), "ENGA_FINISHED");
   }
+}
+
+// Date 20101 finished by one record and not by another, or by a record the answers once missed: its id a text
+// or a float that spells it, filed under another date's key, or its state a value that cannot be read. The date
+// counts as finished by any record that names it: listed finished, played again without its first finish's 20
+// diamonds, its end written into the one record it is found by (the plain key's, else the first in key order),
+// and no record written beside them.
+TEST_F(EngagementLoopback, ADateIsFinishedWhenAnyRecordThatNamesItSaysSo) {
+  const nlohmann::json nodes = {21, 22};
+  const auto record = [&](nlohmann::json id, nlohmann::json state) {
+    nlohmann::json r = {{"id", std::move(id)}, {"nodes", nodes}};
+    if (!state.is_null()) r["state"] = std::move(state);
+    return r;
+  };
+  const nlohmann::json done = "ENGA_FINISHED";
+  struct Case {
+    std::string what;
+    nlohmann::json dates;
+    std::string foundBy;  // the record the date's end is written into
+    Strings listed;
+  };
+  std::vector<Case> cases = {
+      {"\"20101\" unfinished beside \"020101\" finished",
+       {{"20101", record(20101, nullptr)}, {"020101", record(20101, done)}}, "20101", {"20101:2[21,22]", "20201:0[]"}},
+      {"\" 20101\" beside \"020101\"", {{" 20101", record(20101, nullptr)}, {"020101", record(20101, done)}}, " 20101",
+       {"20101:2[21,22]", "20201:0[]"}},
+      {"\"+20101\" beside \"020101\"", {{"+20101", record(20101, nullptr)}, {"020101", record(20101, done)}}, "+20101",
+       {"20101:2[21,22]", "20201:0[]"}},
+      {"its id a text", {{"020101", record("20101", done)}}, "020101", {"20101:2[21,22]", "20201:0[]"}},
+      {"its id a float", {{"020101", record(20101.0, done)}}, "020101", {"20101:2[21,22]", "20201:0[]"}},
+      {"kept under 20201's key: finished for both", {{"20201", record(20101, done)}}, "20201",
+       {"20101:2[21,22]", "20201:2[]"}},  // 20201's story has neither node
+  };
+  for (const nlohmann::json& state :
+       {nlohmann::json(2.5), nlohmann::json("x"), nlohmann::json("ENGA_FINISHED "), nlohmann::json(true),
+        nlohmann::json::array({2}), nlohmann::json::object(), nlohmann::json("2"), nlohmann::json(99),
+        nlohmann::json()})
+    cases.push_back({"its state " + state.dump(), {{"20101", {{"id", 20101}, {"nodes", nodes}, {"state", state}}}},
+                     "20101", {"20101:2[21,22]", "20201:0[]"}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nlohmann::json player = nlohmann::json::parse(kDatingPlayer);
+    player["engagement"] = {{"dates", c.dates}, {"fates", nlohmann::json::array()}};
+    ASSERT_TRUE(standIn->accounts.SetPlayer("dana", player.dump()));
+    EXPECT_EQ(Dates(2), c.listed);
+    Play({
+        {"20101 played again", LOGIC_MSG_C2L_START_ENGAGEMENT, Start(20101), LOGIC_MSG_L2C_START_ENGAGEMENT, Strings{}},
+        {"its end: no first finish", LOGIC_MSG_C2L_ENDS_ENGAGEMENT, End(20101, {21}, {}), LOGIC_MSG_L2C_ENDS_ENGAGEMENT,
+         Strings{"date 20101:2[21,22]"}, "level 1 exp 95 []"},
+    });
+    // The records given, and 20201's opened by the list where none names it.
+    Strings keys, given;
+    const nlohmann::json dates = Kept()["engagement"]["dates"];
+    for (auto it = dates.begin(); it != dates.end(); ++it) keys.push_back(it.key());
+    for (auto it = c.dates.begin(); it != c.dates.end(); ++it) given.push_back(it.key());
+    if (!c.dates.contains("20201")) given.push_back("20201");
+    std::sort(given.begin(), given.end());
+    ASSERT_EQ(keys, given) << "a record written beside them: " << dates;
+    EXPECT_EQ(dates[c.foundBy].value("state", ""), "ENGA_FINISHED") << dates;
+  }
+  // Its record under its key no record: a finished date's, written over as one by its end.
+  nlohmann::json player = nlohmann::json::parse(kDatingPlayer);
+  player["engagement"] = {{"dates", {{"20101", "x"}}}, {"fates", nlohmann::json::array()}};
+  ASSERT_TRUE(standIn->accounts.SetPlayer("dana", player.dump()));
+  EXPECT_EQ(Dates(2), (Strings{"20101:2[]", "20201:0[]"}));
+  Play({
+      {"20101 played again", LOGIC_MSG_C2L_START_ENGAGEMENT, Start(20101), LOGIC_MSG_L2C_START_ENGAGEMENT, Strings{}},
+      {"its end: no first finish", LOGIC_MSG_C2L_ENDS_ENGAGEMENT, End(20101, {21}, {}), LOGIC_MSG_L2C_ENDS_ENGAGEMENT,
+       Strings{"date 20101:2[21]"}, "level 1 exp 95 []"},
+  });
+  EXPECT_EQ(Kept()["engagement"]["dates"]["20101"].value("state", ""), "ENGA_FINISHED");
+}
+
+// Ten thousand records of no table's date beside 20101's, finished under another spelling: the list answers
+// and the date pays nothing again.
+TEST_F(EngagementLoopback, TenThousandDateRecordsAreListedAndPayNothingAgain) {
+  nlohmann::json player = nlohmann::json::parse(kDatingPlayer);
+  nlohmann::json dates = {{"020101", {{"id", 20101}, {"state", "ENGA_FINISHED"}, {"nodes", {21, 22}}}}};
+  for (int i = 0; i < 10000; ++i) dates[std::to_string(900000 + i)] = {{"id", 900000 + i}, {"state", "ENGA_NULL"}};
+  player["engagement"] = {{"dates", dates}, {"fates", nlohmann::json::array()}};
+  ASSERT_TRUE(standIn->accounts.SetPlayer("dana", player.dump()));
+  EXPECT_EQ(Dates(2), (Strings{"20101:2[21,22]", "20201:0[]"}));
+  Play({
+      {"20101 played again", LOGIC_MSG_C2L_START_ENGAGEMENT, Start(20101), LOGIC_MSG_L2C_START_ENGAGEMENT, Strings{}},
+      {"its end: no first finish", LOGIC_MSG_C2L_ENDS_ENGAGEMENT, End(20101, {21}, {}), LOGIC_MSG_L2C_ENDS_ENGAGEMENT,
+       Strings{"date 20101:2[21,22]"}, "level 1 exp 95 []"},
+  });
+  EXPECT_EQ(Kept()["engagement"]["dates"].size(), 10002u) << "20201 opened by the list, and no other";
 }
 
 }  // namespace

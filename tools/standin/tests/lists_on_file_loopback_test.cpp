@@ -16,6 +16,7 @@
 #include "proto/logic.pb.h"
 #include "tools/standin/player_state.h"
 #include "tools/standin/purse.h"
+#include "tools/standin/sample_tables.h"
 #include "tools/standin/tests/account_on_file.h"
 
 namespace varel::standin::lists_on_file {
@@ -416,11 +417,12 @@ TEST_F(ListsOnFile, AValueOnFileThatCannotBeReadNeverPaysASecondTime) {
       EXPECT_EQ(IdsOf(reply->awards(), [](const auto& e) { return e.ncount(); }), gold);
     };
   };
-  const auto spokenRefused = [today](const auto& got, const json& kept) {
-    EXPECT_TRUE(Refused(got));
-    const json& record = kept.at("speeches").at("3");
-    EXPECT_EQ(record.value("day", int64_t{0}), today) << kept;
-    EXPECT_EQ(record.value("playsToday", 0), 3) << kept;
+  // Refused, and as every refusal keeping nothing: the record on file as it was.
+  const auto spokenRefused = [](const json& record) {
+    return [record](const auto& got, const json& kept) {
+      EXPECT_TRUE(Refused(got));
+      EXPECT_EQ(kept.at("speeches").at("3"), record) << kept;
+    };
   };
   const std::string fate = Body<c2l_destiny_reward>([](auto& m) { m.set_id(1); });
   const json datesDone = {{"20101", {{"id", 20101}, {"state", "ENGA_FINISHED"}}},
@@ -520,12 +522,9 @@ TEST_F(ListsOnFile, AValueOnFileThatCannotBeReadNeverPaysASecondTime) {
        LOGIC_MSG_C2L_SPEECH_RESULT, spoken, spokenPays({100})},
       {"a speech's day no number: today's plays taken as played",
        speech({{"3", {{"day", "x"}, {"playsToday", 0}}}}), LOGIC_MSG_C2L_SPEECH_RESULT, spoken,
-       spokenRefused},
+       spokenRefused({{"day", "x"}, {"playsToday", 0}})},
       {"a speech's record no record", speech({{"3", "x"}}), LOGIC_MSG_C2L_SPEECH_RESULT, spoken,
-       [&](const auto& got, const json& kept) {
-         spokenRefused(got, kept);
-         EXPECT_EQ(kept.at("speeches").at("3").value("passed", false), true) << kept;
-       }},
+       spokenRefused("x")},
       {"the speeches no record", speech("x"), LOGIC_MSG_C2L_SPEECH_RESULT, spoken, refused},
       {"a fate not claimed",
        {{"engagement", {{"dates", datesDone}, {"fates", json::array()}}}},
@@ -643,6 +642,44 @@ TEST_F(ListsOnFile, AValueOnFileThatCannotBeReadNeverPaysASecondTime) {
   Play(rows);
 }
 
+// Each row: a sweep of stage 101 (6 vitality a run, no daily limit, passed with three stars) or of daily stage 1
+// whose answer, a run each, would be over a frame: refused, nothing spent or paid; a sweep that fits is paid.
+TEST_F(ListsOnFile, ASweepWhoseAnswerIsOverAFrameIsRefusedAndSpendsNothing) {
+  const json passed = {{"101", {{"state", "STAGE_STATE_FINISH"}, {"combateResult", {{"stars", {101, 102, 103}}}}}}};
+  const json story = {{"initialize", {{"vitality", 20000}}}, {"stages", passed}};
+  const json daily = {{"initialize", {{"vitality", 20000}}},
+                      {"daily",
+                       {{"day", state::Today()},
+                        {"left", {{"1", kMax}}},
+                        {"stages", {{"1", {{"state", 1}, {"starnum", {1, 2, 3}}}}}}}}};
+  const auto storySweep = [](int times) {
+    return Body<c2l_story_fast>([times](auto& m) {
+      m.set_stage_id(101);
+      m.set_times(times);
+    });
+  };
+  const auto dailySweep = [](int times) {
+    return Body<c2l_daily_fast>([times](auto& m) {
+      m.set_daily_id(1);
+      m.set_times(times);
+    });
+  };
+  const auto vitalityLeft = [](bool refused, int vitality) {
+    return [=](const auto& got, const json& kept) {
+      EXPECT_EQ(Refused(got), refused);
+      EXPECT_EQ(state::Field(kept.at("initialize"), "vitality"), vitality) << kept;
+    };
+  };
+  const int dailyCost = static_cast<int>(tables::Number(tables::Row("DailyStage", 1), "Cost"));
+  const std::vector<Row> rows = {
+      {"10 runs", story, LOGIC_MSG_C2L_STORY_FAST, storySweep(10), vitalityLeft(false, 20000 - 60)},
+      {"3,000 runs", story, LOGIC_MSG_C2L_STORY_FAST, storySweep(3000), vitalityLeft(true, 20000)},
+      {"10 daily runs", daily, LOGIC_MSG_C2L_DAILY_FAST, dailySweep(10), vitalityLeft(false, 20000 - 10 * dailyCost)},
+      {"3,000 daily runs", daily, LOGIC_MSG_C2L_DAILY_FAST, dailySweep(3000), vitalityLeft(true, 20000)},
+  };
+  Play(rows);
+}
+
 // The timed vitality collected in a period that cannot be read counts as this period's (and is written so, so
 // that the next period gives again); one read as an earlier period's gives this one's. Outside the day's
 // periods neither gives.
@@ -709,7 +746,7 @@ TEST_F(ListsOnFile, ASumOnFileAtTheTopOfItsFieldIsHeldThere) {
        }},
       {"an exploration's drop and its extra at INT_MAX, collected",
        json::parse(
-           R"({"exploration": {"missions": [{"index": 0, "missionId": 1, "status": 2, "children": [{"items":
+           R"({"exploration": {"missions": [{"index": 0, "missionId": 1, "status": 2, "children": [{"missionId": 11, "items":
            [{"eType": "GAME_ELE_T_ITEM", "nID": 10001, "nCount": 2147483647, "nExtraCount": 2147483647}]}]}]}})"),
        LOGIC_MSG_C2L_EXPLORATION_AWARD, Body<c2l_exploration_award>([](auto& m) {
          m.set_index(0);

@@ -438,12 +438,12 @@ TEST_F(BattleRefusals, OneClaimOnTwoConnectionsAtOnceIsPaidOnce) {
       // The first connection is ended by the second's logon: its send or its reads may find it closed.
       std::thread first([&] {
         try {
-          c->Send(claim.request, claim.body, "one");
+          c->Send(claim.request, claim.body, "one" + std::to_string(round));
         } catch (const std::exception&) {
         }
       });
       auto second = Connect();
-      second->Send(claim.request, claim.body, "two");
+      second->Send(claim.request, claim.body, "two" + std::to_string(round));
       first.join();
       int paid = 0;
       for (RawClient* on : {c.get(), second.get()}) {

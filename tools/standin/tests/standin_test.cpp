@@ -37,6 +37,12 @@
 namespace varel::standin {
 namespace {
 
+// Each send its own op id, as the client's: one sent again under an op id is a copy, answered and not acted on.
+std::string Op(const std::string& name) {
+  static int sent = 0;
+  return name + "#" + std::to_string(++sent);
+}
+
 using namespace std::chrono_literals;
 using engine::sys::TcpSocket;
 using game::SRP6;
@@ -368,18 +374,18 @@ TEST_F(LogicFixture, RechargeOrdersAndTheFirstAwardAreTheAccounts) {
   c->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
   c->Expect(LOGIC_MSG_L2C_INITIALIZE);
   auto goods = [&] {
-    c->Send(LOGIC_MSG_C2L_RECHARGE_GOODS_INIT, "", "goods");
+    c->Send(LOGIC_MSG_C2L_RECHARGE_GOODS_INIT, "", Op("goods"));
     return c->ExpectMessage<l2c_recharge_goods_init>(LOGIC_MSG_L2C_RECHARGE_GOODS_INIT).goods();
   };
   auto claim = [&] {
     c2l_recharge_get_sum_award first;
     first.set_active_id(-1);
-    c->SendMessage(LOGIC_MSG_C2L_RECHARGE_GET_SUM_AWARD, first, "claim");
+    c->SendMessage(LOGIC_MSG_C2L_RECHARGE_GET_SUM_AWARD, first, Op("claim"));
   };
   auto order = [&](int product) {
     c2l_generate_recharge_order ask;
     ask.set_commodity_id(product);
-    c->SendMessage(LOGIC_MSG_C2L_GENERATE_RECHARGE_ORDER, ask, "order");
+    c->SendMessage(LOGIC_MSG_C2L_GENERATE_RECHARGE_ORDER, ask, Op("order"));
   };
   const l2c_recharge_goods_upd fresh = goods();
   EXPECT_EQ(fresh.double_goods_size(), 0);
@@ -464,14 +470,14 @@ TEST_F(LogicFixture, StoreOrdersArePaidOnceTheirStoreReportsThem) {
   auto create = [&](int product) {
     c2l_google_purchase_create ask;
     ask.set_commodity_id(product);
-    c->SendMessage(LOGIC_MSG_C2L_GOOGLE_PURCHASE_CREATE, ask, "create");
+    c->SendMessage(LOGIC_MSG_C2L_GOOGLE_PURCHASE_CREATE, ask, Op("create"));
   };
   auto token = [&](int order, const std::string& sku, const std::string& proof) {
     c2l_google_purchase_token report;
     report.set_app_order_no(order);
     report.set_product_id(sku);
     report.set_token(proof);
-    c->SendMessage(LOGIC_MSG_C2L_GOOGLE_PURCHASE_TOKEN, report, "token");
+    c->SendMessage(LOGIC_MSG_C2L_GOOGLE_PURCHASE_TOKEN, report, Op("token"));
   };
   create(77);
   c->Expect(60000);  // l2c_error: no Recharge row
@@ -515,7 +521,7 @@ TEST_F(LogicFixture, StoreOrdersArePaidOnceTheirStoreReportsThem) {
     c2l_recharge_commodity_ask order;
     order.set_commodity_id(product);
     order.set_qutity(quantity);
-    c->SendMessage(LOGIC_MSG_C2L_RECHARGE_COMMODITY_ASK, order, "ask");
+    c->SendMessage(LOGIC_MSG_C2L_RECHARGE_COMMODITY_ASK, order, Op("ask"));
     return c->ExpectMessage<l2c_recharge_commodity_rep>(LOGIC_MSG_L2C_RECHARGE_COMMODITY_REP);
   };
   EXPECT_EQ(ask("77", 1).result(), RECHARGE_ASK_NO_COMMODITY);
@@ -589,7 +595,7 @@ TEST_F(LogicFixture, TheAppStoreRecoveryNamesWhatIsSettledUnfinishedAndWhatIsOpe
   c->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
   c->Expect(LOGIC_MSG_L2C_INITIALIZE);
   auto recovery = [&] {
-    c->SendMessage(LOGIC_MSG_C2L_IOS_RECHARGE_INIT, c2l_ios_recharge_init(), "recover");
+    c->SendMessage(LOGIC_MSG_C2L_IOS_RECHARGE_INIT, c2l_ios_recharge_init(), Op("recover"));
     const auto r = c->ExpectMessage<l2c_ios_recharge_init>(LOGIC_MSG_L2C_IOS_RECHARGE_INIT);
     std::string said;
     for (const auto& id : r.id_to_close()) said += id + ",";
@@ -601,7 +607,7 @@ TEST_F(LogicFixture, TheAppStoreRecoveryNamesWhatIsSettledUnfinishedAndWhatIsOpe
     c2l_recharge_commodity_ask order;
     order.set_commodity_id(product);
     order.set_qutity(1);
-    c->SendMessage(LOGIC_MSG_C2L_RECHARGE_COMMODITY_ASK, order, "ask");
+    c->SendMessage(LOGIC_MSG_C2L_RECHARGE_COMMODITY_ASK, order, Op("ask"));
     return c->ExpectMessage<l2c_recharge_commodity_rep>(LOGIC_MSG_L2C_RECHARGE_COMMODITY_REP).order_index();
   };
   int receipts = 0;
@@ -661,7 +667,7 @@ TEST_F(LogicFixture, TheAppStoreRecoveryNamesWhatIsSettledUnfinishedAndWhatIsOpe
 // given once on the day, also when the card is bought during it.
 TEST_F(LogicFixture, TheMonthCardGivesTheDailyKindsTheirExtraAttempt) {
   auto left = [&] {
-    c->Send(LOGIC_MSG_C2L_DAILY_STAGE_INIT, "", "daily");
+    c->Send(LOGIC_MSG_C2L_DAILY_STAGE_INIT, "", Op("daily"));
     const auto init = c->ExpectMessage<l2c_daily_stage_init>(LOGIC_MSG_L2C_DAILY_STAGE_INIT);
     for (const auto& kind : init.daily_stage_info())
       if (kind.type() == 1) return kind.remainchallengecount();
@@ -695,7 +701,7 @@ TEST_F(LogicFixture, TheMonthCardGivesTheHardStagesTheirExtraAttempts) {
     c2l_story_stage_init ask;
     ask.add_stage_ids(102);
     ask.add_stage_ids(103);
-    c->SendMessage(LOGIC_MSG_C2L_STORY_STAGE_INIT, ask, "records");
+    c->SendMessage(LOGIC_MSG_C2L_STORY_STAGE_INIT, ask, Op("records"));
     std::map<int, int> left;
     const auto records = c->ExpectMessage<l2c_story_stage_init>(LOGIC_MSG_L2C_STORY_STAGE_INIT);
     for (const auto& r : records.stage_info())
@@ -705,7 +711,7 @@ TEST_F(LogicFixture, TheMonthCardGivesTheHardStagesTheirExtraAttempts) {
   auto start = [&] {
     c2l_story_start request;
     request.set_stage_id(102);
-    c->SendMessage(LOGIC_MSG_C2L_STORY_START, request, "start");
+    c->SendMessage(LOGIC_MSG_C2L_STORY_START, request, Op("start"));
     return c->ExpectMessage<l2c_story_start>(LOGIC_MSG_L2C_STORY_START).result();
   };
   using Left = std::map<int, int>;
@@ -724,7 +730,7 @@ TEST_F(LogicFixture, TheMonthCardGivesTheHardStagesTheirExtraAttempts) {
   won.mutable_combate_result()->set_win(true);
   for (int star : {101, 102, 103}) won.mutable_combate_result()->add_stars(star);  // the stage's StarCondition
   for (int id : {1, 0, 0, 0, 0, 0}) won.mutable_combate_result()->add_phalanx(id);
-  c->SendMessage(LOGIC_MSG_C2L_STORY_RESULT, won, "result");
+  c->SendMessage(LOGIC_MSG_C2L_STORY_RESULT, won, Op("result"));
   c->Expect(LOGIC_MSG_L2C_STORY_REWARD);
   EXPECT_EQ(c->ExpectMessage<l2c_story_upd>(LOGIC_MSG_L2C_STORY_UPD).combate_result().limit(), 4);
   EXPECT_EQ(c->ExpectMessage<l2c_story_upd>(LOGIC_MSG_L2C_STORY_UPD).stage_id(), 202) << "chapter 2's hard stage opens";
@@ -745,7 +751,7 @@ TEST_F(LogicFixture, TheMonthCardGivesTheHardStagesTheirExtraAttempts) {
 
   c2l_story_add_cnts buy;
   buy.set_story_id(102);
-  c->SendMessage(LOGIC_MSG_C2L_STORY_ADD_CNTS, buy, "buy");
+  c->SendMessage(LOGIC_MSG_C2L_STORY_ADD_CNTS, buy, Op("buy"));
   EXPECT_EQ(c->ExpectMessage<l2c_story_upd>(LOGIC_MSG_L2C_STORY_UPD).combate_result().limit(), 5) << "the day's again";
   c->Expect(LOGIC_MSG_L2C_UPD_PLAYER);
 
@@ -773,7 +779,7 @@ TEST_F(LogicFixture, TheMonthCardGivesTheHardStagesTheirExtraAttempts) {
 TEST_F(LogicFixture, APackageBoughtWithDiamondsIsPaidOnceFromItsRow) {
   c->SendMessage(LOGIC_MSG_C2L_READY, c2l_ready());
   c->Expect(LOGIC_MSG_L2C_INITIALIZE);
-  c->Send(LOGIC_MSG_C2L_CHAPTER_PACKAGE_INIT, "", "chapters");
+  c->Send(LOGIC_MSG_C2L_CHAPTER_PACKAGE_INIT, "", Op("chapters"));
   const auto chapters = c->ExpectMessage<l2c_chapter_package_init>(LOGIC_MSG_L2C_CHAPTER_PACKAGE_INIT);
   ASSERT_EQ(chapters.infos_size(), 1);
   EXPECT_EQ(chapters.infos(0).package_id(), 2);
@@ -784,7 +790,7 @@ TEST_F(LogicFixture, APackageBoughtWithDiamondsIsPaidOnceFromItsRow) {
     c2l_value_package_buy ask;
     ask.set_id(id);
     ask.set_package_type(kind);
-    c->SendMessage(LOGIC_MSG_C2L_VALUE_PACKAGE_BUY, ask, "buy");
+    c->SendMessage(LOGIC_MSG_C2L_VALUE_PACKAGE_BUY, ask, Op("buy"));
   };
   for (auto [id, kind] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{4, 4}, std::pair{99, 2}}) {
     buy(id, kind);
@@ -802,7 +808,7 @@ TEST_F(LogicFixture, APackageBoughtWithDiamondsIsPaidOnceFromItsRow) {
   EXPECT_EQ(ended.package_id(), 2);
   buy(2, 2);
   c->Expect(60000);  // l2c_error
-  c->Send(LOGIC_MSG_C2L_CHAPTER_PACKAGE_INIT, "", "chapters");
+  c->Send(LOGIC_MSG_C2L_CHAPTER_PACKAGE_INIT, "", Op("chapters"));
   EXPECT_EQ(c->ExpectMessage<l2c_chapter_package_init>(LOGIC_MSG_L2C_CHAPTER_PACKAGE_INIT).infos_size(), 0);
 }
 
@@ -822,7 +828,7 @@ TEST_F(LogicFixture, TheStoresResetAtTheDaysStart) {
     c2l_store_init stores;
     stores.add_store_ids(1);
     stores.add_store_ids(3);
-    c->SendMessage(LOGIC_MSG_C2L_STORE_INIT, stores, "stores");
+    c->SendMessage(LOGIC_MSG_C2L_STORE_INIT, stores, Op("stores"));
     return c->ExpectMessage<l2c_store_init>(LOGIC_MSG_L2C_STORE_INIT);
   };
   const int64_t today = std::chrono::duration_cast<std::chrono::seconds>(
@@ -1346,7 +1352,7 @@ TEST_F(LogicFixture, MultiTowerResultsMoveTheAccountsRunOn) {
          {"roleInfo", {{{"roleId", 2}, {"isAlive", true}, {"hp", 1}}}}}}}.dump()));
     c2l_multi_tower_start start;
     start.set_stage_id(k.stage);
-    c->SendMessage(LOGIC_MSG_C2L_MULTI_TOWER_START, start, "start");
+    c->SendMessage(LOGIC_MSG_C2L_MULTI_TOWER_START, start, Op("start"));
     EXPECT_EQ(c->ExpectMessage<l2c_multi_tower_start>(LOGIC_MSG_L2C_MULTI_TOWER_START).result(), !k.refused);
     c2l_multi_tower_result request;
     request.set_stage_id(k.stage);
@@ -1355,7 +1361,7 @@ TEST_F(LogicFixture, MultiTowerResultsMoveTheAccountsRunOn) {
     role->set_role_id(2);
     role->set_is_alive(true);
     role->set_hp(0.25f);
-    c->SendMessage(LOGIC_MSG_C2L_MULTI_TOWER_RESULT, request, "result");
+    c->SendMessage(LOGIC_MSG_C2L_MULTI_TOWER_RESULT, request, Op("result"));
     if (k.refused) {
       EXPECT_NO_THROW(c->Expect(LOGIC_MSG_L2C_ERROR));
     } else {
@@ -1389,7 +1395,7 @@ TEST_F(LogicFixture, TheSingleTowersLaddersAndRewardAreTheAccounts) {
   auto starts = [&](int stage) {
     c2l_single_combat_start start;
     start.set_stage_id(stage);
-    c->SendMessage(LOGIC_MSG_C2L_SINGLE_COMBAT_START, start, "start");
+    c->SendMessage(LOGIC_MSG_C2L_SINGLE_COMBAT_START, start, Op("start"));
     return c->ExpectMessage<l2c_single_combat_start>(LOGIC_MSG_L2C_SINGLE_COMBAT_START).result();
   };
   EXPECT_FALSE(starts(2002)) << "a level above the open one";
@@ -1478,7 +1484,7 @@ TEST_F(LogicFixture, AChaptersRecordsAndStarsAreTheAccounts) {
 // one pays the offer's row, is withdrawn and leaves the story's records alone, and the next login deals it anew.
 TEST_F(LogicFixture, ARandomFightWonIsPaidWithdrawnAndDealtAgain) {
   ASSERT_TRUE(s.accounts.SetPlayer("hal", R"({"characters": [{"id": 1}], "initialize": {"vitality": 30, "money": "0"}})"));
-  c->Send(LOGIC_MSG_C2L_RANDOM_STAGE_INIT, "", "list");
+  c->Send(LOGIC_MSG_C2L_RANDOM_STAGE_INIT, "", Op("list"));
   const auto offers = c->ExpectMessage<l2c_random_stage_init>(LOGIC_MSG_L2C_RANDOM_STAGE_INIT);
   ASSERT_EQ(offers.infos_size(), 2);
   const int64_t created = offers.infos(0).create_time();
@@ -1490,20 +1496,20 @@ TEST_F(LogicFixture, ARandomFightWonIsPaidWithdrawnAndDealtAgain) {
     request.mutable_random_info()->set_create_time(when);
     request.mutable_combate_result()->set_win(win);
     request.mutable_combate_result()->add_phalanx(1);
-    c->SendMessage(LOGIC_MSG_C2L_STORY_RESULT, request, "result");
+    c->SendMessage(LOGIC_MSG_C2L_STORY_RESULT, request, Op("result"));
   };
   c2l_story_start start;
   start.set_stage_id(190);
   start.mutable_random_info()->set_stage_id(1);
   start.mutable_random_info()->set_create_time(created + 1);
-  c->SendMessage(LOGIC_MSG_C2L_STORY_START, start, "start");
+  c->SendMessage(LOGIC_MSG_C2L_STORY_START, start, Op("start"));
   EXPECT_EQ(c->ExpectMessage<l2c_story_start>(LOGIC_MSG_L2C_STORY_START).result(), STAGE_START_STAGE_NOT_EXIST)
       << "an offer made at another time";
   fight(created + 1, true);
   EXPECT_NO_THROW(c->Expect(LOGIC_MSG_L2C_ERROR));
   start.mutable_random_info()->set_create_time(created);
   auto started = [&] {
-    c->SendMessage(LOGIC_MSG_C2L_STORY_START, start, "start");
+    c->SendMessage(LOGIC_MSG_C2L_STORY_START, start, Op("start"));
     return c->ExpectMessage<l2c_story_start>(LOGIC_MSG_L2C_STORY_START).result();
   };
   EXPECT_EQ(started(), STAGE_START_OK);
@@ -1524,7 +1530,7 @@ TEST_F(LogicFixture, ARandomFightWonIsPaidWithdrawnAndDealtAgain) {
   fight(created, true);
   EXPECT_NO_THROW(c->Expect(LOGIC_MSG_L2C_ERROR)) << "withdrawn";
   c = LogicLogon(s, s.accounts.Find("hal")->id, "hal");  // the next logon deals it anew
-  c->Send(LOGIC_MSG_C2L_RANDOM_STAGE_INIT, "", "relist");
+  c->Send(LOGIC_MSG_C2L_RANDOM_STAGE_INIT, "", Op("relist"));
   const auto dealt = c->ExpectMessage<l2c_random_stage_init>(LOGIC_MSG_L2C_RANDOM_STAGE_INIT);
   ASSERT_EQ(dealt.infos_size(), 2);
   EXPECT_EQ(dealt.infos(1).id(), 1);
@@ -1537,19 +1543,19 @@ TEST_F(LogicFixture, ARandomFightWonIsPaidWithdrawnAndDealtAgain) {
 // its gold and opens the stages behind it; a sweep needs three stars. The login then names the stage reached.
 TEST_F(LogicFixture, StoryStagesAreCheckedAndRecordedInTheAccount) {
   auto start = [&](int stage) {
-    c->SendMessage(LOGIC_MSG_C2L_STORY_START, loopback::StoryStart(stage), "start");
+    c->SendMessage(LOGIC_MSG_C2L_STORY_START, loopback::StoryStart(stage), Op("start"));
     return c->ExpectMessage<l2c_story_start>(LOGIC_MSG_L2C_STORY_START).result();
   };
   auto result = [&](int stage, bool win, std::vector<int> stars, std::vector<int> team = {1, 0, 0, 0, 0, 0}) {
     c2l_story_result request = loopback::StoryWon(stage, stars, team);
     request.mutable_combate_result()->set_win(win);
-    c->SendMessage(LOGIC_MSG_C2L_STORY_RESULT, request, "result");
+    c->SendMessage(LOGIC_MSG_C2L_STORY_RESULT, request, Op("result"));
   };
   auto sweep = [&](int stage, int times) {
     c2l_story_fast request;
     request.set_stage_id(stage);
     request.set_times(times);
-    c->SendMessage(LOGIC_MSG_C2L_STORY_FAST, request, "sweep");
+    c->SendMessage(LOGIC_MSG_C2L_STORY_FAST, request, Op("sweep"));
   };
   auto player = [&] { return nlohmann::json::parse(s.accounts.Find("hal")->player); };
 
@@ -1561,7 +1567,7 @@ TEST_F(LogicFixture, StoryStagesAreCheckedAndRecordedInTheAccount) {
   EXPECT_FALSE(c->Read(100ms));  // a loss records nothing
   EXPECT_EQ(start(103), STAGE_START_OK);
   result(103, true, {101, 102, 103}, {0, 0, 0, 0, 0, 0});
-  EXPECT_EQ(c->Expect(60000).opId, "result");  // no team
+  EXPECT_EQ(c->Expect(60000).opId.substr(0, 7), "result#");  // no team
 
   result(103, true, {101, 102, 103});
   const auto reward = c->ExpectMessage<l2c_story_reward>(LOGIC_MSG_L2C_STORY_REWARD);
@@ -1597,7 +1603,7 @@ TEST_F(LogicFixture, StoryStagesAreCheckedAndRecordedInTheAccount) {
   const std::pair<int, int> refused[] = {{103, 1}, {102, 1}, {101, 0}};  // no attempts, not passed, no runs
   for (auto [stage, times] : refused) {
     sweep(stage, times);
-    EXPECT_EQ(c->Expect(60000).opId, "sweep") << stage;
+    EXPECT_EQ(c->Expect(60000).opId.substr(0, 6), "sweep#") << stage;
   }
   auto held = player();
   EXPECT_EQ(held["stages"]["103"]["state"], "STAGE_STATE_FINISH");
@@ -1611,7 +1617,7 @@ TEST_F(LogicFixture, StoryStagesAreCheckedAndRecordedInTheAccount) {
   c2l_story_stage_init ask;
   ask.add_stage_ids(103);
   ask.add_stage_ids(105);
-  c->SendMessage(LOGIC_MSG_C2L_STORY_STAGE_INIT, ask, "records");
+  c->SendMessage(LOGIC_MSG_C2L_STORY_STAGE_INIT, ask, Op("records"));
   const auto records = c->ExpectMessage<l2c_story_stage_init>(LOGIC_MSG_L2C_STORY_STAGE_INIT);
   ASSERT_EQ(records.stage_info_size(), 1);  // none of 105 yet
   EXPECT_EQ(records.stage_info(0).combate_result().limit(), 0);
