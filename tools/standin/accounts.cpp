@@ -840,6 +840,10 @@ Account AccountStore::Seen(const Account& account) const {
   return seen;
 }
 
+void AccountStore::KeepRefused() {
+  if (Held* held = HeldHere()) held->keepRefused_ = true;
+}
+
 AccountStore::Held* AccountStore::HeldHere() const {
   for (Held* held = tHeld; held; held = held->outer_)
     if (&held->store_ == this) return held;

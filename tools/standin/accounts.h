@@ -192,6 +192,8 @@ class AccountStore {
     // with its next write.
     void Drop(const AnsweredRequest* record);
     bool Staged() const { return !staged_.empty(); }
+    // What is staged stands though the answer refuses (AccountStore::KeepRefused).
+    bool KeepsRefused() const { return keepRefused_; }
     // A staged update came back Lost: the request's answer is a refusal that is no answer to keep.
     bool LostOne() const { return lost_; }
 
@@ -203,6 +205,7 @@ class AccountStore {
     std::unique_lock<std::mutex> write_;
     std::map<uint32_t, std::string> staged_;  // by account id, each state as the store would keep it
     bool lost_ = false;
+    bool keepRefused_ = false;
     std::vector<std::function<void()>> undo_;  // of what is staged
     bool undone_ = false;                      // something staged was dropped or lost
   };
@@ -210,6 +213,11 @@ class AccountStore {
   // transaction ends, outside the caller's locks, if the change was dropped or lost. At once when there is no
   // transaction: the change is kept or lost as it returns.
   void OnUndone(std::function<void()> undo);
+  // What this thread's request stages is kept even though its answer refuses it: only for a period's marker
+  // that could not be read, written as the period now given (state::KeepPeriod), so that the next period gives
+  // again instead of the refusal coming back every day. Nothing paid is kept so. Takes no lock: callable inside
+  // a change.
+  void KeepRefused();
   // The answer kept for a copy of (opId, requestId, body) of account `id`, if one is.
   std::optional<AnsweredRequest> AnsweredFor(uint32_t id, const std::string& opId, int requestId,
                                              const std::string& body) const;

@@ -224,8 +224,8 @@ bool LogicServer::AnswerSpeech(Connection& connection, const Envelope& envelope,
   const Kept stored = accounts_.Update(accountId, [&](json& player) {
     known = true;
     // What cannot be read is no new account's. A speech's record: its first pass taken as paid. Its day:
-    // today's, with today's plays played (and, as every refusal, the play refused keeps nothing). The
-    // speeches' record: refused, since written over it, every other speech would lose its own.
+    // today's, with today's plays played, kept so even by the refusal (else the refusal would come back every
+    // day). The speeches' record: refused, since written over it, every other speech would lose its own.
     if (state::UnreadList(player, "speeches", true)) {
       fault = "its record among the speeches that cannot be read";
       return false;
@@ -239,10 +239,12 @@ bool LogicServer::AnswerSpeech(Connection& connection, const Envelope& envelope,
     if (state::KeepPeriod(kept, "day", today) == today && kept != was)
       kept["playsToday"] =
           std::max(state::Field(kept, "playsToday", 0, 0), engine::saturate::ToInt(dailyLimit));
+    const bool marked = unread || kept != was;
     const int playedToday = state::IsId(kept, "day", today) ? state::Field(kept, "playsToday", 0, 0) : 0;
     if (dailyLimit > 0 && playedToday >= dailyLimit) {
       fault = "played " + std::to_string(playedToday) + " times today";
-      return false;
+      if (marked) accounts_.KeepRefused();
+      return marked;
     }
 
     // The outfit is the challenge's: the speech's own, else the one the account handed in last.

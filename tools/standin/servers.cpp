@@ -694,7 +694,11 @@ void LogicServer::Answered(Connection& connection, const Envelope& request, Repl
     AnsweredRequest record{request.opId, request.id, AccountStore::BodyDigest(request.msg), {}};
     for (const Reply& r : replies) record.messages.push_back({r.id, r.body, r.push});
     const bool recorded = !request.opId.empty() && !handling->answered;
-    if (replies.size() == 1 && replies.front().id == kErrorId) {
+    const bool refusal = replies.size() == 1 && replies.front().id == kErrorId;
+    if (refusal && held.KeepsRefused()) {
+      // A marker read anew stands (KeepRefused); the refusal stays the answer, its copy refused alike.
+      static_cast<void>(held.Commit(recorded && !held.LostOne() ? &record : nullptr));
+    } else if (refusal) {
       // A refusal keeps nothing; its copy gets the same refusal, unless a change was lost (a resend may do).
       held.Drop(recorded && !held.LostOne() ? &record : nullptr);
     } else if (held.Commit(recorded ? &record : nullptr) == Kept::Lost) {

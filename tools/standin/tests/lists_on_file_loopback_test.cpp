@@ -417,12 +417,12 @@ TEST_F(ListsOnFile, AValueOnFileThatCannotBeReadNeverPaysASecondTime) {
       EXPECT_EQ(IdsOf(reply->awards(), [](const auto& e) { return e.ncount(); }), gold);
     };
   };
-  // Refused, and as every refusal keeping nothing: the record on file as it was.
-  const auto spokenRefused = [](const json& record) {
-    return [record](const auto& got, const json& kept) {
-      EXPECT_TRUE(Refused(got));
-      EXPECT_EQ(kept.at("speeches").at("3"), record) << kept;
-    };
+  // Refused, the day read anew kept by the refusal (so the next day gives again), today's plays taken.
+  const auto spokenRefused = [today](const auto& got, const json& kept) {
+    EXPECT_TRUE(Refused(got));
+    const json& record = kept.at("speeches").at("3");
+    EXPECT_EQ(record.value("day", int64_t{0}), today) << kept;
+    EXPECT_EQ(record.value("playsToday", 0), 3) << kept;
   };
   const std::string fate = Body<c2l_destiny_reward>([](auto& m) { m.set_id(1); });
   const json datesDone = {{"20101", {{"id", 20101}, {"state", "ENGA_FINISHED"}}},
@@ -522,9 +522,12 @@ TEST_F(ListsOnFile, AValueOnFileThatCannotBeReadNeverPaysASecondTime) {
        LOGIC_MSG_C2L_SPEECH_RESULT, spoken, spokenPays({100})},
       {"a speech's day no number: today's plays taken as played",
        speech({{"3", {{"day", "x"}, {"playsToday", 0}}}}), LOGIC_MSG_C2L_SPEECH_RESULT, spoken,
-       spokenRefused({{"day", "x"}, {"playsToday", 0}})},
+       spokenRefused},
       {"a speech's record no record", speech({{"3", "x"}}), LOGIC_MSG_C2L_SPEECH_RESULT, spoken,
-       spokenRefused("x")},
+       [&](const auto& got, const json& kept) {
+         spokenRefused(got, kept);
+         EXPECT_EQ(kept.at("speeches").at("3").value("passed", false), true) << kept;
+       }},
       {"the speeches no record", speech("x"), LOGIC_MSG_C2L_SPEECH_RESULT, spoken, refused},
       {"a fate not claimed",
        {{"engagement", {{"dates", datesDone}, {"fates", json::array()}}}},
