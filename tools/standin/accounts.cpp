@@ -587,16 +587,23 @@ bool AccountStore::SetPlayer(const std::string& name, const std::string& player)
   return true;
 }
 
-bool AccountStore::Keep(std::vector<std::pair<Account*, std::string>> changes) {
+bool AccountStore::Keep(std::vector<std::pair<Account*, std::string>> changes, Account* recordOf,
+                        const AnsweredRequest* record) {
   std::vector<std::pair<Account*, std::string>> before;
   for (auto& [account, player] : changes)
     if (account->player != player) before.emplace_back(account, std::exchange(account->player, std::move(player)));
   if (before.empty()) return false;
+  std::vector<AnsweredRequest> had;
+  if (recordOf && record) {
+    had = recordOf->answered;
+    Remember(*recordOf, *record);
+  }
   try {
     Save();
   } catch (...) {
     // The file was not replaced: each goes back to what it still holds.
     for (auto& [account, was] : before) account->player = std::move(was);
+    if (recordOf && record) recordOf->answered = std::move(had);
     throw;
   }
   for (const auto& [account, was] : before) Journaled(*account, was);
@@ -608,10 +615,7 @@ Kept AccountStore::Update(uint32_t id, const std::function<bool(json& player)>& 
 }
 
 Kept AccountStore::UpdateAmong(uint32_t id, const std::function<bool(json& player, const OtherPlayers& others)>& change) {
-  Held* held = HeldHere();
-  std::unique_lock<std::mutex> writing;
-  if (!held) writing = Writing();
-  else if (!held->write_.owns_lock()) held->write_ = std::unique_lock(write_);
+  const std::unique_lock writing = Writing();
   std::lock_guard lock(mutex_);
   auto it = std::find_if(accounts_.begin(), accounts_.end(), [&](const auto& a) { return a.second.id == id; });
   if (it == accounts_.end()) return Kept::Unchanged;
@@ -633,10 +637,7 @@ Kept AccountStore::UpdateAmong(uint32_t id, const std::function<bool(json& playe
 }
 
 Kept AccountStore::UpdateEach(const std::vector<uint32_t>& ids, const std::function<bool(uint32_t id, json& player)>& change) {
-  Held* held = HeldHere();
-  std::unique_lock<std::mutex> writing;
-  if (!held) writing = Writing();
-  else if (!held->write_.owns_lock()) held->write_ = std::unique_lock(write_);
+  const std::unique_lock writing = Writing();
   std::lock_guard lock(mutex_);
   std::vector<std::pair<Account*, json>> changes;
   for (uint32_t id : ids) {
@@ -851,8 +852,12 @@ AccountStore::Held* AccountStore::HeldHere() const {
 }
 
 std::unique_lock<std::mutex> AccountStore::Writing() {
-  if (const Held* held = HeldHere(); held && held->write_.owns_lock()) return {};
-  return std::unique_lock(write_);
+  Held* held = HeldHere();
+  if (held && held->write_.owns_lock()) return {};
+  std::unique_lock lock(write_);
+  if (!held) return lock;
+  held->write_ = std::move(lock);  // a request keeps it until its answer keeps or drops what it staged
+  return {};
 }
 
 void AccountStore::Remember(Account& account, const AnsweredRequest& record) {
@@ -868,9 +873,8 @@ void AccountStore::Remember(Account& account, const AnsweredRequest& record) {
 std::string AccountStore::BodyDigest(const std::string& body) { return Digest(body); }
 
 std::optional<AnsweredRequest> AccountStore::AnsweredFor(uint32_t id, const std::string& opId, int requestId,
-                                                         const std::string& body) const {
+                                                         const std::string& digest) const {
   if (opId.empty()) return std::nullopt;
-  const std::string digest = Digest(body);
   std::lock_guard lock(mutex_);
   for (const auto& [name, account] : accounts_) {
     if (account.id != id) continue;
@@ -898,45 +902,27 @@ void AccountStore::OnUndone(std::function<void()> undo) {
 
 Kept AccountStore::Held::Commit(const AnsweredRequest* record) {
   AccountStore& s = store_;
-  std::vector<std::pair<Account*, std::string>> before;
   Kept kept = Kept::Unchanged;
   {
     std::lock_guard lock(s.mutex_);
-    for (auto& [id, player] : staged_) {
+    const auto byId = [&](uint32_t id) -> Account* {
       auto it = std::find_if(s.accounts_.begin(), s.accounts_.end(), [&](const auto& a) { return a.second.id == id; });
-      if (it != s.accounts_.end() && it->second.player != player)
-        before.emplace_back(&it->second, std::exchange(it->second.player, std::move(player)));
-    }
+      return it == s.accounts_.end() ? nullptr : &it->second;
+    };
+    std::vector<std::pair<Account*, std::string>> changes;
+    for (auto& [id, player] : staged_)
+      if (Account* account = byId(id)) changes.emplace_back(account, std::move(player));
     staged_.clear();
-    if (!before.empty()) {
-      Account* mine = nullptr;
-      for (auto& [name, account] : s.accounts_)
-        if (account.id == accountId_) mine = &account;
-      std::vector<AnsweredRequest> had;
-      if (record && mine) {
-        had = mine->answered;
-        Remember(*mine, *record);
-      }
-      // The change and its record in one write: a copy after a crash finds both or neither.
-      const auto undo = [&] {
-        for (auto& [account, was] : before) account->player = std::move(was);
-        if (record && mine) mine->answered = std::move(had);
-      };
-      try {
-        s.Save();
-        kept = Kept::Changed;
-      } catch (const AccountWriteError&) {
-        undo();  // said by Save
-        kept = Kept::Lost;
-        undone_ = true;
-      } catch (...) {
-        undo();
-        undone_ = true;
-        write_ = {};
-        throw;
-      }
-      if (kept == Kept::Changed)
-        for (const auto& [account, was] : before) s.Journaled(*account, was);
+    // The change and its record in one write: a copy after a crash finds both or neither.
+    try {
+      if (s.Keep(std::move(changes), byId(accountId_), record)) kept = Kept::Changed;
+    } catch (const AccountWriteError&) {
+      kept = Kept::Lost;  // said by Save
+      undone_ = true;
+    } catch (...) {
+      undone_ = true;
+      write_ = {};
+      throw;
     }
   }
   if (kept != Kept::Lost) undo_.clear();

@@ -218,9 +218,9 @@ class AccountStore {
   // again instead of the refusal coming back every day. Nothing paid is kept so. Takes no lock: callable inside
   // a change.
   void KeepRefused();
-  // The answer kept for a copy of (opId, requestId, body) of account `id`, if one is.
+  // The answer kept for a copy of (opId, requestId, the body's BodyDigest) of account `id`, if one is.
   std::optional<AnsweredRequest> AnsweredFor(uint32_t id, const std::string& opId, int requestId,
-                                             const std::string& body) const;
+                                             const std::string& digest) const;
   // The digest AnsweredRequest keeps of a request's body.
   static std::string BodyDigest(const std::string& body);
 
@@ -306,10 +306,12 @@ class AccountStore {
   };
   // Why the file is no longer `onFile_` (removed, written by another, ...); empty when it still is.
   std::string ChangedWhy() const;
-  // Each account's state replaced by its new one, all kept on file in one write and journaled; false when
-  // each is its state already. Undone, every one, when the file cannot be written (AccountWriteError). Under
-  // the store's lock.
-  bool Keep(std::vector<std::pair<Account*, std::string>> changes);
+  // Each account's state replaced by its new one, all kept on file in one write with `record` remembered for
+  // `recordOf` (none: the states alone), and journaled; false when each is its state already (nothing is
+  // remembered then). Undone, every one and the record, when the file cannot be written (AccountWriteError).
+  // Under the store's lock.
+  bool Keep(std::vector<std::pair<Account*, std::string>> changes, Account* recordOf = nullptr,
+            const AnsweredRequest* record = nullptr);
   // The new states checked and kept, as an update's outcome: Lost when one is more than the store keeps or
   // the write failed (Save has said why).
   Kept Saved(std::vector<std::pair<Account*, nlohmann::json>> changes);
@@ -319,8 +321,8 @@ class AccountStore {
   Account Seen(const Account& account) const;
   // This thread's open transaction on this store (null: none).
   Held* HeldHere() const;
-  // Takes the write lock for a change outside a transaction (none when this thread's transaction has it: it is
-  // never taken twice on one thread).
+  // Takes the write lock for a change: for the change's length outside a transaction, into this thread's
+  // transaction until it ends otherwise (the returned lock then holds nothing); never twice on one thread.
   std::unique_lock<std::mutex> Writing();
   static void Remember(Account& account, const AnsweredRequest& record);
   Journal* journal_ = nullptr;

@@ -92,8 +92,8 @@ class QuietParsing {
 
 // The request this thread is handling (LogicServer::OnMessage), for the answer's commit in Answered.
 struct InRequest {
-  InRequest(const Envelope& request, AccountStore::Held* held, bool copy)
-      : request(request), held(held), copy(copy), outer(current) {
+  InRequest(const Envelope& request, std::string digest, AccountStore::Held* held, bool copy)
+      : request(request), digest(std::move(digest)), held(held), copy(copy), outer(current) {
     current = this;
   }
   ~InRequest() { current = outer; }
@@ -103,7 +103,16 @@ struct InRequest {
   static InRequest* Of(const Envelope& request) {
     return current && current->request.id == request.id && current->request.opId == request.opId ? current : nullptr;
   }
+  // The record of the request's answer, its replies (a server's Replies) in order; none for a plain send.
+  AnsweredRequest Record() const { return {request.opId, request.id, digest, {}}; }
+  template <class Replies>
+  AnsweredRequest Record(const Replies& replies) const {
+    AnsweredRequest record = Record();
+    for (const auto& r : replies) record.messages.push_back({r.id, r.body, r.push});
+    return record;
+  }
   const Envelope& request;
+  const std::string digest;  // of its body (AccountStore::BodyDigest)
   AccountStore::Held* held;  // null for a copy
   bool copy;
   bool answered = false;
@@ -564,21 +573,22 @@ void LogicServer::OnMessage(Connection& connection, const Envelope& envelope) {
   // (on another connection of the account) waits for it.
   const uint32_t accountId = state.accountId;
   const InFlight flight(*this, accountId, envelope.opId);
-  if (std::optional<AnsweredRequest> first = accounts_.AnsweredFor(accountId, envelope.opId, envelope.id, envelope.msg)) {
+  std::string digest = envelope.opId.empty() ? std::string() : AccountStore::BodyDigest(envelope.msg);
+  if (std::optional<AnsweredRequest> first = accounts_.AnsweredFor(accountId, envelope.opId, envelope.id, digest)) {
     if (first->messages.empty()) return;  // a plain send's: it gets nothing
     Replies replies;
     for (auto& m : first->messages) replies.emplace_back(m.id, std::move(m.body), m.push);
-    InRequest copy{envelope, nullptr, true};
+    InRequest copy{envelope, std::move(digest), nullptr, true};
     return Answer(connection, envelope, std::move(replies));
   }
   // What the request changes is kept with its answer, in one write with its op id, or not at all (a refusal);
   // an exception out of its handling drops it (Dispatch answers l2c_error).
   AccountStore::Held held(accounts_, accountId);
-  InRequest handling{envelope, &held, false};
+  InRequest handling{envelope, std::move(digest), &held, false};
   Handle(connection, envelope);
   // A plain send's change, or one made after its answer.
   if (held.Staged()) {
-    AnsweredRequest record{envelope.opId, envelope.id, AccountStore::BodyDigest(envelope.msg), {}};
+    const AnsweredRequest record = handling.Record();
     static_cast<void>(held.Commit(envelope.opId.empty() || handling.answered ? nullptr : &record));
   }
 }
@@ -691,9 +701,8 @@ void LogicServer::Answered(Connection& connection, const Envelope& request, Repl
   if (handling && handling->held) {
     AccountStore::Held& held = *handling->held;
     // Recorded for the request's first answer only; a later one keeps what was staged after it.
-    AnsweredRequest record{request.opId, request.id, AccountStore::BodyDigest(request.msg), {}};
-    for (const Reply& r : replies) record.messages.push_back({r.id, r.body, r.push});
     const bool recorded = !request.opId.empty() && !handling->answered;
+    const AnsweredRequest record = recorded ? handling->Record(replies) : AnsweredRequest{};
     const bool refusal = replies.size() == 1 && replies.front().id == kErrorId;
     if (refusal && held.KeepsRefused()) {
       // A marker read anew stands (KeepRefused); the refusal stays the answer, its copy refused alike.
